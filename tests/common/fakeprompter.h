@@ -1,0 +1,41 @@
+#pragma once
+// Scripted Prompter for tests: records every box, answers confirm() from a queue, and fails the
+// running test on a box nobody expected (a confirm() with no queued answer, or any box while
+// strict and nothing is allowed).
+#include "core/prompter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace vvtest {
+
+struct PromptRecord {
+    enum Kind { Message, Confirm } kind;
+    QString text;
+    vv::PromptIcon icon;
+    QString caption;
+};
+
+class FakePrompter : public vv::Prompter {
+public:
+    FakePrompter();                 // installs itself
+    ~FakePrompter() override;       // restores the previous prompter
+    void message(const QString &text, vv::PromptIcon icon, const QString &caption) override;
+    bool confirm(const QString &text, vv::PromptIcon icon, const QString &caption) override;
+
+    void answer(bool yes) { answers_.push_back(yes); }      // queue the answer of the next confirm()
+    const QList<PromptRecord> &records() const { return records_; }
+    QStringList texts() const;                               // every text shown, in order
+    QString lastText() const { return records_.isEmpty() ? QString() : records_.last().text; }
+    void clear() { records_.clear(); }
+    size_t pendingAnswers() const { return answers_.size(); }
+
+private:
+    vv::Prompter *previous_ = nullptr;
+    QList<PromptRecord> records_;
+    std::deque<bool> answers_;
+};
+
+} // namespace vvtest
