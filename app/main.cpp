@@ -1,12 +1,21 @@
+#include "core/widgets/messageboxprompter.h"
+#include "shell/shellservices.h"
+#include "shell/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QElapsedTimer>
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer inicio;
+    inicio.start();
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QString::fromUtf8("Sol·licitud al programa d'ajuts VEVERIVOV 2019"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    app.setApplicationName(QStringLiteral("veverivov"));
+    vv::MessageBoxPrompter prompter;
+    vv::setPrompter(&prompter);
+    vv::shell::ShellServices servicios;
+    vv::shell::OnlineRoute ruta;
+    const int status = vv::shell::ejecutarAplicacion(app, servicios, ruta, inicio);
+    vv::setPrompter(nullptr);
+    return status;
 }

@@ -1,0 +1,28 @@
+#pragma once
+// Bounds the reader keeps while parsing a file it cannot trust (the user's own project report).
+// Each one turns a file that would exhaust the stack, the memory or the time into a clear
+// failure; every real PDF we read stays far below them.
+#include <cstdint>
+
+namespace vv::pdf {
+
+// Arrays and dictionaries nested deeper than this are refused (the parser recurses).
+inline constexpr int kMaxProfundidad = 256;
+
+// Object numbers above this are refused (PDF readers commonly stop near eight million).
+inline constexpr int kMaxNumeroObjeto = 8388607;
+
+// Generation numbers are five digits in the cross-reference table.
+inline constexpr int kMaxGeneracion = 65535;
+
+// Cross-reference sections followed through "Prev" before giving up; a loop ends earlier.
+inline constexpr int kMaxSeccionesRef = 4096;
+
+// Entry lines read over all cross-reference sections (each costs memory until the objects are
+// read); a real report has a few thousand objects.
+inline constexpr int64_t kMaxEntradasRef = 1000000;
+
+// The index is never sized beyond this many entries from the trailer's "Size" alone.
+inline constexpr int kMaxReservaTabla = 1000000;
+
+} // namespace vv::pdf

@@ -1,0 +1,55 @@
+#pragma once
+// The parser: the version line, the classic cross-reference sections (newest first, older ones
+// through "Prev"), the trailer and every object in use, then the document built from them.
+#include "annex/pdf/alexpdf.h"
+#include "annex/pdf/objetopdf.h"
+#include "annex/pdf/tablarefcru.h"
+
+#include <memory>
+#include <set>
+
+class QIODevice;
+
+namespace vv::pdf {
+
+class TPDF;
+
+class TSemPDF {
+public:
+    // Mode 0 renumbers the objects from 1, mode 1 keeps the file's numbers. The caller owns the
+    // result; every failure raises the library's exception and nothing read survives it.
+    static std::unique_ptr<TPDF> obtenerPDF(const QString &fichero, int modo);
+    static std::unique_ptr<TPDF> obtenerPDFStream(QIODevice &stream, int modo);
+
+private:
+    explicit TSemPDF(std::unique_ptr<TCanal> canal);
+    std::unique_ptr<TPDF> obtener(int modo);
+
+    void leer() { m_actual = m_lex->leer(); }
+    void esperar(TTipoToken tipo, const QString &mensaje);
+    [[noreturn]] void error(const QString &mensaje) const { m_lex->errorEnPosicion(mensaje); }
+
+    void leerCabezaYTablas();
+    void leerTablaRef();
+    void leerSubsecciones();
+    void leerTrailer();
+    void leerTablasRefAnteriores(int64_t desplazamiento);
+    void enlazarReferencias(TDiccionario &dic);
+    void leerObjetos();
+    PObjeto leerObjetoIndirecto(const TReferencia &entrada);
+    void comprobarCabeceraIndirecta(const TReferencia &entrada);
+    PObjeto leerObjeto(int profundidad);
+    PObjeto leerDiccionarioOFlujo(int profundidad);
+    int64_t resolverLongitud(const TRef &ref);
+
+    std::unique_ptr<TALexPDF> m_lex;
+    QByteArray m_version;
+    std::unique_ptr<TTablaRefCru> m_tabla;
+    std::unique_ptr<TTrailer> m_trailer;
+    bool m_noEnlazadas = false;
+    TToken m_actual;
+    int64_t m_entradasLeidas = 0;
+    std::set<int64_t> m_seccionesLeidas;
+};
+
+} // namespace vv::pdf

@@ -1,0 +1,34 @@
+#pragma once
+// Saving files safely: the new content goes to a temporary name in the same folder and is
+// renamed over the old file, so a failed or interrupted save leaves the previous file intact.
+#include <QByteArray>
+#include <QString>
+
+namespace vv {
+
+// Replaces (or creates) `path` with `data` atomically. On failure throws VvError
+// "Cannot create file "<path>". <reason>" and leaves any previous file untouched.
+void writeFileAtomically(const QString &path, const QByteArray &data);
+
+// Writes a plain interface file readable and writable by its owner only (replacing it
+// atomically). Throws as writeFileAtomically.
+void writeOwnerOnlyFile(const QString &path, const QByteArray &data);
+
+// Reads a whole file. Throws VvError "Cannot open file "<path>". <reason>".
+QByteArray readWholeFile(const QString &path);
+
+// Removes a file when it goes out of scope (also on an exception), unless released.
+class ScopedFileRemover {
+public:
+    explicit ScopedFileRemover(QString path) : m_path(std::move(path)) {}
+    ~ScopedFileRemover();
+    ScopedFileRemover(const ScopedFileRemover &) = delete;
+    ScopedFileRemover &operator=(const ScopedFileRemover &) = delete;
+    void release() { m_path.clear(); }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace vv

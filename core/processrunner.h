@@ -1,0 +1,41 @@
+#pragma once
+// Starting an external program and waiting for it: always an argument list (never a shell
+// command line), a working folder, and a wait that keeps the application responsive by
+// processing events every 100 ms. A seam, so tests install a fake.
+#include <QString>
+#include <QStringList>
+
+namespace vv {
+
+struct ProcessRequest {
+    QString program;               // executable path or name looked up in PATH
+    QStringList arguments;         // passed as they are, empty ones included
+    QString workingFolder;         // empty: the current folder
+    bool hidden = true;            // show mode 0 (hidden) or 1 (normal); no effect here
+    int timeoutMs = 30 * 60 * 1000; // a generous limit; the program is killed beyond it
+};
+
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    // Returns the exit code once the program has ended (callers may ignore it). Throws
+    // VvError "Error ejecutando comando." when it cannot be started or exceeds the limit.
+    virtual int run(const ProcessRequest &request) = 0;
+};
+
+// The installed runner (the QProcess one unless replaced).
+ProcessRunner &processRunner();
+// Installs `runner` (not owned); nullptr restores the default. Returns the previous one.
+ProcessRunner *setProcessRunner(ProcessRunner *runner);
+
+// Runs through the installed runner; showMode 0 hidden, 1 normal.
+int EjecutarYEsperar(const QString &program, const QStringList &arguments,
+                     const QString &workingFolder, int showMode = 0);
+
+// The production runner: QProcess, polling waitForFinished(100) and processing events.
+class QProcessRunner : public ProcessRunner {
+public:
+    int run(const ProcessRequest &request) override;
+};
+
+} // namespace vv

@@ -1,0 +1,131 @@
+#include "core/solicitud.h"
+
+#include "core/tcrypto.h"
+#include "core/vverror.h"
+
+namespace vv::FicheroDatos {
+namespace {
+
+const QString kRoot = QStringLiteral("solicitud");
+
+} // namespace
+
+int TXMLCollection::Count() const
+{
+    return int(m_node->elements(m_itemName).size());
+}
+
+XmlElement *TXMLCollection::Nodes(int index) const
+{
+    const QList<XmlElement *> items = m_node->elements(m_itemName);
+    if (index < 0 || index >= items.size())
+        throw VvError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return items[index];
+}
+
+void TXMLCollection::Clear() const
+{
+    m_node->removeChildren(m_itemName);
+}
+
+void TXMLCollection::Delete(int index) const
+{
+    m_node->removeChild(Nodes(index));
+}
+
+void TXMLCollection::Remove(XmlElement *item) const
+{
+    if (item && item->parent() == m_node && item->name() == m_itemName)
+        m_node->removeChild(item);
+}
+
+XmlElement &TXMLCollection::addItem() const
+{
+    return m_node->appendChild(m_itemName);
+}
+
+XmlElement &TXMLCollection::insertItem(int index) const
+{
+    return m_node->insertChild(m_itemName, index);
+}
+
+QString TXMLNodeView::get(const char *name) const
+{
+    return m_node->childText(QLatin1String(name));
+}
+
+void TXMLNodeView::set(const char *name, const QString &value) const
+{
+    m_node->setChildText(QLatin1String(name), value);
+}
+
+XmlElement *TXMLFilaType::Add(const QString &text) const
+{
+    XmlElement &e = addItem();
+    e.setText(text);
+    return &e;
+}
+
+XmlElement *TXMLFilaType::Insert(int index, const QString &text) const
+{
+    XmlElement &e = insertItem(index);
+    e.setText(text);
+    return &e;
+}
+
+TXMLSolicitudType GetSolicitud(XmlDocument &document)
+{
+    XmlElement *root = document.root();
+    if (!root)
+        root = &document.setRoot(kRoot);
+    if (root->name() != kRoot)
+        throw VvError(QStringLiteral("El document no és una sol·licitud."));
+    return TXMLSolicitudType(root);
+}
+
+XmlDocument newSolicitudDocument(const QString &versionform, const QString &versionproy,
+                                 const QString &version)
+{
+    XmlDocument doc;
+    const TXMLCabeceraType cab = GetSolicitud(doc).Get_Cabecera();
+    cab.Set_Versionform(versionform);
+    cab.Set_Versionproy(versionproy);
+    cab.Set_Version(version);
+    cab.Set_Hash(QString());
+    cab.Set_Estado(QString());
+    cab.Set_CodigoZEVEZ(QString());
+    return doc;
+}
+
+QString digestOf(const XmlElement &element)
+{
+    return TCrypto().HashSHA256Texto(element.toXml());
+}
+
+QString updateHash(TXMLSolicitudType solicitud)
+{
+    const TXMLCabeceraType cab = solicitud.Get_Cabecera();
+    cab.Set_Hash(QString());
+    try {
+        const QString digest = digestOf(*solicitud.node());
+        cab.Set_Hash(digest);
+        return digest;
+    } catch (const std::exception &) {
+        cab.Set_Hash(QString());
+        return {};
+    }
+}
+
+XmlDocument loadEncryptedDocument(const QString &path)
+{
+    XmlDocument doc = XmlDocument::parse(TCrypto().decryptFile(path));
+    GetSolicitud(doc);
+    return doc;
+}
+
+void saveEncryptedDocument(const XmlDocument &document, const QString &path)
+{
+    TCrypto().encryptToFile(document.toBytes(), path);
+}
+
+} // namespace vv::FicheroDatos

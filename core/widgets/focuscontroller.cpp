@@ -1,0 +1,145 @@
+#include "core/widgets/focuscontroller.h"
+
+#include "core/widgets/controls.h"
+
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QVariant>
+#include <QWidget>
+
+namespace vv {
+
+namespace {
+const char *const kControllerProperty = "vvFocusController";
+}
+
+FocusController::FocusController(QWidget *scope) : QObject(scope), m_scope(scope)
+{
+    scope->setProperty(kControllerProperty, QVariant::fromValue<QObject *>(this));
+    connect(qApp, &QApplication::focusChanged, this, &FocusController::onFocusChanged);
+}
+
+FocusController::~FocusController()
+{
+    if (m_scope)
+        m_scope->setProperty(kControllerProperty, QVariant());
+}
+
+FocusController *FocusController::forWidget(const QWidget *w)
+{
+    for (const QObject *o = w; o; o = o->parent()) {
+        const QVariant v = o->property(kControllerProperty);
+        if (v.isValid())
+            if (auto *fc = qobject_cast<FocusController *>(v.value<QObject *>()))
+                return fc;
+    }
+    return nullptr;
+}
+
+bool FocusController::inScope(const QWidget *w) const
+{
+    // isAncestorOf stops at window boundaries: dialogs, popups and message boxes are outside.
+    return w && m_scope && (w == m_scope || m_scope->isAncestorOf(w));
+}
+
+QWidget *FocusController::focusedInScope() const
+{
+    QWidget *fw = QApplication::focusWidget();
+    if (inScope(fw))
+        return fw;
+    // An inactive window (or one under a message box) still knows where its focus is.
+    QWidget *wf = m_scope ? m_scope->window()->focusWidget() : nullptr;
+    return inScope(wf) ? wf : nullptr;
+}
+
+void FocusController::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!inScope(old) && !inScope(now))
+        return;
+    if (m_posted)
+        return;
+    m_posted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_posted = false;
+            process();
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusController::flush()
+{
+    process();
+}
+
+void FocusController::process()
+{
+    if (m_busy || !m_scope)
+        return;
+    // An enter handler may move the focus again; follow it a few times at most.
+    for (int round = 0; round < 8; ++round) {
+        QWidget *now = focusedInScope();
+        if (!now || now == m_current)
+            return;
+        QScopedValueRollback<bool> busy(m_busy, true);
+        QPointer<QWidget> from = m_current;
+        bool accepted = true;
+        if (from) {
+            accepted = exitWidget(from);
+            if (!accepted && from)
+                from->setFocus(Qt::OtherFocusReason);
+        }
+        // A refused exit keeps the focus where it was: the widget it was going to is not
+        // entered, and the field is entered again.
+        QWidget *target = accepted ? focusedInScope() : from.data();
+        m_current = target;
+        if (target)
+            enterWidget(target);
+    }
+}
+
+bool FocusController::exitWidget(QWidget *w)
+{
+    QPointer<QWidget> guard = w;
+    bool ok = true;
+    if (DataControl *d = DataControl::of(w))
+        ok = d->doExit();
+    if (guard)
+        emit exited(w, ok);
+    return ok;
+}
+
+void FocusController::enterWidget(QWidget *w)
+{
+    QPointer<QWidget> guard = w;
+    if (DataControl *d = DataControl::of(w))
+        d->doEnter();
+    if (guard)
+        emit entered(w);
+}
+
+bool FocusController::leaveCurrentField()
+{
+    process();
+    if (m_busy)
+        return true;
+    QPointer<QWidget> cur = m_current;
+    if (!cur)
+        return true;
+    QScopedValueRollback<bool> busy(m_busy, true);
+    if (!exitWidget(cur)) {
+        if (cur) {
+            cur->setFocus(Qt::OtherFocusReason);
+            m_current = cur;
+            enterWidget(cur);
+        }
+        return false;
+    }
+    m_current = nullptr;
+    if (cur)
+        cur->clearFocus();
+    return true;
+}
+
+} // namespace vv

@@ -1,0 +1,58 @@
+#pragma once
+// Turns Qt's focus changes inside one window (a document window or a dialog) into the enter and
+// exit events of the data-entry controls. Exit fires once, when the focus moves from a control to
+// another widget of the same window; window activation changes, popups and message boxes fire
+// nothing, and the focus coming back after them fires nothing either.
+//
+// Events are handled just after the focus change, from the event loop, so that an exit check
+// may show a message box. A refused exit check takes the focus back to its control, the widget
+// the focus was moving to is not entered, and the control is entered again.
+// leaveCurrentField() runs a pending or the current control's exit synchronously.
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vv {
+
+class FocusController : public QObject {
+    Q_OBJECT
+public:
+    // Watches focus changes inside `scope` (its descendants). Not owned; the controller becomes
+    // the scope's child.
+    explicit FocusController(QWidget *scope);
+    ~FocusController() override;
+
+    QWidget *scope() const { return m_scope; }
+    // The widget that logically holds the focus inside the scope (entered and not exited).
+    QWidget *current() const { return m_current; }
+
+    // Handles a pending focus change now instead of from the event loop.
+    void flush();
+    // Leaves the current field: handles what is pending, then runs the current control's exit.
+    // Answers false when an exit check refused the text and took the focus back, true otherwise
+    // (the focus is then cleared from the field). Works without an active window.
+    bool leaveCurrentField();
+
+    // The controller of the window that holds `w`, or nullptr.
+    static FocusController *forWidget(const QWidget *w);
+
+signals:
+    void entered(QWidget *w);
+    void exited(QWidget *w, bool accepted);
+
+private:
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void process();
+    bool inScope(const QWidget *w) const;
+    QWidget *focusedInScope() const;
+    bool exitWidget(QWidget *w);
+    void enterWidget(QWidget *w);
+
+    QPointer<QWidget> m_scope;
+    QPointer<QWidget> m_current;
+    bool m_busy = false;
+    bool m_posted = false;
+};
+
+} // namespace vv

@@ -1,0 +1,155 @@
+#include "dialogs/tfmeses.h"
+
+#include "core/griddata.h"
+#include "core/programfolder.h"
+#include "core/tcrypto.h"
+#include "core/textutil.h"
+#include "core/vverror.h"
+#include "core/widgets/gridview.h"
+#include "dialogs/busquedamunicipio.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vv::dialogs {
+
+namespace {
+
+constexpr int kReadAttempts = 3;
+
+// Rows cream and white by turns in "Courier New" 8, shown without their trailing blank; the
+// selected row bold on lavender.
+class FilaDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.chop(1);
+        const int gridRow = index.row() + 1;
+        option->backgroundBrush =
+            QBrush(gridRow % 2 == 0 ? QColor(255, 251, 240) : QColor(Qt::white));
+        QFont font(QStringLiteral("Courier New"), 8);
+        font.setBold(option->state & QStyle::State_Selected);
+        option->font = font;
+        option->features |= QStyleOptionViewItem::WrapText;
+    }
+};
+
+} // namespace
+
+QList<std::pair<QString, QString>> leerListaPicker(const QByteArray &plain)
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const QString &line : lineasDeLista(plain)) {
+        const auto [key, label] = SepararTab2(line);
+        rows.append({key + QLatin1Char(' '), label + QLatin1Char(' ')});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return QString::compare(a.first, b.first, Qt::CaseSensitive) < 0;
+    });
+    return rows;
+}
+
+TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FMeses"));
+    setWindowTitle(QStringLiteral("Mesos"));
+
+    StringGrid1 = new GridData(QStringLiteral("StringGrid1"), 1, this);
+    StringGrid1->setHeader({QStringLiteral("Mesos")});
+    StringGrid1->setColWidth(0, 142);
+    vistaGrid = new GridView(StringGrid1, this);
+    vistaGrid->setItemDelegate(new FilaDelegate(vistaGrid));
+    vistaGrid->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: black; background: white; }"
+        "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
+        "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
+    vistaGrid->setMinimumWidth(142 + 24);
+    connect(vistaGrid, &GridView::rowDoubleClicked, this, &TFMeses::aceptarExecute);
+    connect(vistaGrid, &GridView::enterPressed, this, &TFMeses::aceptarExecute);
+
+    aceptar = new QAction(QStringLiteral("Accepta"), this);
+    aceptar->setObjectName(QStringLiteral("aceptar"));
+    connect(aceptar, &QAction::triggered, this, &TFMeses::aceptarExecute);
+    cancelar = new QAction(QStringLiteral("Cancel·la"), this);
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    connect(cancelar, &QAction::triggered, this, &TFMeses::cancelarExecute);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(aceptar);
+    bar->addAction(cancelar);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bar);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(vistaGrid, 1);
+    layout->addLayout(buttons);
+}
+
+void TFMeses::cargarDatosMeses()
+{
+    cargarDatos(QStringLiteral("Llistats/mesos.bd"), QStringLiteral("Mesos"));
+}
+
+void TFMeses::cargarDatosAnys()
+{
+    setWindowTitle(QStringLiteral("Anys"));
+    cargarDatos(QStringLiteral("Llistats/anys.bd"), QStringLiteral("Anys"));
+}
+
+void TFMeses::cargarDatos(const QString &fichero, const QString &titulo)
+{
+    QList<std::pair<QString, QString>> rows;
+    const QString path = programPath(fichero);
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        try {
+            rows = leerListaPicker(TCrypto().decryptFile(path));
+            break;
+        } catch (const VvError &) {
+        }
+    }
+    StringGrid1->beginUpdate();
+    StringGrid1->setHeader({titulo});
+    StringGrid1->setRowCount(std::max<int>(int(rows.size()) + 1, 2));
+    if (rows.isEmpty())
+        StringGrid1->setRowCells(1, {});
+    for (int i = 0; i < rows.size(); ++i)
+        StringGrid1->setRowCells(i + 1, {rows.at(i).second, rows.at(i).first});
+    StringGrid1->endUpdate();
+    StringGrid1->setRow(1, false);
+}
+
+void TFMeses::aceptarExecute()
+{
+    const int row = StringGrid1->Row();
+    if (row < 1 || row >= StringGrid1->RowCount() || StringGrid1->cell(0, row).isEmpty())
+        return;
+    Seleccion = StringGrid1->cell(0, row);
+    accept();
+}
+
+void TFMeses::cancelarExecute() { reject(); }
+
+void TFMeses::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    vistaGrid->setFocus();
+}
+
+void TFMeses::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QDialog::mouseDoubleClickEvent(event);
+    aceptarExecute();
+}
+
+} // namespace vv::dialogs

@@ -1,0 +1,186 @@
+#include "form/tframe_base.h"
+
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace vv::form {
+
+using namespace vv::FicheroDatos;
+
+namespace {
+
+// The frame's number is filled by the form each time a company is shown, never stored.
+const QString kNotStored = QStringLiteral("fitxempnum");
+
+QString toCrLf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+} // namespace
+
+QString storedValue(QWidget *control)
+{
+    if (auto *box = qobject_cast<TCheckBoxEx *>(control))
+        return box->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    if (auto *combo = qobject_cast<TComboBoxExt *>(control))
+        return QString::number(combo->currentIndex());
+    if (auto *memo = qobject_cast<TMemoEx *>(control))
+        return memo->text();
+    if (auto *edit = qobject_cast<TPBEditEx *>(control))
+        return edit->text();
+    return {};
+}
+
+void loadStoredValue(QWidget *control, const QString &value)
+{
+    if (auto *box = qobject_cast<TCheckBoxEx *>(control)) {
+        box->setChecked(value == QLatin1String("S"));
+    } else if (auto *combo = qobject_cast<TComboBoxExt *>(control)) {
+        bool ok = false;
+        const int index = value.trimmed().toInt(&ok);
+        // A damaged value selects nothing rather than stopping the load half-way.
+        combo->setCurrentIndex(ok && index >= -1 && index < combo->count() ? index : -1);
+    } else if (auto *memo = qobject_cast<TMemoEx *>(control)) {
+        memo->setText(toCrLf(value));
+    } else if (auto *edit = qobject_cast<TPBEditEx *>(control)) {
+        edit->setText(value);
+    }
+}
+
+TFrame_base::TFrame_base(QWidget *parent) : QWidget(parent)
+{
+    resize(320, 240);
+}
+
+void TFrame_base::GuardarCampos(const TXMLCamposType &campos, bool limpiar)
+{
+    if (limpiar)
+        campos.Clear();
+    for (QWidget *control : m_registry.dataControls()) {
+        if (control->objectName() == kNotStored)
+            continue;
+        TXMLCampoType campo = campos.Add();
+        campo.Set_Nombre(control->objectName());
+        campo.Set_Valor(storedValue(control));
+    }
+}
+
+void TFrame_base::CargarCampos(const TXMLCamposType &campos)
+{
+    for (int i = 0; i < campos.Count(); ++i) {
+        const TXMLCampoType campo = campos.Get_Campo(i);
+        auto *control = qobject_cast<QWidget *>(m_registry.findIgnoringCase(campo.Get_Nombre()));
+        if (control && DataControl::of(control))
+            loadStoredValue(control, campo.Get_Valor());
+    }
+}
+
+void TFrame_base::GuardarTablas(const TXMLTablasType &tablas)
+{
+    for (GridView *view : m_registry.grids()) {
+        const GridData &grid = *view->grid();
+        XmlElement *target = nullptr;
+        for (int i = 0; i < tablas.Count(); ++i)
+            if (tablas.Get_Tabla(i).Get_Id() == grid.name())
+                target = tablas.Nodes(i);
+        TXMLTablaType tabla = target ? TXMLTablaType(target) : tablas.Add();
+        tabla.Set_Id(grid.name());
+        TXMLFilasType filas = tabla.Get_Filas();
+        filas.Clear();
+        for (int row = 1; row <= grid.RowCount(); ++row) {
+            TXMLFilaType fila = filas.Add();
+            for (int col = 0; col <= grid.ColCount(); ++col)
+                fila.Add(grid.cell(col, row));
+        }
+    }
+}
+
+void TFrame_base::CargarTablas(const TXMLTablasType &tablas)
+{
+    for (int t = 0; t < tablas.Count(); ++t) {
+        const TXMLTablaType tabla = tablas.Get_Tabla(t);
+        GridData *grid = m_registry.gridData(tabla.Get_Id());
+        if (!grid)
+            continue;
+        const TXMLFilasType filas = tabla.Get_Filas();
+        const int count = filas.Count();
+        grid->beginUpdate();
+        // A damaged table without rows still leaves the header and one blank row.
+        grid->setRowCount(qMax(2, count));
+        for (int i = 0; i < count; ++i) {
+            const TXMLFilaType fila = filas.Get_Fila(i);
+            const bool last = i == count - 1;
+            for (int j = 0; j < fila.Count(); ++j)
+                grid->setCell(j, i + 1, last ? QString() : fila.Get_Columna(j));
+        }
+        grid->endUpdate();
+    }
+}
+
+void TFrame_base::IrAControl(QWidget *control)
+{
+    if (!control)
+        return;
+    QList<QWidget *> chain;
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        chain.prepend(w);
+        if (w->isWindow())
+            break;
+    }
+    if (!chain.isEmpty() && chain.first()->isWindow())
+        chain.first()->show();
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        // A tab page's parent is the tab widget's internal stack.
+        if (auto *tabs = qobject_cast<QTabWidget *>(chain[i]))
+            for (int j = i + 1; j < chain.size(); ++j)
+                if (tabs->indexOf(chain[j]) >= 0) {
+                    tabs->setCurrentWidget(chain[j]);
+                    break;
+                }
+        if (auto *box = qobject_cast<QScrollArea *>(chain[i]))
+            box->ensureWidgetVisible(control);
+    }
+    if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrame_base::Limpiar()
+{
+    for (QObject *component : m_registry.components()) {
+        if (auto *edit = qobject_cast<TPBEditEx *>(component)) {
+            edit->setText(QString());
+        } else if (auto *memo = qobject_cast<TMemoEx *>(component)) {
+            memo->setText(QString());
+        } else if (auto *box = qobject_cast<TCheckBoxEx *>(component)) {
+            box->setChecked(false);
+        } else if (auto *combo = qobject_cast<TComboBoxExt *>(component)) {
+            combo->setCurrentIndex(-1);
+        } else if (auto *view = qobject_cast<GridView *>(component)) {
+            GridData &grid = *view->grid();
+            grid.beginUpdate();
+            // The hidden key goes too: a key left on the blank row could later be matched by
+            // an entity rename and receive that entity's name.
+            for (int row = 1; row < grid.RowCount(); ++row)
+                for (int col = 0; col <= grid.ColCount(); ++col)
+                    grid.setCell(col, row, QString());
+            grid.setRowCount(2);
+            grid.endUpdate();
+        }
+    }
+}
+
+bool TFrame_base::ValidarObligatorios(shell::TFErrores *, const QString &)
+{
+    return true;
+}
+
+} // namespace vv::form

@@ -1,0 +1,16 @@
+#include "form/tframe_empresas.h"
+
+#include <QTabWidget>
+
+namespace vv::form {
+
+TFrame_empresas::TFrame_empresas(QWidget *parent, const ComponentRegistry *actionSource)
+    : TFrame_base(parent)
+{
+    setObjectName(companyPages().name);
+    FormBuilder builder(companyPages(), m_registry);
+    builder.setActionSource(actionSource);
+    m_pages = builder.build(this);
+}
+
+} // namespace vv::form

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Builds the PDF reader fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) and runs it.
+# Not part of the default build. Usage: fuzz/run.sh [seconds] [extra libFuzzer options...]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+out=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+secs=${1:-600}
+[ $# -gt 0 ] && shift
+mkdir -p "$out/corpus" "$out/artifacts"
+qtflags=$(pkg-config --cflags Qt6Core)
+qtlibs=$(pkg-config --libs Qt6Core)
+clang++ -std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root" $qtflags \
+    "$here/pdf_reader_fuzz.cpp" "$root"/annex/pdf/*.cpp \
+    $qtlibs -o "$out/pdf_reader_fuzz"
+cp -n "$root"/tests/data/pdf/corpus/* "$out/corpus/" 2>/dev/null || true
+cd "$out"
+exec ./pdf_reader_fuzz corpus -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$@"

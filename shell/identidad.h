@@ -1,0 +1,26 @@
+#pragma once
+// The program's identity and folder constants as the documents panel uses them.
+#include "core/programfolder.h"
+
+#include <QDir>
+#include <QString>
+
+namespace vv::shell::identidad {
+
+inline QString GetDirAyuda() { return QStringLiteral("Ajuda/"); }
+inline QString GetDirListados() { return QStringLiteral("Llistats/"); }
+inline QString GetDirSolicitudes() { return QString::fromUtf8("Sol·licituds/"); }
+inline bool GetEncriptar() { return true; }
+inline QString GetExtension() { return QStringLiteral(".qvd"); }
+inline QString GetProyecto() { return QStringLiteral("DODIZ_2010"); }
+inline QString GetAplicacion() { return QStringLiteral("DIR19"); }
+inline QString GetFechaVersion() { return QStringLiteral("23/07/2019"); }
+inline QString GetVersion() { return QStringLiteral("1.0"); }
+
+// The documents folder (found without regard to case), a document's file and its folder.
+// Document names are appended as they are spelled.
+inline QString GetRutaSolicitudes() { return programPath(GetDirSolicitudes()); }
+inline QString ficheroSolicitud(const QString &nombre) { return QDir(GetRutaSolicitudes()).filePath(nombre + GetExtension()); }
+inline QString carpetaSolicitud(const QString &nombre) { return QDir(GetRutaSolicitudes()).filePath(nombre); }
+
+} // namespace vv::shell::identidad

@@ -1,0 +1,344 @@
+#include "shell/importexport.h"
+
+#include "core/atomicfile.h"
+#include "core/programfolder.h"
+#include "core/prompter.h"
+#include "core/vverror.h"
+#include "core/widgets/dialogfactory.h"
+#include "shell/identidad.h"
+#include "shell/nombresolicitud.h"
+#include "shell/tupanel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vv::shell {
+namespace {
+
+QString txt(const char *s) { return QString::fromUtf8(s); }
+
+QStringList elegirFicheros(QWidget *parent)
+{
+    QFileDialog dialogo(parent, QStringLiteral("Importar"), programFolder(),
+                        QStringLiteral("Fitxers ZEVEZ (*") + identidad::GetExtension() + QLatin1Char(')'));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setFileMode(QFileDialog::ExistingFiles);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogFactory().created(dialogo);
+    if (execDialog(dialogo) != QDialog::Accepted)
+        return {};
+    return dialogo.selectedFiles();
+}
+
+SelectorImportacion &selector()
+{
+    static SelectorImportacion s = elegirFicheros;
+    return s;
+}
+
+bool mismoFichero(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+void copiarFichero(const QString &origen, const QString &destino)
+{
+    if (mismoFichero(origen, destino))
+        return;
+    writeFileAtomically(destino, readWholeFile(origen));
+}
+
+// Asks for a name until one is free or the user agrees to replace it; empty when cancelled.
+QString nombreDestino(QWidget *parent, QString nombre)
+{
+    bool tecleado = false;
+    for (;;) {
+        if (nombreSolicitudValido(nombre)) {
+            if (!QFileInfo::exists(identidad::ficheroSolicitud(nombre)))
+                return nombre;
+            if (prompter().confirm(txt("Ja hi ha una sol·licitud amb el nom '") + nombre +
+                                   txt("'. Desitja sobreescriure-la?")))
+                return nombre;
+        } else if (tecleado) {
+            prompter().info(textoNombreNoValido());
+        }
+        auto dialogo = createDialog<TForm4>(parent);
+        execDialog(*dialogo);
+        if (dialogo->Cancelado || dialogo->result() != QDialog::Accepted)
+            return {};
+        nombre = dialogo->Edit1->text();
+        tecleado = true;
+    }
+}
+
+} // namespace
+
+SelectorImportacion setSelectorImportacion(SelectorImportacion s)
+{
+    SelectorImportacion previous = selector();
+    selector() = s ? std::move(s) : SelectorImportacion(elegirFicheros);
+    return previous;
+}
+
+// ---- TForm4 ----
+
+TForm4::TForm4(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(txt("Introduïsca un nom"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *label = new QLabel(txt("Introduïsca un nou nom per a la sol·licitud:"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(40);
+    Edit1->setValidator(new FiltroNombre(40, Edit1));
+    Accepta = new QPushButton(QStringLiteral("Accepta"), this);
+    Accepta->setObjectName(QStringLiteral("Accepta"));
+    Accepta->setEnabled(false);
+    Cancela = new QPushButton(txt("Cancel·la"), this);
+    Cancela->setObjectName(QStringLiteral("Cancela"));
+    for (QPushButton *b : {Accepta, Cancela})
+        b->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(Edit1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Accepta);
+    buttons->addWidget(Cancela);
+    layout->addLayout(buttons);
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
+    connect(Accepta, &QPushButton::clicked, this, &TForm4::AceptaExecute);
+    connect(Cancela, &QPushButton::clicked, this, &TForm4::CancelaExecute);
+}
+
+void TForm4::showEvent(QShowEvent *event)
+{
+    Edit1->clear();
+    QDialog::showEvent(event);
+}
+
+void TForm4::AceptaExecute()
+{
+    if (Edit1->text().isEmpty())
+        return;
+    Cancelado = false;
+    accept();
+}
+
+void TForm4::CancelaExecute()
+{
+    Cancelado = true;
+    reject();
+}
+
+void TForm4::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        AceptaExecute();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CancelaExecute();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- TSelDir ----
+
+TSelDir::TSelDir(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SelDir"));
+    setWindowTitle(QStringLiteral("Exportar"));
+    resize(314, 423);
+    ArbolDir = new QTreeView(this);
+    ArbolDir->setObjectName(QStringLiteral("ArbolDir"));
+    ArbolDir->setHeaderHidden(true);
+    Ruta = new QLineEdit(this);
+    Ruta->setObjectName(QStringLiteral("Ruta"));
+    Accepta = new QPushButton(QStringLiteral("Accepta"), this);
+    Accepta->setObjectName(QStringLiteral("Accepta"));
+    Cancela = new QPushButton(txt("Cancel·la"), this);
+    Cancela->setObjectName(QStringLiteral("Cancela"));
+    for (QPushButton *b : {Accepta, Cancela})
+        b->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ArbolDir, 1);
+    layout->addWidget(Ruta);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Accepta);
+    buttons->addWidget(Cancela);
+    layout->addLayout(buttons);
+    connect(Accepta, &QPushButton::clicked, this, &TSelDir::AceptaExecute);
+    connect(Cancela, &QPushButton::clicked, this, &TSelDir::CancelaExecute);
+}
+
+void TSelDir::showEvent(QShowEvent *event)
+{
+    // The folder tree is read only when the chooser is shown.
+    if (!m_modelo) {
+        m_modelo = new QFileSystemModel(this);
+        m_modelo->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+        m_modelo->setRootPath(QDir::rootPath());
+        ArbolDir->setModel(m_modelo);
+        for (int c = 1; c < m_modelo->columnCount(); ++c)
+            ArbolDir->hideColumn(c);
+        ArbolDir->setCurrentIndex(m_modelo->index(QDir::homePath()));
+        ArbolDir->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ArbolDir, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+            const QModelIndex i = ArbolDir->indexAt(p);
+            if (i.isValid())
+                ArbolDir->setCurrentIndex(i);
+        });
+        connect(ArbolDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &i) { Ruta->setText(QDir::toNativeSeparators(m_modelo->filePath(i))); });
+    }
+    QDialog::showEvent(event);
+}
+
+void TSelDir::AceptaExecute()
+{
+    Aceptado = true;
+    accept();
+}
+
+void TSelDir::CancelaExecute()
+{
+    Aceptado = false;
+    reject();
+}
+
+void TSelDir::done(int result)
+{
+    if (Aceptado && !QFileInfo(Ruta->text()).isDir()) {
+        prompter().info(txt("La ruta especificada no hi és vàlida."));
+        Aceptado = false;
+        return;
+    }
+    QDialog::done(Aceptado ? QDialog::Accepted : result == QDialog::Accepted ? QDialog::Rejected : result);
+}
+
+// ---- Folder copy ----
+
+int CopiarCarpeta(const QString &destino, const QString &origen, const QString &raiz)
+{
+    const QFileInfo src(origen);
+    if (!src.isDir())
+        return 0;
+    const QString canonOrigen = src.canonicalFilePath();
+    if (QFileInfo(destino).exists()) {
+        const QString canonDestino = QFileInfo(destino).canonicalFilePath();
+        if (canonDestino == canonOrigen)
+            return 0; // already in place
+        // Removing the destination must not take the source with it.
+        if (canonOrigen.startsWith(canonDestino + QLatin1Char('/')))
+            return 1;
+        if (QFileInfo(destino).isDir() && !borrarCarpetaDentro(destino, raiz))
+            return 1;
+    }
+    if (estaDentroDe(destino, canonOrigen))
+        return 1;
+    return copiarArbol(origen, destino) ? 0 : 1;
+}
+
+// ---- Import ----
+
+int ImportarSolicitudes(TUPanel &panel)
+{
+    const QStringList elegidos = selector()(&panel);
+    if (elegidos.isEmpty())
+        return 1;
+    const QString ext = identidad::GetExtension();
+    const QString docs = identidad::GetRutaSolicitudes();
+    int resultado = 1;
+    try {
+        for (const QString &f : elegidos) {
+            const QFileInfo fi(f);
+            const QString e = fi.suffix().isEmpty() && !fi.fileName().endsWith(QLatin1Char('.'))
+                                  ? QString()
+                                  : QLatin1Char('.') + fi.suffix();
+            const QString b = fi.completeBaseName();
+            const bool esDocumento = e.toUpper() == ext.toUpper();
+            if (!esDocumento || TUPanel::ComprobarVersionFichero(f) == -1) {
+                prompter().info(txt("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019."));
+                break;
+            }
+            const QString n = nombreDestino(&panel, b);
+            if (n.isEmpty())
+                break; // the name dialog was cancelled: nothing more is imported
+            QDir().mkpath(docs);
+            copiarFichero(f, QDir(docs).filePath(n + e.toLower()));
+            const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
+            if (nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir()) {
+                if (CopiarCarpeta(QDir(docs).filePath(n), carpetaOrigen, docs) != 0)
+                    throw VvError(QStringLiteral("folder copy failed"));
+            }
+        }
+    } catch (const std::exception &) {
+        resultado = -1;
+    }
+    panel.RefrescarLista();
+    return resultado;
+}
+
+// ---- Export ----
+
+int ExportarSolicitudes(TUPanel &panel)
+{
+    auto chooser = createDialog<TSelDir>(&panel);
+    execDialog(*chooser);
+    if (!chooser->Aceptado)
+        return 1;
+    const QString n = panel.seleccionada();
+    if (n.isEmpty())
+        return 1;
+    const QString d = QDir::fromNativeSeparators(chooser->Ruta->text());
+    const QString x = identidad::GetExtension().toUpper();
+    try {
+        const QString origen = identidad::ficheroSolicitud(n);
+        const QString carpetaOrigen = identidad::carpetaSolicitud(n);
+        const QString t = QDir(d).filePath(n + x);
+        QString destinoFichero = t;
+        QString destinoCarpeta = QDir(d).filePath(n);
+        if (QFileInfo::exists(t)) {
+            if (!prompter().confirm(QDir::toNativeSeparators(t) + txt(" ja existeix. Desitja sobreescriure'l?"))) {
+                const QString s = dialogFactory().saveFileName(&panel, QStringLiteral("Exportar"), d,
+                                                              QStringLiteral("Fitxers ZEVEZ (*") + x + QLatin1Char(')'));
+                if (s.isEmpty())
+                    return 1;
+                // The pair keeps its shape: the file with the extension, the folder without it.
+                const QFileInfo si(s);
+                const QString base = si.suffix().isEmpty() ? si.fileName() : si.completeBaseName();
+                destinoFichero = QDir(si.absolutePath()).filePath(base + x);
+                destinoCarpeta = QDir(si.absolutePath()).filePath(base);
+            }
+        }
+        const bool conCarpeta = QFileInfo(carpetaOrigen).isDir();
+        if (conCarpeta && QFileInfo::exists(destinoCarpeta) && !mismoFichero(destinoCarpeta, carpetaOrigen) &&
+            !prompter().confirm(txt("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
+                                txt(" ja existeix. Desitja substituir-la?")))
+            return 1;
+        copiarFichero(origen, destinoFichero);
+        if (conCarpeta &&
+            CopiarCarpeta(destinoCarpeta, carpetaOrigen, QFileInfo(destinoCarpeta).absolutePath()) != 0)
+            throw VvError(QStringLiteral("folder copy failed"));
+    } catch (const std::exception &) {
+        return -1;
+    }
+    return 1;
+}
+
+} // namespace vv::shell

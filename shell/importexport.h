@@ -1,0 +1,73 @@
+#pragma once
+// Import and export of documents: documents travel as they are stored, encrypted, byte for
+// byte, each with the attachment folder of the same name beside it.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QFileSystemModel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace vv::shell {
+
+class TUPanel;
+
+// The import's name dialog.
+class TForm4 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Accepta = nullptr;
+    QPushButton *Cancela = nullptr;
+    bool Cancelado = false;
+
+public slots:
+    void AceptaExecute();
+    void CancelaExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The export's folder chooser: a folder tree and the editable path `Ruta`.
+class TSelDir : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSelDir(QWidget *parent = nullptr);
+    QTreeView *ArbolDir = nullptr;
+    QLineEdit *Ruta = nullptr;
+    QPushButton *Accepta = nullptr;
+    QPushButton *Cancela = nullptr;
+    bool Aceptado = false;
+
+public slots:
+    void AceptaExecute();
+    void CancelaExecute();
+    void done(int result) override; // closing accepted is refused while Ruta is no folder
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QFileSystemModel *m_modelo = nullptr;
+};
+
+// 1 when the import ran (also cancelled, or stopped at a file that is no document), -1 when
+// it failed.
+int ImportarSolicitudes(TUPanel &panel);
+// 1 when the export ran or was cancelled, -1 when it failed.
+int ExportarSolicitudes(TUPanel &panel);
+// Replaces the folder `destino` by a copy of `origen`; `destino` is removed first only when it
+// lies strictly inside `raiz`. 0 on success, also when `origen` is no folder.
+int CopiarCarpeta(const QString &destino, const QString &origen, const QString &raiz);
+
+// The import's file chooser (several files): the chosen paths, empty when cancelled.
+using SelectorImportacion = std::function<QStringList(QWidget *parent)>;
+SelectorImportacion setSelectorImportacion(SelectorImportacion selector);
+
+} // namespace vv::shell

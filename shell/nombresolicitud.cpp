@@ -1,0 +1,163 @@
+#include "shell/nombresolicitud.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vv {
+namespace {
+
+bool esControl(QChar c)
+{
+    const ushort u = c.unicode();
+    return u < 32 || (u >= 127 && u < 160);
+}
+
+bool esBlanco(QChar c) { return c == QLatin1Char(' ') || c.isSpace(); }
+
+// Absolute, cleaned path with the longest existing prefix resolved through links.
+QString resolver(const QString &ruta)
+{
+    QString abs = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    QString head = abs;
+    QString tail;
+    while (!head.isEmpty() && !QFileInfo::exists(head)) {
+        const int slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) {
+            head.clear();
+            break;
+        }
+        tail = head.mid(slash) + tail;
+        head.truncate(slash);
+    }
+    if (head.isEmpty())
+        return abs;
+    const QString canon = QFileInfo(head).canonicalFilePath();
+    return QDir::cleanPath((canon.isEmpty() ? head : canon) + tail);
+}
+
+} // namespace
+
+bool esCaracterDescartado(QChar c)
+{
+    switch (c.unicode()) {
+    case '"': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString filtrarNombre(const QString &texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (QChar c : texto)
+        if (!esCaracterDescartado(c))
+            out.append(c);
+    return out;
+}
+
+QString recortarNombre(const QString &texto)
+{
+    qsizetype b = 0, e = texto.size();
+    while (b < e && (esBlanco(texto[b]) || esControl(texto[b])))
+        ++b;
+    while (e > b && (esBlanco(texto[e - 1]) || esControl(texto[e - 1])))
+        --e;
+    return texto.mid(b, e - b);
+}
+
+bool nombreSolicitudValido(const QString &nombre)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
+        return false;
+    const QChar last = nombre.back();
+    if (last == QLatin1Char('.') || esBlanco(last))
+        return false;
+    for (QChar c : nombre)
+        if (esControl(c) || esCaracterDescartado(c))
+            return false;
+    return true;
+}
+
+QString textoNombreNoValido()
+{
+    return QString::fromUtf8("El nom de la sol·licitud no és vàlid: no pot acabar en punt ni en "
+                             "espai, ni contenir caràcters de control.");
+}
+
+FiltroNombre::FiltroNombre(int maximo, QObject *parent) : QValidator(parent), m_maximo(maximo) {}
+
+QValidator::State FiltroNombre::validate(QString &input, int &pos) const
+{
+    const QString before = input.left(pos);
+    QString filtered = filtrarNombre(input);
+    if (filtered.size() > m_maximo)
+        return Invalid;
+    pos = filtrarNombre(before).size();
+    input = filtered;
+    return Acceptable;
+}
+
+void FiltroNombre::fixup(QString &input) const
+{
+    input = filtrarNombre(input).left(m_maximo);
+}
+
+bool estaDentroDe(const QString &ruta, const QString &raiz)
+{
+    if (ruta.isEmpty() || raiz.isEmpty())
+        return false;
+    // The link itself is what a delete removes, so resolve only its folder.
+    const QFileInfo fi(QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()));
+    const QString name = fi.fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    const QString parent = resolver(fi.absolutePath());
+    const QString root = resolver(raiz);
+    const QString path = QDir::cleanPath(parent + QLatin1Char('/') + name);
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix) && path.size() > prefix.size();
+}
+
+bool borrarCarpetaDentro(const QString &ruta, const QString &raiz)
+{
+    if (!estaDentroDe(ruta, raiz))
+        return false;
+    const QFileInfo fi(ruta);
+    if (fi.isSymLink())
+        return QFile::remove(ruta);
+    if (!fi.exists())
+        return true;
+    if (!fi.isDir())
+        return false;
+    // removeRecursively removes links inside as files and does not follow them.
+    return QDir(ruta).removeRecursively();
+}
+
+bool copiarArbol(const QString &origen, const QString &destino)
+{
+    const QFileInfo src(origen);
+    if (!src.isDir() || src.isSymLink() || QFileInfo::exists(destino))
+        return false;
+    if (!QDir().mkpath(destino))
+        return false;
+    QDir from(origen);
+    const auto entries = from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries) {
+        if (e.isSymLink())
+            continue;
+        const QString target = QDir(destino).filePath(e.fileName());
+        if (e.isDir()) {
+            if (!copiarArbol(e.filePath(), target))
+                return false;
+        } else if (!QFile::copy(e.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace vv

@@ -1,0 +1,57 @@
+#include "shell/shellservices.h"
+
+#include "core/prompter.h"
+#include "core/registry.h"
+#include "shell/documentwindow.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace vv::shell {
+
+QString direccionWebAgencia()
+{
+    const QString env = qEnvironmentVariable("VEVERIVOV_WEB_DUDAV");
+    return env.isEmpty() ? QStringLiteral("https://www.dudav.cat/") : env;
+}
+
+ShellServices::~ShellServices() = default;
+
+void ShellServices::abrirPanel(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::nuevaSolicitud(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::importar(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::exportar(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::configuracionCentral(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::conexionInternet(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::configuracionJava(QWidget *) { prompter().info(funcionNoDisponible()); }
+bool ShellServices::buscarJava() { return !javaExecutable().isEmpty(); }
+
+DocumentWindow *ShellServices::abrirDocumento(const QString &, DocumentWindowList &)
+{
+    prompter().info(funcionNoDisponible());
+    return nullptr;
+}
+
+void ShellServices::acercaDe(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::ayudaWeb(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::avisoImprimir(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::abrirWeb() { QDesktopServices::openUrl(QUrl(direccionWebAgencia())); }
+
+OnlineRoute::~OnlineRoute() = default;
+
+bool OnlineRoute::confirmar(QWidget *)
+{
+    prompter().info(funcionNoDisponible());
+    return false;
+}
+
+int OnlineRoute::ObtenerCodigo(DocumentWindow &)
+{
+    prompter().info(funcionNoDisponible());
+    return 0;
+}
+
+void OnlineRoute::EnviarDatos(DocumentWindow &) { prompter().info(funcionNoDisponible()); }
+QString OnlineRoute::UltimoErrorEnvio() const { return {}; }
+
+} // namespace vv::shell

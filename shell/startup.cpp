@@ -1,0 +1,83 @@
+#include "shell/startup.h"
+
+#include "core/codelists.h"
+#include "core/prompter.h"
+#include "core/vverror.h"
+#include "shell/tfprincipal.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <cstdio>
+#include <unistd.h>
+
+namespace vv::shell {
+
+namespace {
+
+// Reports the first time the main window is on screen, then ends the process.
+class SondaInicio : public QObject {
+public:
+    explicit SondaInicio(const QElapsedTimer &inicio) : m_inicio(inicio) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Expose) {
+            if (auto *w = qobject_cast<QWindow *>(o); w && w->isExposed()) {
+                std::printf("startup-ms %lld\n", static_cast<long long>(m_inicio.elapsed()));
+                std::fflush(stdout);
+                ::_exit(0);
+            }
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_inicio;
+};
+
+} // namespace
+
+void registrarSustitucionesFuentes()
+{
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+}
+
+bool cargarListadosInicio()
+{
+    try {
+        CargarListados();
+        return true;
+    } catch (const VvError &e) {
+        prompter().error(e.text());
+    } catch (const std::exception &e) {
+        prompter().error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute &ruta, const QElapsedTimer &inicio)
+{
+    registrarSustitucionesFuentes();
+    if (!cargarListadosInicio())
+        return kSalidaListados;
+
+    TFPrincipal principal(servicios, ruta);
+    SondaInicio sonda(inicio);
+    const bool sondear = !qEnvironmentVariableIsEmpty("VEVERIVOV_STARTUP_PROBE");
+    if (sondear) {
+        principal.winId(); // creates the native window so the probe can watch it
+        principal.windowHandle()->installEventFilter(&sonda);
+    }
+    // Without a window manager a maximise request may be ignored: take the available area.
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        principal.setGeometry(s->availableGeometry());
+    principal.showMaximized();
+    return app.exec();
+}
+
+} // namespace vv::shell

@@ -1,0 +1,28 @@
+#pragma once
+// The program's start-up sequence: the code lists first (a missing one ends the program before
+// any window exists), then the main window, then the message loop.
+#include <QElapsedTimer>
+
+class QApplication;
+
+namespace vv::shell {
+
+class OnlineRoute;
+class ShellServices;
+
+// The exit status when start-up stops on a code list.
+constexpr int kSalidaListados = 2;
+
+// Maps the fonts the windows name to the metric twins installed here.
+void registrarSustitucionesFuentes();
+
+// Loads the three code lists. On failure shows the failure's text with the error icon and
+// answers false.
+bool cargarListadosInicio();
+
+// Runs the whole sequence and the message loop; answers the exit status. With
+// VEVERIVOV_STARTUP_PROBE set, prints "startup-ms <n>" (since `inicio` started) when the main
+// window is first on screen and ends there.
+int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute &ruta, const QElapsedTimer &inicio);
+
+} // namespace vv::shell

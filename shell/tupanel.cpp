@@ -1,0 +1,588 @@
+#include "shell/tupanel.h"
+
+#include "core/atomicfile.h"
+#include "core/prompter.h"
+#include "core/solicitud.h"
+#include "core/vverror.h"
+#include "core/widgets/dialogfactory.h"
+#include "shell/documentwindow.h"
+#include "shell/identidad.h"
+#include "shell/importexport.h"
+#include "shell/nombresolicitud.h"
+#include "shell/tempdocumentwindow.h"
+#include "shell/tfrenombre.h"
+#include "shell/tnsolicitud.h"
+
+#include <QAction>
+#include <QCollator>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vv::shell {
+namespace {
+
+constexpr int kRolFecha = Qt::UserRole + 1;
+const char *const kFormatoFecha = "dd/MM/yyyy hh:mm:ss";
+
+QString txt(const char *s) { return QString::fromUtf8(s); }
+
+QString textoNoPertany() { return txt("Esta sol·licitud no pertany a este programa."); }
+QString textoVersioAnterior() { return txt("Esta sol·licitud pertany a una versió anterior de l'aplicació"); }
+
+struct Fila {
+    QString nombre;
+    QString fecha;
+    QDateTime momento;
+    bool seleccionada;
+};
+
+} // namespace
+
+TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *parent)
+    : QDialog(parent), m_ventanas(ventanas), m_crear(std::move(crear))
+{
+    setObjectName(QStringLiteral("UPanel"));
+    setWindowTitle(txt("Sol·licituds"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    resize(515, 406);
+    if (!m_crear)
+        m_crear = [] { return new TempDocumentWindow; };
+
+    auto accion = [this](const char *name, const char *caption, const char *hint, void (TUPanel::*slot)()) {
+        auto *a = new QAction(txt(caption), this);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(txt(hint));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    Nova = accion("Nova", "Nova", "Nova", &TUPanel::NovaExecute);
+    Obrir = accion("Obrir", "Obrir", "Obrir", &TUPanel::ObrirExecute);
+    Eliminar = accion("Eliminar", "Suprimir", "Suprimir", &TUPanel::EliminarExecute);
+    Importar = accion("Importar", "Importar", "Importar", &TUPanel::ImportarExecute);
+    Exportar = accion("Exportar", "Exportar", "Exportar", &TUPanel::ExportarExecute);
+    Salir = accion("Salir", "Surt", "Surt", &TUPanel::SalirExecute);
+    Renombrar = accion("Renombrar", "Renombra", "Renombra una sol·licitud", &TUPanel::RenombrarExecute);
+    Duplicar = accion("Duplicar", "Duplica", "Duplica una sol·licitud", &TUPanel::DuplicarExecute);
+
+    auto *barra = new QWidget(this);
+    auto *MArchivo1 = new QToolBar(barra);
+    MArchivo1->setObjectName(QStringLiteral("MArchivo1"));
+    MArchivo1->setStyleSheet(QStringLiteral("background: #FFF8DC;"));
+    MArchivo1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    MArchivo1->addAction(Nova);
+    MArchivo1->addAction(Obrir);
+    MArchivo1->addAction(Eliminar);
+    auto *MArchivo2 = new QToolBar(barra);
+    MArchivo2->setObjectName(QStringLiteral("MArchivo2"));
+    MArchivo2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    MArchivo2->addAction(Importar);
+    MArchivo2->addAction(Exportar);
+    auto *MSalir = new QToolBar(barra);
+    MSalir->setObjectName(QStringLiteral("MSalir"));
+    MSalir->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    MSalir->addAction(Salir);
+    auto *top = new QHBoxLayout;
+    top->addWidget(MArchivo1);
+    top->addWidget(MArchivo2);
+    top->addStretch();
+    top->addWidget(MSalir);
+    top->setContentsMargins(0, 0, 0, 0);
+    barra->setLayout(top);
+
+    cuadro = new QTreeWidget(this);
+    cuadro->setObjectName(QStringLiteral("cuadro"));
+    cuadro->setRootIsDecorated(false);
+    cuadro->setColumnCount(2);
+    cuadro->setHeaderLabels({txt("Sol·licituds"), txt("Data modificació")});
+    cuadro->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    cuadro->setSelectionMode(QAbstractItemView::SingleSelection);
+    cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cuadro->setStyleSheet(QStringLiteral("QTreeWidget { background: #FFF8DC; }"));
+    cuadro->setSortingEnabled(false);
+    cuadro->header()->setSectionsClickable(true);
+    cuadro->header()->setSortIndicatorShown(true);
+    cuadro->setColumnWidth(0, 265);
+    cuadro->setColumnWidth(1, 135);
+    connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
+    connect(cuadro, &QTreeWidget::itemDoubleClicked, this, [this] { ObrirExecute(); });
+
+    auto *grupoTotales = new QGroupBox(txt("Nº Sol·licituds"), this);
+    Ltotales = new QLabel(QStringLiteral("0"), grupoTotales);
+    Ltotales->setObjectName(QStringLiteral("Ltotales"));
+    auto *gt = new QVBoxLayout(grupoTotales);
+    auto *totRow = new QHBoxLayout;
+    totRow->addWidget(new QLabel(QStringLiteral("Totals:"), grupoTotales));
+    totRow->addWidget(Ltotales);
+    gt->addLayout(totRow);
+    auto *Mduplica = new QToolBar(grupoTotales);
+    Mduplica->setObjectName(QStringLiteral("Mduplica"));
+    Mduplica->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Mduplica->addAction(Renombrar);
+    auto *Mduplica2 = new QToolBar(grupoTotales);
+    Mduplica2->setObjectName(QStringLiteral("Mduplica2"));
+    Mduplica2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Mduplica2->addAction(Duplicar);
+    gt->addWidget(Mduplica);
+    gt->addWidget(Mduplica2);
+    gt->addStretch();
+
+    auto *grupoAyuda = new QGroupBox(QStringLiteral("Ajuda"), this);
+    ayuda = new QTextBrowser(grupoAyuda);
+    ayuda->setObjectName(QStringLiteral("ayuda"));
+    ayuda->setPlainText(
+        txt("Per tal d'omplir un imprès de sol·licitud, cal que efectueu els següents passos:") +
+        QStringLiteral("\n\n") +
+        txt("1. Crear un imprès de sol·licitud prement la icona \"Nova\" i donant-li un nom que no ha "
+            "de contenir ni punts ni comes o d'altres") +
+        QLatin1Char('\n') +
+        txt("2. Obrir l'imprès de sol·licitud fent doble clic sobre la sol·licitud creada o "
+            "seleccionar-la i prémer obrir"));
+    auto *ga = new QVBoxLayout(grupoAyuda);
+    ga->addWidget(ayuda);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(barra);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(cuadro, 1);
+    middle->addWidget(grupoTotales);
+    layout->addLayout(middle, 1);
+    layout->addWidget(grupoAyuda);
+
+    Ascendente = true;
+    mostrarFlecha(0, true);
+    RefrescarLista();
+}
+
+QToolButton *TUPanel::boton(QAction *action)
+{
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            return b;
+    return nullptr;
+}
+
+void TUPanel::showEvent(QShowEvent *event)
+{
+    Ascendente = true;
+    mostrarFlecha(0, true);
+    RefrescarLista();
+    QDialog::showEvent(event);
+}
+
+// ---- The list ----
+
+void TUPanel::RefrescarLista()
+{
+    cuadro->clear();
+    const QString carpeta = identidad::GetRutaSolicitudes();
+    const QString ext = identidad::GetExtension();
+    QStringList nombres;
+    const QDir::Filters filtros = QDir::Files | QDir::Hidden | QDir::System;
+    // The documents folder and, each before its parent's files, its sub-folders.
+    std::function<void(const QString &)> buscar = [&](const QString &dir) {
+        const QFileInfoList subs = QDir(dir).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System |
+                                                          QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo &s : subs)
+            buscar(s.filePath());
+        const QFileInfoList files = QDir(dir).entryInfoList({QLatin1Char('*') + ext}, filtros);
+        for (const QFileInfo &f : files)
+            if (f.fileName().endsWith(ext)) // the pattern ignores case; the extension does not
+                nombres << f.fileName().left(f.fileName().size() - ext.size());
+    };
+    if (QFileInfo(carpeta).isDir())
+        buscar(carpeta);
+
+    Ltotales->setText(QString::number(nombres.size()));
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(nombres.begin(), nombres.end(),
+                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    for (const QString &n : nombres) {
+        auto *item = new QTreeWidgetItem(cuadro);
+        item->setText(0, n);
+        // A name found only in a sub-folder has no file at the top: no date is shown.
+        const QFileInfo fi(identidad::ficheroSolicitud(n));
+        if (fi.isFile()) {
+            const QDateTime t = fi.lastModified();
+            item->setText(1, t.toString(QLatin1String(kFormatoFecha)));
+            item->setData(1, kRolFecha, t);
+        }
+        item->setTextAlignment(1, Qt::AlignCenter);
+    }
+    ajustarColumnas();
+}
+
+void TUPanel::ajustarColumnas()
+{
+    cuadro->setColumnWidth(0, cuadro->topLevelItemCount() < 14 ? 265 : 247);
+}
+
+QStringList TUPanel::nombres() const
+{
+    QStringList out;
+    for (int i = 0; i < cuadro->topLevelItemCount(); ++i)
+        out << cuadro->topLevelItem(i)->text(0);
+    return out;
+}
+
+QString TUPanel::seleccionada() const
+{
+    const auto sel = cuadro->selectedItems();
+    return sel.isEmpty() ? QString() : sel.first()->text(0);
+}
+
+bool TUPanel::seleccionar(const QString &nombre)
+{
+    cuadro->clearSelection();
+    for (int i = 0; i < cuadro->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = cuadro->topLevelItem(i);
+        if (item->text(0) == nombre) {
+            item->setSelected(true);
+            cuadro->setCurrentItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+int TUPanel::NumSeleccionadas() const { return int(cuadro->selectedItems().size()); }
+
+// ---- Sorting ----
+
+void TUPanel::mostrarFlecha(int column, bool ascendente)
+{
+    m_flecha = column;
+    if (column < 0)
+        cuadro->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        cuadro->header()->setSortIndicator(column, ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TUPanel::cuadroColumnClick(int column)
+{
+    Ascendente = m_flecha != column ? true : !Ascendente;
+    if (column == 0)
+        OrdenarPorNombre(Ascendente);
+    else
+        OrdenarPorFecha(Ascendente);
+}
+
+namespace {
+
+// Bubble sort over whole rows: rows - 1 passes, each comparing every row with the next.
+template <class Swap>
+void ordenarFilas(QTreeWidget *cuadro, Swap debeCambiar)
+{
+    QList<Fila> filas;
+    for (int i = 0; i < cuadro->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *it = cuadro->topLevelItem(i);
+        filas.append({it->text(0), it->text(1), it->data(1, kRolFecha).toDateTime(), it->isSelected()});
+    }
+    const int n = int(filas.size());
+    for (int pass = 0; pass < n - 1; ++pass)
+        for (int i = 0; i < n - 1; ++i)
+            if (debeCambiar(filas[i], filas[i + 1]))
+                std::swap(filas[i], filas[i + 1]);
+    cuadro->clearSelection();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *it = cuadro->topLevelItem(i);
+        it->setText(0, filas[i].nombre);
+        it->setText(1, filas[i].fecha);
+        it->setData(1, kRolFecha, filas[i].momento);
+        it->setSelected(filas[i].seleccionada);
+    }
+}
+
+} // namespace
+
+void TUPanel::OrdenarPorNombre(bool ascendente)
+{
+    mostrarFlecha(0, ascendente);
+    ordenarFilas(cuadro, [ascendente](const Fila &a, const Fila &b) {
+        // By character code, case-sensitive.
+        return ascendente ? QString::compare(a.nombre, b.nombre, Qt::CaseSensitive) > 0
+                          : QString::compare(a.nombre, b.nombre, Qt::CaseSensitive) < 0;
+    });
+}
+
+void TUPanel::OrdenarPorFecha(bool ascendente)
+{
+    mostrarFlecha(1, ascendente);
+    ordenarFilas(cuadro, [ascendente](const Fila &a, const Fila &b) {
+        return ascendente ? b.momento < a.momento : b.momento > a.momento;
+    });
+}
+
+// ---- Version check ----
+
+int TUPanel::comprobarVersion(XmlDocument &doc, bool fechaAnterior)
+{
+    const FicheroDatos::TXMLCabeceraType cab = FicheroDatos::GetSolicitud(doc).Get_Cabecera();
+    const QString f = cab.Get_Versionform();
+    const QString p = cab.Get_Versionproy();
+    if (f.isEmpty() || p.isEmpty())
+        return -1;
+    int r = 0;
+    if (f != identidad::GetAplicacion())
+        r = -1;
+    if (p != identidad::GetFechaVersion() && !(fechaAnterior && p == QLatin1String("06/02/2005")))
+        r = 1;
+    return r;
+}
+
+int TUPanel::ComprobarVersionSolicitud(const QString &nombre) const
+{
+    // Decrypted in memory: no plain copy beside the documents.
+    XmlDocument doc = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
+    return comprobarVersion(doc, true);
+}
+
+int TUPanel::ComprobarVersionFichero(const QString &ruta)
+{
+    XmlDocument doc = FicheroDatos::loadEncryptedDocument(ruta);
+    return comprobarVersion(doc, false);
+}
+
+void TUPanel::descartar(const QString &nombre, int resultado, bool puntoFinal)
+{
+    if (resultado == -1)
+        prompter().info(textoNoPertany());
+    else
+        prompter().info(textoVersioAnterior() + (puntoFinal ? QStringLiteral(".") : QString()));
+    QFile::remove(identidad::ficheroSolicitud(nombre));
+    RefrescarLista();
+}
+
+// ---- Folders ----
+
+bool TUPanel::BorrarCarpeta(const QString &ruta) const
+{
+    return borrarCarpetaDentro(ruta, identidad::GetRutaSolicitudes());
+}
+
+int TUPanel::DuplicarCarpeta(const QString &nuevo, const QString &viejo) const
+{
+    const QString origen = identidad::carpetaSolicitud(viejo);
+    const QString destino = identidad::carpetaSolicitud(nuevo);
+    if (!QFileInfo(origen).isDir())
+        return 0;
+    if (QFileInfo(destino).isDir() && !BorrarCarpeta(destino))
+        return 1;
+    return copiarArbol(origen, destino) ? 0 : 1;
+}
+
+void TUPanel::MoverCarpeta(const QString &nuevo, const QString &viejo) const
+{
+    const QString origen = identidad::carpetaSolicitud(viejo);
+    if (QFileInfo(origen).isDir())
+        QDir().rename(origen, identidad::carpetaSolicitud(nuevo));
+}
+
+// ---- Actions ----
+
+void TUPanel::NovaExecute()
+{
+    if (QToolButton *b = boton(Nova))
+        b->setDown(false);
+    auto dialogo = createDialog<TNsolicitud>(this);
+    execDialog(*dialogo);
+    dialogo.reset();
+    RefrescarLista();
+}
+
+void TUPanel::abrirVentana(const QString &nombre)
+{
+    std::unique_ptr<DocumentWindow> ventana(m_crear());
+    // A window whose opening failed is closed unsaved.
+    ventana->AbrirSolicitud(nombre);
+    if (m_ventanas)
+        m_ventanas->agregar(ventana.release());
+}
+
+void TUPanel::ObrirExecute()
+{
+    if (QToolButton *b = boton(Obrir))
+        b->setDown(false);
+    const QString nombre = seleccionada();
+    bool rechazada = false;
+    try {
+        if (!nombre.isEmpty() && !(m_ventanas && m_ventanas->buscar(nombre))) {
+            const int r = ComprobarVersionSolicitud(nombre);
+            if (r == 0) {
+                abrirVentana(nombre);
+            } else {
+                descartar(nombre, r, false);
+                rechazada = true;
+            }
+        }
+    } catch (const std::exception &) {
+        prompter().info(txt("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+        return;
+    }
+    if (rechazada)
+        return;
+    const bool hayVentanas = m_ventanas && m_ventanas->hayVentanas();
+    if (!hayVentanas && nombre.isEmpty()) {
+        prompter().info(txt("Ha de seleccionar una sol·licitud per poder-la obrir."));
+        return;
+    }
+    accept();
+}
+
+bool TUPanel::EliminarSeleccionadas()
+{
+    bool ok = true;
+    QStringList seleccion;
+    for (int i = 0; i < cuadro->topLevelItemCount(); ++i)
+        if (cuadro->topLevelItem(i)->isSelected())
+            seleccion << cuadro->topLevelItem(i)->text(0);
+    for (const QString &n : seleccion) {
+        if (m_ventanas && m_ventanas->buscar(n)) {
+            prompter().info(txt("No es pot eliminar una sol·licitud mentre estigui oberta."));
+            ok = true;
+            break;
+        }
+        if (!QFile::remove(identidad::ficheroSolicitud(n))) {
+            ok = false;
+            continue;
+        }
+        const QString carpeta = identidad::carpetaSolicitud(n);
+        if (QFileInfo(carpeta).isDir())
+            BorrarCarpeta(carpeta);
+    }
+    RefrescarLista();
+    return ok;
+}
+
+void TUPanel::EliminarExecute()
+{
+    if (QToolButton *b = boton(Eliminar))
+        b->setDown(false);
+    if (NumSeleccionadas() == 0) {
+        prompter().info(txt("Ha de seleccionar almenys un document."));
+        return;
+    }
+    if (!prompter().confirm(txt("Està segur que vol eliminar les sol·licituds seleccionades?")))
+        return;
+    if (!EliminarSeleccionadas())
+        prompter().info(txt("Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el "
+                            "fitxer o té permisos d'accés."));
+}
+
+void TUPanel::ImportarExecute()
+{
+    if (QToolButton *b = boton(Importar))
+        b->setDown(false);
+    if (ImportarSolicitudes(*this) != 1)
+        prompter().info(txt("Ha ocorregut un error important els documents."));
+}
+
+void TUPanel::ExportarExecute()
+{
+    if (QToolButton *b = boton(Exportar))
+        b->setDown(false);
+    if (NumSeleccionadas() == 0) {
+        prompter().info(txt("Ha de seleccionar almenys un document."));
+        return;
+    }
+    if (ExportarSolicitudes(*this) != 1)
+        prompter().info(txt("Ha ocorregut un error exportant els documents."));
+}
+
+void TUPanel::SalirExecute()
+{
+    if (QToolButton *b = boton(Salir))
+        b->setDown(false);
+    reject();
+}
+
+void TUPanel::DuplicarExecute()
+{
+    if (QToolButton *b = boton(Duplicar))
+        b->setDown(false);
+    const QString nombre = seleccionada();
+    if (nombre.isEmpty())
+        return;
+    try {
+        const int r = ComprobarVersionSolicitud(nombre);
+        if (r != 0) {
+            descartar(nombre, r, true);
+            return;
+        }
+        QString nuevo = QStringLiteral("Copia de ") + nombre;
+        for (int k = 2; QFileInfo::exists(identidad::ficheroSolicitud(nuevo)); ++k)
+            nuevo = QStringLiteral("Copia (%1) de ").arg(k) + nombre;
+        // The copy's header is reset in memory and the copy written once.
+        XmlDocument doc = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
+        const FicheroDatos::TXMLSolicitudType raiz = FicheroDatos::GetSolicitud(doc);
+        raiz.Get_Cabecera().Set_Estado(QString());
+        raiz.Get_Cabecera().Set_CodigoZEVEZ(QString());
+        FicheroDatos::updateHash(raiz);
+        FicheroDatos::saveEncryptedDocument(doc, identidad::ficheroSolicitud(nuevo));
+        if (DuplicarCarpeta(nuevo, nombre) != 0)
+            throw VvError(QStringLiteral("folder copy failed"));
+        RefrescarLista();
+    } catch (const std::exception &) {
+        RefrescarLista();
+        prompter().info(txt("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos "
+                            "d'accés."));
+    }
+}
+
+void TUPanel::RenombrarExecute()
+{
+    if (QToolButton *b = boton(Renombrar))
+        b->setDown(false);
+    const QString nombre = seleccionada();
+    if (nombre.isEmpty())
+        return;
+    try {
+        const int r = ComprobarVersionSolicitud(nombre);
+        if (r != 0) {
+            descartar(nombre, r, true);
+            return;
+        }
+        auto dialogo = createDialog<TFRenombre>(nombre, this);
+        execDialog(*dialogo);
+        if (dialogo->Aceptado) {
+            const QString nuevo = dialogo->nombre->text();
+            const QString viejoFichero = identidad::ficheroSolicitud(nombre);
+            // The new file is written before the old one goes, so a refused name loses nothing.
+            writeFileAtomically(identidad::ficheroSolicitud(nuevo), readWholeFile(viejoFichero));
+            if (!QFile::remove(viejoFichero))
+                throw VvError(QStringLiteral("cannot remove the old file"));
+            if (m_ventanas) {
+                for (DocumentWindow *w : m_ventanas->ventanas()) {
+                    if (w->NombreSolicitud() != nombre)
+                        continue;
+                    QMetaObject::invokeMethod(w, "SetNombreSolicitud", Q_ARG(QString, nuevo));
+                    w->setWindowTitle(txt("Sol·licitud-") + nuevo);
+                }
+            }
+            MoverCarpeta(nuevo, nombre);
+        }
+        dialogo.reset();
+        RefrescarLista();
+    } catch (const std::exception &) {
+        prompter().info(txt("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos "
+                            "d'accés."));
+    }
+}
+
+} // namespace vv::shell

@@ -1,0 +1,96 @@
+#pragma once
+// The documents panel: lists the documents of the documents folder and creates, opens,
+// deletes, duplicates, renames, imports and exports them.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QTextBrowser;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vv {
+class XmlDocument;
+}
+
+namespace vv::shell {
+
+class DocumentWindow;
+class DocumentWindowList;
+
+class TUPanel : public QDialog {
+    Q_OBJECT
+public:
+    // Creates the application form, empty, for a document to be opened into it.
+    using CreadorVentana = std::function<DocumentWindow *()>;
+
+    // `ventanas`: the open document windows (none when null); `crear`: the form creator
+    // (a plain window showing the name when empty).
+    explicit TUPanel(DocumentWindowList *ventanas, CreadorVentana crear = {}, QWidget *parent = nullptr);
+
+    bool Ascendente = true;
+
+    QTreeWidget *cuadro = nullptr;
+    QLabel *Ltotales = nullptr;
+    QTextBrowser *ayuda = nullptr;
+    QAction *Nova = nullptr;
+    QAction *Obrir = nullptr;
+    QAction *Eliminar = nullptr;
+    QAction *Importar = nullptr;
+    QAction *Exportar = nullptr;
+    QAction *Salir = nullptr;
+    QAction *Renombrar = nullptr;
+    QAction *Duplicar = nullptr;
+
+    void RefrescarLista();
+    // 0 this program and version, -1 not this program's (or values missing), 1 another version.
+    // Failures to read, decrypt or parse are thrown.
+    int ComprobarVersionSolicitud(const QString &nombre) const;
+    static int ComprobarVersionFichero(const QString &ruta);
+    int NumSeleccionadas() const;
+    bool EliminarSeleccionadas();
+    // Deletes a folder with everything in it; only inside the documents folder.
+    bool BorrarCarpeta(const QString &ruta) const;
+    int DuplicarCarpeta(const QString &nuevo, const QString &viejo) const;
+    void MoverCarpeta(const QString &nuevo, const QString &viejo) const;
+    void OrdenarPorNombre(bool ascendente);
+    void OrdenarPorFecha(bool ascendente);
+
+    // The names in the list, top to bottom, and the selected one (empty when none).
+    QStringList nombres() const;
+    QString seleccionada() const;
+    bool seleccionar(const QString &nombre);
+    DocumentWindowList *ventanas() const { return m_ventanas; }
+
+public slots:
+    void NovaExecute();
+    void ObrirExecute();
+    void EliminarExecute();
+    void ImportarExecute();
+    void ExportarExecute();
+    void SalirExecute();
+    void RenombrarExecute();
+    void DuplicarExecute();
+    void cuadroColumnClick(int column);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    static int comprobarVersion(XmlDocument &doc, bool fechaAnterior);
+    // A stored document that this program cannot use is deleted (its file only).
+    void descartar(const QString &nombre, int resultado, bool puntoFinal);
+    void abrirVentana(const QString &nombre);
+    void ajustarColumnas();
+    void mostrarFlecha(int column, bool ascendente);
+    QToolButton *boton(QAction *action);
+
+    DocumentWindowList *m_ventanas;
+    CreadorVentana m_crear;
+    int m_flecha = 0; // the column that shows a sort picture, -1 for none
+};
+
+} // namespace vv::shell

@@ -1,0 +1,99 @@
+#pragma once
+// Helpers shared by the PDF library tests: read and write documents in memory, capture the
+// library's failure text, and run the outside tools we check our output with.
+#include "annex/pdf/libpdf.h"
+#include "annex/pdf/pdf.h"
+#include "annex/pdf/sempdf.h"
+#include "annex/pdf/utilpdf.h"
+#include "common/testsupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <functional>
+#include <optional>
+
+namespace pdftest {
+
+inline std::unique_ptr<vv::pdf::TPDF> leer(QByteArray bytes, int modo = 0)
+{
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    return vv::pdf::TSemPDF::obtenerPDFStream(b, modo);
+}
+
+template <class T> QByteArray escribir(const T &objeto)
+{
+    QByteArray r;
+    QBuffer b(&r);
+    b.open(QIODevice::WriteOnly);
+    vv::pdf::TSalidaPDF s(&b);
+    objeto.imprimir(s);
+    s.vaciar();
+    return r;
+}
+
+// The text of the failure the call raises; empty when it raises nothing.
+inline QString fallo(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const VvError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+inline QByteArray fixture(const QString &nombre)
+{
+    QFile f(vvtest::dataPath(QStringLiteral("pdf/") + nombre));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A classic-xref PDF of these object bodies, numbered from 1, with object 1 as the catalog.
+inline QByteArray construir(const QList<QByteArray> &objetos, const QByteArray &trailerExtra = {})
+{
+    QByteArray out("%PDF-1.4\n");
+    QList<qsizetype> desplazamientos;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        desplazamientos.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype d : desplazamientos)
+        out += QByteArray::number(d).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R" + trailerExtra
+           + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// The smallest document the library accepts, with one more object (number 4) to test.
+inline QByteArray conObjeto(const QByteArray &cuerpo)
+{
+    return construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>", cuerpo});
+}
+
+struct Salida {
+    int codigo;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs an outside tool; nothing when it is not installed.
+inline std::optional<Salida> ejecutar(const QString &programa, const QStringList &args)
+{
+    if (QStandardPaths::findExecutable(programa).isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(60000))
+        return std::nullopt;
+    return Salida{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace pdftest

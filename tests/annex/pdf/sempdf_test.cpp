@@ -1,0 +1,254 @@
+#include "annex/pdf/sempdf.h"
+
+#include "annex/pdf/pdflimites.h"
+#include "pdftestutil.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace vv::pdf;
+using pdftest::conObjeto;
+using pdftest::construir;
+using pdftest::escribir;
+using pdftest::fallo;
+using pdftest::fixture;
+using pdftest::leer;
+
+namespace {
+const QList<QByteArray> kBase = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+
+// The text with every "Error en desplazamiento: <n>. " shown as "@".
+QString mensaje(QString texto)
+{
+    static const QRegularExpression re(QStringLiteral("Error en desplazamiento: \\d+\\. "));
+    return texto.replace(re, QStringLiteral("@"));
+}
+
+QByteArray conStartxref(const QByteArray &bytes, const QByteArray &desplazamiento)
+{
+    return bytes.left(bytes.lastIndexOf("startxref")) + "startxref\n" + desplazamiento + "\n%%EOF\n";
+}
+
+TObjetoPDF *objeto(const TPDF &pdf, int numero) { return pdf.tabla().entrada(numero)->objeto(); }
+
+} // namespace
+
+TEST(TSemPDFTest, ReadsTheVersionLineAndEveryObject)
+{
+    QByteArray bytes = conObjeto("[1 (a) /N true null 3 0 R]");
+    bytes.replace("%PDF-1.4\n", "%PDF-1.6\r\n");
+    auto pdf = leer(bytes);
+    EXPECT_EQ(pdf->version(), "%PDF-1.6");
+    ASSERT_EQ(pdf->tabla().cuenta(), 5);
+    EXPECT_EQ(escribir(*objeto(*pdf, 4)), "[\n1\n(a)\n/N\ntrue\nnull\n3 0 R\n]\n");
+}
+
+TEST(TSemPDFTest, TakesTheNewerDefinitionFromAnIncrementalUpdate)
+{
+    auto pdf = leer(fixture("actualitzat.pdf"));
+    auto *pagina = pdf->paginas()->obtenerComo<TVector>("Kids")->elementos().item(0)->como<TRef>()->objetoComo<TDiccionario>();
+    ASSERT_TRUE(pagina);
+    auto *contenido = pagina->obtenerComo<TRef>("Contents")->objetoComo<TFlujo>();
+    ASSERT_TRUE(contenido);
+    EXPECT_TRUE(contenido->datos().contains("Revisat"));
+    // Renumbered: the newest section's objects first, then the rest, all consecutive.
+    for (int i = 1; i < pdf->tabla().cuenta(); ++i) {
+        EXPECT_EQ(pdf->tabla().entrada(i)->numero(), i);
+        EXPECT_EQ(pdf->tabla().entrada(i)->generacion(), 0);
+    }
+    EXPECT_EQ(pdf->tabla().entrada(1)->objeto(), contenido);
+}
+
+TEST(TSemPDFTest, KeepsTheFileNumbersInModeOne)
+{
+    auto pdf = leer(fixture("actualitzat.pdf"), 1);
+    EXPECT_EQ(pdf->tabla().entrada(1)->numero(), 5);
+    EXPECT_EQ(fallo([] { leer(fixture("dues.pdf"), 2); }), "Modo de obtencion de PDF no valido.");
+}
+
+TEST(TSemPDFTest, LeavesFreeEntriesOutOfTheTable)
+{
+    QByteArray bytes = conObjeto("42");
+    const qsizetype linea = bytes.lastIndexOf(" 00000 n \n");
+    bytes[linea + 7] = 'f';
+    auto pdf = leer(bytes);
+    EXPECT_EQ(pdf->tabla().cuenta(), 4);
+}
+
+TEST(TSemPDFTest, ReadsALengthGivenByALaterObjectOnce)
+{
+    auto pdf = leer(fixture("formulari.pdf"));
+    int flujos = 0;
+    for (int i = 1; i < pdf->tabla().cuenta(); ++i)
+        if (auto *f = objeto(*pdf, i)->como<TFlujo>(); f && f->datos().contains("Segona")) {
+            ++flujos;
+            auto *longitud = f->diccionario().obtenerComo<TRef>("Length");
+            ASSERT_TRUE(longitud);
+            ASSERT_TRUE(longitud->objetoComo<TNumero>());
+            EXPECT_EQ(longitud->objetoComo<TNumero>()->valor(), f->datos().size());
+        }
+    EXPECT_EQ(flujos, 1);
+}
+
+TEST(TSemPDFTest, ReadsAnEmptyStream)
+{
+    auto pdf = leer(conObjeto("<< /Length 0 >>\nstream\n\nendstream"));
+    ASSERT_TRUE(objeto(*pdf, 4)->como<TFlujo>());
+    EXPECT_TRUE(objeto(*pdf, 4)->como<TFlujo>()->datos().isEmpty());
+}
+
+TEST(TSemPDFTest, LinksAReferenceToAMissingObjectToTheHeadEntry)
+{
+    auto pdf = leer(conObjeto("<< /A 99 0 R >>"));
+    EXPECT_EQ(escribir(*objeto(*pdf, 4)), "<<\n/A\n0 65535 R\n>>\n");
+    EXPECT_EQ(fallo([] { leer(construir({"<< /Pages 2 0 R >>", "null"}).replace("/Root 1 0 R", "/Root 9 0 R")); }),
+              "El objeto \"Root\" no es un diccionario.");
+}
+
+struct ErrorLectura {
+    const char *nombre;
+    QByteArray pdf;
+    QString texto; // "@" stands for "Error en desplazamiento: <offset>. "
+};
+
+class TSemPDFErrorTest : public ::testing::TestWithParam<ErrorLectura> {};
+
+TEST_P(TSemPDFErrorTest, FailsWithTheText)
+{
+    EXPECT_EQ(mensaje(fallo([] { leer(GetParam().pdf); })), GetParam().texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TSemPDFErrorTest,
+    ::testing::Values(
+        ErrorLectura{"NoVersionComment", conObjeto("1").mid(9), "@No se encuentra la version del PDF."},
+        ErrorLectura{"NoNumberAtTheEnd", "%PDF-x\ntrailer\n", "@Deberia estar el desplazamiento a la tabla de referencia final."},
+        ErrorLectura{"EmptyFile", "", "Fin de fichero alcanzado."},
+        ErrorLectura{"NoXrefAtTheOffset", conStartxref(conObjeto("1"), "9"),
+                     "@Se esperaba un \"xref\"."},
+        ErrorLectura{"NoSize", construir(kBase).replace("/Size 4", ""),
+                     "No hay en el diccionario un numero con el nombre: Size"},
+        ErrorLectura{"InvalidObject", conObjeto("<< /A ] >>"), "@Objeto no válido."},
+        ErrorLectura{"MissingEndobj", conObjeto("1 2"),
+                     "@Se esperaba un \"endobj\"."},
+        ErrorLectura{"MissingEndstream", conObjeto("<< /Length 3 >>\nstream\nabc\nendobj"),
+                     "@Se esperaba un \"endstream\"."},
+        ErrorLectura{"LengthOfWrongKind", conObjeto("<< /Length /X >>\nstream\nabc\nendstream"),
+                     "@Se esperaba un número o referencia para la longitud del stream."},
+        ErrorLectura{"LengthReferringToADictionary", conObjeto("<< /Length 2 0 R >>\nstream\nabc\nendstream"),
+                     "Error obteniendo objeto de longitud de stream: La longitud del stream no es un numero."},
+        ErrorLectura{"LengthReferringToALaterDictionary",
+                     construir(kBase + QList<QByteArray>{"<< /Length 5 0 R >>\nstream\nabc\nendstream", "<< >>"}),
+                     "Error obteniendo objeto de longitud de stream: @La longitud del stream no es un numero."},
+        ErrorLectura{"LengthReferringToItself", conObjeto("<< /Length 4 0 R >>\nstream\nabc\nendstream"),
+                     "Error obteniendo objeto de longitud de stream: @La longitud del stream no es un numero."},
+        ErrorLectura{"LengthReferringToAMissingObject", conObjeto("<< /Length 9 0 R >>\nstream\nabc\nendstream"),
+                     "Error obteniendo objeto de longitud de stream: La longitud del stream no es un numero."},
+        ErrorLectura{"LengthBeyondTheFile", conObjeto("<< /Length 99999999999 >>\nstream\nabc\nendstream"),
+                     "@No se han podido leer 99999999999 bytes del Stream."},
+        ErrorLectura{"NegativeLength", conObjeto("<< /Length -5 >>\nstream\nabc\nendstream"),
+                     "@No se han podido leer -5 bytes del Stream."},
+        ErrorLectura{"ObjectNumberMismatch", construir(kBase + QList<QByteArray>{"1"}).replace("4 0 obj", "5 0 obj"),
+                     "@El numero de objeto indirecto no se corresponde con su referencia."},
+        ErrorLectura{"GenerationMismatch", construir(kBase + QList<QByteArray>{"1"}).replace("4 0 obj", "4 1 obj"),
+                     "@El numero de generacion de objeto indirecto no se corresponde con su referencia."},
+        ErrorLectura{"NoObjectAtTheOffset", construir(kBase + QList<QByteArray>{"1"}).replace("4 0 obj", "/x 0obj"),
+                     "@Se esperaba un numero de objeto indirecto."},
+        ErrorLectura{"NoObjKeyword", construir(kBase + QList<QByteArray>{"1"}).replace("4 0 obj", "4 0 [ ]"),
+                     "@Se esperaba un \"obj\"."},
+        ErrorLectura{"NoPageTree", construir({"<< /Type /Catalog >>"}), "Error: No hay paginas en el documento."},
+        ErrorLectura{"BadEntryKind", construir(kBase).replace("00000 n", "00000 x"),
+                     "@Palabra no reconocida: x"},
+        ErrorLectura{"StreamAsTrailer", construir(kBase).replace(" >>\nstartxref", " /Length 0 >>\nstream\n\nendstream\nstartxref"),
+                     "@El trailer debe tener un diccionario"},
+        ErrorLectura{"NestedTooDeep", conObjeto(QByteArray(kMaxProfundidad + 1, '[') + QByteArray(kMaxProfundidad + 1, ']')),
+                     "@Se ha superado la profundidad máxima de anidamiento."},
+        ErrorLectura{"ObjectNumberOutOfRange",
+                     construir(kBase).replace("trailer", QByteArray::number(kMaxNumeroObjeto + 1) + " 1\n0000000000 00000 f \ntrailer"),
+                     "@Numero de objeto fuera de rango."},
+        ErrorLectura{"GenerationOutOfRange", construir(kBase).replace("trailer", "9 1\n0000000000 65536 f \ntrailer"),
+                     "@Numero de generacion fuera de rango."}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(TSemPDFLimitsTest, ReadsNestingAndObjectNumbersUpToTheirLimits)
+{
+    auto pdf = leer(conObjeto(QByteArray(kMaxProfundidad, '[') + QByteArray(kMaxProfundidad, ']')));
+    EXPECT_TRUE(objeto(*pdf, 4)->como<TVector>());
+    EXPECT_NO_THROW(leer(construir(kBase).replace(
+        "trailer", QByteArray::number(kMaxNumeroObjeto) + " 1\n0000000000 00000 f \ntrailer")));
+}
+
+TEST(TSemPDFLimitsTest, EndsAPrevChainThatLoopsBack)
+{
+    // A section that names itself as the older one.
+    QByteArray propio = construir(kBase);
+    const QByteArray xref = propio.mid(propio.lastIndexOf("startxref\n") + 10).split('\n').first();
+    propio.replace("/Root 1 0 R", "/Root 1 0 R /Prev " + xref);
+    EXPECT_EQ(leer(propio)->tabla().cuenta(), 4);
+
+    // Two sections that name each other.
+    const QByteArray base = construir(kBase);
+    const qsizetype x0 = base.lastIndexOf("xref\n0 4");
+    const QByteArray cuerpo = base.left(x0);
+    const QByteArray seccion = base.mid(x0, base.lastIndexOf("startxref") - x0);
+    auto pad = [](qsizetype n) { return QByteArray::number(n).rightJustified(10, '0'); };
+    const qsizetype b = cuerpo.size();
+    const QByteArray textoB = "xref\n0 0\ntrailer\n<< /Prev " + pad(0) + " >>\n";
+    const qsizetype a = b + textoB.size();
+    QByteArray bytes = cuerpo + "xref\n0 0\ntrailer\n<< /Prev " + pad(a) + " >>\n"
+                       + QByteArray(seccion).replace("/Root 1 0 R", "/Root 1 0 R /Prev " + pad(b));
+    bytes += "startxref\n" + QByteArray::number(a) + "\n%%EOF\n";
+    EXPECT_EQ(leer(bytes)->tabla().cuenta(), 4);
+}
+
+TEST(TSemPDFLimitsTest, FollowsPrevChainsUpToTheirLimit)
+{
+    auto cadena = [](int secciones) {
+        QByteArray bytes = construir(kBase);
+        qsizetype anterior = bytes.lastIndexOf("xref\n0 4");
+        for (int i = 1; i < secciones; ++i) {
+            const qsizetype aqui = bytes.size();
+            bytes += "xref\n0 0\ntrailer\n<< /Size 4 /Root 1 0 R /Prev " + QByteArray::number(anterior) + " >>\n";
+            anterior = aqui;
+        }
+        return bytes + "startxref\n" + QByteArray::number(anterior) + "\n%%EOF\n";
+    };
+    EXPECT_EQ(leer(cadena(kMaxSeccionesRef))->tabla().cuenta(), 4);
+    EXPECT_EQ(mensaje(fallo([&] { leer(cadena(kMaxSeccionesRef + 1)); })),
+              "@Demasiadas tablas de referencias encadenadas.");
+}
+
+TEST(TSemPDFLimitsTest, RefusesMoreEntryLinesThanItsLimit)
+{
+    auto tabla = [](int64_t entradas) {
+        QByteArray bytes = construir(kBase);
+        QByteArray extra = "10 " + QByteArray::number(entradas - 4) + "\n";
+        QByteArray linea("0 0 f\n");
+        extra += linea.repeated(entradas - 4);
+        return bytes.replace("trailer", extra + "trailer");
+    };
+    EXPECT_NO_THROW(leer(tabla(kMaxEntradasRef)));
+    EXPECT_EQ(mensaje(fallo([&] { leer(tabla(kMaxEntradasRef + 1)); })),
+              "@Demasiadas entradas en las tablas de referencias.");
+}
+
+TEST(TSemPDFLimitsTest, SizesTheIndexByTheFileNotByAHugeSize)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    auto pdf = leer(construir(kBase).replace("/Size 4", "/Size 99999999999999999999"));
+    EXPECT_EQ(pdf->tabla().cuenta(), 4);
+    EXPECT_LT(reloj.elapsed(), 2000);
+}
+
+TEST(TSemPDFLimitsTest, FailsCleanlyOnEveryTruncationOfARealFile)
+{
+    const QByteArray entero = fixture("formulari.pdf");
+    ASSERT_FALSE(entero.isEmpty());
+    for (qsizetype n = 0; n < entero.size() - 10; n += 7) {
+        const QString t = fallo([&] { leer(entero.left(n)); });
+        EXPECT_FALSE(t.isEmpty()) << n;
+    }
+}

@@ -1,0 +1,170 @@
+#include "core/solicitud.h"
+
+#include "core/cp1252.h"
+#include "core/tcrypto.h"
+#include "core/vverror.h"
+#include "tests/common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+using namespace vv::FicheroDatos;
+using vv::XmlDocument;
+
+namespace {
+
+const QByteArray kDecl("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+
+// A document as a form saves it: header, two fields, one grid with two rows, one annex.
+XmlDocument sampleDocument()
+{
+    XmlDocument doc = newSolicitudDocument("DIR19", "23/07/2019", "1.0");
+    TXMLSolicitudType sol = GetSolicitud(doc);
+    TXMLCamposType campos = sol.Get_Datos().Get_Campos();
+    TXMLCampoType c = campos.Add();
+    c.Set_Nombre("soltitulo");
+    c.Set_Valor(QString::fromUtf8("R+D & <innovació> “nova”"));
+    c = campos.Add();
+    c.Set_Nombre("solchk");
+    c.Set_Valor("S");
+    TXMLTablaType t = sol.Get_Datos().Get_Tablas().Add();
+    t.Set_Id("aep");
+    for (int r = 0; r < 2; ++r) {
+        TXMLFilaType f = t.Get_Filas().Add();
+        f.Add(QString("fila %1").arg(r));
+        f.Add("");
+        f.Add("1.234,50");
+    }
+    TXMLAnexoType a = sol.Get_Datos().Get_Anexos().Add();
+    a.Set_Id("1");
+    a.Get_Datos_anexo().Get_Campos().Add().Set_Nombre("empnif");
+    a.Get_Datos_anexo().Get_Tablas();
+    return doc;
+}
+
+TEST(SolicitudTest, ANewDocumentHoldsOnlyTheHeaderInOrder)
+{
+    const XmlDocument doc = newSolicitudDocument("DIR19", "23/07/2019", "1.0");
+    EXPECT_EQ(doc.toBytes(),
+              kDecl + "<solicitud><cabecera><versionform>DIR19</versionform><versionproy>23/07/2019"
+                      "</versionproy><version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera></solicitud>");
+}
+
+TEST(SolicitudTest, ReadingAMissingHeaderFieldAddsItEmptyAtTheEnd)
+{
+    XmlDocument doc = newSolicitudDocument("DIR19", "23/07/2019", "1.0");
+    EXPECT_EQ(GetSolicitud(doc).Get_Cabecera().Get_CodigoSeguro(), "");
+    EXPECT_TRUE(doc.toBytes().endsWith("<codigoZEVEZ/><codigoSeguro/></cabecera></solicitud>"));
+}
+
+TEST(SolicitudTest, ARootOnlyDocumentReadsAsEmpty)
+{
+    XmlDocument doc = XmlDocument::parse(kDecl + "<solicitud/>");
+    TXMLSolicitudType sol = GetSolicitud(doc);
+    EXPECT_EQ(sol.Get_Cabecera().Get_Estado(), "");
+    EXPECT_EQ(sol.Get_Datos().Get_Campos().Count(), 0);
+    EXPECT_EQ(sol.Get_Datos().Get_Tablas().Count(), 0);
+    EXPECT_EQ(sol.Get_Datos().Get_Anexos().Count(), 0);
+}
+
+TEST(SolicitudTest, AnotherRootOrEncryptedBytesAreRefused)
+{
+    XmlDocument other = XmlDocument::parse("<ini/>");
+    EXPECT_THROW(GetSolicitud(other), VvError);
+    const QByteArray encrypted = vv::TCrypto().EncriptarStream(sampleDocument().toBytes());
+    EXPECT_THROW(XmlDocument::parse(encrypted), VvError);
+}
+
+TEST(SolicitudTest, ItemIndexesOutsideTheCollectionRaise)
+{
+    XmlDocument doc = XmlDocument::parse("<solicitud><datos><tablas><tabla><id>t</id><filas><fila/>"
+                                         "</filas></tabla></tablas></datos></solicitud>");
+    TXMLFilaType fila = GetSolicitud(doc).Get_Datos().Get_Tablas().Get_Tabla(0).Get_Filas().Get_Fila(0);
+    EXPECT_EQ(fila.Count(), 0);
+    try {
+        fila.Get_Columna(0);
+        ADD_FAILURE() << "no error";
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), "List index out of bounds (0)");
+    }
+    EXPECT_THROW(GetSolicitud(doc).Get_Datos().Get_Campos().Get_Campo(-1), VvError);
+}
+
+TEST(SolicitudTest, CollectionsAddInsertDeleteRemoveAndClear)
+{
+    XmlDocument doc;
+    TXMLFilaType fila = GetSolicitud(doc).Get_Datos().Get_Tablas().Add().Get_Filas().Add();
+    fila.Add("b");
+    fila.Add("d");
+    fila.Insert(0, "a");
+    fila.Insert(2, "c");
+    ASSERT_EQ(fila.Count(), 4);
+    EXPECT_EQ(fila.Get_Columna(0) + fila.Get_Columna(1) + fila.Get_Columna(2) + fila.Get_Columna(3), "abcd");
+    fila.Delete(1);
+    fila.Remove(fila.Nodes(0));
+    EXPECT_EQ(fila.Get_Columna(0) + fila.Get_Columna(1), "cd");
+    fila.Clear();
+    EXPECT_EQ(fila.Count(), 0);
+}
+
+TEST(SolicitudTest, DuplicateGridIdsAreBothKept)
+{
+    const QByteArray in = kDecl + "<solicitud><datos><tablas><tabla><id>a</id><filas/></tabla>"
+                                  "<tabla><id>a</id><filas/></tabla></tablas></datos></solicitud>";
+    XmlDocument doc = XmlDocument::parse(in);
+    EXPECT_EQ(GetSolicitud(doc).Get_Datos().Get_Tablas().Count(), 2);
+    EXPECT_EQ(doc.toBytes(), in);
+}
+
+TEST(SolicitudTest, TheHashIsTheSha256OfTheRootWithAnEmptyHash)
+{
+    XmlDocument doc = sampleDocument();
+    TXMLSolicitudType sol = GetSolicitud(doc);
+    sol.Get_Cabecera().Set_Hash("stale");
+    const QString digest = updateHash(sol);
+
+    // Computed here on the written text, independently of the tree and of TCrypto.
+    QByteArray text = doc.toBytes().mid(kDecl.size());
+    text.replace("<hash>" + digest.toLatin1() + "</hash>", "<hash/>");
+    const QByteArray expected = QCryptographicHash::hash(vv::cp1252::encode(QString::fromUtf8(text)),
+                                                         QCryptographicHash::Sha256).toHex().toUpper();
+    EXPECT_EQ(digest.toLatin1(), expected);
+    EXPECT_EQ(sol.Get_Cabecera().Get_Hash(), digest);
+    EXPECT_EQ(updateHash(sol), digest); // the same contents give the same digest
+}
+
+TEST(SolicitudTest, ADocumentWrittenReadAndWrittenAgainIsIdentical)
+{
+    vvtest::TempProgramFolder folder;
+    const QString path = folder.file(QString::fromUtf8("Sol·licituds/prova.qvd"));
+    XmlDocument doc = sampleDocument();
+    updateHash(GetSolicitud(doc));
+    saveEncryptedDocument(doc, path);
+    const QByteArray first = vv::TCrypto().DesencriptarStream(folder.read(QString::fromUtf8("Sol·licituds/prova.qvd")));
+
+    XmlDocument back = loadEncryptedDocument(path);
+    TXMLSolicitudType sol = GetSolicitud(back);
+    EXPECT_EQ(sol.Get_Datos().Get_Campos().Get_Campo(0).Get_Valor(), QString::fromUtf8("R+D & <innovació> “nova”"));
+    EXPECT_EQ(sol.Get_Datos().Get_Tablas().Get_Tabla(0).Get_Filas().Get_Fila(1).Get_Columna(2), "1.234,50");
+    const QString stored = sol.Get_Cabecera().Get_Hash();
+    EXPECT_EQ(updateHash(sol), stored);
+    saveEncryptedDocument(back, path);
+    const QByteArray second = vv::TCrypto().DesencriptarStream(folder.read(QString::fromUtf8("Sol·licituds/prova.qvd")));
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(first.contains("innovaci\xC3\xB3")); // stored as UTF-8
+}
+
+TEST(SolicitudTest, ANotWellFormedDocumentIsAnErrorAndAFailedSaveKeepsTheFile)
+{
+    vvtest::TempProgramFolder folder;
+    const QString name = QString(250, QLatin1Char('x')) + ".qvd";
+    const QString path = folder.file(name);
+    folder.write(name, vv::TCrypto().EncriptarStream("<solicitud><cabecera>"));
+    EXPECT_THROW(loadEncryptedDocument(path), VvError);
+    const QByteArray before = folder.read(name);
+    EXPECT_THROW(saveEncryptedDocument(sampleDocument(), path), VvError);
+    EXPECT_EQ(folder.read(name), before);
+}
+
+} // namespace

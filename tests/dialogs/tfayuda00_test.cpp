@@ -1,0 +1,111 @@
+#include "dialogs/tfayuda00.h"
+
+#include "common/testsupport.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using vv::dialogs::TFAyuda00;
+
+namespace {
+
+const QByteArray kHelp =
+    "<html><head><meta charset=\"utf-8\"></head><body>"
+    "<p class=\"heading\">Nom del sol·licitant</p><p>Raó social completa.</p></body></html>";
+
+TEST(TFAyuda00Test, LoadsTheNamedFileOfTheHelpFolderAtTheGivenSize)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write(QStringLiteral("Ajuda/ajuda11.rvf"), kHelp);
+    TFAyuda00 ayuda;
+    ayuda.CargarAyuda(205, 328, QStringLiteral("ajuda11.rvf"));
+    EXPECT_EQ(ayuda.size(), QSize(328, 205));
+    EXPECT_TRUE(ayuda.Memo->toPlainText().contains(QStringLiteral("Nom del sol·licitant")));
+    EXPECT_EQ(ayuda.ActionToolBar1->x(), ayuda.Panel2->width() / 2 - 34);
+}
+
+TEST(TFAyuda00Test, FindsTheFileWhateverTheCaseOfItsName)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write(QStringLiteral("Ajuda/ajuda42.rvf"), kHelp);
+    TFAyuda00 ayuda;
+    ayuda.CargarAyuda(250, 300, QStringLiteral("Ajuda42.rvf"));
+    EXPECT_FALSE(ayuda.Memo->toPlainText().isEmpty());
+}
+
+TEST(TFAyuda00Test, MissingFileGivesAnEmptyWindowOfTheRequestedSize)
+{
+    vvtest::TempProgramFolder folder;
+    TFAyuda00 ayuda;
+    ayuda.CargarAyuda(300, 450, QStringLiteral("ajuda999.rvf"));
+    EXPECT_EQ(ayuda.size(), QSize(450, 300));
+    EXPECT_TRUE(ayuda.Memo->toPlainText().isEmpty());
+}
+
+TEST(TFAyuda00Test, EnterEscAndSpaceInTheTextCloseIt)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write(QStringLiteral("Ajuda/ajuda11.rvf"), kHelp);
+    const struct {
+        Qt::Key key;
+        bool closes;
+    } table[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, true},
+                 {Qt::Key_Space, true},  {Qt::Key_A, false},    {Qt::Key_Down, false},
+                 {Qt::Key_Tab, false}};
+    for (const auto &row : table) {
+        TFAyuda00 ayuda;
+        ayuda.CargarAyuda(205, 328, QStringLiteral("ajuda11.rvf"));
+        ayuda.show();
+        QSignalSpy finished(&ayuda, &QDialog::finished);
+        QTest::keyClick(ayuda.Memo, row.key);
+        EXPECT_EQ(finished.count() == 1, row.closes) << row.key;
+        EXPECT_EQ(ayuda.isVisible(), !row.closes) << row.key;
+    }
+}
+
+TEST(TFAyuda00Test, AcceptActionClosesIt)
+{
+    vvtest::TempProgramFolder folder;
+    TFAyuda00 ayuda;
+    ayuda.show();
+    ayuda.Action1->trigger();
+    EXPECT_FALSE(ayuda.isVisible());
+    EXPECT_EQ(ayuda.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+#include "common/fakedialogs.h"
+
+namespace {
+
+TEST(MostrarAyudaTest, OpensNothingForAMissingFile)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::FakeDialogs dialogs;
+    EXPECT_FALSE(vv::dialogs::MostrarAyuda(nullptr, 200, 350, QStringLiteral("ajuda36.rvf")));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(MostrarAyudaTest, ShowsTheFileModallyWithTheOpenersCaptions)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write(QStringLiteral("Ajuda/ajuda36.rvf"), kHelp);
+    vvtest::FakeDialogs dialogs;
+    dialogs.expect(QStringLiteral("FAyuda00"), [](QDialog &d) {
+        auto &ayuda = static_cast<TFAyuda00 &>(d);
+        EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Ajuda"));
+        EXPECT_EQ(ayuda.Action1->text(), QStringLiteral("&Accepta"));
+        EXPECT_EQ(ayuda.size(), QSize(350, 200));
+        EXPECT_FALSE(ayuda.Memo->toPlainText().isEmpty());
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(vv::dialogs::MostrarAyuda(nullptr, 200, 350, QStringLiteral("ajuda36.rvf")));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "dialogs/tfmeses.h"
+
+#include "common/testsupport.h"
+#include "core/cp1252.h"
+#include "core/griddata.h"
+#include "core/tcrypto.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using vv::dialogs::TFMeses;
+
+namespace {
+
+// Heading, the twelve months out of order and a trailer line.
+const QString kMonths = QStringLiteral(
+    "Codi\tMes\r\n"
+    "03\tMarç\r\n01\tGener\r\n12\tDesembre\r\n02\tFebrer\r\n04\tAbril\r\n05\tMaig\r\n"
+    "06\tJuny\r\n07\tJuliol\r\n08\tAgost\r\n09\tSetembre\r\n10\tOctubre\r\n11\tNovembre\r\n"
+    "99\tFi\r\n");
+
+void writeList(const vvtest::TempProgramFolder &folder, const QString &name, const QString &text)
+{
+    vv::TCrypto().encryptToFile(vv::cp1252::encode(text),
+                                folder.file(QStringLiteral("Llistats/") + name));
+}
+
+TEST(TFMesesTest, ListsTheTwelveMonthsSortedByTheirKeyWithTheirBlank)
+{
+    vvtest::TempProgramFolder folder;
+    writeList(folder, QStringLiteral("mesos.bd"), kMonths);
+    TFMeses picker;
+    picker.cargarDatosMeses();
+    const vv::GridData &grid = *picker.StringGrid1;
+    ASSERT_EQ(grid.RowCount(), 13);
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Mesos"));
+    const QStringList expected = {"Gener", "Febrer", "Març",  "Abril",   "Maig",     "Juny",
+                                  "Juliol", "Agost", "Setembre", "Octubre", "Novembre", "Desembre"};
+    for (int r = 1; r <= 12; ++r) {
+        EXPECT_EQ(grid.cell(0, r), expected.at(r - 1) + QLatin1Char(' ')) << r;
+        EXPECT_EQ(grid.cell(1, r), QStringLiteral("%1 ").arg(r, 2, 10, QLatin1Char('0'))) << r;
+    }
+}
+
+TEST(TFMesesTest, AcceptingReturnsTheVisibleCellBlankIncluded)
+{
+    vvtest::TempProgramFolder folder;
+    writeList(folder, QStringLiteral("mesos.bd"), kMonths);
+    TFMeses picker;
+    picker.cargarDatosMeses();
+    picker.StringGrid1->setRow(3);
+    picker.aceptar->trigger();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.Seleccion, QStringLiteral("Març "));
+}
+
+TEST(TFMesesTest, CancellingLeavesNoSelection)
+{
+    vvtest::TempProgramFolder folder;
+    writeList(folder, QStringLiteral("mesos.bd"), kMonths);
+    TFMeses picker;
+    picker.cargarDatosMeses();
+    picker.cancelar->trigger();
+    EXPECT_EQ(picker.result(), QDialog::Rejected);
+    EXPECT_TRUE(picker.Seleccion.isEmpty());
+}
+
+TEST(TFMesesTest, YearsComeFromTheirOwnListUnderTheirOwnTitle)
+{
+    vvtest::TempProgramFolder folder;
+    writeList(folder, QStringLiteral("anys.bd"),
+              QStringLiteral("Codi\tAny\r\n2020\t2020\r\n2019\t2019\r\nfi\tfi\r\n"));
+    TFMeses picker;
+    picker.cargarDatosAnys();
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Anys"));
+    EXPECT_EQ(picker.StringGrid1->cell(0, 0), QStringLiteral("Anys"));
+    EXPECT_EQ(picker.StringGrid1->RowCount(), 3);
+    EXPECT_EQ(picker.StringGrid1->cell(0, 1), QStringLiteral("2019 "));
+}
+
+TEST(TFMesesTest, MissingListShowsNoRowsAndAcceptsNothing)
+{
+    vvtest::TempProgramFolder folder;
+    TFMeses picker;
+    picker.cargarDatosMeses();
+    EXPECT_TRUE(vv::GridVacio(picker.StringGrid1));
+    picker.aceptar->trigger();
+    EXPECT_NE(picker.result(), QDialog::Accepted);
+    EXPECT_TRUE(picker.Seleccion.isEmpty());
+}
+
+} // namespace

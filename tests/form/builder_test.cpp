@@ -1,0 +1,377 @@
+#include "form/builder.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+// One application form for the whole suite: building it is the slow part.
+TFPIC &sharedForm()
+{
+    static std::unique_ptr<TFPIC> f = std::make_unique<TFPIC>();
+    return *f;
+}
+
+QStringList describedDataControls(const OwnerDesc &owner)
+{
+    QStringList out;
+    for (const PageDesc &page : owner.pages)
+        for (const ControlDesc &c : page.controls)
+            if (c.isDataControl())
+                out << c.name;
+    return out;
+}
+
+QStringList names(const QList<QWidget *> &widgets)
+{
+    QStringList out;
+    for (QWidget *w : widgets)
+        out << w->objectName();
+    return out;
+}
+
+} // namespace
+
+TEST(FormBuilderTest, RegistersDataControlsInDescribedComponentOrder)
+{
+    EXPECT_EQ(names(sharedForm().registry().dataControls()), describedDataControls(applicationForm()));
+    TFrame_empresas *frame = sharedForm().Frame_empresas1();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(names(frame->registry().dataControls()), describedDataControls(companyPages()));
+}
+
+TEST(FormBuilderTest, KeepsTheCompanyPagesOutOfTheFormRegistry)
+{
+    EXPECT_EQ(sharedForm().registry().find("fitxempnom"), nullptr);
+    EXPECT_NE(sharedForm().Frame_empresas1()->registry().find("fitxempnom"), nullptr);
+    // A name on both owners answers each owner's own component.
+    QObject *formGrid = sharedForm().registry().find("mem2_7");
+    QObject *pageGrid = sharedForm().Frame_empresas1()->registry().find("mem2_7");
+    ASSERT_NE(formGrid, nullptr);
+    ASSERT_NE(pageGrid, nullptr);
+    EXPECT_NE(formGrid, pageGrid);
+}
+
+TEST(FormBuilderTest, LooksUpActionsExactlyOrIgnoringCase)
+{
+    const ComponentRegistry &r = sharedForm().registry();
+    EXPECT_EQ(r.find("daud_editar"), nullptr);
+    ASSERT_NE(r.findIgnoringCase("daud_editar"), nullptr);
+    EXPECT_EQ(r.findIgnoringCase("daud_editar")->objectName(), QString("daud_Editar"));
+    EXPECT_NE(r.action("aep_nuevo"), nullptr);
+}
+
+TEST(FormBuilderTest, CompanyToolBarsRaiseTheFormsRowActions)
+{
+    auto *bar = sharedForm().Frame_empresas1()->registry().get<QToolBar>("M_dpc2");
+    ASSERT_NE(bar, nullptr);
+    QAction *add = sharedForm().registry().action("dpc2_nuevo");
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(bar->actions().contains(add));
+}
+
+struct ControlCase {
+    const char *name;
+    bool obligado;
+    const char *nombreCampo;
+    bool enabled;
+    unsigned rgb;
+    const char *obligadoSi;
+};
+
+class BuiltControlTest : public testing::TestWithParam<ControlCase> {};
+
+TEST_P(BuiltControlTest, ControlCarriesItsMetadataAndLook)
+{
+    const ControlCase &c = GetParam();
+    QWidget *w = sharedForm().registry().widget(c.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), QString(c.name));
+    FieldControl *field = FieldControl::of(w);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Obligado(), c.obligado);
+    EXPECT_EQ(field->NombreCampo, QString::fromUtf8(c.nombreCampo));
+    EXPECT_EQ(w->isEnabled(), c.enabled);
+    EXPECT_EQ(field->Color().rgb() & 0xFFFFFF, c.rgb);
+    const QString master = field->ObligadoSi ? field->ObligadoSi->objectName() : QString();
+    EXPECT_EQ(master, QString(c.obligadoSi));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, BuiltControlTest,
+    testing::Values(
+        ControlCase{"solemp", true, "Nom o raó social de l'empresa sol·licitant", true,
+                    kColorEditable, ""},
+        ControlCase{"solinvpre", false, "cost subvencionable previst", false, kColorComputed, ""},
+        ControlCase{"dadesnatu", false, "Naturalesa de l'agrupació", false, kColorNotApplicable,
+                    "dadestipus"},
+        ControlCase{"dadescnae", true, "CCAE", false, kColorComputed, ""},
+        ControlCase{"fitxempacpar2", false, "Participació de l'accionista 2 (%)", true,
+                    kColorEditable, "fitxempac2"},
+        ControlCase{"codZEVEZ_S_21", false, "Codi de control", false, kColorComputed, ""}));
+
+TEST(FormBuilderTest, GivesPickedEditsTheirPickerAsFocusTarget)
+{
+    auto *edit = sharedForm().registry().get<TPBEditEx>("dadescnae");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->CompoFoco);
+    EXPECT_EQ(edit->CompoFoco->objectName(), QString("BitBtncnae"));
+}
+
+TEST(FormBuilderTest, SetsUpGridColumnsWidthsAndKeyTitle)
+{
+    GridData *aep = sharedForm().registry().gridData("aep");
+    ASSERT_NE(aep, nullptr);
+    EXPECT_EQ(aep->ColCount(), 5);
+    EXPECT_EQ(aep->RowCount(), 2);
+    EXPECT_EQ(aep->cell(0, 0), QString::fromUtf8("Nom de l'entitat"));
+    EXPECT_EQ(aep->colWidth(0), 682);
+    EXPECT_EQ(aep->colWidth(1), 0);
+    EXPECT_EQ(aep->cell(5, 0), QString("ID"));
+    GridData *capital = sharedForm().registry().gridData("GridCapital");
+    ASSERT_NE(capital, nullptr);
+    EXPECT_TRUE(capital->cell(capital->ColCount(), 0).isEmpty());
+}
+
+TEST(FormBuilderTest, BindsCheckBoxesToTheirGroups)
+{
+    auto *group = sharedForm().registry().group("pers_juridica");
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->Obligado());
+    EXPECT_EQ(group->Nombre, QString("disposa de personalitat jurídica i NIF propi"));
+    ASSERT_EQ(group->Casillas().size(), 2);
+    EXPECT_EQ(group->Casillas().at(0)->objectName(), QString("pj1"));
+    auto *pj2 = sharedForm().registry().get<TCheckBoxEx>("pj2");
+    ASSERT_NE(pj2, nullptr);
+    EXPECT_EQ(pj2->Grupo(), group);
+}
+
+TEST(FormBuilderTest, HidesTheTabsThatOnlyDeclarationsShow)
+{
+    QTabWidget *pages = sharedForm().AdvPageControl1();
+    ASSERT_NE(pages, nullptr);
+    const struct {
+        const char *page;
+        bool visible;
+    } cases[] = {{"pagina1", true},          {"pagina2", true},  {"pagina5", true},
+                 {"pagina6", false},         {"pagina7_minimis", false},
+                 {"pagina7b_minimis", false}, {"AdvTabSheet6", false}, {"pagina8", true}};
+    for (const auto &c : cases) {
+        QWidget *tab = sharedForm().registry().widget(c.page);
+        ASSERT_NE(tab, nullptr) << c.page;
+        const int index = pages->indexOf(tab);
+        ASSERT_GE(index, 0) << c.page;
+        EXPECT_EQ(pages->isTabVisible(index), c.visible) << c.page;
+    }
+}
+
+TEST(FormBuilderTest, PutsEveryDataControlDirectlyOnItsScrollBox)
+{
+    for (const PageDesc &page : applicationForm().pages) {
+        auto *box = sharedForm().registry().get<QScrollArea>(page.scrollBox);
+        if (page.scrollBox.isEmpty() || page.scrollBox == "sc13")
+            continue;
+        ASSERT_NE(box, nullptr) << page.scrollBox.toStdString();
+        for (const ControlDesc &c : page.controls) {
+            if (!c.isDataControl())
+                continue;
+            QWidget *w = sharedForm().registry().widget(c.name);
+            ASSERT_NE(w, nullptr) << c.name.toStdString();
+            EXPECT_EQ(w->parentWidget(), box->widget()) << c.name.toStdString();
+        }
+    }
+}
+
+TEST(FormBuilderTest, LimitsTypingButNotTextWrittenByCode)
+{
+    auto *nif = sharedForm().registry().get<TPBEditEx>("solnif");
+    ASSERT_NE(nif, nullptr);
+    QString typed = QStringLiteral("B123456789");
+    int pos = typed.size();
+    ASSERT_NE(nif->validator(), nullptr);
+    EXPECT_EQ(nif->validator()->validate(typed, pos), QValidator::Invalid);
+    auto *amount = sharedForm().registry().get<TPBEditEx>("ind52017");
+    ASSERT_NE(amount, nullptr);
+    amount->setText(QStringLiteral("999.999,99"));
+    EXPECT_EQ(amount->text(), QStringLiteral("999.999,99"));
+    amount->clear();
+}
+
+// ---- Page frame storage ----
+
+class FrameStorageTest : public testing::Test {
+protected:
+    FrameStorageTest() : frame(new TFrame_empresas) { doc.setRoot(QStringLiteral("datos_anexo")); }
+    FicheroDatos::TXMLCamposType campos() { return FicheroDatos::TXMLDatos_anexoType(doc.root()).Get_Campos(); }
+    FicheroDatos::TXMLTablasType tablas() { return FicheroDatos::TXMLDatos_anexoType(doc.root()).Get_Tablas(); }
+    QString campo(const QString &name)
+    {
+        for (int i = 0; i < campos().Count(); ++i)
+            if (campos().Get_Campo(i).Get_Nombre() == name)
+                return campos().Get_Campo(i).Get_Valor();
+        return QStringLiteral("<absent>");
+    }
+    void fillRows(GridData &g, int rows)
+    {
+        g.setRowCount(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < g.ColCount(); ++c)
+                g.setCell(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+
+    std::unique_ptr<TFrame_empresas> frame;
+    XmlDocument doc;
+};
+
+TEST_F(FrameStorageTest, StoresEachDataControlButTheCompanyNumber)
+{
+    frame->registry().get<TPBEditEx>("fitxempnom")->setText("ACME");
+    frame->registry().get<TPBEditEx>("fitxempnum")->setText("3");
+    frame->registry().get<TCheckBoxEx>("fsol2")->setChecked(true);
+    frame->registry().get<TComboBoxExt>("fitxempsoltip")->setCurrentIndex(2);
+    frame->GuardarCampos(campos(), true);
+    EXPECT_EQ(campo("fitxempnom"), QString("ACME"));
+    EXPECT_EQ(campo("fitxempnum"), QString("<absent>"));
+    EXPECT_EQ(campo("fsol2"), QString("S"));
+    EXPECT_EQ(campo("fsol1"), QString("N"));
+    EXPECT_EQ(campo("fitxempsoltip"), QString("2"));
+    EXPECT_EQ(campos().Count(), frame->registry().dataControls().size() - 1);
+}
+
+TEST_F(FrameStorageTest, ClearFlagDecidesBetweenAppendingAndReplacing)
+{
+    const int once = [&] {
+        frame->GuardarCampos(campos(), true);
+        return campos().Count();
+    }();
+    frame->GuardarCampos(campos(), false);
+    EXPECT_EQ(campos().Count(), 2 * once);
+    frame->GuardarCampos(campos(), true);
+    EXPECT_EQ(campos().Count(), once);
+}
+
+TEST_F(FrameStorageTest, LoadsFieldsByNameIgnoringCase)
+{
+    auto add = [&](const char *n, const char *v) {
+        auto c = campos().Add();
+        c.Set_Nombre(n);
+        c.Set_Valor(QString::fromUtf8(v));
+    };
+    add("FITXEMPNOM", "Primera");
+    add("fitxempnom", "Segona");
+    add("fsol2", "s");
+    add("fsol4_2", "S");
+    add("fobservacions1", "a\nb");
+    add("noexisteix", "x");
+    frame->CargarCampos(campos());
+    EXPECT_EQ(frame->registry().get<TPBEditEx>("fitxempnom")->text(), QString("SEGONA"));
+    EXPECT_FALSE(frame->registry().get<TCheckBoxEx>("fsol2")->isChecked());
+    EXPECT_TRUE(frame->registry().get<TCheckBoxEx>("fsol4_2")->isChecked());
+    EXPECT_EQ(frame->registry().get<TMemoEx>("fobservacions1")->text(), QString("a\r\nb"));
+}
+
+TEST_F(FrameStorageTest, StoresGridsWithTheRowBelowAndTheKeyColumn)
+{
+    GridData *g = frame->registry().gridData("dpc2");
+    fillRows(*g, 3);
+    g->setCell(7, 2, "k2");
+    frame->GuardarTablas(tablas());
+    FicheroDatos::TXMLTablaType stored(nullptr);
+    for (int i = 0; i < tablas().Count(); ++i)
+        if (tablas().Get_Tabla(i).Get_Id() == "dpc2")
+            stored = tablas().Get_Tabla(i);
+    ASSERT_NE(stored.node(), nullptr);
+    ASSERT_EQ(stored.Get_Filas().Count(), 4);
+    EXPECT_EQ(stored.Get_Filas().Get_Fila(0).Count(), 8);
+    EXPECT_EQ(stored.Get_Filas().Get_Fila(1).Get_Columna(7), QString("k2"));
+    EXPECT_TRUE(stored.Get_Filas().Get_Fila(3).Get_Columna(0).isEmpty());
+    EXPECT_EQ(tablas().Count(), frame->registry().grids().size());
+}
+
+TEST_F(FrameStorageTest, LoadingAShorterCompanyLeavesTheRowBelowEmpty)
+{
+    GridData *g = frame->registry().gridData("dcd3");
+    fillRows(*g, 3);
+    frame->GuardarTablas(tablas());
+    XmlDocument other;
+    other.setRoot("datos_anexo");
+    FicheroDatos::TXMLTablasType shorter = FicheroDatos::TXMLDatos_anexoType(other.root()).Get_Tablas();
+    g->setRowCount(2);
+    g->setCell(0, 1, "single");
+    g->setCell(0, 2, "");
+    frame->GuardarTablas(shorter);
+    fillRows(*g, 3); // the company shown before had three rows
+    frame->CargarTablas(shorter);
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->cell(0, 1), QString("single"));
+    EXPECT_TRUE(g->cell(0, 2).isEmpty());
+}
+
+TEST_F(FrameStorageTest, ClearingLeavesHeaderAndOneBlankRow)
+{
+    GridData *g = frame->registry().gridData("mem2_8");
+    fillRows(*g, 5);
+    frame->registry().get<TPBEditEx>("fitxempcp")->setText("08001");
+    frame->registry().get<TCheckBoxEx>("flopd")->setChecked(true);
+    frame->registry().get<TComboBoxExt>("fitxempsoltip")->setCurrentIndex(4);
+    frame->Limpiar();
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_TRUE(g->cell(0, 1).isEmpty());
+    EXPECT_FALSE(g->cell(0, 0).isEmpty());
+    EXPECT_TRUE(frame->registry().get<TPBEditEx>("fitxempcp")->text().isEmpty());
+    EXPECT_FALSE(frame->registry().get<TCheckBoxEx>("flopd")->isChecked());
+    EXPECT_EQ(frame->registry().get<TComboBoxExt>("fitxempsoltip")->currentIndex(), -1);
+}
+
+TEST_F(FrameStorageTest, BringsAControlOnAHiddenTabToTheFront)
+{
+    QWidget *target = frame->registry().widget("fmesura3");
+    ASSERT_NE(target, nullptr);
+    frame->pageControl()->setCurrentIndex(0);
+    frame->IrAControl(target);
+    EXPECT_EQ(frame->pageControl()->currentWidget()->objectName(), QString("AdvTabSheet8"));
+}
+
+// Renders every page to PNG files when VV_FORM_SHOTS names a folder, to look at the layout.
+TEST(FormScreenshots, RendersEveryPageWhenAsked)
+{
+    const QString dir = qEnvironmentVariable("VV_FORM_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VV_FORM_SHOTS to a folder to render the pages";
+    QDir().mkpath(dir);
+    TFPIC f;
+    f.resize(1200, 820);
+    f.show();
+    auto shoot = [&](QTabWidget *tabs, const QString &prefix, auto &&self) -> void {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QWidget *page = tabs->widget(i);
+            if (auto *nested = page->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                self(nested, prefix + page->objectName() + "_", self);
+                continue;
+            }
+            f.grab().save(dir + "/" + prefix + page->objectName() + ".png");
+        }
+    };
+    shoot(f.AdvPageControl1(), "form_", shoot);
+    f.AdvPageControl1()->setCurrentWidget(f.registry().widget("pagina5"));
+    shoot(f.Frame_empresas1()->pageControl(), "company_", shoot);
+}

@@ -1,0 +1,306 @@
+#include "shell/acciones.h"
+
+#include "core/vverror.h"
+#include "principal_fakes.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vvtest::FakeDocument;
+
+const QString kExito = QString::fromUtf8("Les dades han estat validades amb èxit.");
+
+class AccionesTest : public ::testing::Test {
+protected:
+    AccionesTest() : services(reg), route(reg), principal(services, route) {}
+
+    FakeDocument *abrir(const QString &nombre)
+    {
+        auto *d = new FakeDocument(nombre, reg, &principal);
+        principal.agregar(d);
+        reg.llamadas.clear();
+        return d;
+    }
+    void disparar(const char *nombre)
+    {
+        QAction *a = principal.accion(QLatin1String(nombre));
+        ASSERT_NE(a, nullptr) << nombre;
+        a->trigger();
+    }
+
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
+    vvtest::Registro reg;
+    vvtest::FakeServices services;
+    vvtest::FakeRoute route;
+    vv::shell::TFPrincipal principal;
+};
+
+TEST_F(AccionesTest, MenusHoldTheActionsInTheirOrder)
+{
+    QStringList titles;
+    for (QAction *m : principal.menuBar()->actions())
+        titles << m->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Fitxer"), QString::fromUtf8("&Modificació"),
+                                   QString::fromUtf8("&Sol·licitud"), QStringLiteral("&Ajuda"), QStringLiteral("F&inestra")}));
+    auto items = [&](int i) {
+        QStringList out;
+        for (QAction *a : principal.menuBar()->actions().at(i)->menu()->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    EXPECT_EQ(items(0), (QStringList{QStringLiteral("&Nova"), QStringLiteral("&Panell de control"), QStringLiteral("&Desa"),
+                                     QStringLiteral("&Surt")}));
+    EXPECT_EQ(items(1), (QStringList{QStringLiteral("&Retallar"), QStringLiteral("C&opiar"), QStringLiteral("&Enganxar")}));
+    EXPECT_EQ(items(2), (QStringList{QStringLiteral("&Generar esborrany"), QStringLiteral("&Validar document"),
+                                     QString::fromUtf8("Validar i generar annex sol·licitud"), QStringLiteral("&Editar"),
+                                     QStringLiteral("-"), QStringLiteral("I&mprimir Errors")}));
+    EXPECT_EQ(items(3), (QStringList{QString::fromUtf8("&Funcionamet de l'aplicació"), QStringLiteral("&Web de DUDAV"),
+                                     QString::fromUtf8("Configuració"), QStringLiteral("-"),
+                                     QString::fromUtf8("&Quant a l'aplicació ...")}));
+    EXPECT_EQ(items(4), (QStringList{QStringLiteral("&Trencada"), QStringLiteral("&Mosaic horitzontal"),
+                                     QStringLiteral("M&osaic vertical")}));
+}
+
+TEST_F(AccionesTest, ToolBarsHoldTheirButtonsInOrder)
+{
+    const QList<QPair<QString, QStringList>> expected = {
+        {QStringLiteral("MArchivo"), {"Salir", "Nueva", "Panel", "Guardar"}},
+        {QStringLiteral("ActionToolBar1"), {"EditPaste1", "EditCopy1", "EditCut1"}},
+        {QStringLiteral("MValidar"), {"Validar", "Borrador"}},
+        {QStringLiteral("MImprimir"), {"Imprimir", "Action1", "Editar"}},
+        {QStringLiteral("Merrores"), {"ConfigCentral"}},
+        {QStringLiteral("MVentana"), {"WindowTileVertical1", "WindowTileHorizontal1", "WindowCascade1"}},
+    };
+    QStringList order;
+    for (QToolBar *tb : principal.findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+        order << tb->objectName();
+    QStringList expectedOrder;
+    for (const auto &e : expected) {
+        expectedOrder << e.first;
+        auto *tb = principal.findChild<QToolBar *>(e.first);
+        ASSERT_NE(tb, nullptr);
+        QStringList names;
+        for (QAction *a : tb->actions())
+            names << a->objectName();
+        EXPECT_EQ(names, e.second) << e.first.toStdString();
+    }
+    EXPECT_EQ(order, expectedOrder);
+    EXPECT_EQ(principal.findChild<QToolBar *>(QStringLiteral("MImprimir"))->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(principal.findChild<QToolBar *>(QStringLiteral("MArchivo"))->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(principal.accion(QStringLiteral("ConfigCentral"))->iconText(), QString::fromUtf8("&Configuració"));
+}
+
+TEST_F(AccionesTest, ShortcutsAndTheActionsThatStandNowhere)
+{
+    EXPECT_EQ(principal.accion(QStringLiteral("EditCut1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+    EXPECT_EQ(principal.accion(QStringLiteral("EditCopy1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(principal.accion(QStringLiteral("EditPaste1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    EXPECT_EQ(principal.accion(QStringLiteral("ConfigCentral"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+    for (const char *n : {"Action2", "Enviar", "ConfInt", "Action3"}) {
+        QAction *a = principal.accion(QLatin1String(n));
+        ASSERT_NE(a, nullptr) << n;
+        EXPECT_TRUE(a->shortcut().isEmpty()) << n;
+        for (QObject *w : a->associatedObjects())
+            EXPECT_TRUE(w == &principal) << n << " stands on " << w->objectName().toStdString();
+    }
+    EXPECT_EQ(principal.accion(QStringLiteral("Enviar"))->toolTip(), QString::fromUtf8("Presentación por internet"));
+    EXPECT_EQ(principal.accion(QStringLiteral("Action2"))->text(), QStringLiteral("Obtenir Codi DUDAV"));
+}
+
+TEST_F(AccionesTest, DocumentActionsDoNothingWithoutADocument)
+{
+    for (const char *n : {"Guardar", "Borrador", "Validar", "Imprimir", "Editar", "Action1", "Enviar", "Action2"})
+        disparar(n);
+    EXPECT_TRUE(reg.llamadas.isEmpty());
+    EXPECT_TRUE(prompter.records().isEmpty());
+}
+
+TEST_F(AccionesTest, AFieldThatKeepsTheFocusStopsEveryDocumentAction)
+{
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->puede = false;
+    for (const char *n : {"Guardar", "Borrador", "Validar", "Imprimir", "Action1", "Enviar"}) {
+        reg.llamadas.clear();
+        disparar(n);
+        EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("D:puede")}) << n;
+    }
+    EXPECT_TRUE(prompter.records().isEmpty());
+}
+
+TEST_F(AccionesTest, SaveAndDraftWorkOnTheActiveDocument)
+{
+    abrir(QStringLiteral("A"));
+    abrir(QStringLiteral("B"));
+    disparar("Guardar");
+    disparar("Borrador");
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("B:puede"), QStringLiteral("B:guardar"), QStringLiteral("B:puede"),
+                                         QStringLiteral("B:pdf 1 sin")}));
+}
+
+TEST_F(AccionesTest, ValidatingACleanDocumentHidesTheListAndReportsSuccess)
+{
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->problemas = {QStringLiteral("falta")};
+    disparar("Validar");
+    EXPECT_TRUE(principal.FErrores().EsVisible());
+    EXPECT_EQ(principal.dockWidgetArea(&principal.FErrores()), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(prompter.records().isEmpty());
+
+    d->problemas.clear();
+    disparar("Validar");
+    EXPECT_FALSE(principal.FErrores().EsVisible());
+    EXPECT_EQ(prompter.texts(), QStringList{kExito});
+}
+
+TEST_F(AccionesTest, TheAnnexWithProblemsDocksTheListAndGivesNoCode)
+{
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->problemas = {QStringLiteral("u"), QStringLiteral("dos")};
+    disparar("Imprimir");
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("D:puede"), QStringLiteral("D:validar")}));
+    EXPECT_TRUE(principal.FErrores().EsVisible());
+    EXPECT_EQ(principal.FErrores().entries().rowCount(), 2);
+}
+
+TEST_F(AccionesTest, TheAnnexWithoutProblemsShowsTheNoticeFirst)
+{
+    abrir(QStringLiteral("D"));
+    disparar("Imprimir");
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("D:puede"), QStringLiteral("D:validar"), QStringLiteral("aviso"),
+                                         QStringLiteral("D:generar")}));
+}
+
+TEST_F(AccionesTest, EditAnsweredNoChangesNothingAndAsksNoFieldCheck)
+{
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->codigo = true;
+    principal.actualizarAcciones();
+    prompter.answer(false);
+    disparar("Editar");
+    EXPECT_TRUE(reg.llamadas.isEmpty());
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("Desitja modificar les dades?")));
+    prompter.answer(true);
+    disparar("Editar");
+    EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("D:desbloquear")});
+}
+
+TEST_F(AccionesTest, PrintingErrorsWithAVisibleListDoesNotValidateAgain)
+{
+    class Printer : public vv::shell::HtmlPrinter {
+    public:
+        int n = 0;
+        bool imprimir(const QString &) override { return ++n; }
+    } printer;
+    vv::shell::HtmlPrinter *prev = vv::shell::setHtmlPrinter(&printer);
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->problemas = {QStringLiteral("falta")};
+    disparar("Validar");
+    reg.llamadas.clear();
+    disparar("Action1");
+    EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("D:puede")});
+    EXPECT_EQ(printer.n, 1);
+
+    // Hidden list: validates first, then prints, or reports success when nothing was found.
+    principal.ocultarErrores();
+    reg.llamadas.clear();
+    disparar("Action1");
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("D:puede"), QStringLiteral("D:validar")}));
+    EXPECT_EQ(printer.n, 2);
+    EXPECT_FALSE(principal.FErrores().EsVisible());
+    d->problemas.clear();
+    disparar("Action1");
+    EXPECT_EQ(printer.n, 2);
+    EXPECT_EQ(prompter.texts(), QStringList{kExito});
+    vv::shell::setHtmlPrinter(prev);
+}
+
+TEST_F(AccionesTest, AFailureInsideAnActionIsShownAndTheProgramGoesOn)
+{
+    class Falla : public vvtest::FakeServices {
+    public:
+        using FakeServices::FakeServices;
+        void acercaDe(QWidget *) override { throw VvError(QStringLiteral("Cannot open file \"x\"")); }
+    } falla(reg);
+    vv::shell::TFPrincipal p(falla, route);
+    p.accion(QStringLiteral("Acercade"))->trigger();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Cannot open file \"x\""));
+    EXPECT_EQ(prompter.records().last().icon, vv::PromptIcon::Error);
+}
+
+TEST_F(AccionesTest, WindowActionsAreEnabledWhileADocumentIsOpen)
+{
+    QAction *cascade = principal.accion(QStringLiteral("WindowCascade1"));
+    QAction *editar = principal.accion(QStringLiteral("Editar"));
+    EXPECT_FALSE(cascade->isEnabled());
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    EXPECT_TRUE(cascade->isEnabled());
+    EXPECT_FALSE(editar->isEnabled());
+    d->codigo = true;
+    principal.actualizarAcciones();
+    EXPECT_TRUE(editar->isEnabled());
+}
+
+TEST_F(AccionesTest, SettingsAndHelpActionsOpenTheirWindows)
+{
+    const QList<QPair<const char *, QString>> casos = {
+        {"Nueva", "nueva"},       {"Panel", "panel"},       {"ConfigCentral", "configcentral"}, {"ConfInt", "confint"},
+        {"Action3", "java"},      {"Acercade", "acercade"}, {"Funcajuda", "ayudaweb"},          {"Web", "web"}};
+    for (const auto &c : casos) {
+        reg.llamadas.clear();
+        disparar(c.first);
+        EXPECT_EQ(reg.llamadas, QStringList{c.second}) << c.first;
+    }
+}
+
+TEST_F(AccionesTest, OnlineRouteWithACodeOffersToPrint)
+{
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->codigo = true;
+    prompter.answer(false);
+    disparar("Enviar");
+    EXPECT_TRUE(reg.llamadas.isEmpty());
+    EXPECT_EQ(prompter.lastText(),
+              QString::fromUtf8("Aquesta sol·licitud ja ha obtingut el codi DUDAV amb anterioritat, desitja imprimir-la ara?"));
+}
+
+TEST_F(AccionesTest, OnlineRouteThatFailsClearsTheCodeAndShowsTheFailure)
+{
+    abrir(QStringLiteral("D"));
+    route.envioOk = false;
+    disparar("Action2");
+    EXPECT_EQ(reg.llamadas,
+              (QStringList{QStringLiteral("D:puede"), QStringLiteral("D:validar"), QStringLiteral("confirmar"),
+                           QStringLiteral("obtener"), QStringLiteral("D:guardar"), QStringLiteral("enviar"),
+                           QStringLiteral("D:vaciarcodigo"), QStringLiteral("D:limpiarcodigo"), QStringLiteral("D:guardar"),
+                           QStringLiteral("D:errorpresentacion")}));
+}
+
+TEST_F(AccionesTest, OnlineRouteThatSucceedsLeavesThePresentedDocument)
+{
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    disparar("Enviar");
+    EXPECT_EQ(d->estado, QStringLiteral("Presentada"));
+    EXPECT_FALSE(reg.llamadas.contains(QStringLiteral("D:errorpresentacion")));
+    reg.llamadas.clear();
+    route.acepta = false;
+    d->estado.clear();
+    disparar("Enviar");
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("D:puede"), QStringLiteral("D:validar"), QStringLiteral("confirmar")}));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#pragma once
+// Documents on disk for the panel, import and export tests: real encrypted documents in a fresh
+// program folder, a list of open windows and the scripted prompter and dialogs.
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/solicitud.h"
+#include "core/tcrypto.h"
+#include "shell/documentwindow.h"
+#include "shell/identidad.h"
+#include "shell/tempdocumentwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace vvtest {
+
+class ListaVentanas : public vv::shell::DocumentWindowList {
+public:
+    QList<vv::shell::DocumentWindow *> ventanas() const override
+    {
+        QList<vv::shell::DocumentWindow *> out;
+        for (const auto &w : m_ventanas)
+            out << w.get();
+        return out;
+    }
+    vv::shell::DocumentWindow *activa() const override { return m_ventanas.empty() ? nullptr : m_ventanas.back().get(); }
+    void activar(vv::shell::DocumentWindow *) override {}
+    void agregar(vv::shell::DocumentWindow *w) override { m_ventanas.emplace_back(w); }
+
+private:
+    std::vector<std::unique_ptr<vv::shell::DocumentWindow>> m_ventanas;
+};
+
+// Makes a folder read-only for its lifetime; as root, permissions are not enough and the
+// folder is made immutable. ok() tells whether writing into it really fails.
+class SoloLectura {
+public:
+    explicit SoloLectura(QString dir) : m_dir(std::move(dir))
+    {
+        QFile(m_dir).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        m_inmutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_dir}) == 0;
+        QFile probe(QDir(m_dir).filePath(QStringLiteral(".probe")));
+        m_ok = !probe.open(QIODevice::WriteOnly);
+        if (!m_ok)
+            probe.remove();
+    }
+    ~SoloLectura()
+    {
+        if (m_inmutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir});
+        QFile(m_dir).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_dir;
+    bool m_inmutable = false;
+    bool m_ok = false;
+};
+
+struct Cabecera {
+    Cabecera(QString form = QStringLiteral("DIR19"), QString proy = QStringLiteral("23/07/2019"),
+             QString est = {}, QString cod = {})
+        : versionform(std::move(form)), versionproy(std::move(proy)), estado(std::move(est)), codigo(std::move(cod)) {}
+    QString versionform;
+    QString versionproy;
+    QString estado;
+    QString codigo;
+};
+
+class DocumentosTest : public ::testing::Test {
+protected:
+    TempProgramFolder home;
+    FakePrompter prompts;
+    FakeDialogs dialogs;
+    ListaVentanas ventanas;
+
+    QString docs() const { return vv::shell::identidad::GetRutaSolicitudes(); }
+    QString fichero(const QString &n) const { return vv::shell::identidad::ficheroSolicitud(n); }
+    QString carpeta(const QString &n) const { return vv::shell::identidad::carpetaSolicitud(n); }
+
+    // A stored document with that header, a campo holding `marca`, and an attachment folder.
+    void crear(const QString &n, const Cabecera &c = {}, const QString &marca = QStringLiteral("x"),
+               bool conCarpeta = true) const
+    {
+        escribir(fichero(n), c, marca);
+        if (conCarpeta) {
+            QDir().mkpath(carpeta(n));
+            write(QDir(carpeta(n)).filePath(QStringLiteral("memoria.pdf")), "pdf " + marca.toUtf8());
+        }
+    }
+    static void escribir(const QString &path, const Cabecera &c, const QString &marca)
+    {
+        vv::XmlDocument doc = vv::FicheroDatos::newSolicitudDocument(c.versionform, c.versionproy,
+                                                                    QStringLiteral("1.0"));
+        const auto raiz = vv::FicheroDatos::GetSolicitud(doc);
+        raiz.Get_Cabecera().Set_Estado(c.estado);
+        raiz.Get_Cabecera().Set_CodigoZEVEZ(c.codigo);
+        const auto campo = raiz.Get_Datos().Get_Campos().Add();
+        campo.Set_Nombre(QStringLiteral("marca"));
+        campo.Set_Valor(marca);
+        vv::FicheroDatos::updateHash(raiz);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        vv::FicheroDatos::saveEncryptedDocument(doc, path);
+    }
+    static QString marcaDe(const QString &path)
+    {
+        vv::XmlDocument doc = vv::FicheroDatos::loadEncryptedDocument(path);
+        return vv::FicheroDatos::GetSolicitud(doc).Get_Datos().Get_Campos().Get_Campo(0).Get_Valor();
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A file and a folder next to the documents that nothing may touch.
+    void centinelas(const QString &dir) const
+    {
+        write(QDir(dir).filePath(QStringLiteral("centinela.txt")), "keep");
+        write(QDir(dir).filePath(QStringLiteral("Centinela/dins.txt")), "keep");
+    }
+    static void esperarCentinelas(const QString &dir)
+    {
+        EXPECT_EQ(read(QDir(dir).filePath(QStringLiteral("centinela.txt"))), QByteArray("keep")) << dir.toStdString();
+        EXPECT_EQ(read(QDir(dir).filePath(QStringLiteral("Centinela/dins.txt"))), QByteArray("keep")) << dir.toStdString();
+    }
+    void abrirVentana(const QString &n)
+    {
+        auto *w = new vv::shell::TempDocumentWindow;
+        w->AbrirSolicitud(n);
+        ventanas.agregar(w);
+    }
+};
+
+} // namespace vvtest

@@ -1,0 +1,274 @@
+#include "shell/documentos_fixture.h"
+#include "shell/importexport.h"
+#include "shell/tupanel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using vv::shell::TUPanel;
+
+namespace {
+
+QString t(const char *s) { return QString::fromUtf8(s); }
+
+class ImportTest : public vvtest::DocumentosTest {
+protected:
+    QString fuera() const { return home.file(QStringLiteral("fora")); }
+    std::unique_ptr<TUPanel> p;
+    vv::shell::SelectorImportacion previous;
+
+    void SetUp() override
+    {
+        QDir().mkpath(docs());
+        QDir().mkpath(fuera());
+        p = std::make_unique<TUPanel>(&ventanas);
+    }
+    void TearDown() override { vv::shell::setSelectorImportacion({}); }
+    void elegir(const QStringList &files)
+    {
+        vv::shell::setSelectorImportacion([files](QWidget *) { return files; });
+    }
+    // An exported pair in the outside folder.
+    QString exportado(const QString &n, const vvtest::Cabecera &c = {}, const QString &marca = QStringLiteral("imp"),
+                      bool conCarpeta = true) const
+    {
+        const QString f = QDir(fuera()).filePath(n + QStringLiteral(".QVD"));
+        escribir(f, c, marca);
+        if (conCarpeta)
+            write(QDir(fuera()).filePath(n + QStringLiteral("/annex.txt")), marca.toUtf8());
+        return f;
+    }
+    void nombreEnDialogo(const QString &nombre)
+    {
+        dialogs.expect(QStringLiteral("Form4"), [nombre](QDialog &d) {
+            auto &f = static_cast<vv::shell::TForm4 &>(d);
+            f.Edit1->setText(nombre);
+            f.Accepta->click();
+            return f.result();
+        });
+    }
+};
+
+TEST_F(ImportTest, CopiesTheFileWithALowerCaseExtensionAndItsFolder)
+{
+    centinelas(fuera());
+    elegir({exportado(t("Sol·licitud àè"))});
+    p->ImportarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(marcaDe(fichero(t("Sol·licitud àè"))), QStringLiteral("imp"));
+    EXPECT_EQ(read(QDir(carpeta(t("Sol·licitud àè"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
+    EXPECT_EQ(p->nombres(), QStringList{t("Sol·licitud àè")});
+    esperarCentinelas(fuera());
+}
+
+TEST_F(ImportTest, AnswerYesReplacesTheFileAndTheWholeFolder)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "old");
+    centinelas(docs());
+    elegir({exportado(QStringLiteral("X"))});
+    prompts.answer(true);
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{t("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("imp"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))));
+    esperarCentinelas(docs());
+}
+
+TEST_F(ImportTest, AnswerNoTakesANewNameAndAsksAgainWhenThatOneIsTakenToo)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("x"));
+    crear(QStringLiteral("Y"), {}, QStringLiteral("y"));
+    elegir({exportado(QStringLiteral("X"))});
+    prompts.answer(false);
+    nombreEnDialogo(QStringLiteral("Y"));
+    prompts.answer(false);
+    nombreEnDialogo(QStringLiteral("Z"));
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), (QStringList{t("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?"),
+                                            t("Ja hi ha una sol·licitud amb el nom 'Y'. Desitja sobreescriure-la?")}));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Y"))), QStringLiteral("y"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Z"))), QStringLiteral("imp"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Z"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))));
+}
+
+TEST_F(ImportTest, CancellingTheNameDialogEndsTheImportWithNothingChanged)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("x"));
+    centinelas(docs());
+    const QStringList before = QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    elegir({exportado(QStringLiteral("X")), exportado(QStringLiteral("W"))});
+    prompts.answer(false);
+    dialogs.expect(QStringLiteral("Form4"), [](QDialog &d) {
+        auto &f = static_cast<vv::shell::TForm4 &>(d);
+        f.Cancela->click();
+        return f.result();
+    });
+    p->ImportarExecute();
+    EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
+    esperarCentinelas(docs());
+}
+
+TEST_F(ImportTest, AFileOfAnotherProgramStopsTheImportAndKeepsWhatCameBefore)
+{
+    elegir({exportado(QStringLiteral("A")), exportado(QStringLiteral("B"), {QStringLiteral("ALTRA"), QStringLiteral("23/07/2019")}),
+            exportado(QStringLiteral("C"))});
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{t("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019.")});
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
+}
+
+TEST_F(ImportTest, ADocumentOfAnotherVersionIsImportedAndRefusedOnOpening)
+{
+    elegir({exportado(QStringLiteral("V"), {QStringLiteral("DIR19"), QStringLiteral("01/01/2001")})});
+    p->ImportarExecute();
+    ASSERT_EQ(p->nombres(), QStringList{QStringLiteral("V")});
+    p->seleccionar(QStringLiteral("V"));
+    p->ObrirExecute();
+    EXPECT_EQ(prompts.lastText(), t("Esta sol·licitud pertany a una versió anterior de l'aplicació"));
+}
+
+TEST_F(ImportTest, ADamagedFileFailsTheImport)
+{
+    const QString f = QDir(fuera()).filePath(QStringLiteral("roto.qvd"));
+    write(f, "short");
+    elegir({f});
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{t("Ha ocorregut un error important els documents.")});
+    EXPECT_TRUE(p->nombres().isEmpty());
+}
+
+TEST_F(ImportTest, ReimportingADocumentFromTheDocumentsFolderKeepsIt)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("x"));
+    elegir({fichero(QStringLiteral("X"))});
+    prompts.answer(true);
+    p->ImportarExecute();
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))));
+}
+
+class ExportTest : public ImportTest {
+protected:
+    void elegirDocumento(const QString &n)
+    {
+        p->RefrescarLista();
+        ASSERT_TRUE(p->seleccionar(n));
+    }
+    void carpetaElegida(const QString &ruta)
+    {
+        dialogs.expect(QStringLiteral("SelDir"), [ruta](QDialog &d) {
+            auto &s = static_cast<vv::shell::TSelDir &>(d);
+            s.Ruta->setText(ruta);
+            s.Accepta->click();
+            return s.result();
+        });
+    }
+};
+
+TEST_F(ExportTest, WritesTheFileWithAnUpperCaseExtensionAndAFolderCopy)
+{
+    crear(t("Sol·licitud àè"), {}, QStringLiteral("e"));
+    centinelas(fuera());
+    elegirDocumento(t("Sol·licitud àè"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(read(QDir(fuera()).filePath(t("Sol·licitud àè.QVD"))), read(fichero(t("Sol·licitud àè"))));
+    EXPECT_EQ(read(QDir(fuera()).filePath(t("Sol·licitud àè/memoria.pdf"))), QByteArray("pdf e"));
+    esperarCentinelas(fuera());
+}
+
+TEST_F(ExportTest, ADocumentWithoutFolderExportsOnlyItsFile)
+{
+    crear(QStringLiteral("S"), {}, QStringLiteral("e"), false);
+    elegirDocumento(QStringLiteral("S"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_TRUE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("S.QVD"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("S"))));
+}
+
+TEST_F(ExportTest, AnInvalidPathKeepsTheChooserOpen)
+{
+    vv::shell::TSelDir s;
+    s.Ruta->setText(home.file(QStringLiteral("no/such")));
+    s.Accepta->click();
+    EXPECT_EQ(prompts.texts(), QStringList{t("La ruta especificada no hi és vàlida.")});
+    EXPECT_FALSE(s.Aceptado);
+    EXPECT_NE(s.result(), QDialog::Accepted);
+}
+
+TEST_F(ExportTest, AnsweringNoAndCancellingTheSaveDialogChangesNothing)
+{
+    crear(QStringLiteral("D"), {}, QStringLiteral("new"));
+    write(QDir(fuera()).filePath(QStringLiteral("D.QVD")), "old file");
+    write(QDir(fuera()).filePath(QStringLiteral("D/old.txt")), "old");
+    elegirDocumento(QStringLiteral("D"));
+    carpetaElegida(fuera());
+    prompts.answer(false);
+    dialogs.answerSaveFile(QString());
+    p->ExportarExecute();
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("D.QVD"))), QByteArray("old file"));
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("D/old.txt"))), QByteArray("old"));
+}
+
+TEST_F(ExportTest, TheSaveDialogNameGivesFileAndFolderAPair)
+{
+    crear(QStringLiteral("D"), {}, QStringLiteral("new"));
+    write(QDir(fuera()).filePath(QStringLiteral("D.QVD")), "old file");
+    elegirDocumento(QStringLiteral("D"));
+    carpetaElegida(fuera());
+    prompts.answer(false);
+    dialogs.answerSaveFile(QDir(fuera()).filePath(QStringLiteral("nou.qvd")));
+    p->ExportarExecute();
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("D.QVD"))), QByteArray("old file"));
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("nou.QVD"))), read(fichero(QStringLiteral("D"))));
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("nou/memoria.pdf"))), QByteArray("pdf new"));
+}
+
+TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
+{
+    crear(QStringLiteral("Documents"), {}, QStringLiteral("new"));
+    write(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt")), "mine");
+    elegirDocumento(QStringLiteral("Documents"));
+    carpetaElegida(fuera());
+    prompts.answer(false);
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.lastText(), t("La carpeta ") + QDir::toNativeSeparators(QDir(fuera()).filePath(QStringLiteral("Documents"))) +
+                                      t(" ja existeix. Desitja substituir-la?"));
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt"))), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents.QVD"))));
+
+    carpetaElegida(fuera());
+    prompts.answer(true);
+    p->ExportarExecute();
+    EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt"))));
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/memoria.pdf"))), QByteArray("pdf new"));
+}
+
+TEST_F(ExportTest, AReadOnlyTargetReportsTheFailure)
+{
+    crear(QStringLiteral("D"));
+    vvtest::SoloLectura ro(fuera());
+    if (!ro.ok())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    elegirDocumento(QStringLiteral("D"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{t("Ha ocorregut un error exportant els documents.")});
+}
+
+TEST_F(ExportTest, ExportingWithNothingSelectedAsksForASelection)
+{
+    crear(QStringLiteral("D"));
+    p->RefrescarLista();
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{t("Ha de seleccionar almenys un document.")});
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "shell/documentos_fixture.h"
+#include "shell/tfrenombre.h"
+#include "shell/tnsolicitud.h"
+#include "shell/tupanel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using vv::shell::TUPanel;
+
+namespace {
+
+QString t(const char *s) { return QString::fromUtf8(s); }
+
+class PanelTest : public vvtest::DocumentosTest {
+protected:
+    std::unique_ptr<TUPanel> panel()
+    {
+        QDir().mkpath(docs());
+        return std::make_unique<TUPanel>(&ventanas);
+    }
+};
+
+TEST_F(PanelTest, AnEmptyFolderListsNothingAndOpeningAsksForASelection)
+{
+    auto p = panel();
+    EXPECT_EQ(p->Ltotales->text(), QStringLiteral("0"));
+    p->ObrirExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{t("Ha de seleccionar una sol·licitud per poder-la obrir.")});
+    EXPECT_EQ(p->result(), 0);
+}
+
+struct VersionCase {
+    const char *form;
+    const char *proy;
+    int esperado;
+    const char *mensaje; // shown on opening, empty when it opens
+};
+
+class PanelVersionTest : public PanelTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(PanelVersionTest, OpensOnlyDocumentsOfThisProgramAndDiscardsOnlyTheirFile)
+{
+    const VersionCase c = GetParam();
+    crear(t("Sol·licitud àè"), {QString::fromUtf8(c.form), QString::fromUtf8(c.proy)});
+    crear(QStringLiteral("veïna"));
+    centinelas(docs());
+    auto p = panel();
+    EXPECT_EQ(p->ComprobarVersionSolicitud(t("Sol·licitud àè")), c.esperado);
+    ASSERT_TRUE(p->seleccionar(t("Sol·licitud àè")));
+    p->ObrirExecute();
+    if (c.esperado == 0) {
+        EXPECT_TRUE(prompts.texts().isEmpty());
+        ASSERT_EQ(ventanas.ventanas().size(), 1);
+        EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), t("Sol·licitud àè"));
+        EXPECT_EQ(p->result(), QDialog::Accepted);
+    } else {
+        EXPECT_EQ(prompts.texts(), QStringList{t(c.mensaje)});
+        EXPECT_FALSE(QFileInfo::exists(fichero(t("Sol·licitud àè"))));
+        EXPECT_TRUE(ventanas.ventanas().isEmpty());
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("veïna")});
+    }
+    // Nothing else changes: the folder, the other document and the sentinels stay.
+    EXPECT_TRUE(QFileInfo(carpeta(t("Sol·licitud àè"))).isDir());
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("veïna"))), QStringLiteral("x"));
+    EXPECT_TRUE(QDir(docs()).entryList({QStringLiteral("t_*")}).isEmpty());
+    esperarCentinelas(docs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, PanelVersionTest, ::testing::Values(
+    VersionCase{"DIR19", "23/07/2019", 0, ""},
+    VersionCase{"DIR19", "06/02/2005", 0, ""},
+    VersionCase{"ALTRA", "23/07/2019", -1, "Esta sol·licitud no pertany a este programa."},
+    VersionCase{"ALTRA", "01/01/2001", 1, "Esta sol·licitud pertany a una versió anterior de l'aplicació"},
+    VersionCase{"DIR19", "01/01/2001", 1, "Esta sol·licitud pertany a una versió anterior de l'aplicació"},
+    VersionCase{"", "23/07/2019", -1, "Esta sol·licitud no pertany a este programa."},
+    VersionCase{"DIR19", "", -1, "Esta sol·licitud no pertany a este programa."}));
+
+TEST_F(PanelTest, TheFileCheckAcceptsNoEarlierDate)
+{
+    crear(QStringLiteral("a"), {QStringLiteral("DIR19"), QStringLiteral("06/02/2005")});
+    EXPECT_EQ(TUPanel::ComprobarVersionFichero(fichero(QStringLiteral("a"))), 1);
+}
+
+TEST_F(PanelTest, AnUnreadableDocumentIsReportedAndKept)
+{
+    write(fichero(QStringLiteral("roto")), "not a document at all, far too short?");
+    auto p = panel();
+    p->seleccionar(QStringLiteral("roto"));
+    p->ObrirExecute();
+    EXPECT_EQ(prompts.lastText(),
+              t("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("roto"))));
+    EXPECT_TRUE(ventanas.ventanas().isEmpty());
+}
+
+TEST_F(PanelTest, OpeningAnOpenDocumentMakesNoSecondWindow)
+{
+    crear(QStringLiteral("a"));
+    abrirVentana(QStringLiteral("a"));
+    auto p = panel();
+    p->seleccionar(QStringLiteral("a"));
+    p->ObrirExecute();
+    EXPECT_EQ(ventanas.ventanas().size(), 1);
+    EXPECT_EQ(p->result(), QDialog::Accepted);
+}
+
+TEST_F(PanelTest, NewDocumentWritesAHeaderOnlyDocumentAndItsFolder)
+{
+    auto p = panel();
+    dialogs.expect(QStringLiteral("Nsolicitud"), [](QDialog &d) {
+        auto &n = static_cast<vv::shell::TNsolicitud &>(d);
+        n.Edit1->setText(t("  Sol·licitud àè·  "));
+        n.Accepta->click();
+        return n.result();
+    });
+    p->NovaExecute();
+    const QString nombre = t("Sol·licitud àè·");
+    ASSERT_TRUE(QFileInfo::exists(fichero(nombre)));
+    EXPECT_TRUE(QFileInfo(carpeta(nombre)).isDir());
+    EXPECT_EQ(p->nombres(), QStringList{nombre});
+    vv::XmlDocument doc = vv::FicheroDatos::loadEncryptedDocument(fichero(nombre));
+    const auto cab = vv::FicheroDatos::GetSolicitud(doc).Get_Cabecera();
+    EXPECT_EQ(cab.Get_Versionform(), QStringLiteral("DIR19"));
+    EXPECT_EQ(cab.Get_Versionproy(), QStringLiteral("23/07/2019"));
+    EXPECT_EQ(cab.Get_Version(), QStringLiteral("1.0"));
+    EXPECT_EQ(p->ComprobarVersionSolicitud(nombre), 0);
+}
+
+struct NameCase {
+    const char *typed;
+    const char *message;
+};
+
+class NewDocumentNameTest : public PanelTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NewDocumentNameTest, RefusesNamesThatAreTakenOrCannotBeFiles)
+{
+    crear(QStringLiteral("existent"));
+    centinelas(docs());
+    auto p = panel();
+    const QStringList before = QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    dialogs.expect(QStringLiteral("Nsolicitud"), [&](QDialog &d) {
+        auto &n = static_cast<vv::shell::TNsolicitud &>(d);
+        n.Edit1->setText(QString::fromUtf8(GetParam().typed));
+        n.AceptaExecute();
+        EXPECT_NE(n.result(), QDialog::Accepted);
+        return int(QDialog::Rejected);
+    });
+    p->NovaExecute();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    if (*GetParam().message) {
+        EXPECT_EQ(prompts.lastText(), t(GetParam().message));
+    }
+    EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    esperarCentinelas(docs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NewDocumentNameTest, ::testing::Values(
+    NameCase{"existent", "Existeix una sol·licitud amb aquest nom."},
+    NameCase{" existent ", "Existeix una sol·licitud amb aquest nom."},
+    NameCase{".", ""},
+    NameCase{"..", ""},
+    NameCase{"nom.", ""},
+    NameCase{"a\tb", ""}));
+
+TEST_F(PanelTest, NameFieldsDropTheForbiddenCharactersAsTyped)
+{
+    vv::shell::TNsolicitud nova;
+    vv::shell::TFRenombre renombre(QStringLiteral("a"));
+    for (QLineEdit *edit : {nova.Edit1, renombre.nombre}) {
+        QTest::keyClicks(edit, QStringLiteral("a\"/:<>?\\|b*.,"));
+        EXPECT_EQ(edit->text(), QStringLiteral("ab*.,"));
+        edit->clear();
+        edit->insert(QStringLiteral("c/d"));
+        EXPECT_EQ(edit->text(), QStringLiteral("cd"));
+        QTest::keyClicks(edit, QString(60, QLatin1Char('z')));
+        EXPECT_EQ(edit->text().size(), 50);
+    }
+    nova.Edit1->clear();
+    EXPECT_FALSE(nova.Accepta->isEnabled());
+    nova.Edit1->setText(QStringLiteral("x"));
+    EXPECT_TRUE(nova.Accepta->isEnabled());
+}
+
+TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
+{
+    crear(t("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("PresentadaM"),
+                             QStringLiteral("123456789012345")});
+    auto p = panel();
+    const QString copia1 = t("Copia de Sol·licitud"), copia2 = t("Copia (2) de Sol·licitud");
+    for (int i = 0; i < 2; ++i) {
+        p->seleccionar(t("Sol·licitud"));
+        p->DuplicarExecute();
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(p->nombres().size(), 3);
+    for (const QString &c : {copia1, copia2}) {
+        vv::XmlDocument doc = vv::FicheroDatos::loadEncryptedDocument(fichero(c));
+        const auto raiz = vv::FicheroDatos::GetSolicitud(doc);
+        EXPECT_TRUE(raiz.Get_Cabecera().Get_Estado().isEmpty());
+        EXPECT_TRUE(raiz.Get_Cabecera().Get_CodigoZEVEZ().isEmpty());
+        const QString hash = raiz.Get_Cabecera().Get_Hash();
+        EXPECT_EQ(vv::FicheroDatos::updateHash(raiz), hash) << "the digest matches the contents";
+        EXPECT_EQ(read(QDir(carpeta(c)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
+    }
+    // The original is unchanged.
+    vv::XmlDocument orig = vv::FicheroDatos::loadEncryptedDocument(fichero(t("Sol·licitud")));
+    EXPECT_EQ(vv::FicheroDatos::GetSolicitud(orig).Get_Cabecera().Get_Estado(), QStringLiteral("PresentadaM"));
+    // A freed name is taken again.
+    QFile::remove(fichero(copia1));
+    p->seleccionar(t("Sol·licitud"));
+    p->DuplicarExecute();
+    EXPECT_TRUE(QFileInfo::exists(fichero(copia1)));
+}
+
+TEST_F(PanelTest, RenamingRefusesATakenNameAndMovesFileFolderAndWindow)
+{
+    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+    crear(QStringLiteral("altre"), {}, QStringLiteral("a"));
+    centinelas(docs());
+    abrirVentana(QStringLiteral("vell"));
+    auto p = panel();
+    const QByteArray bytes = read(fichero(QStringLiteral("vell")));
+    dialogs.expect(QStringLiteral("FRenombre"), [&](QDialog &d) {
+        auto &r = static_cast<vv::shell::TFRenombre &>(d);
+        EXPECT_EQ(r.windowTitle(), QStringLiteral("Renombrar - vell"));
+        for (const char *taken : {"altre", "vell"}) {
+            r.nombre->setText(QString::fromUtf8(taken));
+            r.Accepta->click();
+            EXPECT_FALSE(r.Aceptado);
+        }
+        r.nombre->setText(t("nou · è"));
+        r.Accepta->click();
+        return r.result();
+    });
+    p->seleccionar(QStringLiteral("vell"));
+    p->RenombrarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList(2, t("Ja existeix una sol·licitud amb aquest nom.")));
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("vell"))));
+    EXPECT_EQ(read(fichero(t("nou · è"))), bytes);
+    EXPECT_EQ(read(QDir(carpeta(t("nou · è"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
+    EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), t("nou · è"));
+    EXPECT_EQ(ventanas.ventanas().first()->windowTitle(), t("Sol·licitud-nou · è"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("altre"))), QStringLiteral("a"));
+    esperarCentinelas(docs());
+}
+
+TEST_F(PanelTest, ARenameThatCannotBeWrittenKeepsTheDocument)
+{
+    crear(QStringLiteral("vell"));
+    auto p = panel();
+    auto ro = std::make_unique<vvtest::SoloLectura>(docs());
+    if (!ro->ok())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
+        auto &r = static_cast<vv::shell::TFRenombre &>(d);
+        r.nombre->setText(QStringLiteral("nou"));
+        r.Accepta->click();
+        return r.result();
+    });
+    p->seleccionar(QStringLiteral("vell"));
+    p->RenombrarExecute();
+    ro.reset();
+    EXPECT_EQ(prompts.lastText(),
+              t("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("x"));
+    EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("vell"))).isDir());
+}
+
+TEST_F(PanelTest, DeletingRemovesOnlyTheDocumentsFileAndFolder)
+{
+    crear(QStringLiteral("a"));
+    crear(QStringLiteral("b"));
+    centinelas(docs());
+    auto p = panel();
+    p->EliminarExecute();
+    EXPECT_EQ(prompts.lastText(), t("Ha de seleccionar almenys un document."));
+    p->seleccionar(QStringLiteral("a"));
+    prompts.answer(false);
+    p->EliminarExecute();
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("a"))));
+    prompts.answer(true);
+    p->EliminarExecute();
+    EXPECT_EQ(prompts.texts().last(), t("Està segur que vol eliminar les sol·licituds seleccionades?"));
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("a"))));
+    EXPECT_FALSE(QFileInfo::exists(carpeta(QStringLiteral("a"))));
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("b"))));
+    EXPECT_TRUE(QFileInfo::exists(carpeta(QStringLiteral("b"))));
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("b")});
+    esperarCentinelas(docs());
+}
+
+TEST_F(PanelTest, AnOpenDocumentIsNeverDeleted)
+{
+    crear(QStringLiteral("a"));
+    abrirVentana(QStringLiteral("a"));
+    auto p = panel();
+    p->seleccionar(QStringLiteral("a"));
+    prompts.answer(true);
+    p->EliminarExecute();
+    EXPECT_EQ(prompts.lastText(), t("No es pot eliminar una sol·licitud mentre estigui oberta."));
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("a"))));
+    EXPECT_TRUE(QFileInfo::exists(carpeta(QStringLiteral("a"))));
+}
+
+TEST_F(PanelTest, DeletingADotNamedDocumentLeavesTheDocumentsFolder)
+{
+    crear(QStringLiteral("b"));
+    write(QDir(docs()).filePath(QStringLiteral("..qvd")), "whatever");
+    centinelas(docs());
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral(".")));
+    prompts.answer(true);
+    p->EliminarExecute();
+    EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("..qvd"))));
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("b"))));
+    EXPECT_TRUE(QFileInfo::exists(carpeta(QStringLiteral("b"))));
+    esperarCentinelas(docs());
+    EXPECT_FALSE(p->BorrarCarpeta(docs()));
+    EXPECT_FALSE(p->BorrarCarpeta(home.path()));
+}
+
+TEST_F(PanelTest, SortsByNameAndDateKeepingEachRowsDate)
+{
+    const QStringList names{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")};
+    for (int i = 0; i < names.size(); ++i) {
+        crear(names[i], {}, QStringLiteral("x"), false);
+        QFile f(fichero(names[i]));
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime(QDate(2019, 7, 1 + i), QTime(10, 0)), QFileDevice::FileModificationTime);
+    }
+    auto p = panel();
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
+    auto fechaDe = [&](const QString &n) {
+        for (int i = 0; i < p->cuadro->topLevelItemCount(); ++i)
+            if (p->cuadro->topLevelItem(i)->text(0) == n)
+                return p->cuadro->topLevelItem(i)->text(1);
+        return QString();
+    };
+    const QString fechaB = fechaDe(QStringLiteral("b"));
+    EXPECT_EQ(fechaB, QStringLiteral("01/07/2019 10:00:00"));
+    p->seleccionar(QStringLiteral("b"));
+    p->cuadroColumnClick(0);
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("C")}));
+    p->cuadroColumnClick(0);
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("b")}));
+    p->cuadroColumnClick(1);
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
+    EXPECT_EQ(p->cuadro->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(fechaDe(QStringLiteral("b")), fechaB);
+    EXPECT_EQ(p->seleccionada(), QStringLiteral("b"));
+    p->cuadroColumnClick(1);
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("a"), QStringLiteral("C"), QStringLiteral("b")}));
+}
+
+TEST_F(PanelTest, TheNameColumnNarrowsFromFourteenDocuments)
+{
+    for (int i = 0; i < 13; ++i)
+        crear(QStringLiteral("d%1").arg(i), {}, QStringLiteral("x"), false);
+    auto p = panel();
+    EXPECT_EQ(p->cuadro->columnWidth(0), 265);
+    crear(QStringLiteral("d13"), {}, QStringLiteral("x"), false);
+    p->RefrescarLista();
+    EXPECT_EQ(p->Ltotales->text(), QStringLiteral("14"));
+    EXPECT_EQ(p->cuadro->columnWidth(0), 247);
+}
+
+} // namespace

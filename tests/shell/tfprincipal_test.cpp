@@ -1,0 +1,132 @@
+#include "shell/tfprincipal.h"
+
+#include "principal_fakes.h"
+#include "shell/startup.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vvtest::FakeDocument;
+
+const QString kJava = QString::fromUtf8(
+    "No disposa de l'aplicació Java, que és necessari per a poder visualitzar aquests formularis;sense aquest producte "
+    "l'aplicació no pot generar els formularis. Vostè ha d'anar en Configuració y polsar en Instal·lar Java.");
+
+class TFPrincipalTest : public ::testing::Test {
+protected:
+    TFPrincipalTest() : services(reg), route(reg) {}
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
+    vvtest::Registro reg;
+    vvtest::FakeServices services;
+    vvtest::FakeRoute route;
+};
+
+TEST_F(TFPrincipalTest, ShowsItsTitleAndVersionInTheStatusBar)
+{
+    vv::shell::TFPrincipal p(services, route);
+    EXPECT_EQ(p.windowTitle(), QString::fromUtf8("Sol·licitud al programa d'ajuts VEVERIVOV 2019"));
+    EXPECT_EQ(p.findChild<QLabel *>(QStringLiteral("barra0"))->text(), QStringLiteral("VEVERIVOV 2019"));
+    EXPECT_EQ(p.findChild<QLabel *>(QStringLiteral("barra1"))->text(), QString::fromUtf8("Versió: 1.0"));
+    EXPECT_EQ(p.findChild<QLabel *>(QStringLiteral("barra2"))->text(), QString());
+    EXPECT_TRUE(p.Catalan());
+    EXPECT_FALSE(p.CierreCancelado());
+    EXPECT_TRUE(p.FErrores().isHidden());
+    EXPECT_TRUE(prompter.records().isEmpty());
+}
+
+TEST_F(TFPrincipalTest, PublishesTheIdentityAndFolderConstants)
+{
+    using P = vv::shell::TFPrincipal;
+    EXPECT_EQ(P::GetDirAyuda(), QStringLiteral("Ajuda/"));
+    EXPECT_EQ(P::GetDirListados(), QStringLiteral("Llistats/"));
+    EXPECT_EQ(P::GetDirSolicitudes(), QString::fromUtf8("Sol·licituds/"));
+    EXPECT_EQ(P::GetRutaSolicitudes(), folder.path() + QString::fromUtf8("/Sol·licituds/"));
+    EXPECT_TRUE(P::GetEncriptar());
+    EXPECT_EQ(P::GetExtension(), QStringLiteral(".qvd"));
+    EXPECT_EQ(P::GetProyecto(), QStringLiteral("DODIZ_2010"));
+    EXPECT_EQ(P::GetAplicacion(), QStringLiteral("DIR19"));
+    EXPECT_EQ(P::GetFechaVersion(), QStringLiteral("23/07/2019"));
+    EXPECT_EQ(P::GetVersion(), QStringLiteral("1.0"));
+}
+
+TEST_F(TFPrincipalTest, WithoutJavaTheUserIsToldBeforeTheWindowAndThePanelStillOpensOnce)
+{
+    services.javaEncontrado = false;
+    vv::shell::TFPrincipal p(services, route);
+    EXPECT_EQ(prompter.texts(), QStringList{kJava});
+    EXPECT_FALSE(p.isVisible());
+
+    p.show();
+    QTRY_COMPARE(reg.llamadas, QStringList{QStringLiteral("panel")});
+    EXPECT_FALSE(p.PrimeraActivacion());
+    // A later activation does not open the panel again.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&p, &activate);
+    QTest::qWait(20);
+    EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("panel")});
+}
+
+class SalidaTest : public TFPrincipalTest {
+protected:
+    SalidaTest() : principal(services, route)
+    {
+        a = new FakeDocument(QStringLiteral("A"), reg, &principal);
+        b = new FakeDocument(QStringLiteral("B"), reg, &principal);
+        principal.agregar(a);
+        principal.agregar(b);
+        reg.llamadas.clear();
+    }
+    vv::shell::TFPrincipal principal;
+    FakeDocument *a;
+    FakeDocument *b;
+};
+
+TEST_F(SalidaTest, AnsweringNoKeepsEveryDocumentWithoutAskingThem)
+{
+    prompter.answer(false);
+    EXPECT_FALSE(principal.close());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja sortir?")});
+    EXPECT_TRUE(reg.llamadas.isEmpty());
+    EXPECT_EQ(principal.ventanas().size(), 2);
+}
+
+TEST_F(SalidaTest, AnsweringYesClosesEachDocumentOnceInOrder)
+{
+    prompter.answer(true);
+    EXPECT_TRUE(principal.close());
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("A:cerrar"), QStringLiteral("B:cerrar")}));
+}
+
+TEST_F(SalidaTest, TheLastDocumentClosedDecidesWhetherTheExitGoesOn)
+{
+    b->rechazaCierre = true;
+    prompter.answer(true);
+    EXPECT_FALSE(principal.close());
+    EXPECT_FALSE(principal.CierreCancelado());
+    ASSERT_EQ(principal.ventanas().size(), 1);
+    EXPECT_EQ(principal.ventanas().first(), b);
+
+    // A refusal followed by a later window that closes lets the exit go on.
+    reg.llamadas.clear();
+    auto *c = new FakeDocument(QStringLiteral("C"), reg, &principal);
+    principal.agregar(c);
+    prompter.answer(true);
+    EXPECT_TRUE(principal.close());
+    EXPECT_EQ(reg.llamadas.last(), QStringLiteral("C:cerrar"));
+}
+
+TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)
+{
+    EXPECT_FALSE(vv::shell::cargarListadosInicio());
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records().first().icon, vv::PromptIcon::Error);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("IAE98.bd"))) << prompter.lastText().toStdString();
+}
+
+} // namespace
