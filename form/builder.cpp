@@ -170,8 +170,12 @@ int editWidth(const ControlDesc &d)
 QLabel *rowLabel(const QString &text, QWidget *parent, QWidget *buddy)
 {
     auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setMaximumWidth(kLabelWidth);
+    if (text.size() > 48) {
+        // Wrapped captions get a fixed width so that their row takes their full height.
+        l->setWordWrap(true);
+        l->setFixedWidth(kLabelWidth);
+        l->setMinimumHeight(l->heightForWidth(kLabelWidth));
+    }
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (buddy)
         l->setBuddy(buddy);
@@ -292,6 +296,11 @@ QTabWidget *FormBuilder::build(QWidget *root)
         m_registry.add(box);
 
         auto *content = new QWidget;
+        content->setAutoFillBackground(true);
+        QPalette pal = content->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        content->setPalette(pal);
+        m_lines.clear();
         auto *grid = new QGridLayout(content);
         grid->setHorizontalSpacing(8);
         grid->setVerticalSpacing(4);
@@ -307,6 +316,7 @@ QTabWidget *FormBuilder::build(QWidget *root)
                 w->hide();
         }
         grid->setColumnStretch(kLastColumn + 1, 1);
+        grid->setColumnMinimumWidth(0, kLabelWidth);
         grid->setRowStretch(grid->rowCount(), 1);
     }
     resolveReferences();
@@ -455,31 +465,56 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
     const bool isField = d.kind == Kind::Edit || d.kind == Kind::PlainEdit
         || d.kind == Kind::Combo || d.kind == Kind::Image;
 
-    // Beside another component: same row, next free column (or the one asked for).
+    // A line of side-by-side components starting at `col` of `row`.
+    auto lineAt = [&](int row, int col) {
+        QHBoxLayout *line = m_lines.value(row);
+        if (!line) {
+            line = new QHBoxLayout;
+            line->setSpacing(6);
+            line->addStretch(1);
+            grid->addLayout(line, row, col, 1, kLastColumn + 2 - col);
+            m_lines.insert(row, line);
+        }
+        return line;
+    };
+    auto append = [](QHBoxLayout *line, QWidget *widget) {
+        line->insertWidget(line->count() - 1, widget, 0, Qt::AlignVCenter);
+    };
+
+    // Beside another component: appended to that component's line, or, for the rows of the
+    // breakdown tables, in the grid column asked for.
     QString anchor = d.beside;
     if (anchor.isEmpty() && d.kind == Kind::Check && !d.group.isEmpty()
         && m_rowOf.contains(QStringLiteral("group:") + d.group))
         anchor = QStringLiteral("group:") + d.group;
     if (!anchor.isEmpty() && m_rowOf.contains(anchor)) {
         const int row = m_rowOf.value(anchor);
-        int col = d.cell > 0 ? d.cell : m_nextCell.value(anchor, 2);
-        if (d.cell == 0 && !d.label.isEmpty() && isField) {
-            grid->addWidget(rowLabel(d.label, content, w), row, col++, Qt::AlignRight);
-        }
-        grid->addWidget(w, row, col, Qt::AlignLeft | Qt::AlignVCenter);
-        m_nextCell.insert(anchor, qMax(m_nextCell.value(anchor, 2), col + 1));
         m_rowOf.insert(d.name, row);
-        m_nextCell.insert(d.name, m_nextCell.value(anchor));
+        if (d.cell > 0) {
+            grid->addWidget(w, row, d.cell,
+                            d.kind == Kind::Label ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            return;
+        }
+        QHBoxLayout *line = lineAt(row, m_nextCell.value(anchor, 1));
+        if (!d.label.isEmpty() && isField) {
+            auto *l = new QLabel(d.label, content);
+            l->setBuddy(w);
+            line->insertSpacing(line->count() - 1, 10);
+            append(line, l);
+        }
+        if (d.kind == Kind::Check)
+            line->insertSpacing(line->count() - 1, 16);
+        append(line, w);
         return;
     }
 
     const int row = grid->rowCount();
     m_rowOf.insert(d.name, row);
-    m_nextCell.insert(d.name, 2);
+    m_nextCell.insert(d.name, 1);
     switch (d.kind) {
     case Kind::Grid:
         if (!d.label.isEmpty()) {
-            grid->addWidget(captionLabel(d.label, content, false), row, 0, 1, kLastColumn + 1);
+            grid->addWidget(captionLabel(d.label, content, false), row, 0, 1, kLastColumn + 2);
             grid->addWidget(w, row + 1, 0, 1, kLastColumn + 2, Qt::AlignLeft);
             m_rowOf.insert(d.name, row + 1);
         } else {
@@ -489,7 +524,6 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
     case Kind::Label:
         if (d.cell > 0) {
             grid->addWidget(w, row, d.cell, Qt::AlignCenter);
-            m_nextCell.insert(d.name, d.cell + 1);
         } else if (d.heading) {
             static_cast<QLabel *>(w)->setContentsMargins(0, 10, 0, 2);
             QFont f = w->font();
@@ -497,37 +531,36 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
             w->setFont(f);
             grid->addWidget(w, row, 0, 1, kLastColumn + 2);
         } else if (d.label.size() < 40) {
-            // A short caption heads a row of fields (totals under a grid).
+            // A short caption heads a line of fields (totals under a grid).
             static_cast<QLabel *>(w)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(w, row, 0, Qt::AlignRight | Qt::AlignVCenter);
-            m_nextCell.insert(d.name, 1);
         } else {
             grid->addWidget(w, row, 0, 1, kLastColumn + 2);
         }
         return;
     case Kind::Memo:
         grid->addWidget(rowLabel(d.label, content, w), row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(w, row, 1, 1, kLastColumn, Qt::AlignLeft);
+        grid->addWidget(w, row, 1, 1, kLastColumn + 1, Qt::AlignLeft);
         return;
     case Kind::Check:
         if (!d.group.isEmpty()) {
             const GroupDesc *g = m_desc.group(d.group);
             const QString question = g ? (g->caption.isEmpty() ? g->nombre : g->caption)
                                        : QString();
-            grid->addWidget(rowLabel(question, content, nullptr), row, 0);
-            grid->addWidget(w, row, 1, Qt::AlignLeft);
+            grid->addWidget(rowLabel(question, content, nullptr), row, 0,
+                            Qt::AlignRight | Qt::AlignVCenter);
             m_rowOf.insert(QStringLiteral("group:") + d.group, row);
-            m_nextCell.insert(QStringLiteral("group:") + d.group, 2);
-        } else {
-            grid->addWidget(w, row, 1, 1, kLastColumn, Qt::AlignLeft);
+            m_nextCell.insert(QStringLiteral("group:") + d.group, 1);
         }
+        append(lineAt(row, 1), w);
         return;
     case Kind::ActionBar:
+        append(lineAt(row, 0), w);
+        m_nextCell.insert(d.name, 0);
+        return;
     case Kind::SpeedButton:
     case Kind::BitButton:
-        grid->addWidget(w, row, d.kind == Kind::ActionBar ? 0 : 1,
-                        Qt::AlignLeft | Qt::AlignVCenter);
-        m_nextCell.insert(d.name, d.kind == Kind::ActionBar ? 1 : 2);
+        append(lineAt(row, 1), w);
         return;
     case Kind::Panel:
         grid->addWidget(w, row, 0, 1, kLastColumn + 2);
@@ -535,12 +568,14 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
     default:
         break;
     }
-    // Labelled field.
-    const int col = d.cell > 0 ? d.cell : 1;
+    // Labelled field: the label in column 0, the field starting its line (or in the grid
+    // column a table row asks for).
     if (!d.label.isEmpty())
         grid->addWidget(rowLabel(d.label, content, w), row, 0, Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(w, row, col, Qt::AlignLeft | Qt::AlignVCenter);
-    m_nextCell.insert(d.name, col + 1);
+    if (d.cell > 0)
+        grid->addWidget(w, row, d.cell, Qt::AlignLeft | Qt::AlignVCenter);
+    else
+        append(lineAt(row, 1), w);
 }
 
 void FormBuilder::resolveReferences()

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAction;
+class QHBoxLayout;
 class QObject;
 class QScrollArea;
 class QTabWidget;
@@ -90,7 +91,8 @@ private:
     QHash<QString, QScrollArea *> m_scrollBoxes;
     QHash<QString, QWidget *> m_tabs;
     QHash<QString, int> m_rowOf;     // component name -> grid row of its page layout
-    QHash<QString, int> m_nextCell;  // component name -> next free column of its row
+    QHash<QString, int> m_nextCell;  // component name -> first column free for its line
+    QHash<int, QHBoxLayout *> m_lines; // layout row -> the line of side-by-side components
 };
 
 // Initial enabled state and colour of a data control by its editability class.

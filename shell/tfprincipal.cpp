@@ -89,6 +89,9 @@ TFPrincipal::TFPrincipal(ShellServices &servicios, OnlineRoute &rutaEnLinea, QWi
         l->setObjectName(QStringLiteral("barra%1").arg(i));
         l->setFixedWidth(anchos[i]);
         l->setFrameShape(QFrame::StyledPanel);
+        QFont f = l->font();
+        f.setPointSize(8); // the panel widths are fixed; the texts must fit them
+        l->setFont(f);
         m_barra->addWidget(l);
     }
     setStatusBar(m_barra);

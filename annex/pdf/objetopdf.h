@@ -141,9 +141,6 @@ public:
     // Appends without looking for the key (the reader keeps repeated keys as written).
     void anadirPar(PObjeto clave, PObjeto valor);
 
-    // Resolves the value through a reference when it is one; null otherwise.
-    template <class T> T *resolverComo(const QByteArray &clave) const;
-
     const TListaObj &claves() const { return m_claves; }
     const TListaObj &valores() const { return m_valores; }
     TListaObj &valores() { return m_valores; }
@@ -255,15 +252,5 @@ private:
     std::unique_ptr<TDiccionario> m_dic;
     int64_t m_startxref;
 };
-
-template <class T> T *TDiccionario::resolverComo(const QByteArray &clave) const
-{
-    TObjetoPDF *o = obtener(clave);
-    if (!o)
-        return nullptr;
-    if (auto *r = o->como<TRef>())
-        return r->objetoComo<T>();
-    return o->como<T>();
-}
 
 } // namespace vv::pdf

@@ -157,8 +157,9 @@ TEST(FormDescriptionTest, ReferencesNameComponentsOfTheSameOwner)
                             << ref.toStdString();
                     }
                 }
-                if (!c.group.isEmpty())
+                if (!c.group.isEmpty()) {
                     EXPECT_NE(o->group(c.group), nullptr) << c.name.toStdString();
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "annex/pdf/pdflimites.h"
 #include "pdftestutil.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -250,5 +251,22 @@ TEST(TSemPDFLimitsTest, FailsCleanlyOnEveryTruncationOfARealFile)
     for (qsizetype n = 0; n < entero.size() - 10; n += 7) {
         const QString t = fallo([&] { leer(entero.left(n)); });
         EXPECT_FALSE(t.isEmpty()) << n;
+    }
+}
+
+TEST(TSemPDFLimitsTest, EndsEveryKeptFuzzInputWithADocumentOrTheLibrarysFailure)
+{
+    const QDir corpus(vvtest::dataPath("pdf/corpus"));
+    const QStringList nombres = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(nombres.isEmpty());
+    for (const QString &n : nombres) {
+        QFile f(corpus.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        try {
+            auto pdf = leer(f.readAll());
+            auto otra = leer(escribir(*pdf));
+            EXPECT_EQ(otra->tabla().cuenta(), pdf->tabla().cuenta()) << n.toStdString();
+        } catch (const VvError &) {
+        }
     }
 }
