@@ -1,17 +1,114 @@
 #include "form/tfpic.h"
 
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/focuscontroller.h"
 #include "core/widgets/gridview.h"
+#include "dialogs/tfbarraespera.h"
+#include "form/carpetadocumento.h"
 #include "form/tframe_empresas.h"
+#include "shell/identidad.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vv::form {
 
-TFPIC::TFPIC(QWidget *parent) : QWidget(parent)
+using namespace vv::FicheroDatos;
+
+namespace {
+
+const QString kPresentada = QStringLiteral("Presentada");
+const QString kPresentadaM = QStringLiteral("PresentadaM");
+
+// Grids set up at opening, in two rounds: the declaration and capital grids first, the rest
+// after the companies are loaded.
+const QStringList kDeclaracionForm = {QStringLiteral("mem2_5"), QStringLiteral("mem2_6"),
+                                      QStringLiteral("mem2_7"), QStringLiteral("GridCapital")};
+const QStringList kDeclaracionEmpresa = {QStringLiteral("mem2_7"), QStringLiteral("mem2_8"),
+                                         QStringLiteral("mem2_9"),
+                                         QStringLiteral("GridCapital_par")};
+const QStringList kCapital = {QStringLiteral("GridCapital"), QStringLiteral("GridCapital_par")};
+const QStringList kRestoForm = {
+    QStringLiteral("per"),  QStringLiteral("maa"),  QStringLiteral("ppp"),
+    QStringLiteral("lliu"), QStringLiteral("aep"),  QStringLiteral("act"),
+    QStringLiteral("dpc"),  QStringLiteral("dpcp"), QStringLiteral("dcd2"),
+    QStringLiteral("dce"),  QStringLiteral("dmi"),  QStringLiteral("dad"),
+    QStringLiteral("ddg"),  QStringLiteral("ddv1"), QStringLiteral("daud"),
+    QStringLiteral("dsp"),  QStringLiteral("gridResumActivitats"),
+    QStringLiteral("gridResActSol")};
+const QStringList kRestoEmpresa = {
+    QStringLiteral("perp"), QStringLiteral("dpc2"), QStringLiteral("dcd3"),
+    QStringLiteral("dce2"), QStringLiteral("dmi2"), QStringLiteral("dad2"),
+    QStringLiteral("dad3"), QStringLiteral("ddv"),  QStringLiteral("daud2"),
+    QStringLiteral("gridResActPar")};
+
+// Controls of the participants area, disabled until the project is a collaborative one.
+const QStringList kParticipantes = {
+    QStringLiteral("M_maa"),    QStringLiteral("maa"),      QStringLiteral("ddg"),
+    QStringLiteral("dpcp"),     QStringLiteral("dadgnemp"), QStringLiteral("empresaspp"),
+    QStringLiteral("BAnyadir"), QStringLiteral("BEditar"),  QStringLiteral("BEliminar"),
+    QStringLiteral("ActionToolBar1"), QStringLiteral("panelabajo")};
+
+QString textoDe(QObject *o)
 {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (DataControl *dc = w ? DataControl::of(w) : nullptr)
+        return dc->fieldText();
+    return {};
+}
+
+// The file-name part of a path written with either separator.
+QString nombreFichero(const QString &ruta)
+{
+    const int corte = qMax(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
+    return ruta.mid(corte + 1);
+}
+
+// The grid and its description in one registry, set up from the description: titles,
+// widths, "ID" over the key column; then its row heights.
+void configurarGrid(const ComponentRegistry &registro, const QString &nombre,
+                    const std::function<void(GridData &)> &alturas)
+{
+    auto *view = qobject_cast<GridView *>(registro.find(nombre));
+    if (!view)
+        return;
+    GridData &g = *view->grid();
+    g.beginUpdate();
+    if (const ControlDesc *d = registro.description(nombre)) {
+        const int n = qMin(g.ColCount(), int(d->columns.size()));
+        for (int c = 0; c < n; ++c) {
+            g.setCell(c, 0, d->columns[size_t(c)].title);
+            g.setColWidth(c, d->columns[size_t(c)].width);
+        }
+        if (d->keyColumn)
+            g.setCell(g.ColCount(), 0, QStringLiteral("ID"));
+    }
+    alturas(g);
+    if (nombre == QLatin1String("dsp"))
+        for (int r = 1; r < g.RowCount(); ++r)
+            g.setRowHeight(r, GridData::kLineHeight);
+    g.endUpdate();
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    view->setPalette(pal);
+}
+
+} // namespace
+
+FormHost::~FormHost() = default;
+
+TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
+{
+    setRegistro(&m_registry);
     const OwnerDesc &desc = applicationForm();
     setObjectName(desc.name);
     setWindowTitle(desc.caption);
@@ -30,10 +127,476 @@ TFPIC::TFPIC(QWidget *parent) : QWidget(parent)
             splitter->setStretchFactor(1, 4);
         }
     }
-    if (m_pages)
-        m_pages->setCurrentIndex(0);
+    // Enter and exit events of the fields, and the pending check that PuedeContinuar runs.
+    new FocusController(this);
+    FormCreate();
 }
 
-TFPIC::~TFPIC() = default;
+TFPIC::~TFPIC()
+{
+    // The wait bar never outlives its form with the main window left disabled.
+    if (FBarraEspera)
+        OcultarEspera();
+}
+
+void TFPIC::adoptarHosts(std::unique_ptr<DocumentHost> host, std::unique_ptr<FormHost> formHost)
+{
+    m_hostPropio = std::move(host);
+    m_formHostPropio = std::move(formHost);
+    setHost(m_hostPropio.get());
+    setFormHost(m_formHostPropio.get());
+}
+
+// ---- Creation and showing ----
+
+void TFPIC::FormCreate()
+{
+    SetTipoTitulo(1);
+    if (GridData *lista = grid(QStringLiteral("empresaspp"))) {
+        lista->setCell(0, 0, QStringLiteral("NIF"));
+        lista->setCell(1, 0, QStringLiteral("NOM"));
+        lista->setCell(2, 0, QStringLiteral("ESTAT"));
+    }
+    if (m_pages)
+        m_pages->setCurrentIndex(0);
+    if (m_frame) {
+        for (QObject *o : m_frame->registry().components()) {
+            auto *edit = qobject_cast<TPBEditEx *>(o);
+            if (!edit || edit->objectName() == QLatin1String("validada"))
+                continue;
+            edit->OnCambio = [this](QWidget *sender) {
+                if (ganchos.CambioEmpresa)
+                    ganchos.CambioEmpresa(sender);
+            };
+        }
+    }
+    conectarRuedas();
+    // After the participants page's splitter moves, its upper box goes back to the top.
+    if (auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5")))
+        if (auto *splitter = qobject_cast<QSplitter *>(sc5->parentWidget()))
+            connect(splitter, &QSplitter::splitterMoved, sc5,
+                    [sc5] { sc5->verticalScrollBar()->setValue(0); });
+}
+
+void TFPIC::FormShow()
+{
+    TFSolicitud::FormShow();
+    if (!m_frame)
+        return;
+    for (QObject *o : m_frame->registry().components()) {
+        if (auto *box = qobject_cast<QScrollArea *>(o))
+            box->verticalScrollBar()->setValue(0);
+        else if (auto *tabs = qobject_cast<QTabWidget *>(o))
+            tabs->setCurrentIndex(0);
+    }
+}
+
+// ---- Opening ----
+
+bool TFPIC::AbrirSolicitud(const QString &nombre)
+{
+    struct Abriendo {
+        TFPIC &f;
+        explicit Abriendo(TFPIC &form) : f(form) { f.FAbriendoSolicitud = true; }
+        ~Abriendo() { f.FAbriendoSolicitud = false; }
+    } abriendo(*this);
+    FPreguntarEmpresa = true;
+    try {
+        TFSolicitud::AbrirSolicitud(nombre);
+
+        CabecerasGridsDeclaracion();
+        for (const char *n : {"dginiral", "dgfinral", "dadgmem"})
+            if (QWidget *w = m_registry.widget(QString::fromLatin1(n)))
+                w->setEnabled(true);
+
+        recalcularTotalesDesgloses();
+        llamar(ganchos.SumarDesglosesSolicitante);
+
+        FFilaEmpresa = 0;
+        FAnexoEmpresa = nullptr;
+        FEmpresaNueva = false;
+        FAnexos = Raiz().Get_Datos().Get_Anexos().node();
+        llamar(ganchos.CargarListaEmpresas);
+        const GridData *lista = grid(QStringLiteral("empresaspp"));
+        if (!lista || lista->RowCount() < 3)
+            llamar(ganchos.AplicarTipoEmpresa);
+        else
+            llamar(ganchos.empresasppClick);
+
+        CabecerasGrids();
+        VerificarMemoria();
+
+        const TXMLCabeceraType cab = Raiz().Get_Cabecera();
+        SetEstado(cab.Get_Estado());
+        const bool presentada = Estado() == kPresentada || Estado() == kPresentadaM;
+        if (presentada) {
+            llamar(ganchos.DeshabilitarCamposTipo);
+            llamar(ganchos.BloquearFormulario);
+            const auto &mostrar =
+                Estado() == kPresentada ? ganchos.MostrarCodigo : ganchos.MostrarCodigoSinBarras;
+            if (mostrar)
+                mostrar(cab.Get_CodigoZEVEZ());
+        } else {
+            llamar(ganchos.LimpiarCodigo);
+        }
+        llamar(ganchos.TotalesParticipantes);
+        llamar(ganchos.CalcularPresupuesto);
+
+        if (presentada) {
+            // The annex shades the sub-sector cell of a presented document that has none.
+            QObject *sub = component(QStringLiteral("projsubsector"));
+            if (sub && textoDe(sub).isEmpty())
+                sub->setProperty("Tag", 5);
+        } else {
+            llamar(ganchos.DeshabilitarCamposTipo);
+            auto *pj1 = m_registry.get<TCheckBoxEx>(QStringLiteral("pj1"));
+            auto *pj2 = m_registry.get<TCheckBoxEx>(QStringLiteral("pj2"));
+            if ((pj2 && pj2->isChecked()) || (pj1 && pj1->isChecked()))
+                llamar(ganchos.HabilitarCamposTipo);
+            llamar(ganchos.dadesmidaChange);
+        }
+        FAbriendoSolicitud = false;
+
+        if (!presentada
+            && textoDe(component(QStringLiteral("projtipus")))
+                   .contains(QString::fromUtf8("Col·laboratius"), Qt::CaseInsensitive))
+            habilitarParticipantes();
+    } catch (...) {
+        // A half-filled window must never be saved over the stored document.
+        setAbierta(false);
+        throw;
+    }
+    return false;
+}
+
+void TFPIC::recalcularTotalesDesgloses()
+{
+    struct Total {
+        const char *campo;
+        const char *grid;
+        int columna;
+    };
+    static const Total totales[] = {
+        {"Imp3", "dcd2", 4}, {"Imp6", "dmi", 5}, {"Imp4", "dad", 3},
+        {"Imp9", "dce", 4},  {"Imp5", "ddg", 3},
+    };
+    for (const Total &t : totales) {
+        auto *campo = m_registry.get<TPBEditEx>(QString::fromLatin1(t.campo));
+        const GridData *g = grid(QString::fromLatin1(t.grid));
+        if (campo && g)
+            campo->setText(TotalColumna(*g, t.columna));
+    }
+}
+
+void TFPIC::habilitarParticipantes()
+{
+    for (const QString &n : kParticipantes)
+        if (QWidget *w = m_registry.widget(n))
+            w->setEnabled(true);
+    if (auto *nemp = m_registry.get<TPBEditEx>(QStringLiteral("dadgnemp"))) {
+        nemp->SetObligado(true);
+        nemp->setColor(kColorIdle);
+    }
+}
+
+void TFPIC::AjustarFilasGrid(GridData &g)
+{
+    vv::AjustarFilasGrid(g);
+}
+
+void TFPIC::configurarGrids(const QStringList &form, const QStringList &empresa)
+{
+    const auto alturas = [this](const QString &nombre) -> std::function<void(GridData &)> {
+        const bool declaracion = nombre.startsWith(QLatin1String("mem2_"));
+        if (declaracion && ganchos.AjustarAltoFilasDeclaracion)
+            return ganchos.AjustarAltoFilasDeclaracion;
+        return [this](GridData &g) { AjustarFilasGrid(g); };
+    };
+    for (const QString &n : form)
+        configurarGrid(m_registry, n, alturas(n));
+    if (m_frame)
+        for (const QString &n : empresa)
+            configurarGrid(m_frame->registry(), n, alturas(n));
+}
+
+void TFPIC::CabecerasGridsDeclaracion()
+{
+    configurarGrids(kDeclaracionForm, kDeclaracionEmpresa);
+}
+
+void TFPIC::CabecerasGrids()
+{
+    configurarGrids(kRestoForm, kRestoEmpresa);
+}
+
+void TFPIC::VerificarMemoria()
+{
+    if (m_formHost)
+        m_formHost->LimpiarErrores();
+    QObject *campoRuta = component(QStringLiteral("ruta"));
+    const QString ruta = textoDe(campoRuta);
+    if (!ruta.isEmpty()) {
+        const QString fichero = nombreFichero(ruta);
+        const bool nombreUtil = !fichero.isEmpty() && fichero != QLatin1String(".")
+            && fichero != QLatin1String("..");
+        if (!nombreUtil || !QFileInfo(CarpetaDocumento(NombreSolicitud()) + QLatin1Char('/') + fichero).isFile()) {
+            if (host())
+                host()->AnadirError(NombreSolicitud(),
+                                    QStringLiteral("El arxiu ") + ruta
+                                        + QStringLiteral(" no es troba al directori de treball."),
+                                    campoRuta, -1);
+        }
+    }
+    if (!m_formHost)
+        return;
+    if (m_formHost->HayErrores())
+        m_formHost->AcoplarErrores();
+    else
+        m_formHost->OcultarErrores();
+}
+
+// ---- Saving and comparing ----
+
+void TFPIC::GuardarSolicitud()
+{
+    if (!Abierta()) {
+        TFSolicitud::GuardarSolicitud(); // refuses: nothing was opened
+        return;
+    }
+    Raiz().Get_Cabecera().Set_Estado(Estado());
+    TFSolicitud::GuardarSolicitud();
+    saveEncryptedDocument(Documento(), shell::identidad::ficheroSolicitud(NombreSolicitud()));
+    ComprobarIntegridadDirectorioGuardar();
+    if (FEmpresaCambiada) {
+        // Cleared first: the company store saves the document once more.
+        FEmpresaCambiada = false;
+        if (ganchos.GuardarEmpresa)
+            ganchos.GuardarEmpresa(true);
+        FEmpresaCambiada = false;
+    }
+}
+
+void TFPIC::GuardarCamposPaginas(const TXMLCamposType &campos)
+{
+    campos.Clear();
+    QList<QScrollArea *> cajas;
+    for (QObject *o : m_registry.components())
+        if (auto *box = qobject_cast<QScrollArea *>(o))
+            if (box->objectName() != QLatin1String("sc4"))
+                cajas.append(box);
+    QHash<QScrollArea *, QList<QWidget *>> porCaja;
+    for (QWidget *control : m_registry.dataControls()) {
+        for (QWidget *p = control->parentWidget(); p; p = p->parentWidget())
+            if (auto *box = qobject_cast<QScrollArea *>(p)) {
+                porCaja[box].append(control);
+                break;
+            }
+    }
+    for (QScrollArea *box : cajas)
+        for (QWidget *control : porCaja.value(box)) {
+            TXMLCampoType campo = campos.Add();
+            campo.Set_Nombre(control->objectName());
+            campo.Set_Valor(storedValue(control));
+        }
+}
+
+bool TFPIC::SinCambios()
+{
+    if (!Abierta())
+        return true; // nothing to lose
+    struct Comprobando {
+        TFPIC &f;
+        explicit Comprobando(TFPIC &form) : f(form) {}
+        ~Comprobando() { f.ComprobandoCambios = false; }
+    };
+    try {
+        XmlDocument borrador;
+        XmlElement &raiz = borrador.setRoot(QStringLiteral("solicitud"));
+        const TXMLSolicitudType comparacion(&raiz);
+        const TXMLCabeceraType cab = comparacion.Get_Cabecera();
+        const TXMLCabeceraType guardada = Raiz().Get_Cabecera();
+        cab.Set_Versionform(shell::identidad::GetAplicacion());
+        cab.Set_Versionproy(shell::identidad::GetFechaVersion());
+        cab.Set_Version(shell::identidad::GetVersion());
+        cab.Set_Hash(QString());
+        cab.Set_Estado(guardada.Get_Estado());
+        cab.Set_CodigoZEVEZ(guardada.Get_CodigoZEVEZ());
+        cab.Set_Hash(QString());
+
+        const TXMLDatosType datos = comparacion.Get_Datos();
+        datos.Get_Campos().Clear();
+        datos.Get_Tablas().Clear();
+        GuardarCamposPaginas(datos.Get_Campos());
+        GuardarTablas(datos.Get_Tablas(), true);
+        const TXMLAnexosType anexos = datos.Get_Anexos();
+        anexos.Clear();
+
+        {
+            Comprobando guardia(*this);
+            ComprobandoCambios = true;
+            const GridData *lista = grid(QStringLiteral("empresaspp"));
+            if (!lista || lista->RowCount() < 2) {
+                if (m_pages)
+                    m_pages->setFocus(Qt::OtherFocusReason);
+            } else if (lista->cell(2, lista->Row()) == QLatin1String("validada")) {
+                if (ganchos.GuardarEmpresa)
+                    ganchos.GuardarEmpresa(false);
+            } else if (FEmpresaCambiada) {
+                if (ganchos.GuardarEmpresa)
+                    ganchos.GuardarEmpresa(true);
+            }
+            const TXMLAnexosType guardados = Raiz().Get_Datos().Get_Anexos();
+            for (XmlElement *anexo : guardados.node()->elements(QStringLiteral("anexo")))
+                anexos.node()->appendCopy(*anexo);
+        }
+        return digestOf(raiz) == HashGuardado();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFPIC::PuedeContinuar()
+{
+    return MoverFocoAPaginaPrincipal();
+}
+
+void TFPIC::ValidarSolicitud()
+{
+    llamar(ganchos.ValidarSolicitud);
+}
+
+// ---- The main window's code operations ----
+
+void TFPIC::GenerarSolicitud()
+{
+    if (ganchos.GenerarSolicitud)
+        ganchos.GenerarSolicitud();
+    else
+        TFSolicitud::GenerarSolicitud();
+}
+
+void TFPIC::Desbloquear()
+{
+    if (ganchos.Desbloquear)
+        ganchos.Desbloquear();
+    else
+        TFSolicitud::Desbloquear();
+}
+
+void TFPIC::VaciarCodigoCabecera()
+{
+    if (Abierta())
+        Raiz().Get_Cabecera().Set_CodigoZEVEZ(QString());
+}
+
+void TFPIC::LimpiarCodigo()
+{
+    llamar(ganchos.LimpiarCodigo);
+}
+
+void TFPIC::MostrarErrorPresentacion()
+{
+    if (ganchos.MostrarErrorPresentacion)
+        ganchos.MostrarErrorPresentacion();
+    else
+        TFSolicitud::MostrarErrorPresentacion();
+}
+
+void TFPIC::SeleccionarFilaGrid(const QString &nombre, int fila)
+{
+    if (ganchos.SeleccionarFilaGrid)
+        ganchos.SeleccionarFilaGrid(nombre, fila);
+}
+
+// ---- Closing and the document's folder ----
+
+bool TFPIC::FormClose()
+{
+    const bool cierra = TFSolicitud::FormClose();
+    if (Abierta())
+        ComprobarIntegridadDirectorio();
+    return cierra;
+}
+
+QStringList TFPIC::ObtenerFicherosDeDirectorio() const
+{
+    return form::ObtenerFicherosDeDirectorio(NombreSolicitud());
+}
+
+void TFPIC::ComprobarIntegridadDirectorio()
+{
+    if (Abierta())
+        form::ComprobarIntegridadDirectorio(NombreSolicitud(), Raiz());
+}
+
+void TFPIC::ComprobarIntegridadDirectorioGuardar()
+{
+    form::ComprobarIntegridadDirectorioGuardar(NombreSolicitud(),
+                                               textoDe(component(QStringLiteral("ruta"))));
+}
+
+// ---- Wait bar ----
+
+void TFPIC::MostrarEspera(const QString &mensaje)
+{
+    if (m_formHost)
+        m_formHost->SetPrincipalHabilitada(false);
+    if (!FBarraEspera)
+        FBarraEspera = new dialogs::TFBarraEspera(this);
+    FBarraEspera->Mostrar(mensaje);
+}
+
+void TFPIC::OcultarEspera()
+{
+    if (FBarraEspera) {
+        FBarraEspera->Ocultar();
+        delete FBarraEspera;
+        FBarraEspera = nullptr;
+    }
+    if (m_formHost)
+        m_formHost->SetPrincipalHabilitada(true);
+}
+
+// ---- Mouse wheel ----
+
+void TFPIC::conectarRuedas()
+{
+    QList<QObject *> todos = m_registry.components();
+    if (m_frame)
+        todos += m_frame->registry().components();
+    for (QObject *o : todos)
+        if (auto *box = qobject_cast<QScrollArea *>(o))
+            box->viewport()->installEventFilter(this);
+}
+
+bool TFPIC::desplazar(QScrollArea *box, int notches)
+{
+    QScrollBar *bar = box->verticalScrollBar();
+    for (; notches < 0; ++notches) // towards the end of the page
+        if (bar->value() <= height())
+            bar->setValue(bar->value() + kPasoRueda);
+    for (; notches > 0; --notches)
+        if (bar->value() >= 0)
+            bar->setValue(bar->value() - kPasoRueda);
+    return true;
+}
+
+bool TFPIC::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return TFSolicitud::eventFilter(watched, event);
+    auto *viewport = qobject_cast<QWidget *>(watched);
+    auto *box = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+    if (!box)
+        return TFSolicitud::eventFilter(watched, event);
+    // A focused combo box of the first page keeps that page still.
+    if (box->objectName() == QLatin1String("sc1")
+        && qobject_cast<TComboBoxExt *>(QApplication::focusWidget()))
+        return true;
+    m_restoRueda += static_cast<QWheelEvent *>(event)->angleDelta().y();
+    const int notches = m_restoRueda / 120;
+    m_restoRueda -= notches * 120;
+    return desplazar(box, notches);
+}
 
 } // namespace vv::form

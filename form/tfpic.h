@@ -1,19 +1,54 @@
 #pragma once
 
 #include "form/builder.h"
+#include "form/tfsolicitud.h"
 
-#include <QWidget>
+#include <QPointer>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QScrollArea;
 class QTabWidget;
+
+namespace vv {
+class GridData;
+class XmlElement;
+} // namespace vv
+
+namespace vv::dialogs {
+class TFBarraEspera;
+}
 
 namespace vv::form {
 
 class TFrame_empresas;
 
+// What the application form needs of the main window beyond the document host: the error
+// list as a whole (cleared, docked at the bottom or hidden) and the main window's enabled
+// state while a long operation runs. crearfpic.h implements it for the main window.
+class FormHost {
+public:
+    virtual ~FormHost();
+    // The list's language becomes Catalan and its entries are removed.
+    virtual void LimpiarErrores() = 0;
+    virtual bool HayErrores() const = 0;
+    // Docks the list into the main window's bottom panel and shows it.
+    virtual void AcoplarErrores() = 0;
+    virtual void OcultarErrores() = 0;
+    virtual void SetPrincipalHabilitada(bool habilitada) = 0;
+};
+
 // The application form: every page, field and grid of an application document, with the
-// company pages placed on the participants page. This builds the window; the document's
-// opening, saving and checks work on it through the registry.
-class TFPIC : public QWidget {
+// company pages on the participants page, and the document's life in it: opening with the
+// grids set up and the state that depends on the document, saving to the encrypted file,
+// the unsaved-changes test, the focus test every action runs first, closing with the clean-up
+// of the document's folder, and the wait bar of long operations.
+//
+// The field checks, the company handling, the budget, the validation and the control code
+// plug in through `ganchos`: each hook left empty does nothing, so the lifecycle runs alone.
+class TFPIC : public TFSolicitud {
     Q_OBJECT
 public:
     explicit TFPIC(QWidget *parent = nullptr);
@@ -24,14 +59,171 @@ public:
     const ComponentRegistry &registry() const { return m_registry; }
     QObject *component(const QString &name) const { return m_registry.find(name); }
     QList<QObject *> components() const { return m_registry.components(); }
+    // The cells of a grid of the form, or nullptr.
+    GridData *grid(const QString &name) const { return m_registry.gridData(name); }
 
     TFrame_empresas *Frame_empresas1() const { return m_frame; }
     QTabWidget *AdvPageControl1() const { return m_pages; }
 
+    // The main window's error list and enabled state; not owned (see adoptarHosts).
+    void setFormHost(FormHost *host) { m_formHost = host; }
+    FormHost *formHost() const { return m_formHost; }
+    // Hands over hosts the form owns from then on (the main window's adapters).
+    void adoptarHosts(std::unique_ptr<DocumentHost> host, std::unique_ptr<FormHost> formHost);
+
+    // ---- State read by the other handlers of the form ----
+
+    // True while AbrirSolicitud runs: handlers then skip dialogs, questions and side effects.
+    bool FAbriendoSolicitud = false;
+    bool FPreguntarEmpresa = false;
+    // The shown company changed since it was loaded or stored; read by the save.
+    bool FEmpresaCambiada = false;
+    bool FEmpresaNueva = false;
+    int FFilaEmpresa = 0;
+    XmlElement *FAnexoEmpresa = nullptr;
+    // The document's `anexos` element, set at opening.
+    XmlElement *FAnexos = nullptr;
+    // True while SinCambios rebuilds the document; the company store reads it.
+    bool ComprobandoCambios = false;
+    dialogs::TFBarraEspera *FBarraEspera = nullptr;
+
+    // ---- Hooks of the other parts of the form ----
+    struct Ganchos {
+        // Applicant's breakdown after the grid totals changed.
+        std::function<void()> SumarDesglosesSolicitante;
+        // Company list rebuilt from FAnexos; the pages remember the company-type selection.
+        std::function<void()> CargarListaEmpresas;
+        // No company stored: the company pages apply their company type.
+        std::function<void()> AplicarTipoEmpresa;
+        // The click handler of `empresaspp` (loads the selected company).
+        std::function<void()> empresasppClick;
+        // Stores the shown company into its annex. `conEmisor` false: as the form's own store
+        // does it (never saves the document); true: the company action "Guardar", which saves
+        // the document once more unless ComprobandoCambios is set.
+        std::function<void(bool conEmisor)> GuardarEmpresa;
+        // Edits of the company pages report a change here.
+        std::function<void(QWidget *sender)> CambioEmpresa;
+        // Lock, code display and applicant-type rules.
+        std::function<void()> DeshabilitarCamposTipo;
+        std::function<void()> HabilitarCamposTipo;
+        std::function<void()> BloquearFormulario;
+        std::function<void(const QString &codigo)> MostrarCodigo;
+        std::function<void(const QString &codigo)> MostrarCodigoSinBarras;
+        std::function<void()> LimpiarCodigo;
+        // Budget.
+        std::function<void()> TotalesParticipantes;
+        std::function<void()> CalcularPresupuesto;
+        // The change handler of `dadesmida`.
+        std::function<void()> dadesmidaChange;
+        // Row heights of a declaration grid (AjustarFilasGrid when empty).
+        std::function<void(GridData &grid)> AjustarAltoFilasDeclaracion;
+        // Whole-form validation into the error list.
+        std::function<void()> ValidarSolicitud;
+        // The main window's code operations on this document.
+        std::function<void()> GenerarSolicitud;
+        std::function<void()> Desbloquear;
+        std::function<void()> MostrarErrorPresentacion;
+        std::function<void(const QString &grid, int fila)> SeleccionarFilaGrid;
+    } ganchos;
+
+    // ---- Document operations ----
+
+    // Opens the named document and sets the form up for it (grids, totals, companies, lock or
+    // editable state). Throws VvError; the window is then never saved and is closed by the
+    // caller. Answers false, as the callers ignore the answer.
+    bool AbrirSolicitud(const QString &nombre) override;
+    // Stores the state, moves the contents into the tree, refreshes the digest, writes the
+    // encrypted file atomically and cleans the document's folder; then stores a changed
+    // company. Throws VvError when no document is open or the file cannot be written.
+    void GuardarSolicitud() override;
+    void ValidarSolicitud() override;
+    // Moves the focus to AdvPageControl1, running the pending check of the field being left;
+    // false when that check kept the focus in its field.
+    bool PuedeContinuar() override;
+    // True when a save now would store the same contents as the last load or save.
+    bool SinCambios() override;
+
+    void GenerarSolicitud() override;
+    void Desbloquear() override;
+    void VaciarCodigoCabecera() override;
+    void LimpiarCodigo() override;
+    void MostrarErrorPresentacion() override;
+    void SeleccionarFilaGrid(const QString &grid, int fila) override;
+
+    // ---- Steps of opening and of SinCambios ----
+
+    // Titles, widths and "ID" key column of the listed grids (form and company pages) from
+    // their descriptions, and their row heights.
+    void CabecerasGrids();
+    void CabecerasGridsDeclaracion();
+    // Row heights of one grid: every row LineasFila x 18 pixels.
+    void AjustarFilasGrid(GridData &grid);
+    // Checks that the attached report named by `ruta` is in the document's folder; docks the
+    // error list when it holds an entry, hides it otherwise.
+    void VerificarMemoria();
+    // One `campo` per data control of the form's scroll boxes (but `sc4`), box by box: the
+    // same list GuardarCampos makes.
+    void GuardarCamposPaginas(const FicheroDatos::TXMLCamposType &campos);
+    // Files of the document's folder, without folder.
+    QStringList ObtenerFicherosDeDirectorio() const;
+    void ComprobarIntegridadDirectorio();
+    void ComprobarIntegridadDirectorioGuardar();
+
+    // ---- Window handlers ----
+
+    void FormCreate();
+    void FormShow() override;
+    bool FormClose() override;
+
+    // The wait bar: the main window is disabled while it shows.
+    void MostrarEspera(const QString &mensaje);
+    void OcultarEspera();
+
+    // One notch of the mouse wheel moves a scroll box by this many pixels.
+    static constexpr int kPasoRueda = 5;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void conectarRuedas();
+    void configurarGrids(const QStringList &form, const QStringList &empresa);
+    void recalcularTotalesDesgloses();
+    void habilitarParticipantes();
+    bool desplazar(QScrollArea *box, int notches);
+    static void llamar(const std::function<void()> &hook)
+    {
+        if (hook)
+            hook();
+    }
+
     ComponentRegistry m_registry;
     TFrame_empresas *m_frame = nullptr;
     QTabWidget *m_pages = nullptr;
+    FormHost *m_formHost = nullptr;
+    std::unique_ptr<DocumentHost> m_hostPropio;
+    std::unique_ptr<FormHost> m_formHostPropio;
+    int m_restoRueda = 0; // wheel delta short of a whole notch
+};
+
+// Shows the form's wait bar for the lifetime of the object; hides it and enables the main
+// window again also when the operation fails.
+class EsperaFormulario {
+public:
+    EsperaFormulario(TFPIC &form, const QString &mensaje) : m_form(&form)
+    {
+        form.MostrarEspera(mensaje);
+    }
+    ~EsperaFormulario()
+    {
+        if (m_form)
+            m_form->OcultarEspera();
+    }
+    EsperaFormulario(const EsperaFormulario &) = delete;
+    EsperaFormulario &operator=(const EsperaFormulario &) = delete;
+
+private:
+    QPointer<TFPIC> m_form;
 };
 
 } // namespace vv::form

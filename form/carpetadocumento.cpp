@@ -1,0 +1,139 @@
+#include "form/carpetadocumento.h"
+
+#include "core/solicitud.h"
+#include "shell/identidad.h"
+#include "shell/nombresolicitud.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vv::form {
+
+namespace {
+
+std::function<QByteArray()> &fuenteMemInfo()
+{
+    static std::function<QByteArray()> fuente;
+    return fuente;
+}
+
+QByteArray leerMemInfo()
+{
+    if (fuenteMemInfo())
+        return fuenteMemInfo()();
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // /proc files report no size; read until the end.
+    return f.readAll();
+}
+
+bool esFicheroPlano(const QFileInfo &fi)
+{
+    return !fi.isSymLink() && fi.isFile();
+}
+
+// The folder to work in, or empty when it must not be touched: a name that cannot be a
+// document's, a missing folder, a symbolic link, or anything that resolves outside the
+// documents folder.
+QString carpetaSegura(const QString &nombreSolicitud)
+{
+    if (!nombreSolicitudValido(nombreSolicitud))
+        return {};
+    const QString carpeta = CarpetaDocumento(nombreSolicitud);
+    const QFileInfo fi(carpeta);
+    if (fi.isSymLink() || !fi.isDir())
+        return {};
+    if (!estaDentroDe(carpeta, shell::identidad::GetRutaSolicitudes()))
+        return {};
+    return carpeta;
+}
+
+void borrarSalvo(const QString &nombreSolicitud, const QString &conservar)
+{
+    const QString carpeta = carpetaSegura(nombreSolicitud);
+    if (carpeta.isEmpty())
+        return;
+    const QString guardado = QFileInfo(conservar).fileName();
+    const QDir dir(carpeta);
+    for (const QString &nombre : ObtenerFicherosDeDirectorio(nombreSolicitud)) {
+        if (nombre == guardado)
+            continue;
+        const QString ruta = dir.filePath(nombre);
+        if (esFicheroPlano(QFileInfo(ruta)))
+            QFile::remove(ruta);
+    }
+}
+
+} // namespace
+
+QString CarpetaDocumento(const QString &nombreSolicitud)
+{
+    return shell::identidad::carpetaSolicitud(nombreSolicitud);
+}
+
+QStringList ObtenerFicherosDeDirectorio(const QString &nombreSolicitud)
+{
+    QStringList out;
+    try {
+        const QString carpeta = carpetaSegura(nombreSolicitud);
+        if (carpeta.isEmpty())
+            return out;
+        const QFileInfoList lista = QDir(carpeta).entryInfoList(
+            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &fi : lista)
+            if (esFicheroPlano(fi))
+                out << fi.fileName();
+    } catch (...) {
+        // A folder that cannot be listed simply has nothing to clean.
+        out.clear();
+    }
+    return out;
+}
+
+void ComprobarIntegridadDirectorioGuardar(const QString &nombreSolicitud, const QString &conservar)
+{
+    borrarSalvo(nombreSolicitud, conservar);
+}
+
+void ComprobarIntegridadDirectorio(const QString &nombreSolicitud,
+                                   const FicheroDatos::TXMLSolicitudType &raiz)
+{
+    // Read without the typed getters: they would add missing elements to the tree.
+    QString conservar;
+    const XmlElement *datos = raiz.node() ? raiz.node()->find(QStringLiteral("datos")) : nullptr;
+    const XmlElement *campos = datos ? datos->find(QStringLiteral("campos")) : nullptr;
+    if (campos) {
+        // The last entry of a name is the one the loaders applied.
+        for (const XmlElement *campo : campos->elements(QStringLiteral("campo"))) {
+            const XmlElement *nombre = campo->find(QStringLiteral("nombre"));
+            if (nombre && nombre->text() == QLatin1String("ruta")) {
+                const XmlElement *valor = campo->find(QStringLiteral("valor"));
+                conservar = valor ? valor->text() : QString();
+            }
+        }
+    }
+    borrarSalvo(nombreSolicitud, conservar);
+}
+
+double MemoriaFisicaKB()
+{
+    const QList<QByteArray> lineas = leerMemInfo().split('\n');
+    for (const QByteArray &linea : lineas) {
+        if (!linea.startsWith("MemTotal:"))
+            continue;
+        const QList<QByteArray> partes = linea.mid(9).simplified().split(' ');
+        bool ok = false;
+        const double kb = partes.isEmpty() ? 0 : partes.first().toDouble(&ok);
+        return ok && kb > 0 ? kb : 0;
+    }
+    return 0;
+}
+
+void setFuenteMemInfo(std::function<QByteArray()> fuente)
+{
+    fuenteMemInfo() = std::move(fuente);
+}
+
+} // namespace vv::form

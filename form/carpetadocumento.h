@@ -1,0 +1,41 @@
+#pragma once
+// The document's own folder, "Sol·licituds/<name>/" in the program folder, beside the document
+// file. It holds the attached project report and nothing else: saving and closing delete every
+// other file in it. No widgets here.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vv::FicheroDatos {
+class TXMLSolicitudType;
+}
+
+namespace vv::form {
+
+// Path of the document's folder (it may not exist).
+QString CarpetaDocumento(const QString &nombreSolicitud);
+
+// Names (without folder) of the plain files in the document's folder; an empty list when the
+// folder does not exist, lies outside the documents folder, the name cannot be a document name,
+// or anything fails. Folders and symbolic links are not listed.
+QStringList ObtenerFicherosDeDirectorio(const QString &nombreSolicitud);
+
+// Deletes every file listed by ObtenerFicherosDeDirectorio whose name differs from the
+// file-name part of `conservar` (the attachment's name, compared exactly). Failures to delete
+// are not reported. The save passes the attachment field's text.
+void ComprobarIntegridadDirectorioGuardar(const QString &nombreSolicitud, const QString &conservar);
+
+// The same clean-up on closing: the kept file is the one the document tree names (the `valor`
+// of the `campo` "ruta" as last loaded or saved), so an attachment removed from the field but
+// never saved stays on disk.
+void ComprobarIntegridadDirectorio(const QString &nombreSolicitud,
+                                   const FicheroDatos::TXMLSolicitudType &raiz);
+
+// The machine's total physical memory in kilobytes (the "MemTotal" line of /proc/meminfo);
+// 0 when it cannot be read.
+double MemoriaFisicaKB();
+// Replaces the source of the /proc/meminfo text (tests); an empty function restores it.
+void setFuenteMemInfo(std::function<QByteArray()> fuente);
+
+} // namespace vv::form

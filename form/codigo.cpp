@@ -1,0 +1,564 @@
+#include "form/codigo.h"
+
+#include "core/code128.h"
+#include "core/griddata.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+#include "shell/identidad.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace vv::form {
+
+namespace {
+
+const QColor kBlanco = QColor::fromRgb(kColorComputed);
+const QColor kAmarillo = QColor::fromRgb(kColorEditable);
+const QColor kGris = QColor::fromRgb(kColorNotApplicable);
+
+// Speed buttons the lock hid, so that the unlock shows exactly those again.
+const char *const kOcultoAlBloquear = "vvOcultoAlBloquear";
+
+// The main window enables "Editar" exactly while the active document shows a code.
+void actualizarEditar(TFPIC &form)
+{
+    if (DocumentHost *host = form.host())
+        host->ActualizarAcciones();
+}
+
+void aspecto(QWidget *w, bool habilitado, const QColor &color)
+{
+    w->setEnabled(habilitado);
+    if (DataControl *dc = DataControl::of(w))
+        dc->setColor(color);
+}
+
+void rango(QSet<QString> &s, const char *prefijo, int desde, int hasta)
+{
+    for (int i = desde; i <= hasta; ++i)
+        s.insert(QLatin1String(prefijo) + QString::number(i));
+}
+
+// Computed or fixed fields of the form that stay read-only when it is unlocked.
+const QSet<QString> &calculadosFormulario()
+{
+    static const QSet<QString> kNombres = [] {
+        QSet<QString> s;
+        for (const char *n :
+             {"dadesdni", "dadesnom", "dadescnae", "dadesiae", "dadesiae__", "dadestipus", "solinvpre",
+              "solmesf", "solanyof", "impdestot", "mem2_5_11_4", "dgtipus", "totcostsub", "presubtotal",
+              "daeimp_11", "dimport11", "eimport11", "ddpimp7", "fitxempnum", "fitxempcnae", "fitxempiae",
+              "ea5", "fitxempempresa", "fitxempsenyor", "fitxempproj", "fmesf", "faimp14", "fbimp15",
+              "fcimp7", "fdimp5", "a1", "a2", "PBEditEx3", "ruta", "projdurada", "Imp1", "Imp2", "Imp3",
+              "Imp4", "Imp6", "fddif_17", "fdper_17", "fdext_17", "fdinv_17", "fdtot_17", "fdaptot_17"})
+            s.insert(QLatin1String(n));
+        rango(s, "mem2_5_11_", 6, 9);
+        rango(s, "mem2_6_11_", 2, 5);
+        rango(s, "mem2_7_11_", 2, 5);
+        rango(s, "mem2_8_11_", 2, 5);
+        rango(s, "a_dif", 1, 3);
+        rango(s, "a_des", 1, 3);
+        return s;
+    }();
+    return kNombres;
+}
+
+// The same for the company pages.
+const QSet<QString> &calculadosEmpresa()
+{
+    static const QSet<QString> kNombres = [] {
+        QSet<QString> s;
+        for (const char *n :
+             {"dadesdni", "dadesiae", "Imp5", "Imp6", "solinvpre", "solmesf", "impdestot", "mem2_7_11_4",
+              "dgtipus", "totcostsub", "presubtotal", "fmesf", "dimport11", "eimport11", "ddpimp7",
+              "fitxempnum", "fitxempcnae", "fitxempiae", "ea5", "fitxempempresa", "fitxempsenyor",
+              "fitxempproj", "fanyof", "faimp14", "fbimp15", "fcimp7", "fdimp5", "ea1", "ea2",
+              "fitxempinvpre", "ruta", "projdurada", "a1"})
+            s.insert(QLatin1String(n));
+        rango(s, "mem2_6_11_", 2, 5);
+        rango(s, "mem2_7_11_", 6, 9);
+        rango(s, "mem2_8_11_", 2, 5);
+        rango(s, "mem2_9_11_", 2, 5);
+        return s;
+    }();
+    return kNombres;
+}
+
+bool empiezaPor(const QString &nombre, std::initializer_list<const char *> prefijos)
+{
+    for (const char *p : prefijos)
+        if (nombre.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+// A field that is computed, picked or a code field by its description, or marked with Tag 10:
+// it never becomes typeable.
+bool soloLectura(const ComponentRegistry &reg, const QWidget *w)
+{
+    if (w->property("Tag").toInt() == 10)
+        return true;
+    const ControlDesc *d = reg.description(w->objectName());
+    return d && d->look != Look::Editable && d->look != Look::NotApplicable;
+}
+
+bool esCalculado(const ComponentRegistry &reg, const QWidget *w, const QSet<QString> &nombres)
+{
+    const QString n = w->objectName();
+    return w->property("Tag").toInt() == 10 || empiezaPor(n, {"pren", "col", "inv", "prea"})
+        || nombres.contains(n) || soloLectura(reg, w);
+}
+
+// Rule for an edit with a master field: editable while the master holds text.
+// Answers false when the edit has no master field.
+bool reglaObligadoSi(TPBEditEx *e)
+{
+    QWidget *master = e->ObligadoSi;
+    if (!master)
+        return false;
+    if (auto *m = qobject_cast<TPBEditEx *>(master)) {
+        if (!m->text().isEmpty())
+            aspecto(e, true, kAmarillo);
+        else
+            aspecto(e, false, kGris);
+    }
+    return true;
+}
+
+QString texto(const ComponentRegistry &reg, const char *nombre)
+{
+    return controlText(reg.widget(QLatin1String(nombre)));
+}
+
+void bloquearComun(QObject *c, bool enMarco)
+{
+    auto *w = qobject_cast<QWidget *>(c);
+    if (!w)
+        return;
+    const QString n = w->objectName();
+    if (DataControl::of(w)) {
+        aspecto(w, false, kBlanco);
+    } else if (qobject_cast<QPushButton *>(w)) {
+        if (n != QLatin1String("Bteditar") && (enMarco || n != QLatin1String("bt_visor")))
+            w->setEnabled(false);
+    } else if (qobject_cast<QToolButton *>(w)) {
+        const bool ocultar = enMarco ? n.startsWith(QLatin1String("btnCapital"))
+                                     : !(n == QLatin1String("SpeedButton10") || n == QLatin1String("SpeedButton11")
+                                         || n == QLatin1String("SpeedButton12"));
+        if (enMarco || !ocultar)
+            w->setEnabled(false);
+        if (ocultar && !w->isHidden()) {
+            w->setProperty(kOcultoAlBloquear, true);
+            w->hide();
+        }
+    } else if (qobject_cast<GridView *>(w) || qobject_cast<QToolBar *>(w)) {
+        w->setEnabled(false);
+    }
+}
+
+void habilitarBotonRapido(QToolButton *b)
+{
+    const QString n = b->objectName();
+    if (n.startsWith(QLatin1String("SpeedButton")))
+        b->setEnabled(true);
+    if (n.startsWith(QLatin1String("btnCapital")) || b->property(kOcultoAlBloquear).toBool()) {
+        b->setProperty(kOcultoAlBloquear, QVariant());
+        b->show();
+    }
+}
+
+void habilitarEditFormulario(const ComponentRegistry &reg, TPBEditEx *e)
+{
+    const QString n = e->objectName();
+    const bool conTexto = !e->text().isEmpty();
+    if (n.startsWith(QLatin1String("codZEVEZ_S_")) || reglaObligadoSi(e))
+        return;
+    if (n == QLatin1String("projsubsector"))
+        aspecto(e, false, conTexto ? kAmarillo : kGris);
+    else if (n == QLatin1String("projambit"))
+        aspecto(e, false, kAmarillo);
+    else if (esCalculado(reg, e, calculadosFormulario()))
+        aspecto(e, false, kBlanco);
+    else if (n == QLatin1String("dadesporcapital") && !conTexto)
+        aspecto(e, false, kGris);
+    else if (n == QLatin1String("dadgnemp") && !conTexto)
+        aspecto(e, false, kGris);
+    else if (n == QLatin1String("soldataimp") && !conTexto)
+        aspecto(e, false, kBlanco);
+    else
+        aspecto(e, true, kAmarillo);
+}
+
+void habilitarEditEmpresa(const ComponentRegistry &reg, TPBEditEx *e)
+{
+    const QString n = e->objectName();
+    const bool conTexto = !e->text().isEmpty();
+    if (n.startsWith(QLatin1String("codZEVEZ_S_")) || reglaObligadoSi(e))
+        return;
+    if (n == QLatin1String("projsubsector") && conTexto)
+        aspecto(e, false, kAmarillo);
+    else if (n == QLatin1String("projambit"))
+        aspecto(e, false, kAmarillo);
+    else if (esCalculado(reg, e, calculadosEmpresa()))
+        aspecto(e, false, kBlanco);
+    else if (n == QLatin1String("fitxempporccapital") && !conTexto)
+        aspecto(e, false, kGris);
+    else if (n == QLatin1String("fsoldataimp") && !conTexto)
+        aspecto(e, false, kBlanco);
+    else
+        aspecto(e, true, kAmarillo);
+}
+
+// Kinds other than edits, shared by the form and the company pages.
+void habilitarOtro(QWidget *w, bool enMarco, bool subsectorConTexto)
+{
+    const QString n = w->objectName();
+    if (auto *m = qobject_cast<TMemoEx *>(w)) {
+        if (m->ObligadoSi)
+            aspecto(m, false, kGris);
+        else
+            aspecto(m, true, kAmarillo);
+    } else if (qobject_cast<TCheckBoxEx *>(w)) {
+        if (enMarco && (n == QLatin1String("fitxempanim1") || n == QLatin1String("fitxempanim2")))
+            aspecto(w, false, kGris);
+        else
+            aspecto(w, true, kBlanco);
+    } else if (qobject_cast<TComboBoxExt *>(w)) {
+        aspecto(w, true, kAmarillo);
+    } else if (qobject_cast<QPushButton *>(w)) {
+        if (n == QLatin1String("Bteditar"))
+            return;
+        if (!enMarco && n == QLatin1String("BitBtnprojsubsector"))
+            w->setEnabled(subsectorConTexto);
+        else
+            w->setEnabled(true);
+    } else if (auto *b = qobject_cast<QToolButton *>(w)) {
+        habilitarBotonRapido(b);
+    } else if (qobject_cast<GridView *>(w) || qobject_cast<QToolBar *>(w)) {
+        w->setEnabled(true);
+    }
+}
+
+const QStringList &soloLecturaTipo()
+{
+    static const QStringList kNombres = {
+        QStringLiteral("dadesdni"),    QStringLiteral("dadestipus"),  QStringLiteral("dadesnom"),
+        QStringLiteral("dadescnae_1"), QStringLiteral("entitat_jur"), QStringLiteral("dadescnae"),
+        QStringLiteral("dadesiae")};
+    return kNombres;
+}
+
+void vaciarPorDefecto(GridData &g) { LimpiarGrid(g); }
+
+} // namespace
+
+// ---- The code ----
+
+double fechaHoraLocal()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    return double(QDate(1899, 12, 30).daysTo(ahora.date()))
+        + double(ahora.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+QString CodigoControl(double t1, double t2)
+{
+    const qint64 a = qint64(std::trunc(t1 * 20000.0)) % 20000;
+    const qint64 b = qint64(std::trunc(t2 * 10000000000.0)) % 10000000000LL;
+    QString codigo = QString::number(b) + QString::number(a);
+    switch (codigo.size()) {
+    case 14: codigo += QLatin1String("1"); break;
+    case 13: codigo += QLatin1String("12"); break;
+    case 12: codigo += QLatin1String("123"); break;
+    default: break;
+    }
+    return codigo;
+}
+
+QString textoCodigo(const QString &codigo) { return QStringLiteral("VEVERIVOV ") + codigo; }
+
+QString textoCodigoBarras(const QString &codigo)
+{
+    return shell::identidad::GetAplicacion() + QLatin1Char('-') + codigo;
+}
+
+namespace {
+
+void escribirCampos(TFPIC &form, const QString &texto)
+{
+    for (int i = 1; i <= kCamposCodigo; ++i)
+        if (auto *e = form.registry().get<TPBEditEx>(QStringLiteral("codZEVEZ_S_%1").arg(i)))
+            e->setText(texto);
+}
+
+} // namespace
+
+void LimpiarCodigo(TFPIC &form)
+{
+    if (QWidget *img = form.registry().widget(QStringLiteral("IcodZEVEZ_S_1")))
+        img->hide();
+    escribirCampos(form, QString());
+    actualizarEditar(form);
+}
+
+void MostrarCodigo(TFPIC &form, const QString &codigo)
+{
+    if (auto *img = form.registry().get<QLabel>(QStringLiteral("IcodZEVEZ_S_1"))) {
+        img->show();
+        QImage barras;
+        CodBarras128(barras, textoCodigoBarras(codigo));
+        img->setPixmap(QPixmap::fromImage(barras));
+    }
+    escribirCampos(form, textoCodigo(codigo));
+    actualizarEditar(form);
+}
+
+void MostrarCodigoSinBarras(TFPIC &form, const QString &codigo)
+{
+    escribirCampos(form, textoCodigo(codigo));
+    actualizarEditar(form);
+}
+
+// ---- Lock and unlock ----
+
+void BloquearFormulario(TFPIC &form)
+{
+    for (QObject *c : form.components())
+        bloquearComun(c, false);
+    if (TFrame_empresas *marco = form.Frame_empresas1())
+        for (QObject *c : marco->registry().components())
+            bloquearComun(c, true);
+}
+
+void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos)
+{
+    const ComponentRegistry &reg = form.registry();
+    const bool subsector = !texto(reg, "projsubsector").isEmpty();
+    for (QObject *c : form.components()) {
+        auto *w = qobject_cast<QWidget *>(c);
+        if (!w)
+            continue;
+        if (auto *e = qobject_cast<TPBEditEx *>(w))
+            habilitarEditFormulario(reg, e);
+        else
+            habilitarOtro(w, false, subsector);
+    }
+    if (TFrame_empresas *marco = form.Frame_empresas1())
+        for (QObject *c : marco->registry().components()) {
+            auto *w = qobject_cast<QWidget *>(c);
+            if (!w)
+                continue;
+            if (auto *e = qobject_cast<TPBEditEx *>(w))
+                habilitarEditEmpresa(marco->registry(), e);
+            else
+                habilitarOtro(w, true, subsector);
+        }
+
+    if (form.ganchos.dadesmidaChange)
+        form.ganchos.dadesmidaChange();
+
+    if (auto *natu = reg.get<TPBEditEx>(QStringLiteral("dadesnatu"))) {
+        const bool con = !natu->text().isEmpty();
+        aspecto(natu, con, con ? kAmarillo : kGris);
+    }
+    if (auto *empresa = reg.get<TPBEditEx>(QStringLiteral("dadesempresa"))) {
+        const bool con = !empresa->text().isEmpty();
+        aspecto(empresa, false, con ? kBlanco : kGris);
+        if (QWidget *picker = reg.widget(QStringLiteral("BitBtndadesempresa")))
+            picker->setEnabled(con);
+    }
+    DeshabilitarCamposTipo(form, ganchos.vaciarGrid);
+
+    GridData *empresas = reg.gridData(QStringLiteral("empresaspp"));
+    if (!empresas || empresas->RowCount() < 3) {
+        if (form.ganchos.AplicarTipoEmpresa)
+            form.ganchos.AplicarTipoEmpresa();
+    } else if (form.ganchos.empresasppClick) {
+        form.ganchos.empresasppClick();
+    } else {
+        empresas->click(empresas->Row());
+    }
+}
+
+QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud)
+{
+    FicheroDatos::TXMLCabeceraType cabecera = solicitud.Get_Cabecera();
+    cabecera.Set_CodigoZEVEZ(QString());
+    cabecera.Set_Estado(QString());
+    if (XmlElement *datos = solicitud.node()->find(QStringLiteral("datos")))
+        if (XmlElement *campos = datos->find(QStringLiteral("campos")))
+            for (XmlElement *campo : campos->elements(QStringLiteral("campo"))) {
+                FicheroDatos::TXMLCampoType c(campo);
+                if (c.Get_Nombre().contains(QLatin1String("codZEVEZ_S_")))
+                    c.Set_Valor(QString());
+            }
+    return FicheroDatos::updateHash(solicitud);
+}
+
+void Desbloquear(TFPIC &form, const GanchosDesbloqueo &ganchos)
+{
+    const QString nombre = form.NombreSolicitud();
+    const QString fichero = shell::identidad::ficheroSolicitud(nombre);
+    XmlDocument guardado = FicheroDatos::loadEncryptedDocument(fichero);
+    DescartarCodigo(FicheroDatos::GetSolicitud(guardado));
+    FicheroDatos::saveEncryptedDocument(guardado, fichero);
+    if (ganchos.abrir)
+        ganchos.abrir(nombre);
+    else
+        form.AbrirSolicitud(nombre);
+    HabilitarControles(form, ganchos);
+    actualizarEditar(form);
+}
+
+// ---- Applicant type ----
+
+void HabilitarCamposTipo(TFPIC &form)
+{
+    const ComponentRegistry &reg = form.registry();
+    auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
+    auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
+    const bool con25 = pj1 && pj1->isChecked();
+    const bool con26 = pj2 && pj2->isChecked();
+    if (!con25 && !con26)
+        return;
+    static const QStringList kNoObligados = {QStringLiteral("dadessigla"), QStringLiteral("dadesdni"),
+                                             QStringLiteral("dadesnom"), QStringLiteral("dadesfax"),
+                                             QStringLiteral("dadesweb")};
+    for (QObject *c : form.components()) {
+        auto *w = qobject_cast<QWidget *>(c);
+        if (!w)
+            continue;
+        const int tag = w->property("Tag").toInt();
+        if (!(tag == 25 || (con26 && tag == 26)))
+            continue;
+        const QString n = w->objectName();
+        if (auto *e = qobject_cast<TPBEditEx *>(w)) {
+            if (soloLecturaTipo().contains(n)) {
+                aspecto(e, false, kBlanco);
+                if (n == QLatin1String("dadesnom"))
+                    e->setText(texto(reg, "solemp"));
+                else if (n == QLatin1String("dadesdni"))
+                    e->setText(texto(reg, "solnif"));
+            } else {
+                aspecto(e, true, kAmarillo);
+            }
+            if (!kNoObligados.contains(n) && !(con26 && n == QLatin1String("dadessigla_1")))
+                e->SetObligado(true);
+        } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
+            aspecto(b, true, kBlanco);
+            if (b->Grupo())
+                b->Grupo()->SetObligado(true);
+        } else if (qobject_cast<QPushButton *>(w)) {
+            if (!QStringList{QStringLiteral("Bteditar"), QStringLiteral("BitBtnprojsubsector"),
+                             QStringLiteral("bt_visor"), QStringLiteral("BitBtn1")}
+                     .contains(n))
+                w->setEnabled(true);
+        }
+    }
+    if (QWidget *g = reg.widget(QStringLiteral("GridCapital")))
+        g->setEnabled(true);
+}
+
+void DeshabilitarCamposTipo(TFPIC &form, const std::function<void(GridData &)> &vaciarGrid)
+{
+    const ComponentRegistry &reg = form.registry();
+    auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
+    auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
+    const bool ninguno = !(pj1 && pj1->isChecked()) && !(pj2 && pj2->isChecked());
+    if (!ninguno && pj2 && pj2->isChecked())
+        return;
+    for (QObject *c : form.components()) {
+        auto *w = qobject_cast<QWidget *>(c);
+        if (!w)
+            continue;
+        const int tag = w->property("Tag").toInt();
+        if (!(tag == 26 || (ninguno && tag == 25)))
+            continue;
+        const QString n = w->objectName();
+        if (auto *e = qobject_cast<TPBEditEx *>(w)) {
+            aspecto(e, false, kGris);
+            e->clear();
+            if (!ninguno)
+                e->SetObligado(false);
+        } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
+            aspecto(b, false, kBlanco);
+            if (ninguno) {
+                b->setChecked(false);
+                if (b->Grupo())
+                    b->Grupo()->SetObligado(false);
+            }
+        } else if (qobject_cast<QPushButton *>(w)) {
+            if (n != QLatin1String("Bteditar") && n != QLatin1String("bt_visor"))
+                w->setEnabled(false);
+        }
+    }
+    if (ninguno)
+        if (auto *g = reg.get<GridView>(QStringLiteral("GridCapital"))) {
+            if (vaciarGrid)
+                vaciarGrid(*g->grid());
+            else
+                vaciarPorDefecto(*g->grid());
+            g->setEnabled(false);
+        }
+}
+
+// ---- Presenting ----
+
+void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)
+{
+    FicheroDatos::TXMLCabeceraType cabecera = form.Raiz().Get_Cabecera();
+    const QString estado = cabecera.Get_Estado();
+    if (estado == kEstadoPresentadaM || estado == kEstadoPresentada) {
+        form.GenerarPDFDefinitivo();
+        return;
+    }
+    const std::function<double()> reloj =
+        ganchos.reloj ? ganchos.reloj : std::function<double()>(fechaHoraLocal);
+    const double t1 = reloj();
+    const double t2 = reloj();
+    const QString codigo = CodigoControl(t1, t2);
+
+    MostrarCodigoSinBarras(form, codigo);
+    form.SetEstado(kEstadoPresentadaM);
+    cabecera.Set_CodigoZEVEZ(codigo);
+    cabecera.Set_Estado(kEstadoPresentadaM);
+    form.GuardarSolicitud();
+    // Saved as presented: the window is locked as the document will open, even when the annex
+    // fails.
+    struct Bloqueo {
+        TFPIC &form;
+        ~Bloqueo() { BloquearFormulario(form); }
+    } bloqueo{form};
+    form.GenerarPDFDefinitivo();
+}
+
+} // namespace vv::form
+
+namespace vv::form {
+
+void instalarCodigo(TFPIC &form)
+{
+    TFPIC::Ganchos &g = form.ganchos;
+    g.BloquearFormulario = [&form] { BloquearFormulario(form); };
+    g.MostrarCodigo = [&form](const QString &codigo) { MostrarCodigo(form, codigo); };
+    g.MostrarCodigoSinBarras = [&form](const QString &codigo) { MostrarCodigoSinBarras(form, codigo); };
+    g.LimpiarCodigo = [&form] { LimpiarCodigo(form); };
+    g.HabilitarCamposTipo = [&form] { HabilitarCamposTipo(form); };
+    g.DeshabilitarCamposTipo = [&form] { DeshabilitarCamposTipo(form); };
+    g.GenerarSolicitud = [&form] { GenerarSolicitud(form); };
+    g.Desbloquear = [&form] { Desbloquear(form); };
+}
+
+} // namespace vv::form

@@ -1,0 +1,96 @@
+#pragma once
+// The presentation of a document: its control code, the code shown at the foot of every page
+// (and as a barcode on the first), the lock that follows and the unlock ("Editar") that discards
+// the code. Also the applicant-type rules that the opening and the unlock apply again.
+//
+// Presentation states: "" (editable), "PresentadaM" (local control code), "Presentada" (the
+// agency's code). The lock is never stored: a presented document is locked when opened.
+#include "core/solicitud.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vv {
+class GridData;
+}
+
+namespace vv::form {
+
+class TFPIC;
+
+inline const QString kEstadoPresentadaM = QStringLiteral("PresentadaM");
+inline const QString kEstadoPresentada = QStringLiteral("Presentada");
+// Number of code fields `codZEVEZ_S_1` .. `codZEVEZ_S_21`, one at the foot of each page.
+inline constexpr int kCamposCodigo = 21;
+
+// The local date and time as a day count since 30/12/1899, the time of day as the fraction.
+double fechaHoraLocal();
+// The local control code from two readings of the clock: trunc(t2 * 10^10) mod 10^10, then
+// trunc(t1 * 20000) mod 20000, both in decimal without leading zeros; a result of 14, 13 or 12
+// digits is completed to 15 with "1", "12" or "123".
+QString CodigoControl(double t1, double t2);
+// What the code fields show: "VEVERIVOV " + code.
+QString textoCodigo(const QString &codigo);
+// The text the barcode encodes: the application code, "-" and the code.
+QString textoCodigoBarras(const QString &codigo);
+
+// Hides the barcode and empties the code fields.
+void LimpiarCodigo(TFPIC &form);
+// Shows the code in the code fields and its barcode at the top of the first page.
+void MostrarCodigo(TFPIC &form, const QString &codigo);
+// Shows the code in the code fields; the barcode is left as it is.
+void MostrarCodigoSinBarras(TFPIC &form, const QString &codigo);
+
+// Every data control of the form and of the company pages disabled and white; the buttons,
+// grids and tool bars that change data disabled (the report viewer `bt_visor` and the three
+// minimis buttons stay reachable or visible); page tabs and labels stay usable.
+void BloquearFormulario(TFPIC &form);
+
+// Parts of the unlock that can be replaced. An empty member takes its default, named beside it.
+struct GanchosDesbloqueo {
+    // Reopens the named document into the form. Default: the form's AbrirSolicitud.
+    std::function<void(const QString &nombre)> abrir;
+    // Empties a grid. Default: LimpiarGrid.
+    std::function<void(GridData &)> vaciarGrid;
+};
+
+// The editable state of every control after an unlock: each control by its kind and its
+// editability class (a computed, picked or code field, or one with `Tag` 10, stays read-only),
+// then the change handler of `dadesmida`, the applicant-type rules and the company pages (the
+// form's hooks dadesmidaChange, AplicarTipoEmpresa and empresasppClick).
+void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos = {});
+
+// "Editar": discards the code and the state in the stored document (header and code fields,
+// new digest), reopens it into the form and makes the form editable again.
+void Desbloquear(TFPIC &form, const GanchosDesbloqueo &ganchos = {});
+// The stored-document half of the unlock: the code and state emptied, the digest renewed.
+// Answers the new digest (empty when it could not be computed).
+QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud);
+
+// The applicant-type rules on the fields of the applicant's legal form (`pj1`, `pj2`) and its
+// work centre (`Tag` 25, 26) and on `GridCapital`.
+void HabilitarCamposTipo(TFPIC &form);
+void DeshabilitarCamposTipo(TFPIC &form,
+                            const std::function<void(GridData &)> &vaciarGrid = {});
+
+// Parts of the presentation that can be replaced.
+struct GanchosPresentacion {
+    // The clock. Default: fechaHoraLocal.
+    std::function<double()> reloj;
+};
+
+// "Validar i generar annex sol·licitud", after the validation and the notice: a document
+// without a code gets a local control code and the state "PresentadaM", is saved, its final
+// annex is made and the form is locked; a presented document only gets its annex again. The
+// form is locked even when making the annex fails, as it will be when the saved document is
+// opened next.
+void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos = {});
+
+// Makes these the form's code, lock and applicant-type operations (its hooks BloquearFormulario,
+// MostrarCodigo, MostrarCodigoSinBarras, LimpiarCodigo, HabilitarCamposTipo,
+// DeshabilitarCamposTipo, GenerarSolicitud and Desbloquear).
+void instalarCodigo(TFPIC &form);
+
+} // namespace vv::form

@@ -1,0 +1,848 @@
+#include "form/comprobaciones.h"
+
+#include "core/griddata.h"
+#include "core/mensajes.h"
+#include "core/prompter.h"
+#include "core/solicitud.h"
+#include "core/textutil.h"
+#include "core/tfuncion.h"
+#include "core/validators.h"
+#include "core/vverror.h"
+#include "dialogs/busquedamunicipio.h"
+#include "dialogs/tfayuda00.h"
+#include "dialogs/tfpobl.h"
+#include "form/comprobaciones_comun.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace vv::form {
+
+namespace comprobacion {
+
+TPBEditEx *edit(const ComponentRegistry &registry, const QString &name)
+{
+    return registry.get<TPBEditEx>(name);
+}
+
+namespace {
+
+NotifyEvent encadenar(NotifyEvent anterior, NotifyEvent nuevo)
+{
+    if (!anterior)
+        return nuevo;
+    return [anterior = std::move(anterior), nuevo = std::move(nuevo)](QWidget *w) {
+        nuevo(w);
+        anterior(w);
+    };
+}
+
+class FiltroTeclas : public QObject {
+public:
+    FiltroTeclas(Teclas modo, QObject *parent) : QObject(parent), m_modo(modo) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        // Focus moves and shortcuts (copy, paste) are not typed characters.
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+            return false;
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        const QString typed = ke->text();
+        if (typed.isEmpty())
+            return false;
+        auto *line = qobject_cast<QLineEdit *>(watched);
+        const QString current = line ? line->text() : QString();
+        for (QChar c : typed)
+            if (!admiteTecla(m_modo, c, current))
+                return true;
+        return false;
+    }
+
+private:
+    Teclas m_modo;
+};
+
+class LimiteLineas : public QObject {
+public:
+    LimiteLineas(int lineas, QObject *parent) : QObject(parent), m_lineas(lineas) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        auto *memo = qobject_cast<QPlainTextEdit *>(watched);
+        return memo && memo->blockCount() == m_lineas;
+    }
+
+private:
+    int m_lineas;
+};
+
+} // namespace
+
+void alEntrar(QWidget *w, NotifyEvent f)
+{
+    if (DataControl *d = DataControl::of(w))
+        d->OnEnter = encadenar(std::move(d->OnEnter), std::move(f));
+}
+
+void alSalir(QWidget *w, NotifyEvent f)
+{
+    if (DataControl *d = DataControl::of(w))
+        d->OnExit = encadenar(std::move(d->OnExit), std::move(f));
+}
+
+void alCambiar(QWidget *w, NotifyEvent f)
+{
+    if (auto *e = qobject_cast<TPBEditEx *>(w))
+        e->OnChange = encadenar(std::move(e->OnChange), std::move(f));
+    else if (auto *m = qobject_cast<TMemoEx *>(w))
+        m->OnChange = encadenar(std::move(m->OnChange), std::move(f));
+    else if (auto *c = qobject_cast<TComboBoxExt *>(w))
+        c->OnChange = encadenar(std::move(c->OnChange), std::move(f));
+}
+
+void comprobar(QWidget *w, ExitCheck check)
+{
+    if (DataControl *d = DataControl::of(w))
+        d->exitCheck = std::move(check);
+}
+
+bool admiteTecla(Teclas modo, QChar c, const QString &texto)
+{
+    if (c == QChar(8) || (c >= u'0' && c <= u'9'))
+        return true;
+    return modo == Teclas::Importe && c == u',' && !texto.contains(u',');
+}
+
+void filtrarTeclas(QWidget *w, Teclas modo)
+{
+    if (w)
+        w->installEventFilter(new FiltroTeclas(modo, w));
+}
+
+void limitarLineas(QWidget *w, int lineas)
+{
+    auto *memo = qobject_cast<TMemoEx *>(w);
+    if (!memo || lineas < 1)
+        return;
+    memo->installEventFilter(new LimiteLineas(lineas, memo));
+    alCambiar(memo, [lineas](QWidget *sender) {
+        auto *m = static_cast<TMemoEx *>(sender);
+        if (m->blockCount() <= lineas)
+            return;
+        QTextCursor cursor(m->document()->findBlockByNumber(lineas - 1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+}
+
+void mostrarAyudaCampo(QWidget *w, QPair<int, int> (*tamano)(int))
+{
+    try {
+        if (!controlText(w).isEmpty())
+            return;
+        const int numero = w->property("HelpContext").toInt();
+        if (numero == 0)
+            return;
+        const QPair<int, int> t = tamano(numero);
+        dialogs::MostrarAyuda(nullptr, t.first, t.second,
+                              QStringLiteral("ajuda%1.rvf").arg(numero));
+    } catch (...) {
+        // The help window never stops the user's work.
+    }
+}
+
+QString mensaje(const QString &codigo)
+{
+    return ObtenerMensajeError(codigo, QStringLiteral("cat"));
+}
+
+void buscarMunicipio(const QString &codigoPostal, TPBEditEx *municipio, TPBEditEx *comarca)
+{
+    if (codigoPostal.size() != 5)
+        return;
+    QString m, c;
+    dialogs::BuscarMunicipio(codigoPostal, m, c);
+    if (dialogs::NumCoincidencias() < 2) {
+        if (m.isEmpty() && c.isEmpty())
+            prompter().message(QStringLiteral("No s'ha trobat cap codi amb aquesta numeració"));
+    } else {
+        m = dialogs::Fpobl().Municipio;
+        c = dialogs::Fpobl().Comarca;
+    }
+    if (municipio)
+        municipio->setText(m);
+    if (comarca)
+        comarca->setText(c);
+}
+
+void actualizarDependientes(const ComponentRegistry &registry, QWidget *maestro)
+{
+    const bool lleno = !controlText(maestro).isEmpty();
+    for (QObject *o : registry.components()) {
+        auto *e = qobject_cast<TPBEditEx *>(o);
+        if (!e || e->ObligadoSi != maestro)
+            continue;
+        if (lleno) {
+            e->setEnabled(true);
+            e->setColor(QColor::fromRgb(kColorEditable));
+        } else {
+            e->setEnabled(false);
+            e->setColor(QColor::fromRgb(kColorNotApplicable));
+            e->setText(QString());
+            if (e->OnExit)
+                e->OnExit(e);
+        }
+    }
+}
+
+QString ultimoMensaje(const QStringList &mensajes)
+{
+    for (int i = 0; i + 1 < mensajes.size(); ++i)
+        prompter().message(mensajes.at(i));
+    return mensajes.isEmpty() ? QString() : mensajes.last();
+}
+
+int longitudMaxima(const QWidget *w)
+{
+    return w ? w->property("MaxLength").toInt() : 0;
+}
+
+} // namespace comprobacion
+
+using namespace comprobacion;
+
+namespace {
+
+const char *const kPropiedad = "vvComprobaciones";
+
+const QString kNIFNoValido = QStringLiteral("Ha d'introduir un NIF vàlid");
+const QString kInicioFueraDePlazo = QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.");
+const QString kFinAnterior = QStringLiteral("La data d'acabament no pot ser anterior a aquest any 2018.");
+const QString kFinAntesDeInicio =
+    QStringLiteral("La data d'acabament ha de ser posterior a la data d'inici.");
+const QString kDescripcionCorta = QStringLiteral(
+    "El camp \"Descripció del projecte\" ha de tenir, com a mínim, 20 caràcters.");
+const QString kPlantillaCero = QStringLiteral("El camp plantilla ha de ser més gran que zero.");
+const QString kPrefijoPostal = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");
+const QString kParticipacion = QStringLiteral("No pot superar el 100% de la participació.");
+const QString kVaciarDesgloses = QStringLiteral(
+    "Aquest canvi suposa esborrar les dades dels requadres de despeses del sol·licitant. "
+    "Desitja continuar?");
+const QString kNovaEmpresa = QStringLiteral("<nova empresa>");
+
+QStringList numerados(const QString &base)
+{
+    QStringList out;
+    for (int i = 1; i <= 4; ++i)
+        out << base + QString::number(i);
+    return out;
+}
+
+// Brings the control's tab pages to the front and gives it the focus.
+void irA(QWidget *control)
+{
+    if (!control)
+        return;
+    QList<QWidget *> chain;
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        chain.prepend(w);
+        if (w->isWindow())
+            break;
+    }
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(chain[i]))
+            for (int j = i + 1; j < chain.size(); ++j)
+                if (tabs->indexOf(chain[j]) >= 0) {
+                    tabs->setCurrentWidget(chain[j]);
+                    break;
+                }
+        if (auto *box = qobject_cast<QScrollArea *>(chain[i]))
+            box->ensureWidgetVisible(control);
+    }
+    if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+QString conAnyos(QString texto, const QList<QPair<QString, QString>> &reemplazos)
+{
+    for (const auto &r : reemplazos)
+        texto.replace(r.first, r.second, Qt::CaseInsensitive);
+    return texto;
+}
+
+bool enRango(int n, std::initializer_list<std::pair<int, int>> rangos)
+{
+    for (auto [a, b] : rangos)
+        if (n >= a && n <= b)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QPair<int, int> TamanoAyudaFormulario(int n)
+{
+    if (enRango(n, {{11, 14}, {18, 19}, {21, 21}, {24, 25}, {27, 30}, {51, 52}, {54, 54}, {61, 61}}))
+        return {205, 328};
+    if (enRango(n, {{15, 15}, {23, 23}, {33, 34}}))
+        return {260, 328};
+    if (n == 16 || n == 20)
+        return {250, 450};
+    if (n == 22)
+        return {300, 500};
+    if (enRango(n, {{40, 44}}))
+        return {700, 800};
+    // 17, 26, 80-88, 94-115, 117, 118, and any other number.
+    return {300, 450};
+}
+
+QPair<int, int> TamanoAyudaEmpresa(int n)
+{
+    if (enRango(n, {{11, 14}, {18, 19}, {32, 33}, {51, 54}, {56, 56}, {61, 61}, {65, 65}}))
+        return {220, 350};
+    if (n == 15)
+        return {200, 350};
+    if (n == 16)
+        return {600, 750};
+    if (enRango(n, {{20, 22}, {34, 34}, {55, 55}, {62, 64}, {66, 66}}))
+        return {300, 350};
+    return {300, 450};
+}
+
+QString ComprobarNIFEmpresa(QString &texto)
+{
+    texto = RellenarCerosIzquierda(texto, 9);
+    QString codigo;
+    return vCIF(texto, codigo) ? QString() : kNIFNoValido;
+}
+
+// ---- ComprobacionesPIC ----
+
+ComprobacionesPIC::ComprobacionesPIC(TFPIC &form) : QObject(&form), m_form(form)
+{
+    form.setProperty(kPropiedad, QVariant::fromValue<QObject *>(this));
+}
+
+ComprobacionesPIC *ComprobacionesPIC::de(const TFPIC &form)
+{
+    return qobject_cast<ComprobacionesPIC *>(form.property(kPropiedad).value<QObject *>());
+}
+
+void ComprobacionesPIC::irAControl(QWidget *control) const
+{
+    if (Enlaces.IrAControl)
+        Enlaces.IrAControl(control);
+    else
+        irA(control);
+}
+
+double ComprobacionesPIC::sumaCapital() const
+{
+    if (Enlaces.SumaCapital)
+        return Enlaces.SumaCapital();
+    const GridData *grid = m_form.registry().gridData(QStringLiteral("GridCapital"));
+    if (!grid)
+        return 0;
+    double suma = 0;
+    for (int r = 1; r < grid->RowCount(); ++r) {
+        const QString celda = grid->cell(3, r);
+        if (!celda.isEmpty())
+            suma += StrToImporte(celda);
+    }
+    return suma > 0 ? StrToImporte(NumeroATexto(suma)) : 0;
+}
+
+void ComprobacionesPIC::calcularDuracion() const
+{
+    if (Enlaces.CalcularDuracion) {
+        Enlaces.CalcularDuracion();
+        return;
+    }
+    const ComponentRegistry &r = m_form.registry();
+    TPBEditEx *ini = edit(r, QStringLiteral("dginiral"));
+    TPBEditEx *fin = edit(r, QStringLiteral("dgfinral"));
+    TPBEditEx *durada = edit(r, QStringLiteral("projdurada"));
+    if (!ini || !fin || !durada)
+        return;
+    if (ini->text().isEmpty() || fin->text().isEmpty())
+        durada->setText(QString());
+    else
+        durada->setText(AnosEntreFechas(fin->text(), ini->text()));
+}
+
+void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &campos) const
+{
+    TFrame_empresas *frame = m_form.Frame_empresas1();
+    TPBEditEx *validada = frame ? edit(frame->registry(), QStringLiteral("validada")) : nullptr;
+    GridData *empresas = m_form.registry().gridData(QStringLiteral("empresaspp"));
+    const QString validadaAntes = validada ? validada->text() : QString();
+    const int fila = empresas ? empresas->Row() : 0;
+    const QString estadoAntes = empresas ? empresas->cell(2, fila) : QString();
+
+    if (Enlaces.Anexos)
+        if (const auto anexos = Enlaces.Anexos()) {
+            for (int i = 0; i < anexos->Count(); ++i) {
+                const FicheroDatos::TXMLAnexoType anexo = anexos->Get_Anexo(i);
+                if (anexo.Get_Id().contains(QLatin1String("pag")))
+                    continue;
+                const FicheroDatos::TXMLCamposType lista = anexo.Get_Datos_anexo().Get_Campos();
+                for (int j = 0; j < lista.Count(); ++j) {
+                    const FicheroDatos::TXMLCampoType campo = lista.Get_Campo(j);
+                    for (const auto &c : campos)
+                        if (campo.Get_Nombre() == c.first)
+                            campo.Set_Valor(c.second);
+                }
+            }
+        }
+    if (frame)
+        for (const auto &c : campos)
+            if (TPBEditEx *e = edit(frame->registry(), c.first))
+                e->setText(c.second);
+
+    if (!cargandoEmpresa() && empresas && empresas->RowCount() >= 2) {
+        if (Enlaces.LimpiarCambioEmpresa)
+            Enlaces.LimpiarCambioEmpresa();
+        if (empresas->cell(0, fila) != kNovaEmpresa) {
+            if (validada)
+                validada->setText(validadaAntes);
+            empresas->setCell(2, fila, estadoAntes);
+        }
+    }
+}
+
+void ComprobacionesPIC::VaciarDesglosesSolicitante()
+{
+    const ComponentRegistry &r = m_form.registry();
+    for (const char *grid : {"dpc", "dcd2", "dmi", "dce"}) {
+        const QString nombre = QString::fromLatin1(grid);
+        if (Enlaces.VaciarGrid)
+            Enlaces.VaciarGrid(nombre);
+        else if (GridData *g = r.gridData(nombre))
+            LimpiarGrid(*g);
+    }
+    for (const char *total : {"Imp2", "Imp3", "Imp6", "Imp9"})
+        if (TPBEditEx *e = edit(r, QString::fromLatin1(total)))
+            e->setText(QStringLiteral("0,00"));
+    for (const auto *op : {&Enlaces.CalcularPresupuesto, &Enlaces.SumarDesglosesSolicitante,
+                           &Enlaces.TotalesParticipantes})
+        if (*op)
+            (*op)();
+}
+
+void ComprobacionesPIC::dadesmidaChange()
+{
+    const ComponentRegistry &r = m_form.registry();
+    auto *mida = r.get<TComboBoxExt>(QStringLiteral("dadesmida"));
+    if (!mida || m_enTipo)
+        return;
+    const QScopedValueRollback<bool> guard(m_enTipo, true);
+    const int nuevo = mida->currentIndex();
+    bool vaciar = false;
+    if (!abriendo()) {
+        const bool deIntermedio = TipoAnterior == 4 && nuevo >= 0 && nuevo <= 3;
+        const bool aIntermedio = TipoAnterior >= 0 && TipoAnterior <= 3 && nuevo == 4;
+        if (deIntermedio || aIntermedio) {
+            if (!prompter().confirm(kVaciarDesgloses, PromptIcon::Information)) {
+                mida->setCurrentIndex(TipoAnterior);
+                return;
+            }
+            vaciar = true;
+        }
+    }
+    if (vaciar) {
+        VaciarDesglosesSolicitante();
+        if (TPBEditEx *tipus = edit(r, QStringLiteral("dadestipus")))
+            tipus->setText(QString());
+    }
+    TipoAnterior = nuevo;
+    if (TPBEditEx *copia = edit(r, QStringLiteral("dadesmida2")))
+        copia->setText(mida->currentText());
+    if (Enlaces.AplicarTipoEmpresa)
+        Enlaces.AplicarTipoEmpresa();
+}
+
+void ComprobacionesPIC::dadestipusChange()
+{
+    const ComponentRegistry &r = m_form.registry();
+    TPBEditEx *tipus = edit(r, QStringLiteral("dadestipus"));
+    if (!tipus)
+        return;
+    const QString t = tipus->text().trimmed();
+
+    const auto noAplica = [](TPBEditEx *e) {
+        e->setEnabled(false);
+        e->setColor(QColor::fromRgb(kColorNotApplicable));
+        e->setText(QString());
+        e->SetObligado(false);
+        if (e->OnExit)
+            e->OnExit(e);
+    };
+    if (TPBEditEx *natu = edit(r, QStringLiteral("dadesnatu"))) {
+        const bool agrupacion =
+            t == QLatin1String("Agrupació amb personalitat jurídica pròpia (Constituïda)")
+            || t == QLatin1String("Agrupació amb personalitat jurídica pròpia (en fase constitució)");
+        QWidget *panel = r.widget(QStringLiteral("Panel14"));
+        if (agrupacion) {
+            natu->setEnabled(true);
+            natu->setColor(QColor::fromRgb(kColorEditable));
+            natu->SetObligado(true);
+        } else {
+            noAplica(natu);
+        }
+        if (panel)
+            panel->setVisible(agrupacion);
+    }
+    if (TPBEditEx *empresa = edit(r, QStringLiteral("dadesempresa"))) {
+        const bool acuerdo =
+            t == QLatin1String("Acord contractual sense personalitat jurídica pròpia (Formalitzat)")
+            || t == QLatin1String("Acord contractual sense personalitat jurídica pròpia (en fase formalització)");
+        QWidget *boton = r.widget(QStringLiteral("BitBtndadesempresa"));
+        if (acuerdo) {
+            empresa->setEnabled(false);
+            empresa->setColor(QColor::fromRgb(kColorComputed));
+            empresa->SetObligado(true);
+        } else {
+            noAplica(empresa);
+        }
+        if (boton)
+            boton->setEnabled(acuerdo);
+    }
+    if (Enlaces.AplicarTipoEmpresa)
+        Enlaces.AplicarTipoEmpresa();
+}
+
+// ---- Installation on the form ----
+
+namespace {
+
+// A refusal outside the standard exit check: message, field emptied, focus back to it.
+void rechazar(const ComprobacionesPIC &c, QWidget *campo, const QString &texto)
+{
+    prompter().message(texto);
+    if (DataControl *d = DataControl::of(campo))
+        d->setFieldText(QString());
+    c.irAControl(campo);
+}
+
+void fechasProyecto(ComprobacionesPIC &c, TPBEditEx *campo)
+{
+    const ComponentRegistry &r = c.form().registry();
+    TPBEditEx *ini = edit(r, QStringLiteral("dginiral"));
+    TPBEditEx *fin = edit(r, QStringLiteral("dgfinral"));
+    if (!ini || !fin)
+        return;
+    QString texto = campo->text();
+    if (!texto.isEmpty()) {
+        QString codigo;
+        if (!ValidarFecha(texto, codigo)) {
+            rechazar(c, campo, mensaje(codigo));
+        } else {
+            campo->setText(texto);
+            try {
+                const int anyo = TextoAFecha(texto).year();
+                if (anyo < 2018) {
+                    rechazar(c, campo, campo == ini ? kInicioFueraDePlazo : kFinAnterior);
+                } else if (anyo > 2019 && campo == ini) {
+                    rechazar(c, campo, kInicioFueraDePlazo);
+                } else if (!ini->text().isEmpty() && !fin->text().isEmpty()
+                           && TextoAFecha(ini->text()) > TextoAFecha(fin->text())) {
+                    rechazar(c, fin, kFinAntesDeInicio);
+                }
+            } catch (const VvError &) {
+                // The other date is no date (a stored value); its own check reports it.
+            }
+        }
+    }
+    // Also after a refusal, so that the duration and the company copies never keep a date
+    // that the form no longer shows.
+    c.calcularDuracion();
+    c.copiarAEmpresas({{QStringLiteral("fitxempdginiral"), ini->text()},
+                       {QStringLiteral("fitxempdgfinral"), fin->text()}});
+}
+
+void instalarFormulario(ComprobacionesPIC &comprobaciones)
+{
+    // Handlers hold the form's objects by pointer: they live as long as the form.
+    ComprobacionesPIC *c = &comprobaciones;
+    const ComponentRegistry *r = &c->form().registry();
+    const auto w = [r](const QString &name) { return r->widget(name); };
+    const auto cada = [&](const QStringList &names, const std::function<void(QWidget *)> &f) {
+        for (const QString &n : names)
+            if (QWidget *x = w(n))
+                f(x);
+    };
+
+    // Key filters.
+    const QStringList importes = QStringList{"solimport", "importremuneracio", "dadesplantilla"}
+                                 + numerados("fitxempacplan") + numerados("fitxempacfact")
+                                 + numerados("fitxempacpar")
+                                 + QStringList{"dadesfac", "dadesact", "dadesdespesard",
+                                               "dadesfactinter", "prestotproj", "indrecercasol",
+                                               "inddesensol", "indgensol"};
+    cada(importes, [](QWidget *x) { filtrarTeclas(x, Teclas::Importe); });
+    cada({"soldiaf", "C_700", "C_710", "C_152", "dadescp", "dadestel1", "dadesfax", "anyf",
+          "dadesexertanc", "dadgcp", "dadestelfmobil", "dadescp_1", "dadestel1_1", "dadgnemp"},
+         [](QWidget *x) { filtrarTeclas(x, Teclas::Digitos); });
+
+    // Entering: help on an empty field, amounts without thousands points while edited.
+    const auto ayuda = [c](QWidget *x) {
+        alEntrar(x, [c](QWidget *s) {
+            if (!c->abriendo())
+                mostrarAyudaCampo(s, TamanoAyudaFormulario);
+        });
+    };
+    cada({"solnombre", "solemp", "dadesdirecc", "dadessigla", "dadessigla_1", "dadespersocontnom",
+          "dadespersocontcognom1", "dadespersocontcognom2", "dadesConTecnicnom",
+          "dadesConTecniccognom1", "dadesConTecniccognom2", "dadesreplegalnom",
+          "dadesreplegalcognom1", "dadesreplegalcognom2", "dadesexertanc", "dadesEmailTecnic",
+          "dadesnatu", "dadgdirecc", "dginiral", "dgfinral", "dadgmem", "memris", "memfeder",
+          "dadescorreo", "dadescorreoreplegal", "solproject", "projdescrip", "dadesact1",
+          "dadesact1_1"},
+         ayuda);
+    const QStringList editables = QStringList{"solimport", "dadesplantilla"}
+                                  + numerados("fitxempacplan") + numerados("fitxempacfact")
+                                  + QStringList{"dadesact", "dadesdespesard", "dadesfactinter",
+                                                "prestotproj", "indrecercasol", "inddesensol",
+                                                "indgensol", "importremuneracio", "dadesfac",
+                                                "dadgnemp"};
+    cada(editables, [&](QWidget *x) {
+        ayuda(x);
+        alEntrar(x, [](QWidget *s) {
+            auto *e = static_cast<TPBEditEx *>(s);
+            e->setText(LimpiarImporte(e->text()));
+        });
+    });
+
+    // Exit checks.
+    comprobar(w("solnif"), [](QString &t) { return ComprobarNIFEmpresa(t); });
+    comprobar(w("soldni"), [](QString &t) {
+        t = RellenarCerosIzquierda(t, 9);
+        QString codigo;
+        return vDNI(t, codigo) ? QString() : mensaje(codigo);
+    });
+    const auto postal = [&](const QString &cp, const QString &muni, const QString &comarca,
+                            bool prefijo) {
+        TPBEditEx *m = edit(*r, muni), *co = edit(*r, comarca);
+        comprobar(w(cp), [m, co, prefijo](QString &t) {
+            static const QStringList prefijos{"08", "17", "25", "43"};
+            if (prefijo && !prefijos.contains(t.left(2)))
+                return kPrefijoPostal;
+            QString codigo;
+            if (!vCodigoPostal(t, codigo))
+                return mensaje(codigo);
+            buscarMunicipio(t, m, co);
+            return QString();
+        });
+    };
+    postal("dadescp", "dadesmunici", "dadescomarca", false);
+    postal("dadescp_1", "dadesmunici_1", "dadescomarca_1", false);
+    postal("dadgcp", "dadgmunici", "dadgcomarca", true);
+    cada({"dadescorreo", "dadesEmailTecnic", "dadescorreoreplegal"}, [](QWidget *x) {
+        comprobar(x, [](QString &t) {
+            QString codigo;
+            if (vMail(t, codigo))
+                return QString();
+            return codigo == kMensajeDosMails ? codigo : mensaje(codigo);
+        });
+    });
+    cada({"dadestel1", "dadestelfmobil", "dadestel1_1"}, [](QWidget *x) {
+        comprobar(x, [](QString &t) {
+            QString codigo;
+            return vTelefono(t, codigo) ? QString() : mensaje(codigo);
+        });
+    });
+    comprobar(w("dadesfax"), [](QString &t) {
+        QString codigo;
+        return vFax(t, codigo) ? QString() : mensaje(codigo);
+    });
+    comprobar(w("dadesexertanc"), [](QString &t) {
+        QString codigo;
+        if (vAnyoRango(t, 2017, 2018, codigo))
+            return QString();
+        return conAnyos(mensaje(codigo), {{"#añoa", "2017"}, {"#añob", "2018"}});
+    });
+    comprobar(w("anyf"), [](QString &t) {
+        QString codigo;
+        if (vAnyo(t, 2019, codigo))
+            return QString();
+        return conAnyos(mensaje(codigo), {{"#año", "2019."}});
+    });
+    TPBEditEx *mes = edit(*r, QStringLiteral("solmesf"));
+    cada({"soldiaf", "C_700", "C_710", "C_152"}, [mes](QWidget *x) {
+        comprobar(x, [mes](QString &t) {
+            QString codigo;
+            if (!vDia(t, codigo))
+                return mensaje(codigo);
+            if (mes && !mes->text().isEmpty()
+                && !vFechaDiaMes(t, mes->text(), QStringLiteral("2019"), QStringLiteral("cat"), codigo))
+                return mensaje(codigo);
+            return QString();
+        });
+    });
+    cada({"solimport", "prestotproj", "indrecercasol", "inddesensol", "indgensol"}, [](QWidget *x) {
+        const int maximo = longitudMaxima(x);
+        comprobar(x, [maximo](QString &t) {
+            QString codigo;
+            if (!vImporte(t, codigo))
+                return mensaje(codigo);
+            QString texto = t, aviso;
+            if (!vLongitudMaxima(texto, maximo, aviso))
+                return aviso;
+            return QString();
+        });
+    });
+    cada(QStringList{"importremuneracio", "dadesfac", "dadesact", "dadesdespesard", "dadesfactinter"}
+             + numerados("fitxempacfact"),
+         [](QWidget *x) {
+             comprobar(x, [](QString &t) {
+                 QString codigo;
+                 return vImporte(t, codigo) ? QString() : mensaje(codigo);
+             });
+         });
+    comprobar(w("dadesplantilla"), [](QString &t) {
+        QString codigo;
+        if (!vPlantilla(t, codigo))
+            return mensaje(codigo);
+        return TextoAImporte(t) > 0 ? QString() : kPlantillaCero;
+    });
+    cada(numerados("fitxempacplan"), [](QWidget *x) {
+        comprobar(x, [](QString &t) {
+            QString codigo;
+            return vPlantilla(t, codigo) ? QString() : mensaje(codigo);
+        });
+    });
+    cada(numerados("fitxempacpar"), [c](QWidget *x) {
+        comprobar(x, [](QString &t) {
+            QString codigo;
+            if (!vPorcentaje(t, codigo))
+                return mensaje(codigo);
+            t = ImporteATexto(TextoAImporte(t));
+            return QString();
+        });
+        // Also for an empty field: the capital grid may already exceed the whole.
+        alSalir(x, [c](QWidget *s) {
+            double suma = 0;
+            try {
+                suma = c->sumaCapital();
+            } catch (const VvError &) {
+                return;
+            }
+            if (suma > 100)
+                rechazar(*c, s, kParticipacion);
+        });
+    });
+    cada({"dginiral", "dgfinral"}, [c](QWidget *x) {
+        alSalir(x, [c](QWidget *s) { fechasProyecto(*c, static_cast<TPBEditEx *>(s)); });
+    });
+    cada({"solproject", "projdescrip"}, [c, r](QWidget *x) {
+        alSalir(x, [c, r](QWidget *) {
+            TPBEditEx *desc = edit(*r, QStringLiteral("projdescrip"));
+            TPBEditEx *titulo = edit(*r, QStringLiteral("solproject"));
+            if (!desc)
+                return;
+            if (desc->text().size() < 20) {
+                prompter().message(kDescripcionCorta);
+                desc->setText(QString());
+                return;
+            }
+            c->copiarAEmpresas({{QStringLiteral("fitxempproj"), titulo ? titulo->text() : QString()}});
+        });
+    });
+    comprobar(w("dadgnemp"), [](QString &t) {
+        bool ok = false;
+        const qint64 n = QuitarPuntos(t).toLongLong(&ok);
+        if (ok)
+            t = EnteroATexto(n);
+        return QString();
+    });
+
+    // Mirrors and joined names.
+    const auto texto = [r](const char *name) {
+        TPBEditEx *e = edit(*r, QString::fromLatin1(name));
+        return e ? e->text() : QString();
+    };
+    const auto poner = [r](const char *name, const QString &t) {
+        if (TPBEditEx *e = edit(*r, QString::fromLatin1(name)))
+            e->setText(t);
+    };
+    cada({"solproject", "projdescrip"}, [&](QWidget *x) {
+        alCambiar(x, [texto, poner](QWidget *) { poner("solproject", texto("projdescrip")); });
+    });
+    alCambiar(w("solemp"), [c, texto, poner](QWidget *) {
+        poner("dadesnom", texto("solemp"));
+        if (c->Enlaces.TotalesParticipantes)
+            c->Enlaces.TotalesParticipantes();
+    });
+    alCambiar(w("solnif"), [texto, poner](QWidget *) { poner("dadesdni", texto("solnif")); });
+    const auto unir = [&](const char *base, QList<const char *> destinos) {
+        const QString b = QString::fromLatin1(base);
+        cada({b + "nom", b + "cognom1", b + "cognom2"}, [&](QWidget *x) {
+            alCambiar(x, [b, destinos, r](QWidget *) {
+                const auto t = [r](const QString &n) {
+                    TPBEditEx *e = edit(*r, n);
+                    return e ? e->text() : QString();
+                };
+                const QString nombre = UnirNombre(t(b + "nom"), t(b + "cognom1"), t(b + "cognom2"));
+                for (const char *d : destinos)
+                    if (TPBEditEx *e = edit(*r, QString::fromLatin1(d)))
+                        e->setText(nombre);
+            });
+        });
+    };
+    unir("dadesreplegal", {"solnombre", "dadesreplegal"});
+    unir("dadespersocont", {"dadespersocont"});
+    unir("dadesConTecnic", {"dadesConTecnic"});
+    cada({"solmesf", "solanyof"}, [c, r](QWidget *x) {
+        alCambiar(x, [c, r](QWidget *) {
+            TPBEditEx *dia = edit(*r, QStringLiteral("soldiaf"));
+            TPBEditEx *mesf = edit(*r, QStringLiteral("solmesf"));
+            if (!dia || !mesf || dia->text().isEmpty() || mesf->text().isEmpty())
+                return;
+            QString codigo;
+            if (!vFechaDiaMes(dia->text(), mesf->text(), QStringLiteral("2019"),
+                              QStringLiteral("cat"), codigo))
+                rechazar(*c, dia, mensaje(codigo));
+        });
+    });
+    limitarLineas(w("dadgmem"), 15);
+    limitarLineas(w("altres_mesures"), 2);
+
+    // Applicant type, legal entity and the shareholder fields' dependants.
+    alCambiar(w("dadesmida"), [c](QWidget *) { c->dadesmidaChange(); });
+    alCambiar(w("dadestipus"), [c](QWidget *) { c->dadestipusChange(); });
+    cada(numerados("fitxempac"), [r](QWidget *x) {
+        alCambiar(x, [r](QWidget *s) { actualizarDependientes(*r, s); });
+    });
+}
+
+} // namespace
+
+ComprobacionesPIC &InstalarComprobaciones(TFPIC &form)
+{
+    if (ComprobacionesPIC *ya = ComprobacionesPIC::de(form))
+        return *ya;
+    auto *c = new ComprobacionesPIC(form);
+    instalarFormulario(*c);
+    if (TFrame_empresas *frame = form.Frame_empresas1())
+        instalarComprobacionesEmpresa(*frame, *c);
+    return *c;
+}
+
+} // namespace vv::form

@@ -1,0 +1,102 @@
+#pragma once
+// The field checks of the application form and of its company pages: what runs when a field is
+// entered (help text, an amount prepared for editing), typed into (key filters, mirrors, joined
+// names, memo line limits) and left (validators with their messages, postal-code lookup, project
+// dates copied into the participant companies), and the applicant-type change that may discard
+// the applicant's expense tables. Handlers are bound to the controls' hooks (OnEnter, OnExit,
+// exitCheck, OnChange), chained after any handler already bound.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vv {
+class TPBEditEx;
+}
+
+namespace vv::FicheroDatos {
+class TXMLAnexosType;
+}
+
+namespace vv::form {
+
+class TFPIC;
+class TFrame_empresas;
+
+// What the checks need from other parts of the form. Every member may stay unset: an unset
+// flag reads false, an unset operation does nothing, and the few marked have a default here.
+struct EnlacesComprobaciones {
+    std::function<bool()> FAbriendoSolicitud; // a document is being opened
+    std::function<bool()> FCargandoEmpresa;   // a company is being loaded into its pages
+    std::function<void()> LimpiarCambioEmpresa; // clears the company-changed mark
+    // The company annexes of the open document (nothing when no document is open).
+    std::function<std::optional<FicheroDatos::TXMLAnexosType>()> Anexos;
+    // Budget operations.
+    std::function<void()> SumarDesglosesSolicitante;
+    std::function<void()> SumarDesglosesParticipante;
+    std::function<void()> TotalesParticipantes;
+    std::function<void()> CalcularPresupuesto;
+    std::function<void()> AplicarTipoEmpresa;
+    // Default: `projdurada` := years between `dgfinral` and `dginiral`, or empty.
+    std::function<void()> CalcularDuracion;
+    // Default: the grid emptied to its header and one blank row.
+    std::function<void(const QString &grid)> VaciarGrid;
+    // Default: the participation total of `GridCapital`, rounded to 15 significant digits.
+    std::function<double()> SumaCapital;
+    // Default: the control's tab pages brought to the front, then the focus given to it.
+    std::function<void(QWidget *)> IrAControl;
+};
+
+// The installed checks of one form (a child of the form).
+class ComprobacionesPIC : public QObject {
+    Q_OBJECT
+public:
+    explicit ComprobacionesPIC(TFPIC &form);
+
+    EnlacesComprobaciones Enlaces;
+    // Item index of `dadesmida` after its last accepted change; the opener sets it after loading.
+    int TipoAnterior = -1;
+
+    // Applicant type changed: asks before a change that discards the applicant's expense tables.
+    void dadesmidaChange();
+    // Empties the applicant's expense tables and their totals, then recomputes the budget.
+    void VaciarDesglosesSolicitante();
+    // Legal entity changed: enables or clears the fields that depend on it.
+    void dadestipusChange();
+
+    // The checks installed on `form`, or nullptr.
+    static ComprobacionesPIC *de(const TFPIC &form);
+
+    // Internal: used by the handlers.
+    TFPIC &form() const { return m_form; }
+    bool abriendo() const { return Enlaces.FAbriendoSolicitud && Enlaces.FAbriendoSolicitud(); }
+    bool cargandoEmpresa() const { return Enlaces.FCargandoEmpresa && Enlaces.FCargandoEmpresa(); }
+    void irAControl(QWidget *control) const;
+    double sumaCapital() const;
+    void calcularDuracion() const;
+    // Writes project-wide values into every company annex and the company pages, keeping the
+    // shown company's validation state.
+    void copiarAEmpresas(const QList<QPair<QString, QString>> &campos) const;
+
+private:
+    TFPIC &m_form;
+    bool m_enTipo = false;
+};
+
+// Installs every check on the form and on its company pages. Call once, after the form is
+// built; set the links (Enlaces) then or later.
+ComprobacionesPIC &InstalarComprobaciones(TFPIC &form);
+
+// The company tax-code check of the applicant's NIF, for any edit that holds such a code (the
+// member dialog's NIF too): pads to 9 with "0", then checks and normalises. Answers the message
+// to show ("Ha d'introduir un NIF vàlid") or empty; usable as an edit's exitCheck.
+QString ComprobarNIFEmpresa(QString &texto);
+
+// Help window size (height, width) for a help number entered on the form or the company pages.
+QPair<int, int> TamanoAyudaFormulario(int numero);
+QPair<int, int> TamanoAyudaEmpresa(int numero);
+
+} // namespace vv::form

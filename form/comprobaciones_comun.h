@@ -1,0 +1,60 @@
+#pragma once
+// Building blocks shared by the field checks of the form and of the company pages.
+#include "core/widgets/controls.h"
+
+#include <QPair>
+#include <QString>
+
+namespace vv::form {
+
+class ComponentRegistry;
+
+namespace comprobacion {
+
+// The edit of that name, or nullptr.
+TPBEditEx *edit(const ComponentRegistry &registry, const QString &name);
+
+// Hooks chained after whatever the control already runs.
+void alEntrar(QWidget *w, NotifyEvent f);
+void alSalir(QWidget *w, NotifyEvent f);
+void alCambiar(QWidget *w, NotifyEvent f); // edits, memos and combo boxes
+// The control's exit check (runs on leaving a non-empty field).
+void comprobar(QWidget *w, ExitCheck check);
+
+enum class Teclas { Digitos, Importe };
+// Keys typed into the edit: digits and backspace pass; with Importe also one decimal comma.
+void filtrarTeclas(QWidget *w, Teclas modo);
+// Whether the typed character passes the filter, given the text it is typed into.
+bool admiteTecla(Teclas modo, QChar c, const QString &texto);
+
+// Memo kept to its first `lineas` lines; Enter inserts no line once it holds exactly that many.
+void limitarLineas(QWidget *memo, int lineas);
+
+// Help text "ajuda<n>.rvf" when the entered field is empty and has a help number n. Failures
+// are swallowed.
+void mostrarAyudaCampo(QWidget *w, QPair<int, int> (*tamano)(int));
+
+// The message of a validation code (language "cat").
+QString mensaje(const QString &codigo);
+
+// After a valid five-character postal code: municipality and comarca from the postal-code list.
+void buscarMunicipio(const QString &codigoPostal, TPBEditEx *municipio, TPBEditEx *comarca);
+
+// A field whose requirement depends on `maestro`: applies while the master holds a text.
+void actualizarDependientes(const ComponentRegistry &registry, QWidget *maestro);
+
+// Shows the messages in order and answers the last one (for an exit check that can raise two).
+QString ultimoMensaje(const QStringList &mensajes);
+
+// The field's maximum length as the form description gives it.
+int longitudMaxima(const QWidget *w);
+
+} // namespace comprobacion
+} // namespace vv::form
+
+namespace vv::form {
+class TFrame_empresas;
+class ComprobacionesPIC;
+// The company pages' checks; the form's links serve them too.
+void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &comprobaciones);
+} // namespace vv::form

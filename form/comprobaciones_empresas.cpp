@@ -1,0 +1,257 @@
+// The field checks of the company pages: same pattern as the form's, with the pages' own fields,
+// limits and help sizes.
+#include "core/prompter.h"
+#include "core/textutil.h"
+#include "core/tfuncion.h"
+#include "core/validators.h"
+#include "core/vverror.h"
+#include "form/comprobaciones.h"
+#include "form/comprobaciones_comun.h"
+#include "form/tframe_empresas.h"
+
+namespace vv::form {
+
+using namespace comprobacion;
+
+namespace {
+
+const QString kPrefijoPostal = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");
+const QString kPlantillaCero = QStringLiteral("El camp plantilla ha de ser més gran que zero.");
+const QString kCapitalExcedido = QStringLiteral(
+    "Ha de reomplir el quadre de la distribució del capital totalment o fins que s'especifiqui el "
+    "100% de la participació.");
+
+QStringList numerados(const QString &base)
+{
+    QStringList out;
+    for (int i = 1; i <= 4; ++i)
+        out << base + QString::number(i);
+    return out;
+}
+
+QString texto(const ComponentRegistry *r, const QString &name)
+{
+    TPBEditEx *e = edit(*r, name);
+    return e ? e->text() : QString();
+}
+
+} // namespace
+
+void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &comprobaciones)
+{
+    // Handlers hold the pages' objects by pointer: they live as long as the form.
+    TFrame_empresas *f = &frame;
+    ComprobacionesPIC *c = &comprobaciones;
+    const ComponentRegistry *r = &frame.registry();
+    const auto w = [r](const QString &name) { return r->widget(name); };
+    const auto cada = [&](const QStringList &names, const std::function<void(QWidget *)> &fn) {
+        for (const QString &n : names)
+            if (QWidget *x = w(n))
+                fn(x);
+    };
+
+    const QStringList importes = QStringList{"fitxempfac", "fitxempact", "fitxempdadesdespesard",
+                                             "fitxempdadesfactinter", "fitxemplantilla",
+                                             "fimportremuneracio", "indrecerca", "inddesen"}
+                                 + numerados("facturacion") + numerados("plantilla");
+    cada(importes + numerados("participacion"),
+         [](QWidget *x) { filtrarTeclas(x, Teclas::Importe); });
+    cada({"fitxempcp", "fitxempdadescp_1", "dadgcp_par", "fitxemptel", "fitxempdadestel1_1",
+          "fitxempdadestelfmobil", "fitxempfax", "fitxempanyf", "fitxemptanc", "fdiaf"},
+         [](QWidget *x) { filtrarTeclas(x, Teclas::Digitos); });
+
+    // Entering: help on every empty field that has a help number, then amounts for editing.
+    for (QWidget *x : r->dataControls())
+        if (x->property("HelpContext").toInt() != 0
+            && (qobject_cast<TPBEditEx *>(x) || qobject_cast<TMemoEx *>(x)))
+            alEntrar(x, [c](QWidget *s) {
+                if (!c->abriendo())
+                    mostrarAyudaCampo(s, TamanoAyudaEmpresa);
+            });
+    cada(importes, [](QWidget *x) {
+        alEntrar(x, [](QWidget *s) {
+            auto *e = static_cast<TPBEditEx *>(s);
+            e->setText(LimpiarImporte(e->text()));
+        });
+    });
+
+    // Exit checks.
+    comprobar(w("fitxemnif"), [](QString &t) { return ComprobarNIFEmpresa(t); });
+    comprobar(w("fitxempdni"), [](QString &t) {
+        t = RellenarCerosIzquierda(t, 9);
+        QString codigo;
+        return vDNI(t, codigo) ? QString() : mensaje(codigo);
+    });
+    const auto postal = [&](const QString &cp, const QString &muni, const QString &comarca,
+                            bool prefijo) {
+        TPBEditEx *m = edit(*r, muni), *co = edit(*r, comarca);
+        comprobar(w(cp), [m, co, prefijo](QString &t) {
+            static const QStringList prefijos{"08", "17", "25", "43"};
+            if (prefijo && !prefijos.contains(t.left(2)))
+                return kPrefijoPostal;
+            QString codigo;
+            if (!vCodigoPostal(t, codigo))
+                return mensaje(codigo);
+            buscarMunicipio(t, m, co);
+            return QString();
+        });
+    };
+    postal("fitxempcp", "fitxempmuni", "fitxempcomar", false);
+    postal("fitxempdadescp_1", "fitxempdadesmunici_1", "fitxempdadescomarca_1", false);
+    postal("dadgcp_par", "dadgmunici_par", "dadgcomarca_par", true);
+    cada({"fitxempcorreo", "fitxempEmailTecnic", "fitxempemailrepresentant"}, [](QWidget *x) {
+        comprobar(x, [](QString &t) {
+            QString codigo;
+            if (vMail(t, codigo))
+                return QString();
+            return codigo == kMensajeDosMails ? codigo : mensaje(codigo);
+        });
+    });
+    cada({"fitxemptel", "fitxempdadestel1_1", "fitxempdadestelfmobil"}, [](QWidget *x) {
+        comprobar(x, [](QString &t) {
+            QString codigo;
+            return vTelefono(t, codigo) ? QString() : mensaje(codigo);
+        });
+    });
+    comprobar(w("fitxempfax"), [](QString &t) {
+        QString codigo;
+        return vFax(t, codigo) ? QString() : mensaje(codigo);
+    });
+    comprobar(w("fitxemptanc"), [](QString &t) {
+        QString codigo;
+        if (vAnyoRango(t, 2017, 2018, codigo))
+            return QString();
+        QString m = mensaje(codigo);
+        m.replace(QStringLiteral("#añoa"), QStringLiteral("2017"), Qt::CaseInsensitive);
+        m.replace(QStringLiteral("#añob"), QStringLiteral("2018"), Qt::CaseInsensitive);
+        return m;
+    });
+    comprobar(w("fitxempanyf"), [](QString &t) {
+        QString codigo;
+        if (vAnyo(t, 2019, codigo))
+            return QString();
+        return mensaje(codigo).replace(QStringLiteral("#año"), QStringLiteral("2019."),
+                                       Qt::CaseInsensitive);
+    });
+    cada(QStringList{"fitxempfac", "fitxempact", "fitxempdadesdespesard", "fitxempdadesfactinter"}
+             + numerados("facturacion"),
+         [](QWidget *x) {
+             comprobar(x, [](QString &t) {
+                 QString codigo;
+                 return vImporte(t, codigo) ? QString() : mensaje(codigo);
+             });
+         });
+    cada(QStringList{"fitxemplantilla"} + numerados("plantilla"), [](QWidget *x) {
+        const bool empresa = x->objectName() == QLatin1String("fitxemplantilla")
+                             || x->objectName() == QLatin1String("dadesplantilla");
+        comprobar(x, [empresa](QString &t) {
+            QString valor = t, codigo;
+            if (!vPlantilla(valor, codigo))
+                return mensaje(codigo);
+            if (TextoAImporte(valor) <= 0)
+                return empresa ? kPlantillaCero : QString(); // the others keep what was typed
+            if (valor.contains(u','))
+                t = valor;
+            return QString();
+        });
+    });
+    cada({"fimportremuneracio", "indrecerca", "inddesen"}, [](QWidget *x) {
+        const int maximo = longitudMaxima(x);
+        comprobar(x, [maximo](QString &t) {
+            QStringList mensajes;
+            QString codigo;
+            if (!vImporte(t, codigo))
+                mensajes << mensaje(codigo);
+            // Also after a refused amount, on the text as the amount check left it.
+            QString aviso;
+            if (!vLongitudMaxima(t, maximo, aviso))
+                mensajes << aviso;
+            return ultimoMensaje(mensajes);
+        });
+    });
+    const QStringList participaciones = numerados("participacion");
+    cada(participaciones, [r, participaciones](QWidget *x) {
+        auto *campo = static_cast<TPBEditEx *>(x);
+        comprobar(x, [r, campo, participaciones](QString &t) {
+            QString codigo;
+            if (!vPorcentaje(t, codigo))
+                return mensaje(codigo);
+            t = ImporteATexto(TextoAImporte(t));
+            double suma = 0;
+            for (const QString &n : participaciones) {
+                const QString v = edit(*r, n) == campo ? t : texto(r, n);
+                if (!v.isEmpty())
+                    try {
+                        suma += TextoAImporte(v);
+                    } catch (const VvError &) {
+                        // A share that is no number adds nothing; its own check reports it.
+                    }
+            }
+            return suma > 100 ? kCapitalExcedido : QString();
+        });
+    });
+    TPBEditEx *mes = edit(*r, QStringLiteral("fmesf"));
+    comprobar(w("fdiaf"), [mes](QString &t) {
+        QString codigo;
+        if (!vDia(t, codigo))
+            return mensaje(codigo);
+        if (mes && !mes->text().isEmpty()
+            && !vFechaDiaMes(t, mes->text(), QStringLiteral("2019"), QStringLiteral("cat"), codigo))
+            return mensaje(codigo);
+        return QString();
+    });
+    cada({"fmesf", "fanyf"}, [r, f](QWidget *x) {
+        alCambiar(x, [r, f](QWidget *) {
+            TPBEditEx *dia = edit(*r, QStringLiteral("fdiaf"));
+            try {
+                if (!dia || dia->text().isEmpty() || texto(r, QStringLiteral("fmesf")).isEmpty())
+                    return;
+                QString codigo;
+                if (!vFechaDiaMes(dia->text(), texto(r, QStringLiteral("fmesf")),
+                                  QStringLiteral("2019"), QStringLiteral("cat"), codigo)) {
+                    f->IrAControl(dia);
+                    prompter().message(mensaje(codigo));
+                    dia->setText(QString());
+                }
+            } catch (...) {
+            }
+        });
+    });
+
+    // Derived fields.
+    const auto copia = [&](const QString &origen, const QString &destino) {
+        alCambiar(w(origen), [r, origen, destino](QWidget *) {
+            if (TPBEditEx *e = edit(*r, destino))
+                e->setText(texto(r, origen));
+        });
+    };
+    copia(QStringLiteral("fitxempnom"), QStringLiteral("fitxempempresa"));
+    copia(QStringLiteral("ea5"), QStringLiteral("fitxempinvpre"));
+    const auto unir = [&](const QString &base, const QStringList &destinos) {
+        cada({base + "nom", base + "cognom1", base + "cognom2"}, [&](QWidget *x) {
+            alCambiar(x, [r, base, destinos](QWidget *) {
+                const QString nombre = UnirNombre(texto(r, base + "nom"), texto(r, base + "cognom1"),
+                                                  texto(r, base + "cognom2"));
+                for (const QString &d : destinos)
+                    if (TPBEditEx *e = edit(*r, d))
+                        e->setText(nombre);
+            });
+        });
+    };
+    unir(QStringLiteral("fitxemppersocon"), {"fitxemppersocon"});
+    unir(QStringLiteral("fitxempConTecnic"), {"fitxempConTecnic"});
+    unir(QStringLiteral("fitxemprepresentant"), {"fitxemprepresentant", "fitxempsenyor"});
+    cada({"indrecerca", "inddesen"}, [c](QWidget *x) {
+        alCambiar(x, [c](QWidget *) {
+            if (c->Enlaces.SumarDesglosesParticipante)
+                c->Enlaces.SumarDesglosesParticipante();
+            if (c->Enlaces.CalcularPresupuesto)
+                c->Enlaces.CalcularPresupuesto();
+        });
+    });
+    cada(numerados("accionista"), [r](QWidget *x) {
+        alCambiar(x, [r](QWidget *s) { actualizarDependientes(*r, s); });
+    });
+}
+
+} // namespace vv::form

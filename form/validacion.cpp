@@ -1,0 +1,290 @@
+#include "form/validacion.h"
+
+#include "core/griddata.h"
+#include "core/textutil.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "form/tfpic.h"
+#include "shell/identidad.h"
+
+#include <QFileInfo>
+#include <QScrollArea>
+
+#include <cmath>
+
+namespace vv::form {
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+QString entreComillas(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+const QString kNovaEmpresa = QStringLiteral("<nova empresa>");
+
+// Amount of an optional field: the empty text counts as zero.
+double importe(const QString &t) { return t.isEmpty() ? 0.0 : TextoAImporte(t); }
+
+} // namespace
+
+QString textoValidacionCorrecta() { return u("Les dades han estat validades amb èxit."); }
+
+const QStringList &paginasSinValidar()
+{
+    static const QStringList kPaginas = {QStringLiteral("sc4"), QStringLiteral("sc6"),
+                                         QStringLiteral("sc9"), QStringLiteral("sc13")};
+    return kPaginas;
+}
+
+ValidadorSolicitud::ValidadorSolicitud(TFPIC &form, GanchosValidacion ganchos)
+    : m_form(form), m_ganchos(std::move(ganchos))
+{
+    if (!m_ganchos.obligatoriosPagina)
+        m_ganchos.obligatoriosPagina = [&form](QWidget *pagina) {
+            form.ValidarObligatorios(form.ObtenerControles(pagina));
+        };
+}
+
+QString ValidadorSolicitud::texto(const char *nombre) const
+{
+    return controlText(m_form.registry().widget(QLatin1String(nombre)));
+}
+
+bool ValidadorSolicitud::marcado(const char *nombre) const
+{
+    auto *c = m_form.registry().get<TCheckBoxEx>(QLatin1String(nombre));
+    return c && c->isChecked();
+}
+
+void ValidadorSolicitud::error(const QString &mensaje, const char *control)
+{
+    if (DocumentHost *host = m_form.host())
+        host->AnadirError(m_form.NombreSolicitud(), mensaje, m_form.component(QLatin1String(control)), -1);
+}
+
+void ValidadorSolicitud::ValidarSolicitud()
+{
+    // The pages in the order of the form definition; the company pages are validated apart.
+    for (QObject *c : m_form.components()) {
+        auto *pagina = qobject_cast<QScrollArea *>(c);
+        if (!pagina || paginasSinValidar().contains(pagina->objectName()))
+            continue;
+        obligatorios(pagina);
+        if (pagina->objectName() == QLatin1String("sc1"))
+            ValidarPaginaSolicitud();
+        else if (pagina->objectName() == QLatin1String("sc2"))
+            ValidarPaginaEmpresa();
+    }
+    participantes();
+    indicadoresDespesa();
+    prototipo();
+    fechasActividades();
+    declaraciones();
+    medidasAcoso();
+    titulosPersonal();
+    adjunto();
+}
+
+void ValidadorSolicitud::obligatorios(QWidget *pagina) { m_ganchos.obligatoriosPagina(pagina); }
+
+void ValidadorSolicitud::ValidarPaginaSolicitud()
+{
+    const QString solimport = texto("solimport");
+    const QString solinvpre = texto("solinvpre");
+    if (!solimport.isEmpty() && !solinvpre.isEmpty()
+        && TextoAImporte(solinvpre) < TextoAImporte(solimport))
+        error(u("L'import sol·licitat no pot ser superior al consignat al camp ")
+                  + entreComillas(QStringLiteral("cost subvencionable previst")),
+              "solimport");
+    if (importe(solinvpre) < 50000.0)
+        error(u("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
+                "poder ser susceptible d'aquests ajuts."),
+              "solinvpre");
+}
+
+void ValidadorSolicitud::ValidarPaginaEmpresa()
+{
+    const ComponentRegistry &reg = m_form.registry();
+
+    if (!texto("dadesmida").contains(QLatin1String("organisme"), Qt::CaseInsensitive)) {
+        const GridData *capital = reg.gridData(QStringLiteral("GridCapital"));
+        if (capital && capital->RowCount() == 2 && capital->cell(1, 1).isEmpty())
+            error(QStringLiteral("El camp ") + entreComillas(u("distribució de capital"))
+                      + QStringLiteral(" no pot estar buit."),
+                  "GridCapital");
+        else if (SumaCapital() != 100.0)
+            error(u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el "
+                    "100% de participació."),
+                  "GridCapital");
+    }
+
+    const QString participantes = texto("dadgnemp");
+    if (!participantes.isEmpty()) {
+        const GridData *empresas = reg.gridData(QStringLiteral("empresaspp"));
+        const int filas = empresas ? empresas->RowCount() : 2;
+        const std::optional<int> numero = TextoAEntero(QuitarPuntos(participantes));
+        if (texto("projtipus").contains(u("Col·laboratius"), Qt::CaseInsensitive)
+            && participantes == QLatin1String("0") && filas == 2)
+            error(u("El nombre de participants ha de ser més gran a 0."), "dadgnemp");
+        else if (!numero)
+            throw VvError(QStringLiteral("1001"));
+        else if (filas != *numero + 2)
+            error(u("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al "
+                    "camp ")
+                      + entreComillas(u("nombre d'empreses participants")) + u(" de la pàgina 3."),
+                  "dadgnemp");
+    }
+
+    const QString total = texto("totcostsub");
+    if (total.isEmpty() || total == QLatin1String("0,00"))
+        error(u("El pressupost subvencionable del projecte ha de ser més gran que zero."), "a1");
+}
+
+double ValidadorSolicitud::SumaCapital() const
+{
+    const GridData *capital = m_form.registry().gridData(QStringLiteral("GridCapital"));
+    if (!capital)
+        return 0.0;
+    double suma = 0.0;
+    for (int r = 1; r < capital->RowCount(); ++r) {
+        const QString c = capital->cell(3, r);
+        if (!c.isEmpty())
+            suma += TextoAImporte(c);
+    }
+    if (!(suma > 0.0))
+        return 0.0;
+    // Fifteen significant digits, so that 33,33 + 33,33 + 33,34 is exactly 100.
+    return QString::number(suma, 'g', 15).toDouble();
+}
+
+void ValidadorSolicitud::participantes()
+{
+    const GridData *empresas = m_form.registry().gridData(QStringLiteral("empresaspp"));
+    if (!empresas)
+        return;
+    for (int r = 1; r < empresas->RowCount(); ++r) {
+        const QString nif = empresas->cell(0, r);
+        if (nif != kNovaEmpresa && empresas->cell(2, r) == QLatin1String("No validada"))
+            error(u("No s'ha validat l'entitat participant número ") + entreComillas(QString::number(r)),
+                  "empresaspp");
+        else if (nif == kNovaEmpresa && r == empresas->Row() && m_form.FEmpresaCambiada)
+            error(u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes "
+                    "dades."),
+                  "empresaspp");
+    }
+}
+
+void ValidadorSolicitud::indicadoresDespesa()
+{
+    // The annex and the export read whether the applicant has research or development costs.
+    const auto marcar = [this](const char *destino, const char *origen) {
+        const QString t = texto(origen);
+        if (auto *e = m_form.registry().get<TPBEditEx>(QLatin1String(destino)))
+            e->setText(!t.isEmpty() && t != QLatin1String("0,00") ? QStringLiteral("1") : QString());
+    };
+    marcar("C_700", "a1");
+    marcar("C_710", "a2");
+}
+
+void ValidadorSolicitud::prototipo()
+{
+    const GridData *ppp = m_form.registry().gridData(QStringLiteral("ppp"));
+    if (marcado("prop1") && ppp && ppp->cell(0, 1).isEmpty())
+        error(u("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o "
+                "planta pilot"),
+              "prop1");
+}
+
+void ValidadorSolicitud::fechasActividades()
+{
+    const QString inicio = texto("dginiral");
+    const QString fin = texto("dgfinral");
+    const GridData *act = m_form.registry().gridData(QStringLiteral("act"));
+    if (inicio.isEmpty() || fin.isEmpty() || !act || act->cell(0, 1).isEmpty())
+        return;
+    for (int r = 1; r < act->RowCount(); ++r) {
+        const QString num = act->cell(0, r);
+        if (TextoAFecha(inicio) > TextoAFecha(act->cell(2, r)))
+            error(u("La data d'inici de l'activitat ") + num
+                      + u(" no pot ser anterior a la data d'inici del projecte"),
+                  "BitBtn1");
+        if (TextoAFecha(fin) < TextoAFecha(act->cell(3, r)))
+            error(u("La data d'acabament de l'activitat ") + num
+                      + u(" no pot ser posterior a la data d'acabament del projecte."),
+                  "BitBtn1");
+    }
+}
+
+void ValidadorSolicitud::declaraciones()
+{
+    struct Declaracion {
+        const char *casilla;
+        const char *grid;
+        const char *quadre;
+    };
+    static const Declaracion kDeclaraciones[] = {
+        {"sol2", "mem2_5",
+         "Full adjunt de la declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses"},
+        {"sol4", "mem2_6",
+         "Full adjunt de la declaració de les ajudes rebudes/sol·licitades en concepte de minimis"},
+        {"sol4_1", "mem2_7",
+         "Full adjunt de la declaració de les ajudes rebudes/sol·licitades en concepte de minimis en el "
+         "sector pesquer"},
+    };
+    for (const Declaracion &d : kDeclaraciones) {
+        const GridData *g = m_form.registry().gridData(QLatin1String(d.grid));
+        if (marcado(d.casilla) && g && g->RowCount() > 1 && g->cell(1, 1).isEmpty())
+            error(u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre ")
+                      + entreComillas(u(d.quadre)),
+                  d.grid);
+    }
+}
+
+void ValidadorSolicitud::medidasAcoso()
+{
+    if (!marcado("sol4_2"))
+        return;
+    for (int i = 1; i <= 10; ++i)
+        if (marcado(QStringLiteral("mesura%1").arg(i).toLatin1().constData()))
+            return;
+    error(u("Ha d'introduir almenys un mitjà adoptat dins del ")
+              + entreComillas(u("Full adjunt de la declaració dels mitjans adoptats  per prevenir i detectar "
+                                "casos d'assetjament sexual i d'assetjament per raó de sexe en el cas de "
+                                "disposar d'una plantilla igual o superior a 25 treballadors")),
+          "mesura1");
+}
+
+void ValidadorSolicitud::titulosPersonal()
+{
+    if (GridData *per = m_form.registry().gridData(QStringLiteral("per"))) {
+        per->setCell(2, 0, u("Nova contractació"));
+        per->setCell(3, 0, u("Hores anuals totals"));
+        per->setCell(4, 0, u("Breu curriculum vitae"));
+    }
+}
+
+void ValidadorSolicitud::adjunto()
+{
+    const QString ruta = texto("ruta");
+    if (ruta.isEmpty())
+        return;
+    // Only the file-name part: the report is kept in the document's own folder.
+    QString nombre = ruta;
+    nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString fichero = shell::identidad::carpetaSolicitud(m_form.NombreSolicitud()) + QLatin1Char('/') + nombre;
+    if (nombre.isEmpty() || !QFileInfo(fichero).isFile())
+        error(QStringLiteral("El arxiu ") + ruta + u(" no es troba al directori de treball."), "ruta");
+}
+
+void ValidarSolicitud(TFPIC &form, const GanchosValidacion &ganchos)
+{
+    ValidadorSolicitud(form, ganchos).ValidarSolicitud();
+}
+
+void instalarValidacion(TFPIC &form)
+{
+    form.ganchos.ValidarSolicitud = [&form] { ValidarSolicitud(form); };
+}
+
+} // namespace vv::form

@@ -1,0 +1,71 @@
+#pragma once
+// Whole-document validation of the application form: the required fields page by page, the
+// rules of the first two pages, the participants, the activity dates, the declarations, the
+// harassment measures and the attached report. Every problem becomes one entry of the error
+// list naming the control to go to (row -1); nothing is shown to the user here. A value that is
+// not a date or an amount ends the validation with the entries added so far: the VvError
+// ("1002" or "1001") reaches the caller.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace vv::form {
+
+class TFPIC;
+
+// What the main window tells the user when the validation added no entry.
+QString textoValidacionCorrecta();
+
+// Parts of the validation that can be replaced. An empty member takes its default, named
+// beside it.
+struct GanchosValidacion {
+    // The required-field check of one page (a scroll box). Default: the form's
+    // ObtenerControles on the box, then its ValidarObligatorios on the result.
+    std::function<void(QWidget *pagina)> obligatoriosPagina;
+};
+
+// The scroll boxes whose required fields the validation never checks.
+const QStringList &paginasSinValidar();
+
+class ValidadorSolicitud {
+public:
+    // The entries go to the form's host (its error list), named after the form's document.
+    explicit ValidadorSolicitud(TFPIC &form, GanchosValidacion ganchos = {});
+
+    // Adds the entries in the order of the rules.
+    void ValidarSolicitud();
+    // The rules of the page "Sol·licitud" (requested amount, minimum eligible cost).
+    void ValidarPaginaSolicitud();
+    // The rules of the page "Empresa" (capital distribution, number of participants, budget).
+    void ValidarPaginaEmpresa();
+    // Total of the "% Participació" column of `GridCapital`, to 15 significant digits; 0 when
+    // the total is not positive.
+    double SumaCapital() const;
+
+private:
+    QString texto(const char *nombre) const;
+    bool marcado(const char *nombre) const;
+    void error(const QString &mensaje, const char *control);
+    void obligatorios(QWidget *pagina);
+    void participantes();
+    void indicadoresDespesa();
+    void prototipo();
+    void fechasActividades();
+    void declaraciones();
+    void medidasAcoso();
+    void titulosPersonal();
+    void adjunto();
+
+    TFPIC &m_form;
+    GanchosValidacion m_ganchos;
+};
+
+// ValidadorSolicitud(form, ganchos).ValidarSolicitud().
+void ValidarSolicitud(TFPIC &form, const GanchosValidacion &ganchos = {});
+// Makes this the form's whole-form validation (its hook ValidarSolicitud).
+void instalarValidacion(TFPIC &form);
+
+} // namespace vv::form

@@ -1,0 +1,113 @@
+#include "form/carpetadocumento.h"
+
+#include "common/testsupport.h"
+#include "core/solicitud.h"
+#include "core/xmltree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+const QString kCarpeta = QString::fromUtf8("Sol·licituds/doc/");
+
+class CarpetaDocumentoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        carpeta.write(kCarpeta + QStringLiteral("memoria.pdf"), "pdf");
+        carpeta.write(kCarpeta + QStringLiteral("resta.tmp"), "x");
+        carpeta.write(kCarpeta + QStringLiteral(".ocult"), "y");
+        carpeta.write(kCarpeta + QStringLiteral("sub/dins.txt"), "z");
+        carpeta.write(QStringLiteral("fora.txt"), "fora");
+        QFile::link(carpeta.path() + QStringLiteral("/fora.txt"), carpeta.file(kCarpeta + QStringLiteral("enllac")));
+    }
+    QStringList quedaEnCarpeta() const
+    {
+        return QDir(carpeta.file(kCarpeta)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                          | QDir::NoDotAndDotDot,
+                                                      QDir::Name);
+    }
+    vvtest::TempProgramFolder carpeta;
+};
+
+XmlDocument arbolConRuta(const QString &ruta)
+{
+    return XmlDocument::parse(QStringLiteral("<solicitud><datos><campos>"
+                                             "<campo><nombre>ruta</nombre><valor>altre.pdf</valor></campo>"
+                                             "<campo><nombre>ruta</nombre><valor>%1</valor></campo>"
+                                             "</campos></datos></solicitud>")
+                                  .arg(ruta)
+                                  .toUtf8());
+}
+
+} // namespace
+
+TEST_F(CarpetaDocumentoTest, ListsOnlyThePlainFilesOfTheDocumentsFolder)
+{
+    EXPECT_EQ(ObtenerFicherosDeDirectorio(QStringLiteral("doc")),
+              (QStringList{".ocult", "memoria.pdf", "resta.tmp"}));
+    EXPECT_TRUE(ObtenerFicherosDeDirectorio(QStringLiteral("cap")).isEmpty());
+}
+
+TEST_F(CarpetaDocumentoTest, SavingKeepsOnlyTheAttachment)
+{
+    ComprobarIntegridadDirectorioGuardar(QStringLiteral("doc"), QStringLiteral("memoria.pdf"));
+    EXPECT_EQ(quedaEnCarpeta(), (QStringList{"enllac", "memoria.pdf", "sub"}));
+    EXPECT_EQ(carpeta.read(QStringLiteral("fora.txt")), QByteArray("fora"));
+    EXPECT_EQ(carpeta.read(kCarpeta + QStringLiteral("sub/dins.txt")), QByteArray("z"));
+}
+
+TEST_F(CarpetaDocumentoTest, ClosingKeepsTheAttachmentTheTreeNames)
+{
+    XmlDocument doc = arbolConRuta(QStringLiteral("memoria.pdf"));
+    ComprobarIntegridadDirectorio(QStringLiteral("doc"), FicheroDatos::TXMLSolicitudType(doc.root()));
+    EXPECT_EQ(quedaEnCarpeta(), (QStringList{"enllac", "memoria.pdf", "sub"}));
+    // Read only: the tree gains no elements.
+    EXPECT_EQ(doc.root()->elementCount(), 1);
+}
+
+TEST_F(CarpetaDocumentoTest, AnEmptyAttachmentNameDeletesEveryFile)
+{
+    ComprobarIntegridadDirectorioGuardar(QStringLiteral("doc"), QString());
+    EXPECT_EQ(quedaEnCarpeta(), (QStringList{"enllac", "sub"}));
+}
+
+TEST_F(CarpetaDocumentoTest, NeverCleansOutsideTheDocumentsFolder)
+{
+    carpeta.write(QStringLiteral("prog.bd"), "p");
+    carpeta.write(QString::fromUtf8("Sol·licituds/altre.qvd"), "q");
+    QFile::link(carpeta.path(), carpeta.file(QString::fromUtf8("Sol·licituds/")) + QStringLiteral("salt"));
+    for (const QString &nombre : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""),
+                                  QStringLiteral("salt"), QStringLiteral("doc/sub")}) {
+        ComprobarIntegridadDirectorioGuardar(nombre, QString());
+        EXPECT_TRUE(ObtenerFicherosDeDirectorio(nombre).isEmpty()) << nombre.toStdString();
+    }
+    EXPECT_EQ(carpeta.read(QStringLiteral("prog.bd")), QByteArray("p"));
+    EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/altre.qvd")), QByteArray("q"));
+    EXPECT_EQ(carpeta.read(kCarpeta + QStringLiteral("sub/dins.txt")), QByteArray("z"));
+}
+
+TEST(MemoriaFisicaTest, ReadsTheTotalFromMeminfo)
+{
+    const struct {
+        const char *texto;
+        double kb;
+    } casos[] = {
+        {"MemFree:  100 kB\nMemTotal:       16303412 kB\nSwapTotal: 5 kB\n", 16303412},
+        {"MemTotal: 2048 kB", 2048},
+        {"MemTotal: nothing kB\n", 0},
+        {"", 0},
+    };
+    for (const auto &c : casos) {
+        setFuenteMemInfo([&c] { return QByteArray(c.texto); });
+        EXPECT_EQ(MemoriaFisicaKB(), c.kb) << c.texto;
+    }
+    setFuenteMemInfo({});
+    EXPECT_GT(MemoriaFisicaKB(), 0);
+}

@@ -1,0 +1,386 @@
+// Presenting a document: its control code, the code fields, the lock and the unlock ("Editar").
+#include "form/codigo.h"
+
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+#include "shell/identidad.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vv;
+using namespace vv::form;
+namespace fd = vv::FicheroDatos;
+
+const QColor kBlanco = QColor::fromRgb(kColorComputed);
+const QColor kAmarillo = QColor::fromRgb(kColorEditable);
+const QColor kGris = QColor::fromRgb(kColorNotApplicable);
+
+class HostPrueba : public DocumentHost {
+public:
+    int acciones = 0;
+    void AnadirError(const QString &, const QString &, QObject *, int) override {}
+    void SetCierreCancelado(bool) override {}
+    bool ErroresVisibles() const override { return false; }
+    void OcultarErrores() override {}
+    void ActualizarAcciones() override { ++acciones; }
+};
+
+// The application form with its final annex replaced by a counter that can be made to fail.
+class FormPrueba : public TFPIC {
+public:
+    int anexos = 0;
+    bool anexoFalla = false;
+    void GenerarPDFDefinitivo() override
+    {
+        ++anexos;
+        if (anexoFalla)
+            throw VvError(QStringLiteral("Formulari No Generat"));
+    }
+};
+
+QString fichero(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+
+void guardarDocumento(const QString &nombre, const QString &estado, const QString &codigo)
+{
+    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
+                                               QStringLiteral("1.0"));
+    fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
+    sol.Get_Cabecera().Set_Estado(estado);
+    sol.Get_Cabecera().Set_CodigoZEVEZ(codigo);
+    fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();
+    fd::TXMLCampoType solemp = campos.Add();
+    solemp.Set_Nombre(QStringLiteral("solemp"));
+    solemp.Set_Valor(QStringLiteral("EMPRESA SA"));
+    for (int i = 1; i <= kCamposCodigo && !codigo.isEmpty(); ++i) {
+        fd::TXMLCampoType c = campos.Add();
+        c.Set_Nombre(QStringLiteral("codZEVEZ_S_%1").arg(i));
+        c.Set_Valor(textoCodigo(codigo));
+    }
+    fd::updateHash(sol);
+    fd::saveEncryptedDocument(doc, fichero(nombre));
+}
+
+fd::TXMLCabeceraType cabeceraGuardada(XmlDocument &doc) { return fd::GetSolicitud(doc).Get_Cabecera(); }
+
+QStringList camposCodigo(TFPIC &form)
+{
+    QStringList out;
+    for (int i = 1; i <= kCamposCodigo; ++i)
+        out << controlText(form.registry().widget(QStringLiteral("codZEVEZ_S_%1").arg(i)));
+    return out;
+}
+
+// ---- The code ----
+
+struct CasoCodigo {
+    const char *nombre;
+    double t1;
+    double t2;
+    const char *codigo;
+};
+void PrintTo(const CasoCodigo &c, std::ostream *os) { *os << c.nombre; }
+
+class CodigoControlTest : public ::testing::TestWithParam<CasoCodigo> {};
+
+TEST_P(CodigoControlTest, BuildsTheCodeFromTheTwoReadings)
+{
+    EXPECT_EQ(CodigoControl(GetParam().t1, GetParam().t2), QLatin1String(GetParam().codigo));
+}
+
+// Day fractions that doubles hold exactly: 0.5 * 10^10 = 5000000000, 0.5 * 20000 = 10000.
+INSTANTIATE_TEST_SUITE_P(
+    Lecturas, CodigoControlTest,
+    ::testing::Values(CasoCodigo{"FifteenDigitsAsTheyCome", 43670.5, 43670.5, "500000000010000"},
+                      CasoCodigo{"SameTimeOnAnotherDayGivesTheSameCode", 40000.5, 40000.5, "500000000010000"},
+                      CasoCodigo{"FourteenDigitsGetOne", 43670.75, 43670.0625, "625000000150001"},
+                      CasoCodigo{"ThirteenDigitsGetOneTwo", 43670.0625, 43670.0625, "625000000125012"},
+                      CasoCodigo{"TwelveDigitsGetOneTwoThree", 43670.03125, 43670.0625, "625000000625123"},
+                      CasoCodigo{"ElevenDigitsOrFewerGetNothing", 43670.0, 43670.0, "00"}),
+    [](const ::testing::TestParamInfo<CasoCodigo> &info) { return std::string(info.param.nombre); });
+
+TEST(CodigoControlTest, ClockCountsDaysFromTheEndOf1899)
+{
+    const double t = fechaHoraLocal();
+    const qint64 dias = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+    EXPECT_GE(t, double(dias));
+    EXPECT_LT(t, double(dias + 1) + 1e-6);
+}
+
+TEST(CodigoControlTest, BarcodeCarriesTheApplicationCode)
+{
+    EXPECT_EQ(textoCodigoBarras(QStringLiteral("123")), QStringLiteral("DIR19-123"));
+    EXPECT_EQ(textoCodigo(QStringLiteral("123")), QStringLiteral("VEVERIVOV 123"));
+}
+
+// ---- The form ----
+
+class PresentacionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.setHost(&host);
+        instalarCodigo(form);
+    }
+    void abrir(const QString &estado = {}, const QString &codigo = {})
+    {
+        guardarDocumento(QStringLiteral("Prova"), estado, codigo);
+        form.AbrirSolicitud(QStringLiteral("Prova"));
+    }
+    void presentar()
+    {
+        GanchosPresentacion g;
+        g.reloj = [] { return 43670.5; };
+        GenerarSolicitud(form, g);
+    }
+
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompter;
+    HostPrueba host;
+    FormPrueba form;
+};
+
+TEST_F(PresentacionTest, PresentingShowsTheCodeSavesTheStateAndMakesTheAnnex)
+{
+    abrir();
+    presentar();
+
+    EXPECT_EQ(camposCodigo(form), QStringList(kCamposCodigo, QStringLiteral("VEVERIVOV 500000000010000")));
+    EXPECT_EQ(form.Estado(), kEstadoPresentadaM);
+    EXPECT_EQ(form.anexos, 1);
+    EXPECT_GT(host.acciones, 0);
+    EXPECT_TRUE(form.TieneCodigo());
+    EXPECT_TRUE(form.registry().widget(QStringLiteral("IcodZEVEZ_S_1"))->isHidden());
+
+    XmlDocument guardado = fd::loadEncryptedDocument(fichero(QStringLiteral("Prova")));
+    EXPECT_EQ(cabeceraGuardada(guardado).Get_Estado(), kEstadoPresentadaM);
+    EXPECT_EQ(cabeceraGuardada(guardado).Get_CodigoZEVEZ(), QStringLiteral("500000000010000"));
+}
+
+TEST_F(PresentacionTest, PresentedDocumentOnlyGetsItsAnnexAgain)
+{
+    abrir(kEstadoPresentadaM, QStringLiteral("111111111111111"));
+    const QByteArray antes = carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd"));
+    presentar();
+
+    EXPECT_EQ(form.anexos, 1);
+    EXPECT_EQ(form.Estado(), kEstadoPresentadaM);
+    EXPECT_EQ(camposCodigo(form).first(), QStringLiteral("VEVERIVOV 111111111111111"));
+    EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd")), antes);
+}
+
+// Every control that changes data is locked; browsing, the report viewer and "Editar" stay.
+void esperarBloqueado(TFPIC &form)
+{
+    auto revisar = [](const ComponentRegistry &reg, bool marco) {
+        for (QObject *c : reg.components()) {
+            auto *w = qobject_cast<QWidget *>(c);
+            if (!w)
+                continue;
+            const QString n = w->objectName();
+            SCOPED_TRACE(n.toStdString());
+            if (DataControl *dc = DataControl::of(w)) {
+                EXPECT_FALSE(w->isEnabled());
+                EXPECT_EQ(dc->Color(), kBlanco);
+            } else if (qobject_cast<QPushButton *>(w)) {
+                const bool libre = n == QLatin1String("Bteditar") || (!marco && n == QLatin1String("bt_visor"));
+                if (!libre)
+                    EXPECT_FALSE(w->isEnabled());
+            } else if (qobject_cast<QToolButton *>(w)) {
+                const bool minimis = !marco && QStringList{"SpeedButton10", "SpeedButton11", "SpeedButton12"}.contains(n);
+                if (minimis)
+                    EXPECT_FALSE(w->isHidden());
+                if (minimis || marco)
+                    EXPECT_FALSE(w->isEnabled());
+                if (!minimis && (!marco || n.startsWith(QLatin1String("btnCapital"))))
+                    EXPECT_TRUE(w->isHidden());
+            } else if (qobject_cast<GridView *>(w) || qobject_cast<QToolBar *>(w)) {
+                EXPECT_FALSE(w->isEnabled());
+            }
+        }
+    };
+    revisar(form.registry(), false);
+    revisar(form.Frame_empresas1()->registry(), true);
+    EXPECT_TRUE(form.registry().widget(QStringLiteral("bt_visor"))->isEnabled());
+}
+
+TEST_F(PresentacionTest, PresentingLocksEveryEditableControl)
+{
+    abrir();
+    presentar();
+    esperarBloqueado(form);
+}
+
+TEST_F(PresentacionTest, FailedAnnexStillLeavesThePresentedDocumentLocked)
+{
+    abrir();
+    form.anexoFalla = true;
+    EXPECT_THROW(presentar(), VvError);
+    esperarBloqueado(form);
+    XmlDocument guardado = fd::loadEncryptedDocument(fichero(QStringLiteral("Prova")));
+    EXPECT_EQ(cabeceraGuardada(guardado).Get_Estado(), kEstadoPresentadaM);
+}
+
+TEST_F(PresentacionTest, OpeningAPresentedDocumentLocksIt)
+{
+    abrir(kEstadoPresentada, QStringLiteral("222222222222222"));
+    esperarBloqueado(form);
+    auto *img = form.registry().get<QLabel>(QStringLiteral("IcodZEVEZ_S_1"));
+    EXPECT_FALSE(img->isHidden());
+    EXPECT_FALSE(img->pixmap().isNull());
+}
+
+// The editability class of a field decides its state after "Editar".
+struct Editable {
+    bool habilitado;
+    QColor color;
+};
+
+std::optional<Editable> esperadoTrasDesbloqueo(const ComponentRegistry &reg, QWidget *w)
+{
+    static const QStringList kReglasPropias = {
+        "dadgnemp", "dadesporcapital", "projambit", "projsubsector", "soldataimp", "dadesnatu", "dadesempresa"};
+    const ControlDesc *d = reg.description(w->objectName());
+    if (!d || kReglasPropias.contains(d->name) || !d->obligadoSi.isEmpty() || d->tag == 25 || d->tag == 26)
+        return std::nullopt;
+    if (w->property("Tag").toInt() == 10 || d->look == Look::Computed || d->look == Look::Picked
+        || d->look == Look::Code)
+        return Editable{false, kBlanco};
+    if (d->look != Look::Editable)
+        return std::nullopt;
+    if (d->kind == Kind::Check)
+        return Editable{true, kBlanco};
+    return Editable{true, kAmarillo};
+}
+
+TEST_F(PresentacionTest, EditarRestoresTheEditableSetAndDiscardsCodeAndState)
+{
+    abrir();
+    // A field the form computes keeps out of the user's reach after the unlock.
+    form.registry().widget(QStringLiteral("dadescorreo"))->setProperty("Tag", 10);
+    presentar();
+    ASSERT_TRUE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton4"))->isHidden());
+
+    Desbloquear(form);
+
+    EXPECT_EQ(form.Estado(), QString());
+    EXPECT_EQ(camposCodigo(form), QStringList(kCamposCodigo, QString()));
+    EXPECT_FALSE(form.TieneCodigo());
+    XmlDocument guardado = fd::loadEncryptedDocument(fichero(QStringLiteral("Prova")));
+    fd::TXMLSolicitudType sol = fd::GetSolicitud(guardado);
+    EXPECT_EQ(sol.Get_Cabecera().Get_Estado(), QString());
+    EXPECT_EQ(sol.Get_Cabecera().Get_CodigoZEVEZ(), QString());
+    const fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();
+    for (int i = 0; i < campos.Count(); ++i)
+        if (campos.Get_Campo(i).Get_Nombre().startsWith(QLatin1String("codZEVEZ_S_")))
+            EXPECT_EQ(campos.Get_Campo(i).Get_Valor(), QString());
+    const QString hash = sol.Get_Cabecera().Get_Hash();
+    EXPECT_FALSE(hash.isEmpty());
+    EXPECT_EQ(fd::updateHash(sol), hash);
+
+    int revisados = 0;
+    for (QWidget *w : form.registry().dataControls()) {
+        const std::optional<Editable> esperado = esperadoTrasDesbloqueo(form.registry(), w);
+        if (!esperado)
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        ++revisados;
+        EXPECT_EQ(w->isEnabled(), esperado->habilitado);
+        EXPECT_EQ(DataControl::of(w)->Color(), esperado->color);
+    }
+    EXPECT_GT(revisados, 0);
+    EXPECT_FALSE(form.registry().widget(QStringLiteral("dadescorreo"))->isEnabled());
+    // What the lock hid comes back; what the form keeps hidden stays hidden.
+    EXPECT_FALSE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton4"))->isHidden());
+    EXPECT_TRUE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton1"))->isHidden());
+    for (const char *n : {"GridCapital", "empresaspp", "M_act"})
+        EXPECT_TRUE(form.registry().widget(QLatin1String(n))->isEnabled()) << n;
+    // No sub-sector: grey, and its picker unavailable.
+    EXPECT_EQ(DataControl::of(form.registry().widget(QStringLiteral("projsubsector")))->Color(), kGris);
+    EXPECT_FALSE(form.registry().widget(QStringLiteral("BitBtnprojsubsector"))->isEnabled());
+}
+
+TEST_F(PresentacionTest, LimpiarCodigoHidesTheBarcodeAndEmptiesTheFields)
+{
+    abrir();
+    MostrarCodigo(form, QStringLiteral("333"));
+    auto *img = form.registry().get<QLabel>(QStringLiteral("IcodZEVEZ_S_1"));
+    EXPECT_FALSE(img->isHidden());
+    EXPECT_TRUE(form.TieneCodigo());
+    LimpiarCodigo(form);
+    EXPECT_TRUE(img->isHidden());
+    EXPECT_EQ(camposCodigo(form), QStringList(kCamposCodigo, QString()));
+    EXPECT_FALSE(form.TieneCodigo());
+}
+
+// ---- Applicant type ----
+
+struct CasoTipo {
+    const char *nombre;
+    bool pj1;
+    bool pj2;
+    bool centroHabilitado;  // the work-centre name field
+    QColor colorCentro;
+    bool centroObligado;
+    bool capitalVaciado;
+};
+void PrintTo(const CasoTipo &c, std::ostream *os) { *os << c.nombre; }
+
+class TipoSolicitanteTest : public ::testing::TestWithParam<CasoTipo> {
+protected:
+    vvtest::TempProgramFolder carpeta;
+    HostPrueba host;
+    TFPIC form;
+};
+
+TEST_P(TipoSolicitanteTest, WorkCentreFieldsFollowTheLegalForm)
+{
+    const CasoTipo &c = GetParam();
+    form.setHost(&host);
+    auto *centro = form.registry().get<TPBEditEx>(QStringLiteral("dadesnom_2"));
+    centro->setText(QStringLiteral("Centre"));
+    form.registry().gridData(QStringLiteral("GridCapital"))->setCell(0, 1, QStringLiteral("Soci"));
+    form.registry().get<TCheckBoxEx>(QStringLiteral("pj1"))->setChecked(c.pj1);
+    form.registry().get<TCheckBoxEx>(QStringLiteral("pj2"))->setChecked(c.pj2);
+
+    DeshabilitarCamposTipo(form);
+    HabilitarCamposTipo(form);
+
+    EXPECT_EQ(centro->isEnabled(), c.centroHabilitado);
+    EXPECT_EQ(centro->Color(), c.colorCentro);
+    EXPECT_EQ(centro->Obligado(), c.centroObligado);
+    EXPECT_EQ(centro->text().isEmpty(), !c.centroHabilitado);
+    EXPECT_EQ(form.registry().gridData(QStringLiteral("GridCapital"))->cell(0, 1).isEmpty(), c.capitalVaciado);
+    EXPECT_EQ(form.registry().widget(QStringLiteral("GridCapital"))->isEnabled(), !c.capitalVaciado);
+    if (c.pj2) {
+        auto *sigla = form.registry().get<TPBEditEx>(QStringLiteral("dadessigla_1"));
+        EXPECT_FALSE(sigla->Obligado());
+        auto *cnae = form.registry().get<TPBEditEx>(QStringLiteral("dadescnae_1"));
+        EXPECT_FALSE(cnae->isEnabled());
+        EXPECT_EQ(cnae->Color(), kBlanco);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormasJuridicas, TipoSolicitanteTest,
+    ::testing::Values(CasoTipo{"NoAnswerEmptiesEverything", false, false, false, kGris, false, true},
+                      CasoTipo{"WithoutLegalPersonalityNoWorkCentre", true, false, false, kGris, false, false},
+                      CasoTipo{"LegalPersonNeedsItsWorkCentre", false, true, true, kAmarillo, true, false}),
+    [](const ::testing::TestParamInfo<CasoTipo> &info) { return std::string(info.param.nombre); });
+
+} // namespace

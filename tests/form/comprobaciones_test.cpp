@@ -1,0 +1,495 @@
+#include "form/comprobaciones.h"
+
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/cp1252.h"
+#include "core/griddata.h"
+#include "core/mensajes.h"
+#include "core/solicitud.h"
+#include "core/tcrypto.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/focuscontroller.h"
+#include "dialogs/tfpobl.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+const QString kList = QStringLiteral("CP\tMunicipi\tComarca\r\n"
+                                     "08001\tBarcelona\tBarcelonès\r\n"
+                                     "17100\tLa Bisbal d'Empordà\tBaix Empordà\r\n"
+                                     "17100\tCorçà\tBaix Empordà\r\n"
+                                     "FI\r\n");
+
+QString msg(const char *codigo)
+{
+    return ObtenerMensajeError(QString::fromLatin1(codigo), QStringLiteral("cat"));
+}
+
+void settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+// One application form, shown and active, with its checks installed.
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TCrypto().encryptToFile(cp1252::encode(kList), folder.file(QStringLiteral("Llistats/cp.bd")));
+        form = std::make_unique<TFPIC>();
+        checks = &InstalarComprobaciones(*form);
+        checks->Enlaces.FAbriendoSolicitud = [this] { return abriendo; };
+        if (!FocusController::forWidget(form.get()))
+            new FocusController(form.get());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->Frame_empresas1()->setFocus(); // nothing pending when the form goes
+        settle();
+    }
+
+    // A field of the form, or of the company pages when the form has none of that name.
+    QWidget *field(const QString &name) const
+    {
+        if (QWidget *w = form->registry().widget(name))
+            return w;
+        return form->Frame_empresas1()->registry().widget(name);
+    }
+    TPBEditEx *edit(const QString &name) const { return qobject_cast<TPBEditEx *>(field(name)); }
+
+    // Gives the field the focus as a user would reach it (hidden fields are shown for the test).
+    void focus(QWidget *w)
+    {
+        form->Frame_empresas1()->IrAControl(w);
+        w->show();
+        w->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+
+    // Types into the field (replacing its text, as entering selects it all) and presses Tab.
+    void typeAndLeave(const QString &name, const QString &typed)
+    {
+        TPBEditEx *e = edit(name);
+        ASSERT_NE(e, nullptr) << name.toStdString();
+        focus(e);
+        ASSERT_EQ(QApplication::focusWidget(), e) << name.toStdString();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        for (QChar ch : typed)
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::keyClick(e, Qt::Key_Tab);
+        settle();
+    }
+
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogs;
+    std::unique_ptr<TFPIC> form;
+    ComprobacionesPIC *checks = nullptr;
+    bool abriendo = false;
+};
+
+struct ExitCase {
+    const char *name;
+    const char *field;
+    QString typed;
+    QString result;  // the field's text afterwards
+    QString message; // empty: no message
+};
+
+void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
+
+class ExitCheckTest : public FormFixture, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitCheckTest, LeavingTheFieldChecksItsText)
+{
+    const ExitCase &c = GetParam();
+    typeAndLeave(QString::fromLatin1(c.field), c.typed);
+    TPBEditEx *e = edit(QString::fromLatin1(c.field));
+    EXPECT_EQ(e->text(), c.result);
+    if (c.message.isEmpty()) {
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+        EXPECT_NE(QApplication::focusWidget(), e);
+    } else {
+        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        EXPECT_EQ(prompts.records().last().icon, PromptIcon::Information);
+        EXPECT_EQ(QApplication::focusWidget(), e); // the refused field holds the focus again
+    }
+}
+
+const QString kNif = QStringLiteral("Ha d'introduir un NIF vàlid");
+const QString kZero = QStringLiteral("El camp plantilla ha de ser més gran que zero.");
+const QString kStart = QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.");
+const QString kEnd = QStringLiteral("La data d'acabament no pot ser anterior a aquest any 2018.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, ExitCheckTest,
+    ::testing::Values(
+        ExitCase{"ShortCompanyNifIsPaddedAndRefused", "solnif", "1234567", "", kNif},
+        ExitCase{"CompanyNifIsNormalised", "solnif", "b12345674", "B12345674", ""},
+        ExitCase{"EightCharacterDniIsPaddedAndAccepted", "soldni", "1234567L", "01234567L", ""},
+        ExitCase{"WrongDniLetter", "soldni", "12345678A", "", msg("2005")},
+        ExitCase{"ShortPostalCode", "dadescp", "0800", "", msg("2010")},
+        ExitCase{"PostalCodePrefixOfThePlaceOfWork", "dadgcp", "18001", "",
+                 "El codi postal ha de començar per 08, 17, 25 o 43."},
+        ExitCase{"ShortTelephone", "dadestel1", "12345678", "", msg("2003")},
+        ExitCase{"MailWithoutDot", "dadescorreo", "a@b", "", msg("2009")},
+        ExitCase{"TwoMailsInOneField", "dadescorreo", "a@b.cc,c@d.ee", "",
+                 "No pot haver més d'un mail al camp mail"},
+        ExitCase{"GoodMail", "dadescorreoreplegal", "nom@empresa.cat", "nom@empresa.cat", ""},
+        ExitCase{"ClosedYearOutOfRange", "dadesexertanc", "2016", "", msg("2022")},
+        ExitCase{"ClosedYearInRange", "dadesexertanc", "2018", "2018", ""},
+        ExitCase{"FoundationYearAboveTheMaximum", "anyf", "2020", "", msg("2018")},
+        ExitCase{"TwoDigitFoundationYear", "anyf", "19", "", msg("2017")},
+        ExitCase{"AmountGetsThousandsAndDecimals", "dadesfac", "1234,5", "1.234,50", ""},
+        ExitCase{"SecondCommaIsDropped", "dadesfac", "12,5,3", "12,53", ""},
+        ExitCase{"LettersAreDroppedFromAmounts", "dadesact", "1a2b", "12,00", ""},
+        ExitCase{"LettersAreDroppedFromTelephones", "dadestel1", "12a34567b89", "123456789", ""},
+        ExitCase{"AmountAboveWhatTheFieldHolds", "solimport", "123456789012345", "",
+                 "El valor introduït ha de ser menor o igual que 999.999.999.999,99."},
+        ExitCase{"WorkforceOfZero", "dadesplantilla", "0", "", kZero},
+        ExitCase{"WorkforceOfTwelve", "dadesplantilla", "12", "12,00", ""},
+        ExitCase{"ShareholderWorkforceOfZero", "fitxempacplan1", "0", "0,00", ""},
+        ExitCase{"ShareOverAHundred", "fitxempacpar1", "100,5", "", msg("2011")},
+        ExitCase{"ShareWithTwoDecimals", "fitxempacpar2", "33,3", "33,30", ""},
+        ExitCase{"CompanyCountGetsThousands", "dadgnemp", "1234", "1.234", ""},
+        ExitCase{"DayAfterTheMonthsEnd", "soldiaf", "32", "", msg("2020")},
+        ExitCase{"LastStartDateAccepted", "dginiral", "31/12/2019", "31/12/2019", ""},
+        ExitCase{"StartDateAfter2019", "dginiral", "01/01/2020", "", kStart},
+        ExitCase{"StartDateBefore2018", "dginiral", "31/12/2017", "", kStart},
+        ExitCase{"EndDateIn2021Accepted", "dgfinral", "15/1/2021", "15/01/2021", ""},
+        ExitCase{"EndDateIn2017", "dgfinral", "01/06/2017", "", kEnd},
+        ExitCase{"NotADate", "dginiral", "32/01/2019", "", msg("2008")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    CompanyPages, ExitCheckTest,
+    ::testing::Values(
+        ExitCase{"ShortCompanyNif", "fitxemnif", "1234567", "", kNif},
+        ExitCase{"WrongDni", "fitxempdni", "12345678A", "", msg("2005")},
+        ExitCase{"WorkforceOfZero", "fitxemplantilla", "0", "", kZero},
+        ExitCase{"ShareholderWorkforceOfZeroIsKept", "plantilla1", "0", "0", ""},
+        ExitCase{"ShareholderWorkforce", "plantilla2", "7", "7,00", ""},
+        ExitCase{"ClosedYearOutOfRange", "fitxemptanc", "2019", "", msg("2022")},
+        ExitCase{"Turnover", "fitxempfac", "1000000", "1.000.000,00", ""},
+        ExitCase{"RemunerationAboveWhatTheFieldHolds", "fimportremuneracio", "1234567890", "",
+                 "El valor introduït ha de ser menor o igual que 999.999.999,99."},
+        ExitCase{"PostalCodePrefixOfThePlaceOfWork", "dadgcp_par", "50001", "",
+                 "El codi postal ha de començar per 08, 17, 25 o 43."},
+        ExitCase{"Telephone", "fitxempdadestelfmobil", "612345678", "612345678", ""},
+        ExitCase{"Day", "fdiaf", "0", "", msg("2020")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FormFixture, AmountLosesItsThousandsWhileEditedAndRegainsThemWhenLeft)
+{
+    edit("dadesfac")->setText(QStringLiteral("1.234,00"));
+    focus(edit("dadesfac"));
+    EXPECT_EQ(edit("dadesfac")->text(), QStringLiteral("1234"));
+    QTest::keyClick(edit("dadesfac"), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(edit("dadesfac")->text(), QStringLiteral("1.234,00"));
+}
+
+struct LookupCase {
+    const char *name;
+    const char *field, *municipality, *comarca;
+    QString code;
+    int chooserRow; // 0: no chooser expected
+    QString town, county, message;
+};
+
+void PrintTo(const LookupCase &c, std::ostream *os) { *os << c.name; }
+
+class PostalLookupTest : public FormFixture, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(PostalLookupTest, ValidCodeFillsMunicipalityAndComarca)
+{
+    const LookupCase &c = GetParam();
+    edit(c.municipality)->setText(QStringLiteral("abans"));
+    edit(c.comarca)->setText(QStringLiteral("abans"));
+    if (c.chooserRow > 0)
+        dialogs.expect(QStringLiteral("Fpobl"), [row = c.chooserRow](QDialog &d) {
+            auto &chooser = static_cast<dialogs::TFpobl &>(d);
+            chooser.StringGrid1->setRow(row);
+            chooser.aceptar->trigger();
+            return chooser.result();
+        });
+    typeAndLeave(QString::fromLatin1(c.field), c.code);
+    EXPECT_EQ(edit(c.field)->text(), c.code);
+    EXPECT_EQ(edit(c.municipality)->text(), c.town);
+    EXPECT_EQ(edit(c.comarca)->text(), c.county);
+    EXPECT_EQ(prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostalLookupTest,
+    ::testing::Values(
+        LookupCase{"OneMatch", "dadescp", "dadesmunici", "dadescomarca", "08001", 0, "Barcelona",
+                   "Barcelonès", ""},
+        LookupCase{"NoMatch", "dadescp", "dadesmunici", "dadescomarca", "43001", 0, "", "",
+                   "No s'ha trobat cap codi amb aquesta numeració"},
+        LookupCase{"SharedCodeTakesTheChoice", "dadescp", "dadesmunici", "dadescomarca", "17100", 2,
+                   "Corçà", "Baix Empordà", ""},
+        LookupCase{"CompanyPages", "fitxempcp", "fitxempmuni", "fitxempcomar", "08001", 0,
+                   "Barcelona", "Barcelonès", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
+{
+    const QString order = QStringLiteral("La data d'acabament ha de ser posterior a la data d'inici.");
+    typeAndLeave(QStringLiteral("dginiral"), QStringLiteral("01/06/2019"));
+    typeAndLeave(QStringLiteral("dgfinral"), QStringLiteral("01/01/2019"));
+    EXPECT_EQ(prompts.texts(), QStringList{order});
+    EXPECT_TRUE(edit("dgfinral")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), edit("dgfinral"));
+    EXPECT_TRUE(edit("projdurada")->text().isEmpty());
+
+    prompts.clear();
+    edit("dgfinral")->setText(QStringLiteral("01/02/2019"));
+    typeAndLeave(QStringLiteral("dginiral"), QStringLiteral("01/03/2019"));
+    EXPECT_EQ(prompts.texts(), QStringList{order});
+    EXPECT_EQ(edit("dginiral")->text(), QStringLiteral("01/03/2019"));
+    EXPECT_TRUE(edit("dgfinral")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), edit("dgfinral"));
+
+    prompts.clear();
+    typeAndLeave(QStringLiteral("dgfinral"), QStringLiteral("01/03/2019"));
+    EXPECT_TRUE(prompts.texts().isEmpty()); // the same day is accepted
+    EXPECT_FALSE(edit("projdurada")->text().isEmpty());
+}
+
+TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated)
+{
+    XmlElement root(QStringLiteral("anexos"));
+    const FicheroDatos::TXMLAnexosType anexos(&root);
+    for (const char *id : {"1", "pag1"}) {
+        const FicheroDatos::TXMLAnexoType a = anexos.Add();
+        a.Set_Id(QString::fromLatin1(id));
+        const FicheroDatos::TXMLCampoType campo = a.Get_Datos_anexo().Get_Campos().Add();
+        campo.Set_Nombre(QStringLiteral("fitxempdginiral"));
+        campo.Set_Valor(QStringLiteral("01/01/2018"));
+    }
+    int cleared = 0;
+    checks->Enlaces.Anexos = [&] { return std::optional<FicheroDatos::TXMLAnexosType>(anexos); };
+    checks->Enlaces.LimpiarCambioEmpresa = [&] { ++cleared; };
+    GridData *empresas = form->registry().gridData(QStringLiteral("empresaspp"));
+    empresas->setRowCells(1, {QStringLiteral("B12345674"), QStringLiteral("EMPRESA"),
+                              QStringLiteral("Validada")});
+    empresas->setRow(1, false);
+    edit("validada")->setText(QStringLiteral("SÍ"));
+    // What the company pages' change hook does: an edit withdraws the validation.
+    edit("fitxempdginiral")->OnCambio = [&](QWidget *) {
+        edit("validada")->setText(QStringLiteral("NO"));
+        empresas->setCell(2, 1, QStringLiteral("No validada"));
+    };
+
+    typeAndLeave(QStringLiteral("dginiral"), QStringLiteral("15/03/2019"));
+
+    EXPECT_EQ(anexos.Get_Anexo(0).Get_Datos_anexo().Get_Campos().Get_Campo(0).Get_Valor(),
+              QStringLiteral("15/03/2019"));
+    EXPECT_EQ(anexos.Get_Anexo(1).Get_Datos_anexo().Get_Campos().Get_Campo(0).Get_Valor(),
+              QStringLiteral("01/01/2018")); // no company record
+    EXPECT_EQ(edit("fitxempdginiral")->text(), QStringLiteral("15/03/2019"));
+    EXPECT_EQ(edit("validada")->text(), QStringLiteral("SÍ"));
+    EXPECT_EQ(empresas->cell(2, 1), QStringLiteral("Validada"));
+    EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(FormFixture, ShortDescriptionIsRefusedWithoutHoldingTheFocus)
+{
+    typeAndLeave(QStringLiteral("projdescrip"), QStringLiteral("Massa curta"));
+    EXPECT_EQ(prompts.texts(),
+              QStringList{QStringLiteral(
+                  "El camp \"Descripció del projecte\" ha de tenir, com a mínim, 20 caràcters.")});
+    EXPECT_TRUE(edit("projdescrip")->text().isEmpty());
+    EXPECT_TRUE(edit("solproject")->text().isEmpty());
+    EXPECT_NE(QApplication::focusWidget(), edit("projdescrip"));
+
+    prompts.clear();
+    typeAndLeave(QStringLiteral("projdescrip"), QStringLiteral("Un projecte prou ben descrit"));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(edit("solproject")->text(), QStringLiteral("Un projecte prou ben descrit"));
+    EXPECT_EQ(edit("fitxempproj")->text(), QStringLiteral("Un projecte prou ben descrit"));
+}
+
+TEST_F(FormFixture, CompanySharesAboveAHundredAreRefused)
+{
+    typeAndLeave(QStringLiteral("participacion1"), QStringLiteral("60"));
+    EXPECT_EQ(edit("participacion1")->text(), QStringLiteral("60,00"));
+    typeAndLeave(QStringLiteral("participacion2"), QStringLiteral("40,01"));
+    EXPECT_EQ(prompts.texts(),
+              QStringList{QStringLiteral("Ha de reomplir el quadre de la distribució del capital "
+                                         "totalment o fins que s'especifiqui el 100% de la "
+                                         "participació.")});
+    EXPECT_TRUE(edit("participacion2")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), edit("participacion2"));
+}
+
+TEST_F(FormFixture, ApplicantSharesAreRefusedWhileTheCapitalGridExceedsTheWhole)
+{
+    GridData *capital = form->registry().gridData(QStringLiteral("GridCapital"));
+    capital->setRowCount(3);
+    capital->setCell(3, 1, QStringLiteral("60,00"));
+    capital->setCell(3, 2, QStringLiteral("50,00"));
+    typeAndLeave(QStringLiteral("fitxempacpar3"), QString()); // also when left empty
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("No pot superar el 100% de la participació.")});
+    EXPECT_EQ(QApplication::focusWidget(), edit("fitxempacpar3"));
+}
+
+// ---- Applicant type ----
+
+struct TypeFixture : FormFixture {
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        mida = form->registry().get<TComboBoxExt>(QStringLiteral("dadesmida"));
+        ASSERT_NE(mida, nullptr);
+        mida->setCurrentIndex(3); // "gran"
+        checks->TipoAnterior = 3;
+        dpc = form->registry().gridData(QStringLiteral("dpc"));
+        dpc->setCell(0, 1, QStringLiteral("Persona"));
+        edit("Imp2")->setText(QStringLiteral("1.000,00"));
+        edit("dadestipus")->setText(QStringLiteral("Societat limitada"));
+        checks->Enlaces.CalcularPresupuesto = [this] { ++recomputed; };
+    }
+    void choose(int index)
+    {
+        mida->setCurrentIndex(index);
+        emit mida->activated(index);
+        settle();
+    }
+    TComboBoxExt *mida = nullptr;
+    GridData *dpc = nullptr;
+    int recomputed = 0;
+};
+
+const QString kQuestion = QStringLiteral(
+    "Aquest canvi suposa esborrar les dades dels requadres de despeses del sol·licitant. Desitja "
+    "continuar?");
+
+TEST_F(TypeFixture, RefusingTheQuestionPutsThePreviousTypeBack)
+{
+    prompts.answer(false);
+    choose(4);
+    EXPECT_EQ(prompts.texts(), QStringList{kQuestion});
+    EXPECT_EQ(prompts.records().last().kind, vvtest::PromptRecord::Confirm);
+    EXPECT_EQ(prompts.records().last().icon, PromptIcon::Information);
+    EXPECT_EQ(mida->currentIndex(), 3);
+    EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
+    EXPECT_EQ(edit("Imp2")->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(edit("dadestipus")->text(), QStringLiteral("Societat limitada"));
+    EXPECT_EQ(checks->TipoAnterior, 3);
+    EXPECT_EQ(recomputed, 0);
+}
+
+TEST_F(TypeFixture, AcceptingTheQuestionEmptiesTheApplicantsExpenses)
+{
+    prompts.answer(true);
+    choose(4);
+    EXPECT_EQ(prompts.texts(), QStringList{kQuestion});
+    EXPECT_EQ(mida->currentIndex(), 4);
+    EXPECT_TRUE(dpc->cell(0, 1).isEmpty());
+    EXPECT_EQ(dpc->RowCount(), 2);
+    for (const char *total : {"Imp2", "Imp3", "Imp6", "Imp9"})
+        EXPECT_EQ(edit(total)->text(), QStringLiteral("0,00")) << total;
+    EXPECT_TRUE(edit("dadestipus")->text().isEmpty());
+    EXPECT_EQ(edit("dadesmida2")->text(), mida->itemText(4));
+    EXPECT_EQ(checks->TipoAnterior, 4);
+    EXPECT_EQ(recomputed, 1);
+}
+
+TEST_F(TypeFixture, ChangesAmongCompanySizesOrWhileOpeningAskNothing)
+{
+    choose(0); // gran -> micro: no question (an unexpected one fails the test)
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
+    EXPECT_EQ(checks->TipoAnterior, 0);
+    abriendo = true;
+    choose(4);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
+    EXPECT_EQ(checks->TipoAnterior, 4);
+}
+
+// ---- Entering, typing and mirrors ----
+
+TEST_F(FormFixture, EnteringAnEmptyFieldShowsItsHelpUnlessADocumentIsBeingOpened)
+{
+    folder.write(QStringLiteral("Ajuda/ajuda18.rvf"), "<p>Facturació</p>");
+    dialogs.expectResult(QStringLiteral("FAyuda00"), QDialog::Accepted);
+    focus(edit("dadesfac"));
+    EXPECT_EQ(dialogs.shown(), QStringList{QStringLiteral("FAyuda00")});
+
+    edit("dadescp")->setFocus(); // leave
+    settle();
+    edit("dadesfac")->setText(QStringLiteral("5,00"));
+    focus(edit("dadesfac")); // filled: no help
+    edit("dadescp")->setFocus();
+    settle();
+    edit("dadesfac")->clear();
+    abriendo = true;
+    focus(edit("dadesfac")); // opening a document: no help
+    EXPECT_EQ(dialogs.shown().size(), 1);
+}
+
+TEST_F(FormFixture, MirrorsAndJoinedNamesFollowTheTypedText)
+{
+    typeAndLeave(QStringLiteral("solemp"), QStringLiteral("acme"));
+    EXPECT_EQ(edit("dadesnom")->text(), QStringLiteral("ACME"));
+    typeAndLeave(QStringLiteral("dadesreplegalnom"), QStringLiteral("Anna"));
+    typeAndLeave(QStringLiteral("dadesreplegalcognom2"), QStringLiteral("Puig"));
+    EXPECT_EQ(edit("solnombre")->text(), QStringLiteral("Anna Puig"));
+    EXPECT_EQ(edit("dadesreplegal")->text(), QStringLiteral("Anna Puig"));
+    typeAndLeave(QStringLiteral("fitxemprepresentantnom"), QStringLiteral("Pere"));
+    typeAndLeave(QStringLiteral("fitxemprepresentantcognom1"), QStringLiteral("Vila"));
+    EXPECT_EQ(edit("fitxempsenyor")->text(), QStringLiteral("Pere Vila"));
+}
+
+TEST_F(FormFixture, MemoKeepsItsFirstFifteenLines)
+{
+    auto *memo = form->registry().get<TMemoEx>(QStringLiteral("dadgmem"));
+    ASSERT_NE(memo, nullptr);
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral("línia %1").arg(i);
+    memo->setText(lines.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(memo->text(), lines.mid(0, 15).join(QStringLiteral("\r\n")));
+    focus(memo);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->blockCount(), 15);
+}
+
+TEST_F(FormFixture, LegalEntityDecidesWhetherTheGroupingNatureApplies)
+{
+    TPBEditEx *natu = edit("dadesnatu");
+    edit("dadestipus")->setText(QStringLiteral("Agrupació amb personalitat jurídica pròpia (Constituïda) "));
+    EXPECT_TRUE(natu->isEnabled());
+    EXPECT_TRUE(natu->Obligado());
+    natu->setText(QStringLiteral("Consorci"));
+    edit("dadestipus")->setText(QStringLiteral("Societat anònima"));
+    EXPECT_FALSE(natu->isEnabled());
+    EXPECT_FALSE(natu->Obligado());
+    EXPECT_TRUE(natu->text().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,682 @@
+#include "form/tfpic.h"
+
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/tcrypto.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+#include "form/carpetadocumento.h"
+#include "form/crearfpic.h"
+#include "form/tframe_empresas.h"
+#include "shell/identidad.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vv;
+using namespace vv::form;
+using namespace vv::FicheroDatos;
+
+namespace {
+
+// The main window as the form sees it: records what the form tells it.
+class HostPrueba : public DocumentHost, public FormHost {
+public:
+    struct Entrada {
+        QString documento, mensaje;
+        QObject *control;
+    };
+    QList<Entrada> entradas;
+    bool cierreCancelado = false;
+    bool acopladas = false;
+    bool principalHabilitada = true;
+    QList<bool> cambiosHabilitada;
+
+    void AnadirError(const QString &d, const QString &m, QObject *c, int) override
+    {
+        entradas.append({d, m, c});
+    }
+    void SetCierreCancelado(bool v) override { cierreCancelado = v; }
+    bool ErroresVisibles() const override { return acopladas; }
+    void OcultarErrores() override { acopladas = false; }
+    void ActualizarAcciones() override {}
+    void LimpiarErrores() override { entradas.clear(); }
+    bool HayErrores() const override { return !entradas.isEmpty(); }
+    void AcoplarErrores() override { acopladas = true; }
+    void SetPrincipalHabilitada(bool h) override
+    {
+        principalHabilitada = h;
+        cambiosHabilitada.append(h);
+    }
+};
+
+QString ruta(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+
+void escribirCifrado(const QString &nombre, const QByteArray &plano)
+{
+    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    TCrypto().encryptToFile(plano, ruta(nombre));
+}
+
+// A document as the documents panel creates it, with its folder.
+void crearDocumento(const QString &nombre)
+{
+    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    saveEncryptedDocument(newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
+                                               QStringLiteral("1.0")),
+                          ruta(nombre));
+    QDir().mkpath(shell::identidad::carpetaSolicitud(nombre));
+}
+
+QByteArray plano(const QString &nombre) { return TCrypto().decryptFile(ruta(nombre)); }
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A document with the given header and data, written encrypted.
+QByteArray documentoXml(const QString &cabeceraExtra, const QString &estado, const QString &datos)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera>"
+                           "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
+                           "<version>1.0</version><hash/><estado>%1</estado>"
+                           "<codigoZEVEZ>123456789012345</codigoZEVEZ>%2</cabecera><datos>%3</datos>"
+                           "</solicitud>")
+                .arg(estado, cabeceraExtra, datos))
+        .toUtf8();
+}
+
+class TFPICTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TFPIC> nuevoFormulario()
+    {
+        auto f = std::make_unique<TFPIC>();
+        f->setHost(&host);
+        f->setFormHost(&host);
+        return f;
+    }
+    std::unique_ptr<TFPIC> abrir(const QString &nombre)
+    {
+        auto f = nuevoFormulario();
+        f->AbrirSolicitud(nombre);
+        return f;
+    }
+    template <class T>
+    static T *control(TFPIC &f, const char *nombre)
+    {
+        T *c = f.registry().get<T>(QString::fromUtf8(nombre));
+        EXPECT_NE(c, nullptr) << nombre;
+        return c;
+    }
+
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompter;
+    HostPrueba host;
+};
+
+// ---- Round trip ----
+
+struct Contenido {
+    QString empresa = QString::fromUtf8("ACME INDÚSTRIES SL");
+    QString memo = QStringLiteral("Primera línia\r\nSegona línia\r\n\r\nQuarta");
+    bool sol2 = true;
+    int mida = 1;
+    QList<QStringList> aep = {
+        {QStringLiteral("Universitat A"), QStringLiteral("Girona"), QStringLiteral("U"),
+         QStringLiteral("UdG"), QStringLiteral("C1"), QStringLiteral("1")},
+        {QStringLiteral("Centre B"), QStringLiteral("Reus"), QStringLiteral("C"), QString(),
+         QStringLiteral("C2"), QStringLiteral("2")}};
+};
+
+void omplir(TFPIC &f, const Contenido &c)
+{
+    f.registry().get<TPBEditEx>(QStringLiteral("solemp"))->setText(c.empresa);
+    f.registry().get<TMemoEx>(QStringLiteral("dadgmem"))->setText(c.memo);
+    f.registry().get<TCheckBoxEx>(QStringLiteral("sol2"))->setChecked(c.sol2);
+    f.registry().get<TComboBoxExt>(QStringLiteral("dadesmida"))->setCurrentIndex(c.mida);
+    GridData &aep = *f.grid(QStringLiteral("aep"));
+    for (const QStringList &fila : c.aep)
+        AnadirFila(aep, fila);
+}
+
+TEST_F(TFPICTest, ShowsAfterReopeningWhatWasFilledAndSaved)
+{
+    crearDocumento(QStringLiteral("Prova"));
+    const Contenido c;
+    {
+        auto f = abrir(QStringLiteral("Prova"));
+        omplir(*f, c);
+        f->GuardarSolicitud();
+        EXPECT_TRUE(f->SinCambios());
+        EXPECT_TRUE(f->FormClose());
+    }
+    EXPECT_TRUE(prompter.records().isEmpty());
+
+    auto f = abrir(QStringLiteral("Prova"));
+    EXPECT_EQ(control<TPBEditEx>(*f, "solemp")->text(), c.empresa);
+    EXPECT_EQ(control<TMemoEx>(*f, "dadgmem")->text(), c.memo);
+    EXPECT_TRUE(control<TCheckBoxEx>(*f, "sol2")->isChecked());
+    EXPECT_FALSE(control<TCheckBoxEx>(*f, "sol1")->isChecked());
+    EXPECT_EQ(control<TComboBoxExt>(*f, "dadesmida")->currentIndex(), c.mida);
+    const GridData &aep = *f->grid(QStringLiteral("aep"));
+    ASSERT_EQ(aep.RowCount(), 3);
+    for (int r = 0; r < c.aep.size(); ++r)
+        for (int col = 0; col <= aep.ColCount(); ++col)
+            EXPECT_EQ(aep.cell(col, r + 1), c.aep[r].value(col)) << r << "," << col;
+    EXPECT_EQ(aep.cell(aep.ColCount(), 0), QStringLiteral("ID"));
+    EXPECT_TRUE(f->SinCambios());
+}
+
+TEST_F(TFPICTest, SavingAgainWithoutChangesWritesTheSameText)
+{
+    crearDocumento(QStringLiteral("Igual"));
+    {
+        auto f = abrir(QStringLiteral("Igual"));
+        omplir(*f, Contenido());
+        f->GuardarSolicitud();
+    }
+    const QByteArray primera = plano(QStringLiteral("Igual"));
+    auto f = abrir(QStringLiteral("Igual"));
+    EXPECT_TRUE(f->SinCambios());
+    f->GuardarSolicitud();
+    EXPECT_EQ(plano(QStringLiteral("Igual")), primera);
+
+    // The saved digest is the one of the tree with an empty hash.
+    XmlDocument doc = loadEncryptedDocument(ruta(QStringLiteral("Igual")));
+    const TXMLSolicitudType raiz = GetSolicitud(doc);
+    const QString hash = raiz.Get_Cabecera().Get_Hash();
+    EXPECT_EQ(hash.size(), 64);
+    EXPECT_EQ(updateHash(raiz), hash);
+}
+
+TEST_F(TFPICTest, CountsEveryKindOfEditAsAChange)
+{
+    const std::vector<std::pair<const char *, std::function<void(TFPIC &)>>> cambios = {
+        {"edit", [](TFPIC &f) { f.registry().get<TPBEditEx>(QStringLiteral("solnif"))->setText(QStringLiteral("B1")); }},
+        {"memo line break", [](TFPIC &f) {
+             auto *m = f.registry().get<TMemoEx>(QStringLiteral("dadgmem"));
+             m->setText(m->text() + QStringLiteral("\r\n"));
+         }},
+        {"check box", [](TFPIC &f) { f.registry().get<TCheckBoxEx>(QStringLiteral("sol1"))->setChecked(true); }},
+        {"combo box", [](TFPIC &f) { f.registry().get<TComboBoxExt>(QStringLiteral("dadesmida"))->setCurrentIndex(2); }},
+        {"hidden key", [](TFPIC &f) { f.grid(QStringLiteral("aep"))->setCell(5, 1, QStringLiteral("9")); }},
+        {"grid row", [](TFPIC &f) { AnadirFila(*f.grid(QStringLiteral("act")), {QStringLiteral("1"), QStringLiteral("A")}); }},
+    };
+    crearDocumento(QStringLiteral("Canvis"));
+    {
+        auto f = abrir(QStringLiteral("Canvis"));
+        omplir(*f, Contenido());
+        f->GuardarSolicitud();
+    }
+    for (const auto &[nom, canviar] : cambios) {
+        auto f = abrir(QStringLiteral("Canvis"));
+        ASSERT_TRUE(f->SinCambios()) << nom;
+        canviar(*f);
+        EXPECT_FALSE(f->SinCambios()) << nom;
+    }
+}
+
+// ---- Closing ----
+
+TEST_F(TFPICTest, ClosingAChangedDocumentAsksAndSavesOnlyOnYes)
+{
+    crearDocumento(QStringLiteral("Tanca"));
+    {
+        auto f = abrir(QStringLiteral("Tanca"));
+        f->GuardarSolicitud();
+    }
+    const QByteArray guardat = bytes(ruta(QStringLiteral("Tanca")));
+
+    for (const bool si : {false, true}) {
+        prompter.clear();
+        auto f = abrir(QStringLiteral("Tanca"));
+        control<TPBEditEx>(*f, "solemp")->setText(si ? QStringLiteral("SÍ") : QStringLiteral("NO"));
+        prompter.answer(si);
+        EXPECT_TRUE(f->FormClose());
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Tanca?")});
+        EXPECT_FALSE(host.cierreCancelado);
+        if (!si) {
+            EXPECT_EQ(bytes(ruta(QStringLiteral("Tanca"))), guardat);
+        }
+    }
+    auto f = abrir(QStringLiteral("Tanca"));
+    EXPECT_EQ(control<TPBEditEx>(*f, "solemp")->text(), QString::fromUtf8("SÍ"));
+}
+
+TEST_F(TFPICTest, ClosingADocumentNeverSavedByAWindowAlwaysAsks)
+{
+    crearDocumento(QStringLiteral("Nova"));
+    auto f = abrir(QStringLiteral("Nova"));
+    prompter.answer(false);
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Nova?")});
+}
+
+// ---- Damaged and foreign documents ----
+
+struct Danyat {
+    const char *cas;
+    std::function<void(const QString &nombre)> escribir;
+};
+
+TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
+{
+    const std::vector<Danyat> casos = {
+        {"truncated", [](const QString &n) {
+             crearDocumento(n);
+             QFile f(ruta(n));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.resize(f.size() / 2);
+         }},
+        {"plain text", [](const QString &n) {
+             QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+             QFile f(ruta(n));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("<?xml version=\"1.0\"?><solicitud/>");
+         }},
+        {"too short", [](const QString &n) {
+             QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+             QFile f(ruta(n));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("abc");
+         }},
+        {"other root", [](const QString &n) {
+             escribirCifrado(n, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ini><proxy/></ini>");
+         }},
+        {"not xml", [](const QString &n) { escribirCifrado(n, "PK\x03\x04 no xml"); }},
+        {"combo value not a number", [](const QString &n) {
+             escribirCifrado(n, documentoXml({}, {}, QStringLiteral(
+                 "<campos><campo><nombre>dadesmida</nombre><valor>x</valor></campo></campos>")));
+         }},
+        {"amount not a number", [](const QString &n) {
+             escribirCifrado(n, documentoXml({}, {}, QStringLiteral(
+                 "<tablas><tabla><id>dcd2</id><filas><fila><columna>a</columna><columna>R</columna>"
+                 "<columna/><columna/><columna>mil</columna><columna/></fila><fila/></filas>"
+                 "</tabla></tablas>")));
+         }},
+    };
+    for (const Danyat &c : casos) {
+        const QString nombre = QString::fromUtf8(c.cas).replace(QLatin1Char(' '), QLatin1Char('_'));
+        c.escribir(nombre);
+        const QByteArray abans = bytes(ruta(nombre));
+        auto f = nuevoFormulario();
+        bool fallo = false;
+        try {
+            f->AbrirSolicitud(nombre);
+        } catch (const VvError &) {
+            fallo = true;
+        }
+        prompter.clear();
+        if (fallo) {
+            EXPECT_FALSE(f->Abierta()) << c.cas;
+            EXPECT_THROW(f->GuardarSolicitud(), VvError) << c.cas;
+            EXPECT_TRUE(f->FormClose()) << c.cas;
+            EXPECT_TRUE(prompter.records().isEmpty()) << c.cas;
+        } else {
+            // A damaged value that opens is read as nothing selected; never saved by opening.
+            EXPECT_EQ(c.cas, std::string("combo value not a number"));
+            EXPECT_EQ(control<TComboBoxExt>(*f, "dadesmida")->currentIndex(), -1);
+        }
+        EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
+        const QStringList resto = QDir(shell::identidad::GetRutaSolicitudes()).entryList(QDir::Files);
+        for (const QString &fichero : resto)
+            EXPECT_FALSE(fichero.startsWith(QLatin1String("t_"))) << c.cas;
+    }
+}
+
+TEST_F(TFPICTest, OpensTreesWithUnknownOrMissingElementsAsTheyAre)
+{
+    struct Caso {
+        const char *cas;
+        QString extra;
+        QString datos;
+        bool sinCambiosTrasGuardar;
+    };
+    const std::vector<Caso> casos = {
+        // A header of its own never matches the rebuilt one.
+        {"unknown header element", QStringLiteral("<cdnumrefdocum>R1</cdnumrefdocum>"), {}, false},
+        {"unknown field", {}, QStringLiteral("<campos><campo><nombre>inexistent</nombre><valor>1</valor></campo>"
+                                             "<campo><nombre>SOLEMP</nombre><valor>X</valor></campo></campos>"), true},
+        {"unknown grid", {}, QStringLiteral("<tablas><tabla><id>inexistent</id><filas><fila><columna>1</columna>"
+                                            "</fila></filas></tabla></tablas>"), false}, // stored tables are never dropped
+        {"no data", {}, {}, true},
+    };
+    for (const Caso &c : casos) {
+        const QString nombre = QString::fromUtf8(c.cas).replace(QLatin1Char(' '), QLatin1Char('_'));
+        escribirCifrado(nombre, documentoXml(c.extra, {}, c.datos));
+        const QByteArray abans = bytes(ruta(nombre));
+        auto f = abrir(nombre);
+        EXPECT_TRUE(f->Abierta()) << c.cas;
+        // None of these was saved by a window (empty digest, or a header of its own).
+        EXPECT_FALSE(f->SinCambios()) << c.cas;
+        EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
+        f->GuardarSolicitud();
+        auto g = abrir(nombre);
+        EXPECT_EQ(g->SinCambios(), c.sinCambiosTrasGuardar) << c.cas;
+        if (QString(c.cas) == QLatin1String("unknown field")) {
+            EXPECT_EQ(control<TPBEditEx>(*g, "solemp")->text(), QStringLiteral("X"));
+        }
+    }
+}
+
+TEST_F(TFPICTest, LoadsGridsWithMoreOrFewerColumnsThanTheForm)
+{
+    // `lliu` shows two columns and keeps its key in the third.
+    struct Caso {
+        const char *cas;
+        QStringList guardadas;
+        QStringList vistas; // columns 0, 1 and the key after loading
+    };
+    const std::vector<Caso> casos = {
+        {"more", {"Informe", "01/01/2020", "7", "sobrant", "més"}, {"Informe", "01/01/2020", "7"}},
+        {"fewer", {"Informe"}, {"Informe", "", ""}},
+        {"exact", {"Informe", "02/02/2020", "3"}, {"Informe", "02/02/2020", "3"}},
+    };
+    for (const Caso &c : casos) {
+        QString columnas;
+        for (const QString &v : c.guardadas)
+            columnas += QStringLiteral("<columna>%1</columna>").arg(v);
+        const QString nombre = QString::fromUtf8(c.cas);
+        escribirCifrado(nombre, documentoXml({}, {}, QStringLiteral(
+            "<tablas><tabla><id>lliu</id><filas><fila>%1</fila><fila/></filas></tabla></tablas>")
+            .arg(columnas)));
+        auto f = abrir(nombre);
+        const GridData &g = *f->grid(QStringLiteral("lliu"));
+        EXPECT_EQ(g.RowCount(), 2) << c.cas;
+        EXPECT_EQ((QStringList{g.cell(0, 1), g.cell(1, 1), g.cell(2, 1)}), c.vistas) << c.cas;
+        f->GuardarSolicitud();
+        XmlDocument doc = loadEncryptedDocument(ruta(nombre));
+        const TXMLTablasType tablas = GetSolicitud(doc).Get_Datos().Get_Tablas();
+        bool vista = false;
+        for (int i = 0; i < tablas.Count(); ++i)
+            if (tablas.Get_Tabla(i).Get_Id() == QLatin1String("lliu")) {
+                vista = true;
+                const TXMLFilaType fila = tablas.Get_Tabla(i).Get_Filas().Get_Fila(0);
+                EXPECT_EQ(fila.Count(), 3) << c.cas; // ColCount + 1, as every stored grid
+            }
+        EXPECT_TRUE(vista) << c.cas;
+    }
+}
+
+// ---- State, hooks and the set-up at opening ----
+
+TEST_F(TFPICTest, OpensPresentedDocumentsLockedAndOthersEditable)
+{
+    struct Caso {
+        const char *estado;
+        QStringList llamadas;
+    };
+    const std::vector<Caso> casos = {
+        {"Presentada", {"Deshabilitar", "Bloquear", "MostrarCodigo 123456789012345"}},
+        {"PresentadaM", {"Deshabilitar", "Bloquear", "SinBarras 123456789012345"}},
+        {"", {"Limpiar", "Deshabilitar", "dadesmida"}},
+        {"presentada", {"Limpiar", "Deshabilitar", "dadesmida"}},
+    };
+    for (const Caso &c : casos) {
+        const QString nombre = QStringLiteral("E_") + QString::fromUtf8(c.estado);
+        escribirCifrado(nombre, documentoXml({}, QString::fromUtf8(c.estado), {}));
+        auto f = nuevoFormulario();
+        QStringList llamadas;
+        bool abriendoSiempre = true;
+        const auto anota = [&](const QString &que) {
+            llamadas << que;
+            abriendoSiempre = abriendoSiempre && f->FAbriendoSolicitud;
+        };
+        f->ganchos.DeshabilitarCamposTipo = [&] { anota(QStringLiteral("Deshabilitar")); };
+        f->ganchos.BloquearFormulario = [&] { anota(QStringLiteral("Bloquear")); };
+        f->ganchos.MostrarCodigo = [&](const QString &k) { anota(QStringLiteral("MostrarCodigo ") + k); };
+        f->ganchos.MostrarCodigoSinBarras = [&](const QString &k) { anota(QStringLiteral("SinBarras ") + k); };
+        f->ganchos.LimpiarCodigo = [&] { anota(QStringLiteral("Limpiar")); };
+        f->ganchos.dadesmidaChange = [&] { anota(QStringLiteral("dadesmida")); };
+        f->AbrirSolicitud(nombre);
+        EXPECT_EQ(llamadas, c.llamadas) << c.estado;
+        EXPECT_TRUE(abriendoSiempre) << c.estado;
+        EXPECT_FALSE(f->FAbriendoSolicitud);
+        EXPECT_EQ(f->Estado(), QString::fromUtf8(c.estado));
+        // A presented document without a sub-sector asks the annex to shade that cell.
+        const bool presentada = QString(c.estado).startsWith(QLatin1String("Presentada"));
+        EXPECT_EQ(f->component(QStringLiteral("projsubsector"))->property("Tag").toInt() == 5, presentada)
+            << c.estado;
+    }
+}
+
+TEST_F(TFPICTest, SavesTheWindowStateIntoTheHeader)
+{
+    crearDocumento(QStringLiteral("Estat"));
+    auto f = abrir(QStringLiteral("Estat"));
+    f->SetEstado(QStringLiteral("PresentadaM"));
+    f->GuardarSolicitud();
+    XmlDocument doc = loadEncryptedDocument(ruta(QStringLiteral("Estat")));
+    EXPECT_EQ(GetSolicitud(doc).Get_Cabecera().Get_Estado(), QStringLiteral("PresentadaM"));
+    EXPECT_TRUE(f->SinCambios());
+}
+
+TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
+{
+    struct Caso {
+        const char *tipus;
+        const char *estado;
+        bool habilitada;
+    };
+    const std::vector<Caso> casos = {
+        {"Projectes Col·laboratius", "", true},
+        {"projectes COL·LABORATIUS", "", true},
+        {"Projectes individuals", "", false},
+        {"Projectes Col·laboratius", "PresentadaM", false},
+    };
+    int i = 0;
+    for (const Caso &c : casos) {
+        const QString nombre = QStringLiteral("T%1").arg(i++);
+        escribirCifrado(nombre, documentoXml({}, QString::fromUtf8(c.estado), QStringLiteral(
+            "<campos><campo><nombre>projtipus</nombre><valor>%1</valor></campo></campos>")
+            .arg(QString::fromUtf8(c.tipus))));
+        auto f = abrir(nombre);
+        auto *nemp = control<TPBEditEx>(*f, "dadgnemp");
+        EXPECT_EQ(nemp->isEnabled(), c.habilitada) << c.tipus << c.estado;
+        EXPECT_EQ(nemp->Obligado(), c.habilitada) << c.tipus << c.estado;
+        if (c.habilitada) {
+            EXPECT_EQ(nemp->Color(), kColorIdle);
+        }
+    }
+}
+
+TEST_F(TFPICTest, SetsUpTheGridsAsTheFormDefinesThem)
+{
+    struct Caso {
+        bool empresa;
+        const char *grid;
+        int columna;
+        const char *titulo;
+        int ancho;
+    };
+    const std::vector<Caso> casos = {
+        {false, "dce", 4, "Import(€)", 117},
+        {true, "dce2", 4, "Import (€)", 117},
+        {false, "act", 7, "ID", -1},
+        {false, "act", 6, "Resultat / Lliurables", 0},
+        {false, "gridResActSol", 6, "Despeses de gestió personal(€)", 87},
+        {false, "dsp", 9, "Total despesa (€)", 125},
+        {false, "GridCapital", 0, "Nom de l'accionista", 352},
+        {true, "GridCapital_par", 0, "Nom de l'accionista", 349},
+        {false, "mem2_5", 2, "Títol projecte o programa al qual s'acull", 109},
+        {true, "mem2_9", 6, "Subvenció Bruta Equivalent (SBE)", 105},
+        {true, "gridResActPar", 8, "ID", -1},
+        {false, "empresaspp", 2, "ESTAT", -1},
+    };
+    escribirCifrado(QStringLiteral("Grids"), documentoXml({}, {}, QStringLiteral(
+        "<tablas><tabla><id>dsp</id><filas><fila><columna>Una empresa amb un nom molt llarg que "
+        "ocupa més d'una línia de la columna del nom de l'empresa, i encara més text per "
+        "assegurar-ho del tot</columna></fila><fila/></filas></tabla></tablas>")));
+    auto f = abrir(QStringLiteral("Grids"));
+    for (const Caso &c : casos) {
+        const ComponentRegistry &reg = c.empresa ? f->Frame_empresas1()->registry() : f->registry();
+        const GridData *g = reg.gridData(QString::fromUtf8(c.grid));
+        ASSERT_NE(g, nullptr) << c.grid;
+        EXPECT_EQ(g->cell(c.columna, 0), QString::fromUtf8(c.titulo)) << c.grid << c.columna;
+        if (c.ancho >= 0) {
+            EXPECT_EQ(g->colWidth(c.columna), c.ancho) << c.grid << c.columna;
+        }
+    }
+    // The financing grid keeps single-line rows whatever their text.
+    EXPECT_EQ(f->grid(QStringLiteral("dsp"))->rowHeight(1), 18);
+}
+
+TEST_F(TFPICTest, RecomputesTheBreakdownTotalsFromTheLoadedGrids)
+{
+    escribirCifrado(QStringLiteral("Totals"), documentoXml({}, {}, QStringLiteral(
+        "<campos><campo><nombre>Imp3</nombre><valor>99,00</valor></campo></campos>"
+        "<tablas><tabla><id>dcd2</id><filas>"
+        "<fila><columna>a</columna><columna>R</columna><columna/><columna/><columna>1.000,00</columna><columna>1</columna></fila>"
+        "<fila><columna>b</columna><columna>D</columna><columna/><columna/><columna>234,50</columna><columna>2</columna></fila>"
+        "<fila/></filas></tabla></tablas>")));
+    auto f = nuevoFormulario();
+    int sumas = 0;
+    f->ganchos.SumarDesglosesSolicitante = [&] { ++sumas; };
+    f->AbrirSolicitud(QStringLiteral("Totals"));
+    EXPECT_EQ(control<TPBEditEx>(*f, "Imp3")->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(control<TPBEditEx>(*f, "Imp6")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(sumas, 1);
+}
+
+TEST_F(TFPICTest, StoresThePagesFieldsInTheSameOrderAsTheWindowsFields)
+{
+    crearDocumento(QStringLiteral("Ordre"));
+    auto f = abrir(QStringLiteral("Ordre"));
+    omplir(*f, Contenido());
+    XmlDocument a, b;
+    const TXMLCamposType pa = TXMLSolicitudType(&a.setRoot(QStringLiteral("solicitud"))).Get_Datos().Get_Campos();
+    const TXMLCamposType pb = TXMLSolicitudType(&b.setRoot(QStringLiteral("solicitud"))).Get_Datos().Get_Campos();
+    f->GuardarCampos(pa, true);
+    f->GuardarCamposPaginas(pb);
+    EXPECT_GT(pa.Count(), 100);
+    EXPECT_EQ(a.root()->toXml(), b.root()->toXml());
+}
+
+// ---- The document's folder and the attachment ----
+
+TEST_F(TFPICTest, KeepsOnlyTheAttachmentInTheDocumentsFolderWhenSaving)
+{
+    crearDocumento(QStringLiteral("Carpeta"));
+    for (const char *n : {"memoria.pdf", "brossa.txt", "altre.pdf"})
+        carpeta.write(QString::fromUtf8("Sol·licituds/Carpeta/") + QString::fromLatin1(n), "x");
+    auto f = abrir(QStringLiteral("Carpeta"));
+    control<TPBEditEx>(*f, "ruta")->setText(QStringLiteral("memoria.pdf"));
+    f->GuardarSolicitud();
+    EXPECT_EQ(f->ObtenerFicherosDeDirectorio(), QStringList{QStringLiteral("memoria.pdf")});
+
+    // Closing without saving after emptying the field keeps the stored attachment.
+    control<TPBEditEx>(*f, "ruta")->setText(QString());
+    prompter.answer(false);
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_EQ(f->ObtenerFicherosDeDirectorio(), QStringList{QStringLiteral("memoria.pdf")});
+}
+
+TEST_F(TFPICTest, ReportsAMissingAttachmentInTheDockedErrorList)
+{
+    escribirCifrado(QStringLiteral("SenseMemoria"), documentoXml({}, {}, QStringLiteral(
+        "<campos><campo><nombre>ruta</nombre><valor>informe.pdf</valor></campo></campos>")));
+    auto f = abrir(QStringLiteral("SenseMemoria"));
+    ASSERT_EQ(host.entradas.size(), 1);
+    EXPECT_EQ(host.entradas[0].mensaje,
+              QStringLiteral("El arxiu informe.pdf no es troba al directori de treball."));
+    EXPECT_EQ(host.entradas[0].documento, QStringLiteral("SenseMemoria"));
+    EXPECT_EQ(host.entradas[0].control, f->component(QStringLiteral("ruta")));
+    EXPECT_TRUE(host.acopladas);
+
+    // With the file in place the list is emptied and hidden.
+    carpeta.write(QString::fromUtf8("Sol·licituds/SenseMemoria/informe.pdf"), "%PDF");
+    f->VerificarMemoria();
+    EXPECT_TRUE(host.entradas.isEmpty());
+    EXPECT_FALSE(host.acopladas);
+}
+
+// ---- Focus, wait bar, wheel ----
+
+TEST_F(TFPICTest, RefusesToGoOnWhileAFieldKeepsTheFocusAfterAFailedCheck)
+{
+    crearDocumento(QStringLiteral("Focus"));
+    auto f = abrir(QStringLiteral("Focus"));
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    auto *nif = control<TPBEditEx>(*f, "solnif");
+    nif->exitCheck = [](QString &) { return QStringLiteral("NIF incorrecte"); };
+    f->IrAControl(nif);
+    QApplication::processEvents();
+    nif->setText(QStringLiteral("X"));
+    EXPECT_FALSE(f->PuedeContinuar());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("NIF incorrecte")});
+    // The refused text is gone, so the next attempt leaves the empty field.
+    EXPECT_TRUE(f->PuedeContinuar());
+}
+
+TEST_F(TFPICTest, DisablesTheMainWindowWhileTheWaitBarShowsEvenOnFailure)
+{
+    crearDocumento(QStringLiteral("Espera"));
+    auto f = abrir(QStringLiteral("Espera"));
+    try {
+        EsperaFormulario espera(*f, QStringLiteral("Generant..."));
+        EXPECT_NE(f->FBarraEspera, nullptr);
+        EXPECT_FALSE(host.principalHabilitada);
+        throw VvError(QStringLiteral("falla"));
+    } catch (const VvError &) {
+    }
+    EXPECT_EQ(f->FBarraEspera, nullptr);
+    EXPECT_TRUE(host.principalHabilitada);
+    EXPECT_EQ(host.cambiosHabilitada, (QList<bool>{false, true}));
+}
+
+TEST_F(TFPICTest, ScrollsFivePixelsPerWheelNotch)
+{
+    crearDocumento(QStringLiteral("Roda"));
+    auto f = abrir(QStringLiteral("Roda"));
+    f->resize(900, 500);
+    f->show();
+    QApplication::processEvents();
+    auto *sc1 = f->registry().get<QScrollArea>(QStringLiteral("sc1"));
+    ASSERT_NE(sc1, nullptr);
+    ASSERT_GT(sc1->verticalScrollBar()->maximum(), 100);
+    const auto roda = [&](int notches) {
+        QWheelEvent e(QPointF(10, 10), sc1->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(sc1->viewport(), &e);
+        return sc1->verticalScrollBar()->value();
+    };
+    EXPECT_EQ(roda(-1), 5);
+    EXPECT_EQ(roda(-3), 20);
+    EXPECT_EQ(roda(2), 10);
+    EXPECT_EQ(roda(5), 0); // never above the top
+}
+
+TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
+{
+    int instalados = 0;
+    anadirInstaladorFormulario([&](TFPIC &form, shell::TFPrincipal *principal) {
+        ++instalados;
+        EXPECT_EQ(principal, nullptr);
+        form.ganchos.ValidarSolicitud = [&] { ++instalados; };
+    });
+    std::unique_ptr<TFPIC> a(CrearFPIC());
+    std::unique_ptr<TFPIC> b(CrearFPIC());
+    quitarInstaladoresFormulario();
+    EXPECT_EQ(FPIC(), b.get());
+    b->ValidarSolicitud();
+    EXPECT_EQ(instalados, 3);
+    b.reset();
+    EXPECT_EQ(FPIC(), nullptr);
+}
+
+} // namespace
