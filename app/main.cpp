@@ -1,46 +1,16 @@
 #include "core/widgets/messageboxprompter.h"
-#include "shell/documentwindow.h"
+#include "dialogs/tfayuda00.h"
+#include "dialogs/tfpobl.h"
+#include "dialogs/tgraphichintwindow.h"
+#include "form/formwiring.h"
+#include "form/partesformulario.h"
 #include "shell/shellservices.h"
 #include "shell/startup.h"
 #include "shell/tfconexioninternet.h"
-#include "shell/tfjava.h"
-#include "shell/tnsolicitud.h"
-#include "shell/tupanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-
-namespace {
-
-// The parts of the program that exist so far; the rest keep the shell's placeholders.
-class AppServices : public vv::shell::ShellServices {
-public:
-    void abrirPanel(QWidget *parent) override
-    {
-        vv::shell::TUPanel panel(dynamic_cast<vv::shell::DocumentWindowList *>(parent), {}, parent);
-        panel.exec();
-    }
-    void nuevaSolicitud(QWidget *parent) override
-    {
-        vv::shell::TUPanel panel(dynamic_cast<vv::shell::DocumentWindowList *>(parent), {}, parent);
-        vv::shell::TNsolicitud nueva(parent);
-        if (nueva.exec() == QDialog::Accepted)
-            panel.exec();
-    }
-    void conexionInternet(QWidget *parent) override
-    {
-        vv::shell::TFConexionInternet dialog(parent);
-        dialog.exec();
-    }
-    void configuracionJava(QWidget *parent) override
-    {
-        vv::shell::TFJava dialog(parent);
-        dialog.setWindowTitle(QString::fromUtf8("Configuració"));
-        dialog.exec();
-    }
-};
-
-} // namespace
+#include <QFileInfo>
 
 int main(int argc, char **argv)
 {
@@ -50,9 +20,19 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("veverivov"));
     vv::MessageBoxPrompter prompter;
     vv::setPrompter(&prompter);
-    AppServices servicios;
+
+    // Every tool tip of the program uses our hint window.
+    vv::dialogs::TGraphicHintWindow::instalar(&app);
+    // The settings dialogs show their help texts in the help window.
+    vv::shell::TFConexionInternet::setMostrarAyuda([](QWidget *parent, const QString &fichero, int alto, int ancho) {
+        vv::dialogs::MostrarAyuda(parent, alto, ancho, QFileInfo(fichero).fileName());
+    });
+
+    // Documents open into the application form, with its checks, validation and code.
+    vv::form::instalarPartesFormulario();
+    const std::unique_ptr<vv::shell::ShellServices> servicios = vv::form::crearServiciosFormulario();
     vv::shell::OnlineRoute ruta;
-    const int status = vv::shell::ejecutarAplicacion(app, servicios, ruta, inicio);
+    const int status = vv::shell::ejecutarAplicacion(app, *servicios, ruta, inicio, [] { vv::dialogs::Fpobl(); });
     vv::setPrompter(nullptr);
     return status;
 }

@@ -514,6 +514,78 @@ void DeshabilitarCamposTipo(TFPIC &form, const std::function<void(GridData &)> &
         }
 }
 
+void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaciarGrid)
+{
+    const ComponentRegistry &reg = form.registry();
+    auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
+    auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
+    if (pj2 && pj2->isChecked())
+        HabilitarCamposTipo(form);
+    else
+        DeshabilitarCamposTipo(form, vaciarGrid);
+
+    auto vaciar = [&](GridData &g) {
+        if (vaciarGrid)
+            vaciarGrid(g);
+        else
+            vaciarPorDefecto(g);
+    };
+    auto habilitar = [&](const char *nombre, bool on) {
+        if (QWidget *w = reg.widget(QLatin1String(nombre)))
+            w->setEnabled(on);
+    };
+    auto capital = [&](bool on) {
+        for (const char *n : {"BitBtn2", "btnCapitalAfegir", "btnCapitalEliminar", "btnCapitalEditar", "GridCapital"})
+            habilitar(n, on);
+        if (!on)
+            if (GridData *g = reg.gridData(QStringLiteral("GridCapital")))
+                vaciar(*g);
+    };
+    auto grupoEp = [&](bool on) {
+        for (const char *n : {"ep1", "ep2"})
+            if (auto *b = reg.get<TCheckBoxEx>(QLatin1String(n))) {
+                if (on)
+                    b->setChecked(false);
+                b->setEnabled(on);
+                if (b->Grupo())
+                    b->Grupo()->SetObligado(on);
+            }
+    };
+    auto *iae = reg.get<TPBEditEx>(QStringLiteral("dadesiae"));
+    const QString tipo = texto(reg, "dadesmida2");
+    const bool organismo = tipo.contains(QLatin1String("organisme"), Qt::CaseInsensitive);
+    auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
+    if (organismo) {
+        for (TCheckBoxEx *b : {pj1, pj2})
+            if (b)
+                b->setEnabled(true);
+        if (pj1 && !pj1->isChecked() && !(pj2 && pj2->isChecked()))
+            pj1->setChecked(true);
+        capital(false);
+        if (iae) {
+            aspecto(iae, false, kGris);
+            iae->SetObligado(false);
+            iae->clear();
+        }
+        habilitar("BitBtniae", false);
+        grupoEp(false);
+    } else if (mida && mida->ItemIndex() >= 0) {
+        for (TCheckBoxEx *b : {pj1, pj2})
+            if (b)
+                b->setEnabled(false);
+        if (pj1)
+            pj1->setChecked(true);
+        if (iae) {
+            aspecto(iae, false, kBlanco);
+            iae->SetObligado(true);
+        }
+        habilitar("BitBtniae", true);
+        capital(true);
+        grupoEp(true);
+    }
+    capital(!tipo.isEmpty() && !organismo);
+}
+
 // ---- Presenting ----
 
 void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)

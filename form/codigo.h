@@ -74,6 +74,9 @@ QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud);
 void HabilitarCamposTipo(TFPIC &form);
 void DeshabilitarCamposTipo(TFPIC &form,
                             const std::function<void(GridData &)> &vaciarGrid = {});
+// The applicant type (`dadesmida`, its text in `dadesmida2`) decides the legal form, the IAE
+// code, the `ep` group and the capital distribution: an intermediate body has no capital.
+void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaciarGrid = {});
 
 // Parts of the presentation that can be replaced.
 struct GanchosPresentacion {

@@ -496,8 +496,8 @@ void ComprobacionesPIC::dadestipusChange()
     };
     if (TPBEditEx *natu = edit(r, QStringLiteral("dadesnatu"))) {
         const bool agrupacion =
-            t == QLatin1String("Agrupació amb personalitat jurídica pròpia (Constituïda)")
-            || t == QLatin1String("Agrupació amb personalitat jurídica pròpia (en fase constitució)");
+            t == QStringLiteral("Agrupació amb personalitat jurídica pròpia (Constituïda)")
+            || t == QStringLiteral("Agrupació amb personalitat jurídica pròpia (en fase constitució)");
         QWidget *panel = r.widget(QStringLiteral("Panel14"));
         if (agrupacion) {
             natu->setEnabled(true);
@@ -511,8 +511,8 @@ void ComprobacionesPIC::dadestipusChange()
     }
     if (TPBEditEx *empresa = edit(r, QStringLiteral("dadesempresa"))) {
         const bool acuerdo =
-            t == QLatin1String("Acord contractual sense personalitat jurídica pròpia (Formalitzat)")
-            || t == QLatin1String("Acord contractual sense personalitat jurídica pròpia (en fase formalització)");
+            t == QStringLiteral("Acord contractual sense personalitat jurídica pròpia (Formalitzat)")
+            || t == QStringLiteral("Acord contractual sense personalitat jurídica pròpia (en fase formalització)");
         QWidget *boton = r.widget(QStringLiteral("BitBtndadesempresa"));
         if (acuerdo) {
             empresa->setEnabled(false);

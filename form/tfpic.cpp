@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -262,8 +263,12 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
                    .contains(QString::fromUtf8("Col·laboratius"), Qt::CaseInsensitive))
             habilitarParticipantes();
     } catch (...) {
-        // A half-filled window must never be saved over the stored document.
+        // A half-filled window must never be saved over the stored document. One already
+        // shown (a reopening) closes as soon as the failure has been reported; a new one is
+        // discarded by its opener.
         setAbierta(false);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
         throw;
     }
     return false;

@@ -1,5 +1,6 @@
 #pragma once
-// The program's identity and folder constants as the documents panel uses them.
+// The program's identity and folder constants: the one place they are written. The main
+// window publishes them through its getters, which forward here.
 #include "core/programfolder.h"
 
 #include <QDir>

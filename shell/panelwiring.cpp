@@ -77,17 +77,6 @@ void ServiciosDocumentos::configuracionJava(QWidget *parent)
     execDialog(*dialogo);
 }
 
-bool ServiciosDocumentos::buscarJava()
-{
-    if (TFJava::BuscarJava().isEmpty())
-        return false;
-    // The found path is stored at every start, through the dialog's own steps, unseen.
-    TFJava dialogo;
-    dialogo.BbuscarClick();
-    dialogo.BitBtn1Click();
-    return true;
-}
-
 DocumentWindow *ServiciosDocumentos::abrirDocumento(const QString &nombre, DocumentWindowList &lista)
 {
     std::unique_ptr<DocumentWindow> ventana(m_crear());

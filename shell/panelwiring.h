@@ -1,7 +1,7 @@
 #pragma once
 // The shell services behind the main window's actions for documents and settings: the
 // documents panel, the new-document dialog, import and export, the configuration panel, the
-// connection and Java dialogs and the start-up Java check.
+// connection and Java dialogs (the start-up Java check is the base class's).
 #include "shell/shellservices.h"
 #include "shell/tupanel.h"
 
@@ -22,7 +22,6 @@ public:
     void configuracionCentral(QWidget *parent) override;
     void conexionInternet(QWidget *parent) override;
     void configuracionJava(QWidget *parent) override;
-    bool buscarJava() override;
     DocumentWindow *abrirDocumento(const QString &nombre, DocumentWindowList &lista) override;
 
 private:

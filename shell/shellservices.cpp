@@ -1,8 +1,12 @@
 #include "shell/shellservices.h"
 
 #include "core/prompter.h"
-#include "core/registry.h"
+#include "core/widgets/dialogfactory.h"
 #include "shell/documentwindow.h"
+#include "shell/tfajudaweb.h"
+#include "shell/tfimprimir.h"
+#include "shell/tfjava.h"
+#include "shell/tfquant.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -24,7 +28,16 @@ void ShellServices::exportar(QWidget *) { prompter().info(funcionNoDisponible())
 void ShellServices::configuracionCentral(QWidget *) { prompter().info(funcionNoDisponible()); }
 void ShellServices::conexionInternet(QWidget *) { prompter().info(funcionNoDisponible()); }
 void ShellServices::configuracionJava(QWidget *) { prompter().info(funcionNoDisponible()); }
-bool ShellServices::buscarJava() { return !javaExecutable().isEmpty(); }
+bool ShellServices::buscarJava()
+{
+    TFJava dialogo;
+    if (dialogo.BuscarJava().isEmpty())
+        return false;
+    // The found path is stored at every start, through the dialog's own steps, unseen.
+    dialogo.BbuscarClick();
+    dialogo.BitBtn1Click();
+    return true;
+}
 
 DocumentWindow *ShellServices::abrirDocumento(const QString &, DocumentWindowList &)
 {
@@ -32,9 +45,20 @@ DocumentWindow *ShellServices::abrirDocumento(const QString &, DocumentWindowLis
     return nullptr;
 }
 
-void ShellServices::acercaDe(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::ayudaWeb(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::avisoImprimir(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::acercaDe(QWidget *parent)
+{
+    auto quant = createDialog<TFQuant>(parent);
+    execDialog(*quant);
+}
+
+void ShellServices::ayudaWeb(QWidget *)
+{
+    auto ayuda = createDialog<TFAjudaWeb>();
+    ayuda->Mostrar(1);
+    execDialog(*ayuda);
+}
+
+void ShellServices::avisoImprimir(QWidget *) { execDialog(Fimprimir()); }
 void ShellServices::abrirWeb() { QDesktopServices::openUrl(QUrl(direccionWebAgencia())); }
 
 OnlineRoute::~OnlineRoute() = default;

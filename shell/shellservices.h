@@ -1,9 +1,10 @@
 #pragma once
 // The main window's hooks into the parts of the program that live elsewhere: the documents
 // panel, the settings dialogs, the help windows, opening a document into a new application
-// form, and the online route. Each default tells the user that the function is not available
-// yet (the Java look-up uses the registry seam), so the shell runs before those parts exist;
-// they plug in by deriving and overriding.
+// form, and the online route. The shell's own windows (about box, web help, the notice before
+// the final annex, the start-up Java check) are the defaults; the others tell the user that the
+// function is not available, so the shell runs before those parts exist; they plug in by
+// deriving and overriding.
 #include <QString>
 
 class QWidget;
@@ -30,13 +31,15 @@ public:
     virtual void conexionInternet(QWidget *parent);
     // "Configurar Impressió": the Java dialog captioned "Configuració", modal.
     virtual void configuracionJava(QWidget *parent);
-    // Start-up Java check: looks the runtime up and, when found, stores its path in the
-    // settings. Answers whether one was found.
+    // Start-up Java check: a hidden Java dialog looks the runtime up in the registry and, when
+    // found, takes it and accepts it, which stores its path in the settings. Answers whether one
+    // was found.
     virtual bool buscarJava();
     // Creates the application form, opens the named document in it, adds it to `lista` and
     // shows it; nullptr when it could not be opened (the failure was reported).
     virtual DocumentWindow *abrirDocumento(const QString &nombre, DocumentWindowList &lista);
-    // The about box, the web help and the notice shown before the final annex.
+    // The about box, the web help and the notice shown before the final annex (the one
+    // instance of the run), each modal through the dialog factory.
     virtual void acercaDe(QWidget *parent);
     virtual void ayudaWeb(QWidget *parent);
     virtual void avisoImprimir(QWidget *parent);

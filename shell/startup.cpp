@@ -3,6 +3,9 @@
 #include "core/codelists.h"
 #include "core/prompter.h"
 #include "core/vverror.h"
+#include "shell/panelwiring.h"
+#include "shell/tfimprimir.h"
+#include "shell/tfjava.h"
 #include "shell/tfprincipal.h"
 
 #include <QApplication>
@@ -60,13 +63,23 @@ bool cargarListadosInicio()
     return false;
 }
 
-int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute &ruta, const QElapsedTimer &inicio)
+int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute &ruta, const QElapsedTimer &inicio,
+                       const FormulariosInicio &formularios)
 {
     registrarSustitucionesFuentes();
     if (!cargarListadosInicio())
         return kSalidaListados;
 
+    // The forms that live for the whole run, hidden until used, in their order. Of the shell's,
+    // only the notice is used again (the final annex and the online route show it); the Java
+    // dialog of the run is only created. The grid editors and the exit dialog of the later
+    // libraries are made when first used.
     TFPrincipal principal(servicios, ruta);
+    instalarServiciosShell(principal);
+    if (formularios)
+        formularios();
+    Fimprimir();
+    TFJava java;
     SondaInicio sonda(inicio);
     const bool sondear = !qEnvironmentVariableIsEmpty("VEVERIVOV_STARTUP_PROBE");
     if (sondear) {

@@ -2,6 +2,7 @@
 // The program's start-up sequence: the code lists first (a missing one ends the program before
 // any window exists), then the main window, then the message loop.
 #include <QElapsedTimer>
+#include <functional>
 
 class QApplication;
 
@@ -20,9 +21,14 @@ void registrarSustitucionesFuentes();
 // answers false.
 bool cargarListadosInicio();
 
+// Creates, after the main window, the forms of the later libraries that live for the whole run
+// (the municipality chooser first); the shell creates its own after it.
+using FormulariosInicio = std::function<void()>;
+
 // Runs the whole sequence and the message loop; answers the exit status. With
 // VEVERIVOV_STARTUP_PROBE set, prints "startup-ms <n>" (since `inicio` started) when the main
 // window is first on screen and ends there.
-int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute &ruta, const QElapsedTimer &inicio);
+int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute &ruta, const QElapsedTimer &inicio,
+                       const FormulariosInicio &formularios = {});
 
 } // namespace vv::shell

@@ -1,6 +1,5 @@
 #include "shell/tfprincipal.h"
 
-#include "core/programfolder.h"
 #include "core/prompter.h"
 #include "shell/shellservices.h"
 #include "shell/tferrores.h"
@@ -22,25 +21,206 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 namespace vv::shell {
 
 namespace {
 
+// The action pictures: a coloured tile with a white pictogram, drawn with lines and shapes so
+// that they do not depend on the fonts installed.
+using Pictograma = void (*)(QPainter &p);
+
+QPen trazo(qreal ancho = 2.0) { return QPen(Qt::white, ancho, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+// A sheet of paper with a folded corner, inside the 32x32 tile.
+void hoja(QPainter &p, const QRectF &r)
+{
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.right() - 5, r.top());
+    path.lineTo(r.right(), r.top() + 5);
+    path.lineTo(r.bottomRight());
+    path.lineTo(r.bottomLeft());
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+}
+
+void pNueva(QPainter &p)
+{
+    hoja(p, QRectF(8, 6, 16, 20));
+    p.setPen(QPen(QColor(0xff2e7d32), 2.5));
+    p.drawLine(QLineF(16, 11, 16, 21));
+    p.drawLine(QLineF(11, 16, 21, 16));
+}
+
+void pPanel(QPainter &p)
+{
+    p.setPen(trazo(2.5));
+    for (int y : {10, 16, 22}) {
+        p.drawPoint(QPointF(9, y));
+        p.drawLine(QLineF(13, y, 23, y));
+    }
+}
+
+void pGuardar(QPainter &p)
+{
+    // A diskette.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    QPainterPath disco;
+    disco.moveTo(7, 7);
+    disco.lineTo(22, 7);
+    disco.lineTo(25, 10);
+    disco.lineTo(25, 25);
+    disco.lineTo(7, 25);
+    disco.closeSubpath();
+    p.drawPath(disco);
+    p.setBrush(QColor(0xff1565c0));
+    p.drawRect(QRectF(11, 7, 9, 6));
+    p.drawRect(QRectF(10, 17, 12, 8));
+}
+
+void pSalir(QPainter &p)
+{
+    // A door with an arrow leaving it.
+    p.setPen(trazo());
+    p.drawRect(QRectF(8, 7, 10, 18));
+    p.drawLine(QLineF(14, 16, 25, 16));
+    p.drawLine(QLineF(21, 12, 25, 16));
+    p.drawLine(QLineF(21, 20, 25, 16));
+}
+
+void pCortar(QPainter &p)
+{
+    p.setPen(trazo());
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(11, 21), 3.5, 3.5);
+    p.drawEllipse(QPointF(21, 21), 3.5, 3.5);
+    p.drawLine(QLineF(13, 18, 21, 6));
+    p.drawLine(QLineF(19, 18, 11, 6));
+}
+
+void pCopiar(QPainter &p)
+{
+    p.setPen(trazo(1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(7, 6, 12, 15));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(13, 11, 12, 15));
+}
+
+void pPegar(QPainter &p)
+{
+    // A clipboard.
+    p.setPen(trazo(1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 8, 16, 18), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(12, 5, 8, 5));
+    p.drawLine(QLineF(12, 15, 20, 15));
+    p.drawLine(QLineF(12, 20, 20, 20));
+}
+
+void pBorrador(QPainter &p)
+{
+    // A draft: a sheet with a few lines of text.
+    hoja(p, QRectF(8, 6, 16, 20));
+    p.setPen(QPen(QColor(0xffef6c00), 1.6, Qt::DashLine));
+    for (int y : {12, 16, 20})
+        p.drawLine(QLineF(11, y, 21, y));
+}
+
+void pValidar(QPainter &p)
+{
+    p.setPen(trazo(3.0));
+    p.drawPolyline(QPolygonF({QPointF(8, 16), QPointF(14, 22), QPointF(24, 9)}));
+}
+
+void pImprimir(QPainter &p)
+{
+    // The final annex: a sheet with a bar code.
+    hoja(p, QRectF(8, 5, 16, 22));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff6a1b9a));
+    qreal x = 10.5;
+    for (qreal w : {1.0, 2.0, 1.0, 1.0, 2.0, 1.0, 2.0}) {
+        p.drawRect(QRectF(x, 16, w, 8));
+        x += w + 1.0;
+    }
+}
+
+void pEditar(QPainter &p)
+{
+    // A pencil.
+    p.setPen(trazo(4.0));
+    p.drawLine(QLineF(11, 21, 22, 10));
+    p.setPen(trazo(1.5));
+    p.drawLine(QLineF(8, 24, 10, 22));
+}
+
+void pErrores(QPainter &p)
+{
+    p.setPen(trazo(3.0));
+    p.drawLine(QLineF(16, 7, 16, 19));
+    p.drawPoint(QPointF(16, 24));
+}
+
+void pConfig(QPainter &p)
+{
+    // A cog wheel.
+    p.setPen(trazo(3.0));
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = i * M_PI / 4;
+        p.drawLine(QLineF(16 + 7 * std::cos(a), 16 + 7 * std::sin(a), 16 + 10 * std::cos(a), 16 + 10 * std::sin(a)));
+    }
+    p.setPen(trazo(2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 16), 6, 6);
+}
+
+void pCascada(QPainter &p)
+{
+    p.setPen(trazo(1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(6, 6, 12, 11));
+    p.drawRect(QRectF(10, 10, 12, 11));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(14, 14, 12, 11));
+}
+
+void pMosaicoHorizontal(QPainter &p)
+{
+    p.setPen(trazo(1.6));
+    p.drawRect(QRectF(7, 7, 18, 8));
+    p.drawRect(QRectF(7, 17, 18, 8));
+}
+
+void pMosaicoVertical(QPainter &p)
+{
+    p.setPen(trazo(1.6));
+    p.drawRect(QRectF(7, 7, 8, 18));
+    p.drawRect(QRectF(17, 7, 8, 18));
+}
+
 struct Dibujo {
     const char *nombre;
-    const char *glifo;
+    Pictograma pictograma;
     QRgb color;
 };
 
-// The action pictures: a coloured tile with a short glyph.
 const Dibujo kDibujos[] = {
-    {"Nueva", "+", 0xff2e7d32},        {"Panel", "\xe2\x98\xb0", 0xff1565c0}, {"Guardar", "\xe2\x86\x93", 0xff1565c0},
-    {"Salir", "\xc3\x97", 0xffc62828}, {"EditCut1", "\xe2\x9c\x82", 0xff6d4c41}, {"EditCopy1", "\xe2\xa7\x89", 0xff6d4c41},
-    {"EditPaste1", "\xe2\x96\xa4", 0xff6d4c41}, {"Borrador", "E", 0xffef6c00}, {"Validar", "\xe2\x9c\x93", 0xff2e7d32},
-    {"Imprimir", "A", 0xff6a1b9a},      {"Editar", "\xe2\x9c\x8e", 0xff6a1b9a}, {"Action1", "!", 0xffc62828},
-    {"ConfigCentral", "\xe2\x9a\x99", 0xff455a64}, {"WindowCascade1", "\xe2\x9d\x90", 0xff00838f},
-    {"WindowTileHorizontal1", "\xe2\x98\xb0", 0xff00838f}, {"WindowTileVertical1", "\xe2\x95\x91", 0xff00838f},
+    {"Nueva", pNueva, 0xff2e7d32},           {"Panel", pPanel, 0xff1565c0},
+    {"Guardar", pGuardar, 0xff1565c0},       {"Salir", pSalir, 0xffc62828},
+    {"EditCut1", pCortar, 0xff6d4c41},       {"EditCopy1", pCopiar, 0xff6d4c41},
+    {"EditPaste1", pPegar, 0xff6d4c41},      {"Borrador", pBorrador, 0xffef6c00},
+    {"Validar", pValidar, 0xff2e7d32},       {"Imprimir", pImprimir, 0xff6a1b9a},
+    {"Editar", pEditar, 0xff6a1b9a},         {"Action1", pErrores, 0xffc62828},
+    {"ConfigCentral", pConfig, 0xff455a64},  {"WindowCascade1", pCascada, 0xff00838f},
+    {"WindowTileHorizontal1", pMosaicoHorizontal, 0xff00838f},
+    {"WindowTileVertical1", pMosaicoVertical, 0xff00838f},
 };
 
 QIcon icono(const char *nombre)
@@ -48,20 +228,21 @@ QIcon icono(const char *nombre)
     for (const Dibujo &d : kDibujos) {
         if (qstrcmp(d.nombre, nombre) != 0)
             continue;
-        QPixmap pm(32, 32);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
-        p.fillPath(path, QColor::fromRgba(d.color));
-        QFont f = p.font();
-        f.setPixelSize(20);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(2, 2, 28, 28), Qt::AlignCenter, QString::fromUtf8(d.glifo));
-        return QIcon(pm);
+        QIcon icon;
+        for (const bool activo : {true, false}) {
+            QPixmap pm(32, 32);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+            // Disabled actions get a grey tile.
+            p.fillPath(path, activo ? QColor::fromRgba(d.color) : QColor(0xb0, 0xb0, 0xb0));
+            d.pictograma(p);
+            p.end();
+            icon.addPixmap(pm, activo ? QIcon::Normal : QIcon::Disabled);
+        }
+        return icon;
     }
     return {};
 }
@@ -119,7 +300,7 @@ TFPrincipal::TFPrincipal(ShellServices &servicios, OnlineRoute &rutaEnLinea, QWi
 
     SetCatalan(true);
     findChild<QLabel *>(QStringLiteral("barra0"))->setText(QStringLiteral("VEVERIVOV 2019"));
-    findChild<QLabel *>(QStringLiteral("barra1"))->setText(QString::fromUtf8("Versió: ") + GetVersion());
+    findChild<QLabel *>(QStringLiteral("barra1"))->setText(QString::fromUtf8("Versió: ") + identidad::GetVersion());
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { actualizarAcciones(); });
     actualizarAcciones();
@@ -138,8 +319,6 @@ TFPrincipal::~TFPrincipal()
     delete m_errores;
     m_errores = nullptr;
 }
-
-QString TFPrincipal::GetRutaSolicitudes() { return programFolder() + QLatin1Char('/') + GetDirSolicitudes(); }
 
 void TFPrincipal::crearAcciones()
 {

@@ -5,6 +5,7 @@
 #include "shell/acciones.h"
 #include "shell/docking.h"
 #include "shell/documentwindow.h"
+#include "shell/identidad.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -27,17 +28,19 @@ public:
     TFPrincipal(ShellServices &servicios, OnlineRoute &rutaEnLinea, QWidget *parent = nullptr);
     ~TFPrincipal() override;
 
-    // Identity and folder constants; folders are relative to the program folder, with "/".
-    static QString GetDirAyuda() { return QStringLiteral("Ajuda/"); }
-    static QString GetDirListados() { return QStringLiteral("Llistats/"); }
-    static QString GetDirSolicitudes() { return QString::fromUtf8("Sol·licituds/"); }
-    static QString GetRutaSolicitudes();
-    static bool GetEncriptar() { return true; }
-    static QString GetExtension() { return QStringLiteral(".qvd"); }
-    static QString GetProyecto() { return QStringLiteral("DODIZ_2010"); }
-    static QString GetAplicacion() { return QStringLiteral("DIR19"); }
-    static QString GetFechaVersion() { return QStringLiteral("23/07/2019"); }
-    static QString GetVersion() { return QStringLiteral("1.0"); }
+    // Identity and folder constants, as the rest of the system reads them through the main
+    // window; they live in shell/identidad.h. Folders are relative to the program folder, with "/".
+    static QString GetDirAyuda() { return identidad::GetDirAyuda(); }
+    static QString GetDirListados() { return identidad::GetDirListados(); }
+    static QString GetDirSolicitudes() { return identidad::GetDirSolicitudes(); }
+    // The absolute documents folder, with its trailing "/".
+    static QString GetRutaSolicitudes() { return identidad::GetRutaSolicitudes() + QLatin1Char('/'); }
+    static bool GetEncriptar() { return identidad::GetEncriptar(); }
+    static QString GetExtension() { return identidad::GetExtension(); }
+    static QString GetProyecto() { return identidad::GetProyecto(); }
+    static QString GetAplicacion() { return identidad::GetAplicacion(); }
+    static QString GetFechaVersion() { return identidad::GetFechaVersion(); }
+    static QString GetVersion() { return identidad::GetVersion(); }
 
     bool Catalan() const { return m_catalan; }
     void SetCatalan(bool valor) { m_catalan = valor; }

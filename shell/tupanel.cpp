@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QTextBrowser>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -79,6 +80,12 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     Salir = accion("Salir", "Surt", "Surt", &TUPanel::SalirExecute);
     Renombrar = accion("Renombrar", "Renombra", "Renombra una sol·licitud", &TUPanel::RenombrarExecute);
     Duplicar = accion("Duplicar", "Duplica", "Duplica una sol·licitud", &TUPanel::DuplicarExecute);
+    const std::pair<QAction *, QStyle::StandardPixmap> iconos[] = {
+        {Nova, QStyle::SP_FileIcon},        {Obrir, QStyle::SP_DialogOpenButton}, {Eliminar, QStyle::SP_TrashIcon},
+        {Importar, QStyle::SP_ArrowDown},   {Exportar, QStyle::SP_ArrowUp},       {Salir, QStyle::SP_DialogCloseButton},
+    };
+    for (const auto &[a, icono] : iconos)
+        a->setIcon(style()->standardIcon(icono));
 
     auto *barra = new QWidget(this);
     auto *MArchivo1 = new QToolBar(barra);
@@ -119,6 +126,9 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     cuadro->header()->setSortIndicatorShown(true);
     cuadro->setColumnWidth(0, 265);
     cuadro->setColumnWidth(1, 135);
+    // Both columns whole, without a horizontal scroll bar.
+    cuadro->setMinimumWidth(265 + 135 + 2 * cuadro->frameWidth());
+    cuadro->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
     connect(cuadro, &QTreeWidget::itemDoubleClicked, this, [this] { ObrirExecute(); });
 
@@ -157,8 +167,10 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     ga->addWidget(ayuda);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(barra);
     auto *middle = new QHBoxLayout;
+    middle->setSpacing(4);
     middle->addWidget(cuadro, 1);
     middle->addWidget(grupoTotales);
     layout->addLayout(middle, 1);

@@ -23,10 +23,11 @@ using namespace vv::form;
 
 namespace {
 
-// One application form for the whole suite: building it is the slow part.
+// One application form for the whole suite: building it is the slow part. It is never
+// destroyed: a widget must not outlive the application object, and statics do.
 TFPIC &sharedForm()
 {
-    static std::unique_ptr<TFPIC> f = std::make_unique<TFPIC>();
+    static TFPIC *f = new TFPIC;
     return *f;
 }
 

@@ -199,16 +199,20 @@ void esperarBloqueado(TFPIC &form)
                 EXPECT_EQ(dc->Color(), kBlanco);
             } else if (qobject_cast<QPushButton *>(w)) {
                 const bool libre = n == QLatin1String("Bteditar") || (!marco && n == QLatin1String("bt_visor"));
-                if (!libre)
+                if (!libre) {
                     EXPECT_FALSE(w->isEnabled());
+                }
             } else if (qobject_cast<QToolButton *>(w)) {
                 const bool minimis = !marco && QStringList{"SpeedButton10", "SpeedButton11", "SpeedButton12"}.contains(n);
-                if (minimis)
+                if (minimis) {
                     EXPECT_FALSE(w->isHidden());
-                if (minimis || marco)
+                }
+                if (minimis || marco) {
                     EXPECT_FALSE(w->isEnabled());
-                if (!minimis && (!marco || n.startsWith(QLatin1String("btnCapital"))))
+                }
+                if (!minimis && (!marco || n.startsWith(QLatin1String("btnCapital")))) {
                     EXPECT_TRUE(w->isHidden());
+                }
             } else if (qobject_cast<GridView *>(w) || qobject_cast<QToolBar *>(w)) {
                 EXPECT_FALSE(w->isEnabled());
             }
@@ -274,7 +278,7 @@ TEST_F(PresentacionTest, EditarRestoresTheEditableSetAndDiscardsCodeAndState)
     // A field the form computes keeps out of the user's reach after the unlock.
     form.registry().widget(QStringLiteral("dadescorreo"))->setProperty("Tag", 10);
     presentar();
-    ASSERT_TRUE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton4"))->isHidden());
+    ASSERT_TRUE(form.registry().get<QToolButton>(QStringLiteral("btnCapitalAfegir"))->isHidden());
 
     Desbloquear(form);
 
@@ -287,8 +291,9 @@ TEST_F(PresentacionTest, EditarRestoresTheEditableSetAndDiscardsCodeAndState)
     EXPECT_EQ(sol.Get_Cabecera().Get_CodigoZEVEZ(), QString());
     const fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();
     for (int i = 0; i < campos.Count(); ++i)
-        if (campos.Get_Campo(i).Get_Nombre().startsWith(QLatin1String("codZEVEZ_S_")))
+        if (campos.Get_Campo(i).Get_Nombre().startsWith(QLatin1String("codZEVEZ_S_"))) {
             EXPECT_EQ(campos.Get_Campo(i).Get_Valor(), QString());
+        }
     const QString hash = sol.Get_Cabecera().Get_Hash();
     EXPECT_FALSE(hash.isEmpty());
     EXPECT_EQ(fd::updateHash(sol), hash);
@@ -306,9 +311,10 @@ TEST_F(PresentacionTest, EditarRestoresTheEditableSetAndDiscardsCodeAndState)
     EXPECT_GT(revisados, 0);
     EXPECT_FALSE(form.registry().widget(QStringLiteral("dadescorreo"))->isEnabled());
     // What the lock hid comes back; what the form keeps hidden stays hidden.
-    EXPECT_FALSE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton4"))->isHidden());
+    EXPECT_FALSE(form.registry().get<QToolButton>(QStringLiteral("btnCapitalAfegir"))->isHidden());
     EXPECT_TRUE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton1"))->isHidden());
-    for (const char *n : {"GridCapital", "empresaspp", "M_act"})
+    EXPECT_FALSE(form.Frame_empresas1()->registry().get<QToolButton>(QStringLiteral("btnCapitalAfegir_par"))->isHidden());
+    for (const char *n : {"act", "empresaspp", "M_act"})
         EXPECT_TRUE(form.registry().widget(QLatin1String(n))->isEnabled()) << n;
     // No sub-sector: grey, and its picker unavailable.
     EXPECT_EQ(DataControl::of(form.registry().widget(QStringLiteral("projsubsector")))->Color(), kGris);
@@ -382,5 +388,50 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTipo{"WithoutLegalPersonalityNoWorkCentre", true, false, false, kGris, false, false},
                       CasoTipo{"LegalPersonNeedsItsWorkCentre", false, true, true, kAmarillo, true, false}),
     [](const ::testing::TestParamInfo<CasoTipo> &info) { return std::string(info.param.nombre); });
+
+struct CasoMida {
+    const char *nombre;
+    const char *tipo;
+    bool capital;     // capital grid available (and kept)
+    bool iaeObligado;
+    QColor colorIae;
+    bool pjLibres;    // the legal-form answer can be changed
+};
+void PrintTo(const CasoMida &c, std::ostream *os) { *os << c.nombre; }
+
+class TipoEmpresaTest : public ::testing::TestWithParam<CasoMida> {
+protected:
+    vvtest::TempProgramFolder carpeta;
+    HostPrueba host;
+    TFPIC form;
+};
+
+TEST_P(TipoEmpresaTest, ApplicantTypeDecidesCapitalAndActivityCode)
+{
+    const CasoMida &c = GetParam();
+    auto *mida = form.registry().get<TComboBoxExt>(QStringLiteral("dadesmida"));
+    mida->setItemIndex(mida->findText(QLatin1String(c.tipo)));
+    form.registry().get<TPBEditEx>(QStringLiteral("dadesmida2"))->setText(QLatin1String(c.tipo));
+    form.registry().gridData(QStringLiteral("GridCapital"))->setCell(0, 1, QStringLiteral("Soci"));
+    auto *pj1 = form.registry().get<TCheckBoxEx>(QStringLiteral("pj1"));
+    pj1->setChecked(true);
+
+    AplicarTipoEmpresa(form);
+
+    EXPECT_TRUE(pj1->isChecked());
+    EXPECT_EQ(pj1->isEnabled(), c.pjLibres);
+    auto *iae = form.registry().get<TPBEditEx>(QStringLiteral("dadesiae"));
+    EXPECT_EQ(iae->Obligado(), c.iaeObligado);
+    EXPECT_EQ(iae->Color(), c.colorIae);
+    EXPECT_EQ(form.registry().widget(QStringLiteral("GridCapital"))->isEnabled(), c.capital);
+    EXPECT_EQ(form.registry().widget(QStringLiteral("btnCapitalAfegir"))->isEnabled(), c.capital);
+    EXPECT_EQ(form.registry().gridData(QStringLiteral("GridCapital"))->cell(0, 1).isEmpty(), !c.capital);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipus, TipoEmpresaTest,
+    ::testing::Values(CasoMida{"CompanyDistributesItsCapital", "micro", true, true, kBlanco, false},
+                      CasoMida{"IntermediateBodyHasNoCapital", "organisme intermedi", false, false, kGris, true}),
+    [](const ::testing::TestParamInfo<CasoMida> &info) { return std::string(info.param.nombre); });
 
 } // namespace

@@ -61,8 +61,7 @@ protected:
 
     void TearDown() override
     {
-        if (form)
-            form->Frame_empresas1()->setFocus(); // nothing pending when the form goes
+        form.reset(); // before the test's locals that its handlers may reach
         settle();
     }
 
@@ -89,6 +88,7 @@ protected:
     {
         TPBEditEx *e = edit(name);
         ASSERT_NE(e, nullptr) << name.toStdString();
+        e->setEnabled(true); // fields that apply only after another choice (the company count)
         focus(e);
         ASSERT_EQ(QApplication::focusWidget(), e) << name.toStdString();
         e->selectAll();
@@ -264,6 +264,7 @@ TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
     EXPECT_TRUE(edit("projdurada")->text().isEmpty());
 
     prompts.clear();
+    focus(edit("dadescp"));
     edit("dgfinral")->setText(QStringLiteral("01/02/2019"));
     typeAndLeave(QStringLiteral("dginiral"), QStringLiteral("01/03/2019"));
     EXPECT_EQ(prompts.texts(), QStringList{order});
@@ -275,6 +276,12 @@ TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
     typeAndLeave(QStringLiteral("dgfinral"), QStringLiteral("01/03/2019"));
     EXPECT_TRUE(prompts.texts().isEmpty()); // the same day is accepted
     EXPECT_FALSE(edit("projdurada")->text().isEmpty());
+    EXPECT_EQ(edit("fitxempdgfinral")->text(), QStringLiteral("01/03/2019"));
+
+    // A refused date leaves no duration or company copy behind.
+    typeAndLeave(QStringLiteral("dgfinral"), QStringLiteral("01/06/2017"));
+    EXPECT_TRUE(edit("projdurada")->text().isEmpty());
+    EXPECT_TRUE(edit("fitxempdgfinral")->text().isEmpty());
 }
 
 TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated)
@@ -297,7 +304,7 @@ TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated
     empresas->setRow(1, false);
     edit("validada")->setText(QStringLiteral("SÍ"));
     // What the company pages' change hook does: an edit withdraws the validation.
-    edit("fitxempdginiral")->OnCambio = [&](QWidget *) {
+    edit("fitxempdginiral")->OnCambio = [this, empresas](QWidget *) {
         edit("validada")->setText(QStringLiteral("NO"));
         empresas->setCell(2, 1, QStringLiteral("No validada"));
     };

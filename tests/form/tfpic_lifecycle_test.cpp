@@ -10,12 +10,17 @@
 #include "core/widgets/gridview.h"
 #include "form/carpetadocumento.h"
 #include "form/crearfpic.h"
+#include "form/formwiring.h"
 #include "form/tframe_empresas.h"
 #include "shell/identidad.h"
+#include "shell/panelwiring.h"
+#include "shell/tfprincipal.h"
+#include "shell/tupanel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -659,6 +664,15 @@ TEST_F(TFPICTest, ScrollsFivePixelsPerWheelNotch)
     EXPECT_EQ(roda(-3), 20);
     EXPECT_EQ(roda(2), 10);
     EXPECT_EQ(roda(5), 0); // never above the top
+
+    // A focused combo box keeps the first page still; other pages scroll on.
+    QApplication::setActiveWindow(f.get());
+    auto *combo = new TComboBoxExt(sc1->widget());
+    combo->show();
+    combo->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    EXPECT_EQ(roda(-2), 0);
 }
 
 TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
@@ -677,6 +691,69 @@ TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
     EXPECT_EQ(instalados, 3);
     b.reset();
     EXPECT_EQ(FPIC(), nullptr);
+}
+
+// ---- The shell's paths ----
+
+TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
+{
+    auto servicios = crearServiciosFormulario();
+    shell::OnlineRoute enLinea;
+    shell::TFPrincipal principal(*servicios, enLinea);
+    crearDocumento(QStringLiteral("DesDelPanell"));
+    crearDocumento(QStringLiteral("DesDeLaLlista"));
+
+    // The documents panel's "Obrir".
+    {
+        shell::TUPanel panel(&principal, creadorFormulario(&principal));
+        panel.RefrescarLista();
+        ASSERT_TRUE(panel.seleccionar(QStringLiteral("DesDelPanell")));
+        panel.ObrirExecute();
+    }
+    // The services' opening (the error list's path).
+    shell::DocumentWindow *segunda =
+        servicios->abrirDocumento(QStringLiteral("DesDeLaLlista"), principal);
+    ASSERT_EQ(principal.ventanas().size(), 2);
+    auto *primera = qobject_cast<TFPIC *>(principal.ventanas().at(0));
+    ASSERT_NE(primera, nullptr);
+    EXPECT_EQ(primera->NombreSolicitud(), QStringLiteral("DesDelPanell"));
+    EXPECT_EQ(qobject_cast<TFPIC *>(segunda), FPIC());
+    EXPECT_NE(primera->formHost(), nullptr);
+
+    // A damaged document opens no window.
+    escribirCifrado(QStringLiteral("Trencat"), "no és un document");
+    prompter.clear();
+    EXPECT_EQ(servicios->abrirDocumento(QStringLiteral("Trencat"), principal), nullptr);
+    EXPECT_EQ(prompter.lastText(), QString::fromUtf8(
+        "No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+    EXPECT_EQ(principal.ventanas().size(), 2);
+
+    // A reopening that fails closes that window unsaved and asks nothing.
+    crearDocumento(QStringLiteral("Efimer"));
+    auto *efimer = qobject_cast<TFPIC *>(servicios->abrirDocumento(QStringLiteral("Efimer"), principal));
+    ASSERT_NE(efimer, nullptr);
+    control<TPBEditEx>(*efimer, "solemp")->setText(QStringLiteral("NO S'HA DE DESAR"));
+    QFile::resize(ruta(QStringLiteral("Efimer")), 10);
+    const QByteArray trencat = bytes(ruta(QStringLiteral("Efimer")));
+    EXPECT_THROW(efimer->AbrirSolicitud(QStringLiteral("Efimer")), VvError);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(principal.ventanas().size(), 2);
+    EXPECT_EQ(bytes(ruta(QStringLiteral("Efimer"))), trencat);
+
+    // The exit asks only for the changed one, saves it on Yes, and closes both.
+    segunda->GuardarSolicitud();
+    control<TPBEditEx>(*primera, "solemp")->setText(QStringLiteral("CANVIADA"));
+    prompter.clear();
+    prompter.answer(true);
+    principal.CerrarSolicitudes();
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Desitja guardar les dades de DesDelPanell?")});
+    EXPECT_FALSE(principal.CierreCancelado());
+    EXPECT_TRUE(principal.ventanas().isEmpty());
+    auto f = abrir(QStringLiteral("DesDelPanell"));
+    EXPECT_EQ(control<TPBEditEx>(*f, "solemp")->text(), QStringLiteral("CANVIADA"));
 }
 
 } // namespace

@@ -1,0 +1,485 @@
+// Whole-document validation of the application form.
+#include "form/validacion.h"
+
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "form/crearfpic.h"
+#include "form/tfpic.h"
+#include "shell/identidad.h"
+#include "shell/principal_fakes.h"
+#include "shell/tferrores.h"
+#include "shell/tfprincipal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace vv;
+using namespace vv::form;
+namespace fd = vv::FicheroDatos;
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+struct Entrada {
+    QString mensaje;
+    QString control;
+};
+
+class HostPrueba : public DocumentHost {
+public:
+    QList<Entrada> entradas;
+    void AnadirError(const QString &, const QString &mensaje, QObject *control, int fila) override
+    {
+        EXPECT_EQ(fila, -1);
+        entradas.append({mensaje, control ? control->objectName() : QString()});
+    }
+    void SetCierreCancelado(bool) override {}
+    bool ErroresVisibles() const override { return false; }
+    void OcultarErrores() override {}
+    void ActualizarAcciones() override {}
+    QStringList mensajes() const
+    {
+        QStringList out;
+        for (const Entrada &e : entradas)
+            out << e.mensaje;
+        return out;
+    }
+};
+
+void guardarDocumento(const QString &nombre)
+{
+    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
+                                               QStringLiteral("1.0"));
+    fd::updateHash(fd::GetSolicitud(doc));
+    fd::saveEncryptedDocument(doc, shell::identidad::ficheroSolicitud(nombre));
+}
+
+const QString kCapitalBuit = u("El camp \"distribució de capital\" no pot estar buit.");
+const QString kCapital100 =
+    u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% de participació.");
+const QString kMinimo = u("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
+                          "poder ser susceptible d'aquests ajuts.");
+const QString kPressupost = u("El pressupost subvencionable del projecte ha de ser més gran que zero.");
+
+// The form with its required-field check replaced by a record of the pages it visits.
+class ReglasTest : public ::testing::Test {
+public:
+    void SetUp() override { form.setHost(&host); }
+
+    void validar()
+    {
+        GanchosValidacion g;
+        g.obligatoriosPagina = [this](QWidget *pagina) { paginas << pagina->objectName(); };
+        ValidarSolicitud(form, g);
+    }
+    void texto(const char *nombre, const QString &valor)
+    {
+        auto *w = form.registry().widget(QLatin1String(nombre));
+        ASSERT_NE(w, nullptr) << nombre;
+        DataControl::of(w)->setFieldText(valor);
+    }
+    void marcar(const char *nombre)
+    {
+        auto *c = form.registry().get<TCheckBoxEx>(QLatin1String(nombre));
+        ASSERT_NE(c, nullptr) << nombre;
+        c->setChecked(true);
+    }
+    GridData &grid(const char *nombre) { return *form.registry().gridData(QLatin1String(nombre)); }
+    void fila(const char *nombre, int row, const QStringList &celdas)
+    {
+        GridData &g = grid(nombre);
+        if (g.RowCount() <= row)
+            g.setRowCount(row + 1);
+        for (int c = 0; c < celdas.size(); ++c)
+            g.setCell(c, row, celdas[c]);
+    }
+    // A document that passes every rule.
+    void correcto()
+    {
+        texto("solinvpre", QStringLiteral("60.000,00"));
+        texto("totcostsub", QStringLiteral("60.000,00"));
+        fila("GridCapital", 1, {QStringLiteral("Soci"), QStringLiteral("10"), QStringLiteral("1.000,00"),
+                                QStringLiteral("100")});
+    }
+
+    vvtest::TempProgramFolder carpeta;
+    HostPrueba host;
+    TFPIC form;
+    QStringList paginas;
+};
+
+TEST_F(ReglasTest, EmptyDocumentGetsThePageRulesAfterTheirPages)
+{
+    // Page rules are reported right after the required fields of their page.
+    GanchosValidacion g;
+    g.obligatoriosPagina = [this](QWidget *pagina) {
+        paginas << pagina->objectName();
+        host.entradas.append({QStringLiteral("obligatoris ") + pagina->objectName(), QString()});
+    };
+    ValidarSolicitud(form, g);
+
+    EXPECT_EQ(paginas, (QStringList{"sc1", "sc2", "ScrollBox8", "ScrollBox3", "sc3", "ScrollBox4",
+                                    "ScrollBox5", "ScrollBox1", "ScrollBox2", "ScrollBox12", "ScrollBox6",
+                                    "ScrollBox9", "ScrollBox7", "ScrollBox10", "sc5", "sc7", "sc6c", "sc6b",
+                                    "ScrollBox11", "sc8", "ScrollBox13"}));
+    QStringList reglas;
+    for (const Entrada &e : host.entradas)
+        if (!e.mensaje.startsWith(QLatin1String("obligatoris")))
+            reglas << e.mensaje + QLatin1String(" @") + e.control;
+    EXPECT_EQ(reglas, (QStringList{kMinimo + " @solinvpre", kCapitalBuit + " @GridCapital", kPressupost + " @a1"}));
+    const QStringList todos = host.mensajes();
+    EXPECT_EQ(todos.indexOf(kMinimo), todos.indexOf(QStringLiteral("obligatoris sc1")) + 1);
+    EXPECT_EQ(todos.indexOf(kCapitalBuit), todos.indexOf(QStringLiteral("obligatoris sc2")) + 1);
+}
+
+TEST_F(ReglasTest, DocumentWithoutProblemsGetsNoEntry)
+{
+    correcto();
+    validar();
+    EXPECT_EQ(host.mensajes(), QStringList());
+}
+
+struct CasoRegla {
+    const char *nombre;
+    std::function<void(ReglasTest &)> preparar;
+    QString mensaje;   // expected entry (or the entry that must be absent)
+    QString control;   // empty: the message must not be reported
+};
+void PrintTo(const CasoRegla &c, std::ostream *os) { *os << c.nombre; }
+
+class ReglaTest : public ReglasTest, public ::testing::WithParamInterface<CasoRegla> {};
+
+TEST_P(ReglaTest, ReportsExactlyWhenTheRuleIsBroken)
+{
+    const CasoRegla &c = GetParam();
+    correcto();
+    c.preparar(*this);
+    validar();
+    const QStringList mensajes = host.mensajes();
+    if (c.control.isEmpty()) {
+        EXPECT_FALSE(mensajes.contains(c.mensaje)) << mensajes.join(QLatin1Char('\n')).toStdString();
+    } else {
+        ASSERT_EQ(mensajes.count(c.mensaje), 1) << mensajes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(host.entradas.at(mensajes.indexOf(c.mensaje)).control, c.control);
+    }
+}
+
+const QString kImporte = u("L'import sol·licitat no pot ser superior al consignat al camp \"cost subvencionable previst\"");
+const QString kNombre = u("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al camp "
+                          "\"nombre d'empreses participants\" de la pàgina 3.");
+const QString kMesures = u("Ha d'introduir almenys un mitjà adoptat dins del \"Full adjunt de la declaració dels "
+                           "mitjans adoptats  per prevenir i detectar casos d'assetjament sexual i d'assetjament per "
+                           "raó de sexe en el cas de disposar d'una plantilla igual o superior a 25 treballadors\"");
+const QString kInici = u("La data d'inici de l'activitat 2 no pot ser anterior a la data d'inici del projecte");
+const QString kFi = u("La data d'acabament de l'activitat 1 no pot ser posterior a la data d'acabament del projecte.");
+const QString kMinimis = u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
+                           "declaració de les ajudes rebudes/sol·licitades en concepte de minimis\"");
+
+void actividades(ReglasTest &t, const QString &inicio2, const QString &fin1)
+{
+    t.texto("dginiral", QStringLiteral("01/01/2020"));
+    t.texto("dgfinral", QStringLiteral("31/12/2021"));
+    t.fila("act", 1, {QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("01/01/2020"), fin1});
+    t.fila("act", 2, {QStringLiteral("2"), QStringLiteral("B"), inicio2, QStringLiteral("31/12/2021")});
+}
+
+void companias(ReglasTest &t, int n)
+{
+    t.fila("empresaspp", 1, {});
+    GridData &g = *t.form.registry().gridData(QStringLiteral("empresaspp"));
+    g.setRowCount(n + 2);
+    for (int r = 1; r <= n; ++r)
+        g.setRowCells(r, {QStringLiteral("B%1").arg(r), QStringLiteral("Soci"), QStringLiteral("validada")});
+    g.setRowCells(n + 1, {QStringLiteral("<nova empresa>"), QStringLiteral("<nova empresa>"), QString()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regles, ReglaTest,
+    ::testing::Values(
+        CasoRegla{"CostJustBelowTheMinimum", ([](ReglasTest &t) { t.texto("solinvpre", "49.999,99"); }),
+                  kMinimo, "solinvpre"},
+        CasoRegla{"EmptyCostCountsAsZero", ([](ReglasTest &t) { t.texto("solinvpre", ""); }), kMinimo,
+                  "solinvpre"},
+        CasoRegla{"CostAtTheMinimum", ([](ReglasTest &t) { t.texto("solinvpre", "50.000,00"); }), kMinimo, ""},
+        CasoRegla{"RequestAboveTheCost", ([](ReglasTest &t) {
+                      t.texto("solinvpre", "50.000,00");
+                      t.texto("solimport", "60.000,00");
+                  }),
+                  kImporte, "solimport"},
+        CasoRegla{"RequestEqualToTheCost", ([](ReglasTest &t) {
+                      t.texto("solinvpre", "50.000,00");
+                      t.texto("solimport", "50.000,00");
+                  }),
+                  kImporte, ""},
+        CasoRegla{"CapitalShortOfAHundred", ([](ReglasTest &t) {
+                      t.fila("GridCapital", 1, {"A", "1", "1", "50"});
+                      t.fila("GridCapital", 2, {"B", "1", "1", "49,5"});
+                  }),
+                  kCapital100, "GridCapital"},
+        CasoRegla{"CapitalInThirdsAddsUpToAHundred", ([](ReglasTest &t) {
+                      t.fila("GridCapital", 1, {"A", "1", "1", "33,33"});
+                      t.fila("GridCapital", 2, {"B", "1", "1", "33,33"});
+                      t.fila("GridCapital", 3, {"C", "1", "1", "33,34"});
+                  }),
+                  kCapital100, ""},
+        CasoRegla{"IntermediateBodyNeedsNoCapital", ([](ReglasTest &t) {
+                      auto *mida = t.form.registry().get<TComboBoxExt>("dadesmida");
+                      mida->setItemIndex(mida->findText("organisme intermedi"));
+                      t.fila("GridCapital", 1, {"A", "1", "1", "10"});
+                  }),
+                  kCapital100, ""},
+        CasoRegla{"CollaborativeProjectWithAMissingCompany", ([](ReglasTest &t) {
+                      t.texto("projtipus", u("Projectes Col·laboratius"));
+                      t.texto("dadgnemp", "2");
+                      companias(t, 1);
+                  }),
+                  kNombre, "dadgnemp"},
+        CasoRegla{"CollaborativeProjectWithItsCompanies", ([](ReglasTest &t) {
+                      t.texto("projtipus", u("Projectes Col·laboratius"));
+                      t.texto("dadgnemp", "2");
+                      companias(t, 2);
+                  }),
+                  kNombre, ""},
+        CasoRegla{"CollaborativeProjectWithNoParticipant", ([](ReglasTest &t) {
+                      t.texto("projtipus", u("Projectes Col·laboratius"));
+                      t.texto("dadgnemp", "0");
+                  }),
+                  u("El nombre de participants ha de ser més gran a 0."), "dadgnemp"},
+        CasoRegla{"CompanyNotValidated", ([](ReglasTest &t) {
+                      companias(t, 2);
+                      t.form.registry().gridData("empresaspp")->setCell(2, 2, "No validada");
+                  }),
+                  u("No s'ha validat l'entitat participant número \"2\""), "empresaspp"},
+        CasoRegla{"UnsavedNewCompany", ([](ReglasTest &t) {
+                      companias(t, 1);
+                      t.form.registry().gridData("empresaspp")->setRow(2, false);
+                      t.form.FEmpresaCambiada = true;
+                  }),
+                  u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes dades."),
+                  "empresaspp"},
+        CasoRegla{"BudgetOfZero", ([](ReglasTest &t) { t.texto("totcostsub", "0,00"); }), kPressupost, "a1"},
+        CasoRegla{"PrototypeWithoutData", ([](ReglasTest &t) { t.marcar("prop1"); }),
+                  u("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o planta pilot"),
+                  "prop1"},
+        CasoRegla{"MinimisDeclaredWithoutAid", ([](ReglasTest &t) { t.marcar("sol4"); }), kMinimis, "mem2_6"},
+        CasoRegla{"MeasuresWithoutAnyChecked", ([](ReglasTest &t) { t.marcar("sol4_2"); }), kMesures,
+                  "mesura1"},
+        CasoRegla{"MeasureSevenIsEnough", ([](ReglasTest &t) {
+                      t.marcar("sol4_2");
+                      t.marcar("mesura7");
+                  }),
+                  kMesures, ""},
+        CasoRegla{"ActivityStartingADayBeforeTheProject",
+                  ([](ReglasTest &t) { actividades(t, "31/12/2019", "31/12/2021"); }), kInici, "BitBtn1"},
+        CasoRegla{"ActivityEndingAfterTheProject",
+                  ([](ReglasTest &t) { actividades(t, "01/01/2020", "01/01/2022"); }), kFi, "BitBtn1"},
+        CasoRegla{"ActivityWithinTheProjectDates",
+                  ([](ReglasTest &t) { actividades(t, "01/01/2020", "31/12/2021"); }), kInici, ""},
+        CasoRegla{"AttachedReportMissing", ([](ReglasTest &t) { t.texto("ruta", "C:\\docs\\memoria.pdf"); }),
+                  u("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), "ruta"},
+        CasoRegla{"AttachedReportInTheDocumentFolder", ([](ReglasTest &t) {
+                      t.carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
+                      t.form.SetNombreSolicitud("Prova");
+                      t.texto("ruta", "C:\\docs\\memoria.pdf");
+                  }),
+                  u("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), ""}),
+    [](const ::testing::TestParamInfo<CasoRegla> &info) { return std::string(info.param.nombre); });
+
+TEST_F(ReglasTest, ResearchAndDevelopmentFlagsFollowTheirAmounts)
+{
+    correcto();
+    texto("a1", QStringLiteral("1.000,00"));
+    texto("a2", QStringLiteral("0,00"));
+    texto("C_710", QStringLiteral("1"));
+    validar();
+    EXPECT_EQ(controlText(form.registry().widget("C_700")), QStringLiteral("1"));
+    EXPECT_EQ(controlText(form.registry().widget("C_710")), QString());
+}
+
+TEST_F(ReglasTest, DateThatIsNoDateEndsTheValidationKeepingEarlierEntries)
+{
+    texto("dginiral", QStringLiteral("01/01/2020"));
+    texto("dgfinral", QStringLiteral("31/12/2021"));
+    fila("act", 1, {QStringLiteral("1"), QStringLiteral("A"), QString(), QStringLiteral("31/12/2021")});
+    marcar("sol4_2");
+    try {
+        validar();
+        FAIL() << "no failure";
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("1002"));
+    }
+    EXPECT_TRUE(host.mensajes().contains(kMinimo));
+    EXPECT_FALSE(host.mensajes().contains(kMesures)); // after the failing rule
+}
+
+TEST_F(ReglasTest, PersonnelTitlesAreSetAgain)
+{
+    correcto();
+    grid("per").setCell(3, 0, QStringLiteral("x"));
+    validar();
+    EXPECT_EQ(grid("per").cell(2, 0), u("Nova contractació"));
+    EXPECT_EQ(grid("per").cell(3, 0), u("Hores anuals totals"));
+    EXPECT_EQ(grid("per").cell(4, 0), u("Breu curriculum vitae"));
+}
+
+TEST(SumaCapitalTest, NegativeOrZeroTotalsCountAsZero)
+{
+    vvtest::TempProgramFolder carpeta;
+    TFPIC form;
+    GridData &g = *form.registry().gridData(QStringLiteral("GridCapital"));
+    g.setRowCount(3);
+    g.setCell(3, 1, QStringLiteral("-10"));
+    g.setCell(3, 2, QStringLiteral("5"));
+    EXPECT_EQ(ValidadorSolicitud(form).SumaCapital(), 0.0);
+    g.setCell(3, 2, QStringLiteral("12,5"));
+    EXPECT_EQ(ValidadorSolicitud(form).SumaCapital(), 2.5);
+}
+
+// ---- Through the main window: the real required-field check, the error list, the focus ----
+
+class ValidarDocumentoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guardarDocumento(QStringLiteral("Prova"));
+        form = new TFPIC;
+        form->adoptarHosts(hostDe(principal), formHostDe(principal));
+        instalarValidacion(*form);
+        principal.agregar(form);
+        form->AbrirSolicitud(QStringLiteral("Prova"));
+        principal.show();
+        principal.activar(form);
+    }
+    void ejecutarValidar()
+    {
+        QAction *a = principal.accion(QStringLiteral("Validar"));
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
+        a->trigger();
+    }
+
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompter;
+    vvtest::Registro registro;
+    vvtest::FakeServices services{registro};
+    vvtest::FakeRoute route{registro};
+    shell::TFPrincipal principal{services, route};
+    TFPIC *form = nullptr;
+};
+
+TEST_F(ValidarDocumentoTest, EmptyDocumentListsRequiredFieldsPageByPage)
+{
+    ejecutarValidar();
+    const shell::ErrorEntries &e = principal.FErrores().entries();
+    ASSERT_TRUE(e.tieneErrores());
+    int minimo = -1, capital = -1;
+    for (int i = 0; i < e.rowCount(); ++i) {
+        if (e.texto(i).contains(kMinimo))
+            minimo = i;
+        if (e.texto(i).contains(kCapitalBuit))
+            capital = i;
+    }
+    ASSERT_GT(minimo, 0);
+    ASSERT_GT(capital, minimo);
+    // Before the minimum-cost rule only fields of the first page; up to the capital rule only
+    // fields of the company page; no entry names a control on the pages left out.
+    auto enPagina = [this](const QString &control, const char *pagina) {
+        QWidget *w = form->registry().widget(control);
+        auto *box = form->registry().get<QScrollArea>(QLatin1String(pagina));
+        return w && box && box->isAncestorOf(w);
+    };
+    for (int i = 0; i < e.rowCount(); ++i) {
+        SCOPED_TRACE(e.texto(i).toStdString());
+        EXPECT_TRUE(e.texto(i).endsWith(u("-Sol·licitud: Prova")));
+        if (i < minimo) {
+            EXPECT_TRUE(enPagina(e.control(i), "sc1"));
+        } else if (i > minimo && i < capital) {
+            EXPECT_TRUE(enPagina(e.control(i), "sc2"));
+        }
+        for (const char *fuera : {"sc4", "sc6", "sc9", "sc13"})
+            EXPECT_FALSE(enPagina(e.control(i), fuera));
+    }
+    EXPECT_TRUE(e.texto(0).contains(QStringLiteral("El camp \"")));
+    EXPECT_TRUE(e.texto(0).contains(QStringLiteral("\" no pot estar buit.")));
+}
+
+TEST_F(ValidarDocumentoTest, DoubleClickOnAnEntryGoesToItsControl)
+{
+    ejecutarValidar();
+    shell::TFErrores &errores = principal.FErrores();
+    int fila = -1;
+    for (int i = 0; i < errores.entries().rowCount(); ++i)
+        if (errores.entries().control(i) == QLatin1String("GridCapital"))
+            fila = i;
+    ASSERT_GE(fila, 0);
+    form->AdvPageControl1()->setCurrentIndex(0);
+    errores.grid()->setCurrentCell(fila, 0);
+    errores.gridDblClick();
+    QWidget *capital = form->registry().widget(QStringLiteral("GridCapital"));
+    EXPECT_EQ(form->AdvPageControl1()->currentWidget()->objectName(), QStringLiteral("pagina2"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capital->hasFocus(); }, 1000));
+}
+
+// Fills every field of the document the way a user completes it.
+void completar(TFPIC &form)
+{
+    for (QWidget *w : form.registry().dataControls()) {
+        if (auto *c = qobject_cast<TComboBoxExt *>(w)) {
+            if (c->ItemIndex() < 0 && c->count() > 0)
+                c->setItemIndex(0);
+        } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
+            if (b->Grupo() && !b->Grupo()->anyChecked())
+                b->setChecked(true);
+        } else if (DataControl *dc = DataControl::of(w); dc && dc->fieldText().isEmpty()) {
+            dc->setFieldText(QStringLiteral("1"));
+        }
+    }
+    auto poner = [&](const char *n, const QString &v) {
+        DataControl::of(form.registry().widget(QLatin1String(n)))->setFieldText(v);
+    };
+    poner("solinvpre", QStringLiteral("60.000,00"));
+    poner("solimport", QStringLiteral("50.000,00"));
+    poner("totcostsub", QStringLiteral("60.000,00"));
+    poner("dadgnemp", QStringLiteral("0"));
+    poner("projtipus", QStringLiteral("Individual"));
+    poner("ruta", QStringLiteral("memoria.pdf"));
+    for (int i = 1; i <= 10; ++i)
+        form.registry().get<TCheckBoxEx>(QStringLiteral("mesura%1").arg(i))->setChecked(true);
+    GridData &capital = *form.registry().gridData(QStringLiteral("GridCapital"));
+    capital.setRowCells(1, {QStringLiteral("Soci"), QStringLiteral("10"), QStringLiteral("1.000,00"),
+                            QStringLiteral("100")});
+    for (const char *g : {"ppp", "mem2_5", "mem2_6", "mem2_7"}) {
+        GridData &d = *form.registry().gridData(QLatin1String(g));
+        d.setCell(0, 1, QStringLiteral("1"));
+        d.setCell(1, 1, QStringLiteral("1"));
+    }
+}
+
+TEST_F(ValidarDocumentoTest, CompleteDocumentValidatesWithTheSuccessText)
+{
+    carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
+    completar(*form);
+    ejecutarValidar();
+    QStringList entradas;
+    for (int i = 0; i < principal.FErrores().entries().rowCount(); ++i)
+        entradas << principal.FErrores().entries().texto(i);
+    EXPECT_FALSE(principal.FErrores().tieneErrores()) << entradas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter.lastText(), textoValidacionCorrecta());
+    EXPECT_EQ(textoValidacionCorrecta(), u("Les dades han estat validades amb èxit."));
+}
+
+} // namespace
