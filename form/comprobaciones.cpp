@@ -287,6 +287,63 @@ QString conAnyos(QString texto, const QList<QPair<QString, QString>> &reemplazos
     return texto;
 }
 
+} // namespace
+
+void comprobacion::comprobarContacto(const ComponentRegistry &r, const CamposContacto &c)
+{
+    const auto w = [&r](const QString &name) { return r.widget(name); };
+    comprobar(w(c.nif), [](QString &t) { return ComprobarNIFEmpresa(t); });
+    comprobar(w(c.dni), [](QString &t) {
+        t = RellenarCerosIzquierda(t, 9);
+        QString codigo;
+        return vDNI(t, codigo) ? QString() : mensaje(codigo);
+    });
+    for (const CamposContacto::Postal &p : c.postales) {
+        TPBEditEx *m = edit(r, p.municipio), *co = edit(r, p.comarca);
+        const bool prefijo = p.prefijoCatalunya;
+        comprobar(w(p.codigo), [m, co, prefijo](QString &t) {
+            static const QStringList prefijos{"08", "17", "25", "43"};
+            if (prefijo && !prefijos.contains(t.left(2)))
+                return kPrefijoPostal;
+            QString codigo;
+            if (!vCodigoPostal(t, codigo))
+                return mensaje(codigo);
+            buscarMunicipio(t, m, co);
+            return QString();
+        });
+    }
+    for (const QString &name : c.correos)
+        comprobar(w(name), [](QString &t) {
+            QString codigo;
+            if (vMail(t, codigo))
+                return QString();
+            return codigo == kMensajeDosMails ? codigo : mensaje(codigo);
+        });
+    for (const QString &name : c.telefonos)
+        comprobar(w(name), [](QString &t) {
+            QString codigo;
+            return vTelefono(t, codigo) ? QString() : mensaje(codigo);
+        });
+    comprobar(w(c.fax), [](QString &t) {
+        QString codigo;
+        return vFax(t, codigo) ? QString() : mensaje(codigo);
+    });
+    comprobar(w(c.anyoConstitucion), [](QString &t) {
+        QString codigo;
+        if (vAnyoRango(t, 2017, 2018, codigo))
+            return QString();
+        return conAnyos(mensaje(codigo), {{"#añoa", "2017"}, {"#añob", "2018"}});
+    });
+    comprobar(w(c.anyoFinanciero), [](QString &t) {
+        QString codigo;
+        if (vAnyo(t, 2019, codigo))
+            return QString();
+        return conAnyos(mensaje(codigo), {{"#año", "2019."}});
+    });
+}
+
+namespace {
+
 bool enRango(int n, std::initializer_list<std::pair<int, int>> rangos)
 {
     for (auto [a, b] : rangos)
@@ -631,59 +688,16 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
     });
 
     // Exit checks.
-    comprobar(w("solnif"), [](QString &t) { return ComprobarNIFEmpresa(t); });
-    comprobar(w("soldni"), [](QString &t) {
-        t = RellenarCerosIzquierda(t, 9);
-        QString codigo;
-        return vDNI(t, codigo) ? QString() : mensaje(codigo);
-    });
-    const auto postal = [&](const QString &cp, const QString &muni, const QString &comarca,
-                            bool prefijo) {
-        TPBEditEx *m = edit(*r, muni), *co = edit(*r, comarca);
-        comprobar(w(cp), [m, co, prefijo](QString &t) {
-            static const QStringList prefijos{"08", "17", "25", "43"};
-            if (prefijo && !prefijos.contains(t.left(2)))
-                return kPrefijoPostal;
-            QString codigo;
-            if (!vCodigoPostal(t, codigo))
-                return mensaje(codigo);
-            buscarMunicipio(t, m, co);
-            return QString();
-        });
-    };
-    postal("dadescp", "dadesmunici", "dadescomarca", false);
-    postal("dadescp_1", "dadesmunici_1", "dadescomarca_1", false);
-    postal("dadgcp", "dadgmunici", "dadgcomarca", true);
-    cada({"dadescorreo", "dadesEmailTecnic", "dadescorreoreplegal"}, [](QWidget *x) {
-        comprobar(x, [](QString &t) {
-            QString codigo;
-            if (vMail(t, codigo))
-                return QString();
-            return codigo == kMensajeDosMails ? codigo : mensaje(codigo);
-        });
-    });
-    cada({"dadestel1", "dadestelfmobil", "dadestel1_1"}, [](QWidget *x) {
-        comprobar(x, [](QString &t) {
-            QString codigo;
-            return vTelefono(t, codigo) ? QString() : mensaje(codigo);
-        });
-    });
-    comprobar(w("dadesfax"), [](QString &t) {
-        QString codigo;
-        return vFax(t, codigo) ? QString() : mensaje(codigo);
-    });
-    comprobar(w("dadesexertanc"), [](QString &t) {
-        QString codigo;
-        if (vAnyoRango(t, 2017, 2018, codigo))
-            return QString();
-        return conAnyos(mensaje(codigo), {{"#añoa", "2017"}, {"#añob", "2018"}});
-    });
-    comprobar(w("anyf"), [](QString &t) {
-        QString codigo;
-        if (vAnyo(t, 2019, codigo))
-            return QString();
-        return conAnyos(mensaje(codigo), {{"#año", "2019."}});
-    });
+    comprobarContacto(*r, {"solnif",
+                           "soldni",
+                           {{"dadescp", "dadesmunici", "dadescomarca", false},
+                            {"dadescp_1", "dadesmunici_1", "dadescomarca_1", false},
+                            {"dadgcp", "dadgmunici", "dadgcomarca", true}},
+                           {"dadescorreo", "dadesEmailTecnic", "dadescorreoreplegal"},
+                           {"dadestel1", "dadestelfmobil", "dadestel1_1"},
+                           "dadesfax",
+                           "dadesexertanc",
+                           "anyf"});
     TPBEditEx *mes = edit(*r, QStringLiteral("solmesf"));
     cada({"soldiaf", "C_700", "C_710", "C_152"}, [mes](QWidget *x) {
         comprobar(x, [mes](QString &t) {

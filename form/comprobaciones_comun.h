@@ -2,8 +2,10 @@
 // Building blocks shared by the field checks of the form and of the company pages.
 #include "core/widgets/controls.h"
 
+#include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace vv::form {
 
@@ -48,6 +50,21 @@ QString ultimoMensaje(const QStringList &mensajes);
 
 // The field's maximum length as the form description gives it.
 int longitudMaxima(const QWidget *w);
+
+// The contact and identity fields that the form and the company pages both carry.
+struct CamposContacto {
+    struct Postal {
+        QString codigo, municipio, comarca;
+        bool prefijoCatalunya; // only Catalan postal codes (08, 17, 25, 43) are accepted
+    };
+    QString nif, dni;
+    QList<Postal> postales;
+    QStringList correos, telefonos;
+    QString fax, anyoConstitucion, anyoFinanciero;
+};
+// Binds their exit checks: NIF, DNI, postal codes with the municipality lookup, e-mail
+// addresses, telephones, fax and the two year fields.
+void comprobarContacto(const ComponentRegistry &registry, const CamposContacto &campos);
 
 } // namespace comprobacion
 } // namespace vv::form

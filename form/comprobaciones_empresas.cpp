@@ -76,63 +76,16 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     });
 
     // Exit checks.
-    comprobar(w("fitxemnif"), [](QString &t) { return ComprobarNIFEmpresa(t); });
-    comprobar(w("fitxempdni"), [](QString &t) {
-        t = RellenarCerosIzquierda(t, 9);
-        QString codigo;
-        return vDNI(t, codigo) ? QString() : mensaje(codigo);
-    });
-    const auto postal = [&](const QString &cp, const QString &muni, const QString &comarca,
-                            bool prefijo) {
-        TPBEditEx *m = edit(*r, muni), *co = edit(*r, comarca);
-        comprobar(w(cp), [m, co, prefijo](QString &t) {
-            static const QStringList prefijos{"08", "17", "25", "43"};
-            if (prefijo && !prefijos.contains(t.left(2)))
-                return kPrefijoPostal;
-            QString codigo;
-            if (!vCodigoPostal(t, codigo))
-                return mensaje(codigo);
-            buscarMunicipio(t, m, co);
-            return QString();
-        });
-    };
-    postal("fitxempcp", "fitxempmuni", "fitxempcomar", false);
-    postal("fitxempdadescp_1", "fitxempdadesmunici_1", "fitxempdadescomarca_1", false);
-    postal("dadgcp_par", "dadgmunici_par", "dadgcomarca_par", true);
-    cada({"fitxempcorreo", "fitxempEmailTecnic", "fitxempemailrepresentant"}, [](QWidget *x) {
-        comprobar(x, [](QString &t) {
-            QString codigo;
-            if (vMail(t, codigo))
-                return QString();
-            return codigo == kMensajeDosMails ? codigo : mensaje(codigo);
-        });
-    });
-    cada({"fitxemptel", "fitxempdadestel1_1", "fitxempdadestelfmobil"}, [](QWidget *x) {
-        comprobar(x, [](QString &t) {
-            QString codigo;
-            return vTelefono(t, codigo) ? QString() : mensaje(codigo);
-        });
-    });
-    comprobar(w("fitxempfax"), [](QString &t) {
-        QString codigo;
-        return vFax(t, codigo) ? QString() : mensaje(codigo);
-    });
-    comprobar(w("fitxemptanc"), [](QString &t) {
-        QString codigo;
-        if (vAnyoRango(t, 2017, 2018, codigo))
-            return QString();
-        QString m = mensaje(codigo);
-        m.replace(QStringLiteral("#añoa"), QStringLiteral("2017"), Qt::CaseInsensitive);
-        m.replace(QStringLiteral("#añob"), QStringLiteral("2018"), Qt::CaseInsensitive);
-        return m;
-    });
-    comprobar(w("fitxempanyf"), [](QString &t) {
-        QString codigo;
-        if (vAnyo(t, 2019, codigo))
-            return QString();
-        return mensaje(codigo).replace(QStringLiteral("#año"), QStringLiteral("2019."),
-                                       Qt::CaseInsensitive);
-    });
+    comprobarContacto(*r, {"fitxemnif",
+                           "fitxempdni",
+                           {{"fitxempcp", "fitxempmuni", "fitxempcomar", false},
+                            {"fitxempdadescp_1", "fitxempdadesmunici_1", "fitxempdadescomarca_1", false},
+                            {"dadgcp_par", "dadgmunici_par", "dadgcomarca_par", true}},
+                           {"fitxempcorreo", "fitxempEmailTecnic", "fitxempemailrepresentant"},
+                           {"fitxemptel", "fitxempdadestel1_1", "fitxempdadestelfmobil"},
+                           "fitxempfax",
+                           "fitxemptanc",
+                           "fitxempanyf"});
     cada(QStringList{"fitxempfac", "fitxempact", "fitxempdadesdespesard", "fitxempdadesfactinter"}
              + numerados("facturacion"),
          [](QWidget *x) {

@@ -7,14 +7,25 @@ PKGS="cmake ninja-build g++ pkg-config make
  xvfb xauth x11-apps imagemagick poppler-utils qpdf ccache
  fonts-dejavu-core fonts-liberation2
  openjdk-17-jdk-headless libitext-java
- clang libclang-rt-14-dev"
+ clang libclang-rt-14-dev locales"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
-echo "Installing:$missing"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+# The conversion tests run under German and Catalan regional settings as well as C.
+for loc in de_DE.UTF-8 ca_ES.UTF-8; do
+  if ! locale -a 2>/dev/null | grep -qi "^$(echo "$loc" | sed 's/UTF-8/utf8/')$"; then
+    grep -q "^$loc UTF-8" /etc/locale.gen 2>/dev/null || echo "$loc UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    need_gen=1
+  fi
+done
+if [ -n "${need_gen:-}" ]; then
+  $SUDO locale-gen >/dev/null
+fi

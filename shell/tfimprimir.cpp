@@ -1,4 +1,5 @@
 #include "shell/tfimprimir.h"
+#include "shell/barraaccepta.h"
 
 #include "shell/centrado.h"
 
@@ -55,17 +56,7 @@ TFimprimir::TFimprimir(QWidget *parent) : QDialog(parent)
     RichView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichView1->installEventFilter(this);
 
-    ActionToolBar1 = new QToolBar(this);
-    ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
-    ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Accepta = new QAction(QStringLiteral("Accepta"), this);
-    Accepta->setObjectName(QStringLiteral("Accepta"));
-    Accepta->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(Accepta, &QAction::triggered, this, &QDialog::accept);
-    auto *espacio = new QWidget(ActionToolBar1);
-    espacio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ActionToolBar1->addWidget(espacio);
-    ActionToolBar1->addAction(Accepta);
+    ActionToolBar1 = crearBarraAccepta(*this, Accepta);
 
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(4, 4, 4, 4);
