@@ -11,6 +11,7 @@ namespace {
 
 const QHash<int, QString> &mensajesCatalan()
 {
+    // "#año", "#añoa" and "#añob" are replaced by the caller with the years it checked.
     static const QHash<int, QString> mensajes{
         {1001, QStringLiteral("El valor introduït no és un número vàlid.")},
         {1002, QStringLiteral("La data introduïda no és vàlida.")},
@@ -26,10 +27,10 @@ const QHash<int, QString> &mensajesCatalan()
         {2011, QStringLiteral("El percentatge ha de ser un número entre 0 i 100.")},
         {2015, QStringLiteral("L'import no és vàlid o és negatiu.")},
         {2017, QStringLiteral("El valor no té la longitud correcta: el fax ha de tenir 9 xifres i l'any, 4.")},
-        {2018, QStringLiteral("L'any és posterior a l'any màxim permès.")},
+        {2018, QStringLiteral("L'any no pot ser posterior a #año")},
         {2019, QStringLiteral("L'any ha de ser un número.")},
         {2020, QStringLiteral("El dia ha de ser un número entre 1 i 31.")},
-        {2022, QStringLiteral("L'any és fora del període permès.")},
+        {2022, QStringLiteral("L'any ha d'estar entre #añoa i #añob.")},
         {2024, QStringLiteral("La plantilla no és vàlida o és negativa.")},
     };
     return mensajes;

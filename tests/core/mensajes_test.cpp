@@ -23,7 +23,8 @@ TEST(ObtenerMensajeErrorTest, GivesEveryCodeAMessageOfItsOwn)
         const QString mensaje = ObtenerMensajeError(QString::fromLatin1(codigo), QStringLiteral("cat"));
         EXPECT_FALSE(mensaje.isEmpty());
         EXPECT_NE(mensaje, generico);
-        EXPECT_TRUE(mensaje.endsWith(QLatin1Char('.')));
+        // "#año" at the end is replaced by the caller with a year and its full stop.
+        EXPECT_TRUE(mensaje.endsWith(QLatin1Char('.')) || mensaje.endsWith(QString::fromUtf8("#año")));
         EXPECT_FALSE(mensaje.contains(QString::fromLatin1(codigo)));
         vistos.insert(mensaje);
     }
