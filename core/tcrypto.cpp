@@ -9,6 +9,7 @@
 #include <openssl/rand.h>
 
 #include <QMutex>
+#include <algorithm>
 #include <memory>
 
 namespace vv {

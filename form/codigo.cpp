@@ -631,6 +631,19 @@ void instalarCodigo(TFPIC &form)
     g.DeshabilitarCamposTipo = [&form] { DeshabilitarCamposTipo(form); };
     g.GenerarSolicitud = [&form] { GenerarSolicitud(form); };
     g.Desbloquear = [&form] { Desbloquear(form); };
+
+    // Answering the legal-form question applies the applicant-type rules again; while a
+    // document is being opened its opener applies them once at the end.
+    for (const char *n : {"pj1", "pj2"})
+        if (auto *casilla = form.registry().get<TCheckBoxEx>(QLatin1String(n))) {
+            NotifyEvent anterior = std::move(casilla->OnClick);
+            casilla->OnClick = [&form, anterior = std::move(anterior)](QWidget *sender) {
+                if (anterior)
+                    anterior(sender);
+                if (!form.FAbriendoSolicitud)
+                    AplicarTipoEmpresa(form);
+            };
+        }
 }
 
 } // namespace vv::form

@@ -93,7 +93,8 @@ void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos = {});
 
 // Makes these the form's code, lock and applicant-type operations (its hooks BloquearFormulario,
 // MostrarCodigo, MostrarCodigoSinBarras, LimpiarCodigo, HabilitarCamposTipo,
-// DeshabilitarCamposTipo, GenerarSolicitud and Desbloquear).
+// DeshabilitarCamposTipo, GenerarSolicitud and Desbloquear), and has a click on `pj1` or `pj2`
+// outside the opening apply the applicant-type rules.
 void instalarCodigo(TFPIC &form);
 
 } // namespace vv::form

@@ -333,7 +333,7 @@ Controls dadesGeneralsPage()
     c.push_back(edit("projtipus", "Tipus de projecte:", 100).req().picked()
                     .focusOn("Btipus_projecte"));
     c.push_back(button("Btipus_projecte", "...", "projtipus"));
-    c.push_back(edit("projdescrip", "Títol del projecte:", 250).req().help(13)
+    c.push_back(edit("projdescrip", "Títol del projecte:", 250).req()
                     .named("Descripció del projecte"));
     c.push_back(edit("dgtipus", "Tipologia:", 50).computed().hidden());
     c.push_back(edit("projambit", "Àmbit del projecte:", 100).picked().hidden());

@@ -1,6 +1,7 @@
 #include "form/tfpic.h"
 
 #include "core/griddata.h"
+#include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
@@ -9,6 +10,7 @@
 #include "dialogs/tfbarraespera.h"
 #include "form/carpetadocumento.h"
 #include "form/tframe_empresas.h"
+#include "shell/documentwindow.h"
 #include "shell/identidad.h"
 
 #include <QApplication>
@@ -369,8 +371,16 @@ void TFPIC::GuardarSolicitud()
         return;
     }
     Raiz().Get_Cabecera().Set_Estado(Estado());
+    const QString hashAnterior = HashGuardado();
     TFSolicitud::GuardarSolicitud();
-    saveEncryptedDocument(Documento(), shell::identidad::ficheroSolicitud(NombreSolicitud()));
+    try {
+        saveEncryptedDocument(Documento(), shell::identidad::ficheroSolicitud(NombreSolicitud()));
+    } catch (...) {
+        // The file still holds the former contents: keep their digest, so that closing asks
+        // the save question instead of dropping the changes.
+        SetHashGuardado(hashAnterior);
+        throw;
+    }
     ComprobarIntegridadDirectorioGuardar();
     if (FEmpresaCambiada) {
         // Cleared first: the company store saves the document once more.
@@ -603,5 +613,9 @@ bool TFPIC::eventFilter(QObject *watched, QEvent *event)
     m_restoRueda -= notches * 120;
     return desplazar(box, notches);
 }
+
+void TFPIC::GenerarPDF(bool, TXMLTFORMS *) { prompter().info(shell::funcionNoDisponible()); }
+
+void TFPIC::GenerarPDFDefinitivo() { prompter().info(shell::funcionNoDisponible()); }
 
 } // namespace vv::form

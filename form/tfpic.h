@@ -134,7 +134,8 @@ public:
     bool AbrirSolicitud(const QString &nombre) override;
     // Stores the state, moves the contents into the tree, refreshes the digest, writes the
     // encrypted file atomically and cleans the document's folder; then stores a changed
-    // company. Throws VvError when no document is open or the file cannot be written.
+    // company. Throws VvError when no document is open or the file cannot be written; the
+    // digest then stays that of the file, so the contents still count as changed.
     void GuardarSolicitud() override;
     void ValidarSolicitud() override;
     // Moves the focus to AdvPageControl1, running the pending check of the field being left;
@@ -142,6 +143,10 @@ public:
     bool PuedeContinuar() override;
     // True when a save now would store the same contents as the last load or save.
     bool SinCambios() override;
+    // The draft and the final annex: until the annex generation is part of the program, the
+    // user is told that the function is not available yet.
+    void GenerarPDF(bool borrador, TXMLTFORMS *paquete) override;
+    void GenerarPDFDefinitivo() override;
 
     void GenerarSolicitud() override;
     void Desbloquear() override;

@@ -536,8 +536,12 @@ void TFSolicitud::showEvent(QShowEvent *e)
                     });
         }
     }
-    if (!e->spontaneous())
+    // A document window is shown once; the toolkit shows it again each time it is restored
+    // or maximised, which must not send the user back to the first page.
+    if (!e->spontaneous() && !m_mostrada) {
+        m_mostrada = true;
         FormShow();
+    }
 }
 
 bool TFSolicitud::event(QEvent *e)

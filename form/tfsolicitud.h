@@ -132,7 +132,8 @@ public:
 
     // ---- Window handlers ----
 
-    // Every scroll box to its top, every page control to its first page. Runs when shown.
+    // Every scroll box to its top, every page control to its first page. Runs when the window
+    // is first shown (not when it is later restored or maximised).
     virtual void FormShow();
     // Lets the main window recompute "Editar" for this document. Runs when activated.
     virtual void FormActivate();
@@ -173,6 +174,7 @@ private:
     QString m_hashGuardado;
     bool m_abierta = false;
     bool m_activacionConectada = false;
+    bool m_mostrada = false;
 };
 
 // Grids never stored with the window's tables: the participant list, rebuilt from the annexes,

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "core/ini.h"
+
 #include "core/codelists.h"
 #include "core/prompter.h"
 #include "core/vverror.h"
@@ -67,6 +69,8 @@ int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute 
                        const FormulariosInicio &formularios)
 {
     registrarSustitucionesFuentes();
+    // A plain settings copy left by an interrupted run holds the proxy password: remove it.
+    removeStalePlainSettings();
     if (!cargarListadosInicio())
         return kSalidaListados;
 

@@ -315,6 +315,10 @@ TFPrincipal::TFPrincipal(ShellServices &servicios, OnlineRoute &rutaEnLinea, QWi
 TFPrincipal::~TFPrincipal()
 {
     m_destruyendo = true;
+    // Documents still open (one that refused to close does not stop the exit) go while the
+    // window is whole: their teardown may still reach the error list or the actions.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    qDeleteAll(m_mdi->subWindowList());
     // The error list goes before the docking layer it is registered with.
     delete m_errores;
     m_errores = nullptr;
@@ -350,7 +354,7 @@ void TFPrincipal::crearAcciones()
         a->setProperty("caption", QString::fromUtf8(def.caption));
         a->setProperty("categoria", QString::fromUtf8(def.categoria));
         if (def.hint)
-            a->setToolTip(QString::fromUtf8(def.hint).remove(QLatin1Char('&')));
+            a->setToolTip(QString::fromUtf8(def.hint)); // shown as written, ampersand included
         if (def.textoBoton)
             a->setIconText(QString::fromUtf8(def.textoBoton));
         if (def.atajo)

@@ -153,6 +153,8 @@ void TALexPDF::leerToken(TToken &t)
                 t.datos = m_canal->leerBytes(m_longitudStream);
             } catch (const TEEof &) {
                 throw;
+            } catch (const TExcesoLectura &) {
+                throw;
             } catch (const VvError &e) {
                 errorEnPosicion(e.text());
             }

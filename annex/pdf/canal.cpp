@@ -7,6 +7,9 @@ namespace vv::pdf {
 
 namespace {
 constexpr int64_t kVentana = 1 << 16;
+// Reading budget: three times the file plus a little for tiny files.
+constexpr int64_t kVecesLongitud = 3;
+constexpr int64_t kHolgura = 1 << 16;
 }
 
 void TCanalDispositivo::abrir(QIODevice *dispositivo)
@@ -16,6 +19,14 @@ void TCanalDispositivo::abrir(QIODevice *dispositivo)
     m_pos = 0;
     m_inicio = 0;
     m_buf.clear();
+    m_leidos = 0;
+    m_presupuesto = kVecesLongitud * m_longitud + kHolgura;
+}
+
+void TCanalDispositivo::excederPresupuesto() const
+{
+    throw TExcesoLectura(QStringLiteral("Error en desplazamiento: ") + QString::number(m_pos)
+                  + QStringLiteral(". Los objetos del fichero se solapan."));
 }
 
 bool TCanalDispositivo::cargar(int64_t desde)
@@ -78,6 +89,9 @@ QByteArray TCanalDispositivo::leerBytes(int64_t n)
                       + QStringLiteral(" bytes del Stream."));
     if (n == 0)
         return {};
+    if (n > m_presupuesto - m_leidos)
+        excederPresupuesto();
+    m_leidos += n;
     const int64_t i = m_pos - m_inicio;
     QByteArray r;
     if (i >= 0 && i + n <= m_buf.size()) {

@@ -18,6 +18,12 @@ public:
     using VvError::VvError;
 };
 
+// The channel's reading budget is spent; the text is already positioned.
+class TExcesoLectura : public VvError {
+public:
+    using VvError::VvError;
+};
+
 class TCanal {
 public:
     virtual ~TCanal() = default;
@@ -42,6 +48,8 @@ public:
     int64_t posicion() const override { return m_pos; }
     char leerCaracter() override
     {
+        if (++m_leidos > m_presupuesto)
+            excederPresupuesto();
         const int64_t i = m_pos - m_inicio;
         if (i >= 0 && i < m_buf.size()) {
             ++m_pos;
@@ -60,10 +68,17 @@ protected:
 private:
     char leerCaracterLento();
     bool cargar(int64_t desde);
+    [[noreturn]] void excederPresupuesto() const;
     QByteArray m_buf;
     int64_t m_inicio = 0;
     int64_t m_pos = 0;
     int64_t m_longitud = 0;
+    // Bytes handed out so far and the most a file of this length may cost. A sound file is
+    // read about once; objects that overlap (a string, comment or stream running over the
+    // objects after it) would be read again for each of them, in time and memory that grow
+    // with the square of the file.
+    int64_t m_leidos = 0;
+    int64_t m_presupuesto = 0;
 };
 
 // A file opened read-only by name; closed when the channel goes.

@@ -43,6 +43,10 @@ bool TTablaRefCru::contiene(const TReferencia &e) const
 
 TReferencia *TTablaRefCru::buscar(int numero, int generacion) const
 {
+    // The key holds a generation of five digits; any other (such as "6 -100000 R", whose key
+    // is that of 5 0) names no entry.
+    if (numero < 0 || generacion < 0 || generacion > 65535)
+        return cabeza();
     if (auto *o = m_indice->obtener(clave(numero, generacion)))
         return static_cast<TReferencia *>(o);
     return cabeza();

@@ -188,9 +188,10 @@ void TPBEditEx::onTextChanged(const QString &t)
 {
     if (m_forcing)
         return;
-    const QString forced = forceCase(t, m_caracteres);
+    // The code-page filter also runs here: form code may replace the validator with its own.
+    const QString forced = forceCase(cp1252Only(t), m_caracteres);
     if (forced != t) {
-        const int pos = cursorPosition();
+        const int pos = int(cp1252Only(t.left(cursorPosition())).size());
         FlagScope f(m_forcing);
         setText(forced);
         setCursorPosition(pos);

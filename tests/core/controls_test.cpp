@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,25 @@ TEST(ControlsTest, PastedTextLosesCharactersOutsideTheCodePage)
     e.clear();
     typeText(&e, "abcdef");
     EXPECT_EQ(e.text(), "abcd");
+}
+
+TEST(ControlsTest, CodePageHoldsWhenFormCodeReplacesTheValidator)
+{
+    TPBEditEx e;
+    e.setCaracteres(TTipoCaracter::tcMayusculas);
+    e.setValidator(new QRegularExpressionValidator(QRegularExpression(".*"), &e));
+    QStringList seenByOnChange;
+    e.OnChange = [&](QWidget *) { seenByOnChange << e.text(); };
+    e.setText("ab");
+    e.setCursorPosition(1);
+    typeText(&e, "\u2713x\u4e2d");
+    EXPECT_EQ(e.text(), "AXB");
+    EXPECT_EQ(e.cursorPosition(), 2) << "the caret stays after the kept text";
+    ASSERT_FALSE(seenByOnChange.isEmpty());
+    for (const QString &seen : seenByOnChange)
+        EXPECT_TRUE(cp1252Only(seen) == seen) << "no handler sees a character outside the code page";
+    e.setText("caf\u00e9 \u2192");
+    EXPECT_EQ(e.text(), "CAF\u00c9 ");
 }
 
 TEST(ControlsTest, OnCambioCountsUserEditsButNotEnterOrExitRewrites)

@@ -3,7 +3,9 @@
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
 #include "core/widgets/controls.h"
+#include "core/widgets/messageboxprompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -189,6 +191,63 @@ TEST_F(FocusFixture, RefusedFieldCanBeCorrectedAndLeft)
     EXPECT_EQ(a.text(), "good");
     EXPECT_EQ(prompts.texts(), QStringList{"No"});
     EXPECT_EQ(exits[&a], 1);
+}
+
+// The real box takes the focus and the activation away from the window while the check runs;
+// neither that nor the window getting them back may run the check again or enter the target.
+TEST_F(FocusFixture, RefusedCheckWithARealMessageBoxRunsOnceAndKeepsTheField)
+{
+    MessageBoxPrompter real;
+    Prompter *previous = setPrompter(&real);
+    int checks = 0;
+    a.exitCheck = [&checks](QString &t) {
+        ++checks;
+        return t == "good" ? QString() : QStringLiteral("El valor no és vàlid.");
+    };
+    showActive();
+    typeText(&a, "bad");
+
+    QStringList boxes;
+    auto *answerer = new QTimer;
+    answerer->setInterval(10);
+    QObject::connect(answerer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer->start();
+    QTest::keyClick(&a, Qt::Key_Tab);
+    QElapsedTimer clock;
+    clock.start();
+    while (boxes.isEmpty() && clock.elapsed() < 5000)
+        settle();
+    settle();
+    // The offscreen platform does not give the activation back by itself.
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    QTest::qWait(50);
+    answerer->stop();
+    delete answerer;
+    setPrompter(previous);
+
+    EXPECT_EQ(boxes, QStringList{"El valor no és vàlid."});
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(a.text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), &a);
+    EXPECT_EQ(controller->current(), &a);
+    EXPECT_EQ(exits[&a], 0);
+    EXPECT_EQ(enters[&b], 0);
+    EXPECT_EQ(exits[&b], 0);
+    EXPECT_EQ(a.Color(), kColorFocus);
+
+    typeText(&a, "good");
+    tab();
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(QApplication::focusWidget(), &b);
+    EXPECT_EQ(exits[&a], 1);
+    EXPECT_EQ(enters[&b], 1);
 }
 
 TEST_F(FocusFixture, LeavingTheCurrentFieldRunsTheCheckAtOnce)

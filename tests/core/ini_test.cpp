@@ -106,6 +106,18 @@ TEST(IniTest, AMissingOrForeignFileIsAClearErrorAndChangesNothing)
     EXPECT_EQ(folder.read("conf.bd"), before);
 }
 
+TEST(IniTest, ATruncatedSettingsFileIsAnErrorAndIsNotRewritten)
+{
+    vvtest::TempProgramFolder folder;
+    const QByteArray good = TCrypto().EncriptarStream(kFull);
+    for (const qsizetype size : {qsizetype(0), qsizetype(10), qsizetype(24), good.size() / 2, good.size() - 1}) {
+        folder.write("conf.bd", good.left(size));
+        EXPECT_THROW(readSettings(), VvError) << size;
+        EXPECT_THROW(changeSettings([](TXMLIniType ini) { ini.Get_Java().Set_Valor("x"); }), VvError) << size;
+        EXPECT_EQ(folder.read("conf.bd"), good.left(size)) << size;
+    }
+}
+
 TEST(IniTest, AFailingChangeLeavesThePreviousFile)
 {
     vvtest::TempProgramFolder folder;

@@ -167,4 +167,33 @@ TEST(SolicitudTest, ANotWellFormedDocumentIsAnErrorAndAFailedSaveKeepsTheFile)
     EXPECT_EQ(folder.read(name), before);
 }
 
+TEST(SolicitudTest, ATruncatedOrForeignEncryptedFileIsAnErrorNeverADocument)
+{
+    const QByteArray good = vv::TCrypto().EncriptarStream(sampleDocument().toBytes());
+    QByteArray foreign(300, Qt::Uninitialized);
+    for (int i = 0; i < foreign.size(); ++i)
+        foreign[i] = char((i * 151 + 7) % 256);
+    vv::TCrypto::setPassPhrase(QStringLiteral("una altra frase"));
+    const QByteArray otherPhrase = vv::TCrypto().EncriptarStream(sampleDocument().toBytes());
+    vv::TCrypto::setPassPhrase(QString());
+    const struct { const char *what; QByteArray bytes; } cases[] = {
+        {"empty", QByteArray()},
+        {"shorter than salt and IV", good.left(23)},
+        {"salt and IV only", good.left(24)},
+        {"one partial block", good.left(24 + 7)},
+        {"cut in the middle", good.left(good.size() / 2)},
+        {"last byte missing", good.chopped(1)},
+        {"foreign bytes", foreign},
+        {"another pass phrase", otherPhrase},
+        {"plain XML", sampleDocument().toBytes()},
+    };
+    vvtest::TempProgramFolder folder;
+    for (const auto &c : cases) {
+        folder.write("d.qvd", c.bytes);
+        EXPECT_THROW(loadEncryptedDocument(folder.file("d.qvd")), VvError) << c.what;
+    }
+    folder.write("d.qvd", good);
+    EXPECT_NO_THROW(loadEncryptedDocument(folder.file("d.qvd")));
+}
+
 } // namespace

@@ -434,4 +434,43 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMida{"IntermediateBodyHasNoCapital", "organisme intermedi", false, false, kGris, true}),
     [](const ::testing::TestParamInfo<CasoMida> &info) { return std::string(info.param.nombre); });
 
+TEST(RespostaFormaJuridicaTest, ClickingTheLegalFormOfAnIntermediateBodyAppliesTheTypeRules)
+{
+    vvtest::TempProgramFolder carpeta;
+    HostPrueba host;
+    TFPIC form;
+    form.setHost(&host);
+    instalarCodigo(form);
+    const ComponentRegistry &reg = form.registry();
+    auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
+    mida->setItemIndex(mida->findText(QStringLiteral("organisme intermedi")));
+    reg.get<TPBEditEx>(QStringLiteral("dadesmida2"))->setText(QStringLiteral("organisme intermedi"));
+    AplicarTipoEmpresa(form);
+    auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
+    auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
+    auto *centro = reg.get<TPBEditEx>(QStringLiteral("dadesnom_2"));
+    ASSERT_TRUE(pj1->isChecked());
+    ASSERT_TRUE(pj2->isEnabled());
+    ASSERT_FALSE(centro->isEnabled());
+
+    pj2->click();
+    EXPECT_FALSE(pj1->isChecked());
+    EXPECT_TRUE(centro->isEnabled());
+    EXPECT_EQ(centro->Color(), kAmarillo);
+    EXPECT_TRUE(centro->Obligado());
+
+    centro->setText(QStringLiteral("Centre"));
+    pj1->click();
+    EXPECT_FALSE(pj2->isChecked());
+    EXPECT_FALSE(centro->isEnabled());
+    EXPECT_EQ(centro->Color(), kGris);
+    EXPECT_TRUE(centro->text().isEmpty());
+    EXPECT_FALSE(centro->Obligado());
+
+    // While a document is being opened its opener applies the rules once, at the end.
+    form.FAbriendoSolicitud = true;
+    pj2->click();
+    EXPECT_FALSE(centro->isEnabled());
+}
+
 } // namespace

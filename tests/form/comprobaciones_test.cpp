@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"PostalCodePrefixOfThePlaceOfWork", "dadgcp", "18001", "",
                  "El codi postal ha de començar per 08, 17, 25 o 43."},
         ExitCase{"ShortTelephone", "dadestel1", "12345678", "", msg("2003")},
+        ExitCase{"ShortFax", "dadesfax", "9345678", "", msg("2017")},
+        ExitCase{"Fax", "dadesfax", "934567890", "934567890", ""},
         ExitCase{"MailWithoutDot", "dadescorreo", "a@b", "", msg("2009")},
         ExitCase{"TwoMailsInOneField", "dadescorreo", "a@b.cc,c@d.ee", "",
                  "No pot haver més d'un mail al camp mail"},
@@ -197,6 +199,52 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Telephone", "fitxempdadestelfmobil", "612345678", "612345678", ""},
         ExitCase{"Day", "fdiaf", "0", "", msg("2020")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct DayCase {
+    const char *name;
+    QString month; // as the month picker writes it
+    QString day;
+    bool accepted;
+};
+
+void PrintTo(const DayCase &c, std::ostream *os) { *os << c.name; }
+
+class DayOfMonthTest : public FormFixture, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(DayOfMonthTest, DayIsCheckedAgainstTheChosenMonthOf2019)
+{
+    const DayCase &c = GetParam();
+    edit("solmesf")->setText(c.month);
+    typeAndLeave(QStringLiteral("soldiaf"), c.day);
+    if (c.accepted) {
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+        EXPECT_EQ(edit("soldiaf")->text(), c.day);
+    } else {
+        EXPECT_EQ(prompts.texts(), QStringList{msg("1002")});
+        EXPECT_TRUE(edit("soldiaf")->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), edit("soldiaf"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DayOfMonthTest,
+    ::testing::Values(DayCase{"LastDayOfFebruary", QStringLiteral("Febrer "), QStringLiteral("28"), true},
+                      DayCase{"NoLeapDayIn2019", QStringLiteral("Febrer "), QStringLiteral("29"), false},
+                      DayCase{"AprilHasThirtyDays", QStringLiteral("Abril "), QStringLiteral("31"), false},
+                      DayCase{"NoMonthChosenYet", QString(), QStringLiteral("31"), true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FormFixture, ChoosingAMonthThatLacksTheDayEmptiesTheDay)
+{
+    edit("soldiaf")->setText(QStringLiteral("31"));
+    edit("soldiaf")->show(); // hidden on the form; shown so that the focus can be seen
+    focus(edit("dadescp"));
+    edit("solmesf")->setText(QStringLiteral("Abril "));
+    settle();
+    EXPECT_EQ(prompts.texts(), QStringList{msg("1002")});
+    EXPECT_TRUE(edit("soldiaf")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), edit("soldiaf"));
+}
 
 TEST_F(FormFixture, AmountLosesItsThousandsWhileEditedAndRegainsThemWhenLeft)
 {
@@ -457,6 +505,43 @@ TEST_F(FormFixture, EnteringAnEmptyFieldShowsItsHelpUnlessADocumentIsBeingOpened
     focus(edit("dadesfac")); // opening a document: no help
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
+
+struct HelpCase {
+    const char *name;
+    const char *field;
+    int number; // the field's help number
+    QSize size; // width x height of the help window
+};
+
+void PrintTo(const HelpCase &c, std::ostream *os) { *os << c.name; }
+
+class HelpSizeTest : public FormFixture, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpSizeTest, HelpWindowTakesTheSizeOfItsNumber)
+{
+    const HelpCase &c = GetParam();
+    folder.write(QStringLiteral("Ajuda/ajuda%1.rvf").arg(c.number), "<p>Ajuda</p>");
+    QSize size;
+    dialogs.expect(QStringLiteral("FAyuda00"), [&size](QDialog &d) {
+        size = d.size();
+        return int(QDialog::Accepted);
+    });
+    QWidget *w = field(QString::fromLatin1(c.field));
+    w->setEnabled(true);
+    focus(w);
+    EXPECT_EQ(dialogs.shown(), QStringList{QStringLiteral("FAyuda00")});
+    EXPECT_EQ(size, c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, HelpSizeTest,
+    ::testing::Values(HelpCase{"CompanyName", "solemp", 11, QSize(328, 205)},
+                      HelpCase{"StartDate", "dginiral", 23, QSize(328, 260)},
+                      HelpCase{"Workforce", "dadesplantilla", 20, QSize(450, 250)},
+                      HelpCase{"Mail", "dadescorreo", 17, QSize(450, 300)},
+                      HelpCase{"ProjectSummary", "dadgmem", 26, QSize(450, 300)},
+                      HelpCase{"CompanyCount", "dadgnemp", 22, QSize(500, 300)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FormFixture, MirrorsAndJoinedNamesFollowTheTypedText)
 {

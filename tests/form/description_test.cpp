@@ -271,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FieldCase{"form", "solemp", Kind::Edit, true, 80, 11, 0, Look::Editable, true},
         FieldCase{"form", "dadesplantilla", Kind::Edit, true, 10, 20, 0, Look::Editable, true},
+        FieldCase{"form", "solproject", Kind::Edit, false, 250, 13, 0, Look::Computed, true},
+        FieldCase{"form", "projdescrip", Kind::Edit, true, 250, 0, 0, Look::Editable, true},
         FieldCase{"form", "dadesnom_2", Kind::Edit, false, 80, 0, 26, Look::NotApplicable, true},
         FieldCase{"form", "solinvpre", Kind::Edit, false, 15, 0, 0, Look::Computed, true},
         FieldCase{"form", "dadgmem", Kind::Memo, true, 0, 26, 0, Look::Editable, true},

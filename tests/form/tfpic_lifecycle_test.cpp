@@ -11,6 +11,7 @@
 #include "form/carpetadocumento.h"
 #include "form/crearfpic.h"
 #include "form/formwiring.h"
+#include "form/partesformulario.h"
 #include "form/tframe_empresas.h"
 #include "shell/identidad.h"
 #include "shell/panelwiring.h"
@@ -269,6 +270,42 @@ TEST_F(TFPICTest, ClosingADocumentNeverSavedByAWindowAlwaysAsks)
     prompter.answer(false);
     EXPECT_TRUE(f->FormClose());
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Nova?")});
+}
+
+TEST_F(TFPICTest, AFailedWriteKeepsTheChangesUnsavedUntilAWriteSucceeds)
+{
+    crearDocumento(QStringLiteral("Bloquejat"));
+    {
+        auto f = abrir(QStringLiteral("Bloquejat"));
+        f->GuardarSolicitud();
+    }
+    auto f = abrir(QStringLiteral("Bloquejat"));
+    control<TPBEditEx>(*f, "solemp")->setText(QStringLiteral("CANVI"));
+    // A folder in the file's place: the document cannot be replaced.
+    const QString fitxer = ruta(QStringLiteral("Bloquejat"));
+    ASSERT_TRUE(QFile::remove(fitxer));
+    ASSERT_TRUE(QDir().mkpath(fitxer));
+
+    EXPECT_THROW(f->GuardarSolicitud(), VvError);
+    EXPECT_FALSE(f->SinCambios());
+
+    // Closing asks; the save on Yes fails again, so the window and the exit stay.
+    prompter.answer(true);
+    EXPECT_FALSE(f->FormClose());
+    EXPECT_TRUE(host.cierreCancelado);
+    ASSERT_EQ(prompter.texts().size(), 2);
+    EXPECT_EQ(prompter.texts().first(), QStringLiteral("Desitja guardar les dades de Bloquejat?"));
+
+    // Once the file can be written, closing asks again and the changes reach the file.
+    ASSERT_TRUE(QDir().rmdir(fitxer));
+    prompter.clear();
+    prompter.answer(true);
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Bloquejat?")});
+    EXPECT_FALSE(host.cierreCancelado);
+    auto g = abrir(QStringLiteral("Bloquejat"));
+    EXPECT_EQ(control<TPBEditEx>(*g, "solemp")->text(), QStringLiteral("CANVI"));
+    EXPECT_TRUE(g->SinCambios());
 }
 
 // ---- Damaged and foreign documents ----
@@ -757,3 +794,20 @@ TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
 }
 
 } // namespace
+
+// Validation writes derived flags into the form; on a saved document they must not count as a change.
+TEST_F(TFPICTest, ValidatingASavedDocumentLeavesItUnchanged)
+{
+    crearDocumento(QStringLiteral("Prova"));
+    auto f = nuevoFormulario();
+    instalarPartes(*f);
+    f->AbrirSolicitud(QStringLiteral("Prova"));
+    EXPECT_FALSE(f->SinCambios()); // never saved by a window: its digest is empty
+    f->GuardarSolicitud();
+    const QByteArray guardado = plano(QStringLiteral("Prova"));
+    ASSERT_TRUE(f->SinCambios());
+    f->ValidarSolicitud();
+    EXPECT_TRUE(f->SinCambios());
+    f->GuardarSolicitud();
+    EXPECT_EQ(plano(QStringLiteral("Prova")), guardado);
+}

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -485,6 +487,40 @@ TEST_F(TFSolicitudTest, GoesToAControlByItsExactNameThroughNestedPages)
     v.FormShow();
     EXPECT_EQ(exterior->currentIndex(), 0);
     EXPECT_EQ(interior->currentIndex(), 0);
+}
+
+TEST_F(TFSolicitudTest, ShowsTheFirstPageOnceAndKeepsThePageWhenRestoredOrMaximised)
+{
+    const std::vector<std::pair<const char *, std::function<void(QMdiSubWindow &)>>> canvis = {
+        {"minimised and restored", [](QMdiSubWindow &s) {
+             s.showMinimized();
+             QApplication::processEvents();
+             s.showNormal();
+         }},
+        {"maximised", [](QMdiSubWindow &s) { s.showMaximized(); }},
+        {"maximised and restored", [](QMdiSubWindow &s) {
+             s.showMaximized();
+             QApplication::processEvents();
+             s.showNormal();
+         }},
+    };
+    for (const auto &[nom, canviar] : canvis) {
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto *v = new VentanaPrueba(&host);
+        auto *pagines = v->control<QTabWidget>(QStringLiteral("AdvPageControl1"));
+        pagines->setCurrentIndex(1);
+        QMdiSubWindow *sub = area.addSubWindow(v);
+        sub->show();
+        QApplication::processEvents();
+        EXPECT_EQ(pagines->currentIndex(), 0) << nom;
+
+        pagines->setCurrentIndex(1);
+        canviar(*sub);
+        QApplication::processEvents();
+        EXPECT_EQ(pagines->currentIndex(), 1) << nom;
+    }
 }
 
 TEST_F(TFSolicitudTest, HasACodeExactlyWhenTheFirstCodeFieldHoldsText)

@@ -417,6 +417,49 @@ TEST_F(ValidarDocumentoTest, EmptyDocumentListsRequiredFieldsPageByPage)
     EXPECT_TRUE(e.texto(0).contains(QStringLiteral("\" no pot estar buit.")));
 }
 
+TEST_F(ValidarDocumentoTest, EmptyDocumentListsEachMissingFieldOnceAndThePageRules)
+{
+    ejecutarValidar();
+    const shell::ErrorEntries &e = principal.FErrores().entries();
+    const QString prefijo = QStringLiteral("[Error] ");
+    const QString sufijo = u("-Sol·licitud: Prova");
+    QStringList reglas;
+    QHash<QString, QString> porControl; // control -> message of its required-field entry
+    for (int i = 0; i < e.rowCount(); ++i) {
+        QString m = e.texto(i);
+        ASSERT_TRUE(m.startsWith(prefijo) && m.endsWith(sufijo)) << m.toStdString();
+        m = m.mid(prefijo.size(), m.size() - prefijo.size() - sufijo.size());
+        if (m == kMinimo || m == kCapitalBuit || m == kPressupost) {
+            reglas << m;
+            continue;
+        }
+        EXPECT_TRUE(m.startsWith(QStringLiteral("El camp \"")) && m.endsWith(QStringLiteral("\" no pot estar buit.")))
+            << m.toStdString();
+        EXPECT_FALSE(porControl.contains(e.control(i))) << "named twice: " << e.control(i).toStdString();
+        porControl.insert(e.control(i), m);
+    }
+    EXPECT_EQ(reglas, (QStringList{kMinimo, kCapitalBuit, kPressupost}));
+
+    // Every typeable required field of the validated pages is among them, with its own name.
+    int revisados = 0;
+    for (QWidget *w : form->registry().dataControls()) {
+        auto *f = dynamic_cast<FieldControl *>(w);
+        auto *edit = qobject_cast<TPBEditEx *>(w);
+        if (!f || !edit || !f->Obligado() || f->ObligadoSi || !w->isEnabled() || edit->CompoFoco
+            || !f->fieldText().isEmpty())
+            continue;
+        QWidget *pagina = w->parentWidget();
+        while (pagina && !(qobject_cast<QScrollArea *>(pagina) && form->registry().widget(pagina->objectName())))
+            pagina = pagina->parentWidget();
+        if (!pagina || paginasSinValidar().contains(pagina->objectName()))
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        ++revisados;
+        EXPECT_EQ(porControl.value(w->objectName()), QStringLiteral("El camp \"") + f->NombreCampo + QStringLiteral("\" no pot estar buit."));
+    }
+    EXPECT_GT(revisados, 10);
+}
+
 TEST_F(ValidarDocumentoTest, DoubleClickOnAnEntryGoesToItsControl)
 {
     ejecutarValidar();

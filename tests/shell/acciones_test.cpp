@@ -4,6 +4,11 @@
 #include "principal_fakes.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -112,6 +117,20 @@ TEST_F(AccionesTest, ShortcutsAndTheActionsThatStandNowhere)
     }
     EXPECT_EQ(principal.accion(QStringLiteral("Enviar"))->toolTip(), QString::fromUtf8("Presentación por internet"));
     EXPECT_EQ(principal.accion(QStringLiteral("Action2"))->text(), QStringLiteral("Obtenir Codi DUDAV"));
+}
+
+TEST_F(AccionesTest, HintsAreTheCaptionsSaveTheListedExceptions)
+{
+    const QList<QPair<const char *, QString>> casos = {
+        {"Nueva", QStringLiteral("Nova")},
+        {"Imprimir", QString::fromUtf8("Validar i generar annex sol·licitud")},
+        {"Action1", QStringLiteral("Imprimir Errors")},
+        {"Enviar", QString::fromUtf8("Presentación por internet")},
+        {"ConfigCentral", QString::fromUtf8("Confi&guració")},
+        {"Action3", QString::fromUtf8("Configurar Impressió")},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(principal.accion(QLatin1String(c.first))->toolTip(), c.second) << c.first;
 }
 
 TEST_F(AccionesTest, DocumentActionsDoNothingWithoutADocument)
@@ -254,6 +273,90 @@ TEST_F(AccionesTest, WindowActionsAreEnabledWhileADocumentIsOpen)
     principal.actualizarAcciones();
     EXPECT_TRUE(editar->isEnabled());
 }
+
+TEST_F(AccionesTest, ClosingTheLastDocumentDisablesTheWindowActionsAndEditar)
+{
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    d->codigo = true;
+    principal.actualizarAcciones();
+    ASSERT_TRUE(principal.accion(QStringLiteral("Editar"))->isEnabled());
+    // Closed from its own window, not through an action of the main window.
+    principal.mdiArea()->subWindowList().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(principal.ventanas().isEmpty());
+    for (const char *n : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1", "Editar"})
+        EXPECT_FALSE(principal.accion(QLatin1String(n))->isEnabled()) << n;
+}
+
+struct Mosaico {
+    const char *accion;
+    bool apilades; // one above the other, each the full width
+};
+void PrintTo(const Mosaico &m, std::ostream *os) { *os << m.accion; }
+
+class MosaicoTest : public AccionesTest, public ::testing::WithParamInterface<Mosaico> {};
+
+TEST_P(MosaicoTest, TilesTheDocumentsOverTheWholeArea)
+{
+    principal.resize(900, 700);
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    abrir(QStringLiteral("A"));
+    abrir(QStringLiteral("B"));
+    disparar(GetParam().accion);
+    const QRect area = principal.mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow *> ws = principal.mdiArea()->subWindowList();
+    ASSERT_EQ(ws.size(), 2);
+    QRect junts;
+    for (QMdiSubWindow *w : ws) {
+        const QRect g = w->geometry();
+        if (GetParam().apilades) {
+            EXPECT_EQ(g.width(), area.width());
+            EXPECT_LE(g.height(), area.height() / 2 + 1);
+        } else {
+            EXPECT_EQ(g.height(), area.height());
+            EXPECT_LE(g.width(), area.width() / 2 + 1);
+        }
+        junts = junts.united(g);
+    }
+    EXPECT_EQ(junts, area);
+    EXPECT_FALSE(ws[0]->geometry().intersects(ws[1]->geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestres, MosaicoTest,
+                         ::testing::Values(Mosaico{"WindowTileHorizontal1", true}, Mosaico{"WindowTileVertical1", false}),
+                         [](const ::testing::TestParamInfo<Mosaico> &info) { return std::string(info.param.accion); });
+
+struct Edicion {
+    const char *accion;
+    QString campoDespues;
+    QString portapapelesDespues;
+};
+void PrintTo(const Edicion &e, std::ostream *os) { *os << e.accion; }
+
+class EdicionTest : public AccionesTest, public ::testing::WithParamInterface<Edicion> {};
+
+TEST_P(EdicionTest, EditActionsWorkOnTheFocusedField)
+{
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    FakeDocument *d = abrir(QStringLiteral("D"));
+    auto *camp = d->findChild<QLineEdit *>(QStringLiteral("camp1"));
+    camp->setText(QStringLiteral("abc"));
+    camp->setFocus();
+    QTRY_VERIFY(camp->hasFocus());
+    camp->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    disparar(GetParam().accion);
+    EXPECT_EQ(camp->text(), GetParam().campoDespues);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), GetParam().portapapelesDespues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accions, EdicionTest,
+                         ::testing::Values(Edicion{"EditCut1", QString(), QStringLiteral("abc")},
+                                           Edicion{"EditCopy1", QStringLiteral("abc"), QStringLiteral("abc")},
+                                           Edicion{"EditPaste1", QStringLiteral("xyz"), QStringLiteral("xyz")}),
+                         [](const ::testing::TestParamInfo<Edicion> &info) { return std::string(info.param.accion); });
 
 TEST_F(AccionesTest, SettingsAndHelpActionsOpenTheirWindows)
 {

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using vv::shell::TUPanel;
 
@@ -151,6 +152,63 @@ TEST_F(ImportTest, ReimportingADocumentFromTheDocumentsFolderKeepsIt)
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
     EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))));
 }
+
+TEST_F(ImportTest, TheNameDialogFiltersLikeTheOtherNameFieldsAndHoldsFortyCharacters)
+{
+    vv::shell::TForm4 f;
+    EXPECT_FALSE(f.Accepta->isEnabled());
+    QTest::keyClicks(f.Edit1, QStringLiteral("a\"/:<>?\\|b*.,"));
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("ab*.,"));
+    EXPECT_TRUE(f.Accepta->isEnabled());
+    QTest::keyClicks(f.Edit1, QString(60, QLatin1Char('z')));
+    EXPECT_EQ(f.Edit1->text().size(), 40);
+    f.Cancela->click();
+    EXPECT_TRUE(f.Cancelado);
+    EXPECT_NE(f.result(), QDialog::Accepted);
+}
+
+struct ImportNameCase {
+    const char *base;   // the chosen file's name without its extension
+    bool conCarpeta;    // a folder of that name lies beside it
+    const char *tecleado; // typed into the name dialog; empty when no name is asked
+    const char *nombre; // the imported document
+};
+
+class ImportNameTest : public ImportTest, public ::testing::WithParamInterface<ImportNameCase> {};
+
+TEST_P(ImportNameTest, NamesFromFilesAreCheckedAndOnlyTheDocumentsOwnFolderTravels)
+{
+    const ImportNameCase c = GetParam();
+    centinelas(fuera());
+    elegir({exportado(QString::fromUtf8(c.base), {}, QStringLiteral("imp"), c.conCarpeta)});
+    if (*c.tecleado)
+        nombreEnDialogo(QString::fromUtf8(c.tecleado));
+    p->ImportarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(dialogs.pending(), 0u);
+    const QString n = QString::fromUtf8(c.nombre);
+    EXPECT_EQ(marcaDe(fichero(n)), QStringLiteral("imp"));
+    EXPECT_EQ(p->nombres(), QStringList{n});
+    // Never the folder the file was chosen from, nor the one above it.
+    QStringList esperado{n + QStringLiteral(".qvd")};
+    if (c.conCarpeta)
+        esperado << n;
+    esperado.sort();
+    QStringList quedan = QDir(docs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    quedan.sort();
+    EXPECT_EQ(quedan, esperado);
+    if (c.conCarpeta) {
+        EXPECT_EQ(QDir(carpeta(n)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("annex.txt")});
+    }
+    esperarCentinelas(fuera());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ImportNameTest, ::testing::Values(
+    ImportNameCase{"a*b,c.d", true, "", "a*b,c.d"},
+    ImportNameCase{"Sol·licitud · àèïç", true, "", "Sol·licitud · àèïç"},
+    ImportNameCase{".", false, "nou", "nou"},
+    ImportNameCase{"..", false, "nou", "nou"},
+    ImportNameCase{"nom.", false, "nou", "nou"}));
 
 class ExportTest : public ImportTest {
 protected:

@@ -1,8 +1,10 @@
 #include "shell/documentos_fixture.h"
+#include "shell/importexport.h"
 #include "shell/tfrenombre.h"
 #include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
 
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,5 +371,134 @@ TEST_F(PanelTest, TheNameColumnNarrowsFromFourteenDocuments)
     EXPECT_EQ(p->Ltotales->text(), QStringLiteral("14"));
     EXPECT_EQ(p->cuadro->columnWidth(0), 247);
 }
+
+enum class Accion { Duplicar, Renombrar };
+
+struct DescarteCase {
+    Accion accion;
+    const char *form;
+    const char *proy;
+    const char *mensaje;
+};
+
+class PanelDiscardTest : public PanelTest, public ::testing::WithParamInterface<DescarteCase> {};
+
+TEST_P(PanelDiscardTest, DuplicatingOrRenamingADocumentItCannotUseDiscardsOnlyItsFile)
+{
+    const DescarteCase c = GetParam();
+    const QString nombre = t("Sol·licitud àè");
+    crear(nombre, {QString::fromUtf8(c.form), QString::fromUtf8(c.proy)});
+    crear(QStringLiteral("veïna"));
+    centinelas(docs());
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(nombre));
+    if (c.accion == Accion::Duplicar)
+        p->DuplicarExecute();
+    else
+        p->RenombrarExecute(); // no rename dialog is shown: an unexpected one fails the test
+    EXPECT_EQ(prompts.texts(), QStringList{t(c.mensaje)});
+    EXPECT_FALSE(QFileInfo::exists(fichero(nombre)));
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("veïna")});
+    // Its folder, the other document and everything else stay; no copy is made.
+    QStringList quedan = QDir(docs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList esperado{QStringLiteral("Centinela"), QStringLiteral("centinela.txt"), nombre,
+                         QStringLiteral("veïna"), QStringLiteral("veïna.qvd")};
+    quedan.sort();
+    esperado.sort();
+    EXPECT_EQ(quedan, esperado);
+    EXPECT_EQ(read(QDir(carpeta(nombre)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("veïna"))), QStringLiteral("x"));
+    esperarCentinelas(docs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, PanelDiscardTest, ::testing::Values(
+    DescarteCase{Accion::Duplicar, "ALTRA", "23/07/2019", "Esta sol·licitud no pertany a este programa."},
+    DescarteCase{Accion::Duplicar, "DIR19", "01/01/2001", "Esta sol·licitud pertany a una versió anterior de l'aplicació."},
+    DescarteCase{Accion::Renombrar, "", "23/07/2019", "Esta sol·licitud no pertany a este programa."},
+    DescarteCase{Accion::Renombrar, "DIR19", "01/01/2001", "Esta sol·licitud pertany a una versió anterior de l'aplicació."}));
+
+class RenameNameTest : public PanelTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RenameNameTest, RefusesNamesThatCannotBeDocuments)
+{
+    vv::shell::TFRenombre r(QStringLiteral("vell"));
+    r.nombre->setText(QString::fromUtf8(GetParam()));
+    r.Accepta->click();
+    EXPECT_FALSE(r.Aceptado);
+    EXPECT_NE(r.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.texts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom ", "a\tb"));
+
+// Every file and folder under `dir`, with the contents of the files.
+QMap<QString, QByteArray> contenido(const QString &dir)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        QFile f(fi.filePath());
+        out.insert(QDir(dir).relativeFilePath(fi.filePath()),
+                   fi.isDir() ? QByteArray("<dir>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()));
+    }
+    return out;
+}
+
+struct SoloLecturaCase {
+    const char *accion;
+    const char *mensaje; // empty: any message
+};
+
+class PanelReadOnlyTest : public PanelTest, public ::testing::WithParamInterface<SoloLecturaCase> {};
+
+TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNothing)
+{
+    const SoloLecturaCase c = GetParam();
+    const QString accion = QString::fromUtf8(c.accion);
+    crear(t("Sol·licitud àè"));
+    centinelas(docs());
+    const QString externo = home.file(QStringLiteral("fora/nova.QVD"));
+    escribir(externo, {}, QStringLiteral("imp"));
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(t("Sol·licitud àè")));
+    const QMap<QString, QByteArray> abans = contenido(docs());
+    auto ro = std::make_unique<vvtest::SoloLectura>(docs());
+    if (!ro->ok())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    if (accion == QLatin1String("Nova")) {
+        dialogs.expect(QStringLiteral("Nsolicitud"), [](QDialog &d) {
+            auto &n = static_cast<vv::shell::TNsolicitud &>(d);
+            n.Edit1->setText(QStringLiteral("nova"));
+            n.Accepta->click();
+            EXPECT_NE(n.result(), QDialog::Accepted);
+            return int(QDialog::Rejected);
+        });
+        p->NovaExecute();
+    } else if (accion == QLatin1String("Duplica")) {
+        p->DuplicarExecute();
+    } else if (accion == QLatin1String("Suprimir")) {
+        prompts.answer(true);
+        p->EliminarExecute();
+    } else {
+        vv::shell::setSelectorImportacion([externo](QWidget *) { return QStringList{externo}; });
+        p->ImportarExecute();
+        vv::shell::setSelectorImportacion({});
+    }
+    ro.reset();
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    if (*c.mensaje) {
+        EXPECT_EQ(prompts.lastText(), t(c.mensaje));
+    }
+    EXPECT_EQ(contenido(docs()), abans);
+    EXPECT_EQ(p->nombres(), QStringList{t("Sol·licitud àè")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(
+    SoloLecturaCase{"Nova", ""},
+    SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."},
+    SoloLecturaCase{"Suprimir", "Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el fitxer o té permisos d'accés."},
+    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents."}));
 
 } // namespace

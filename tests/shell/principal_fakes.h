@@ -133,6 +133,10 @@ public:
     void VaciarCodigoCabecera() override { log(QStringLiteral("vaciarcodigo")); }
     void LimpiarCodigo() override { log(QStringLiteral("limpiarcodigo")); }
     void MostrarErrorPresentacion() override { log(QStringLiteral("errorpresentacion")); }
+    void SeleccionarFilaGrid(const QString &grid, int fila) override
+    {
+        log(QStringLiteral("fila %1 %2").arg(grid).arg(fila));
+    }
 
 protected:
     void closeEvent(QCloseEvent *e) override

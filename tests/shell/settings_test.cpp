@@ -4,6 +4,7 @@
 #include "common/testsupport.h"
 #include "core/ini.h"
 #include "core/tcrypto.h"
+#include "shell/documentos_fixture.h"
 #include "shell/tfacrobat.h"
 #include "shell/tfconexioninternet.h"
 #include "shell/tfjava.h"
@@ -300,6 +301,58 @@ TEST_F(SettingsTest, TheJavaDialogWithoutSettingsStaysOpenAndCreatesNothing)
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_FALSE(QFileInfo::exists(conf()));
 }
+
+TEST_F(SettingsTest, TheJavaDialogLeavesADamagedSettingsFileAsItWas)
+{
+    const QByteArray damaged(40, 'z');
+    home.write(QStringLiteral("conf.bd"), damaged);
+    home.write(QStringLiteral("bin/java"), "#!");
+    vv::shell::TFJava d;
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(d.Edit1->text().isEmpty());
+    d.Edit1->setText(home.file(QStringLiteral("bin/java")));
+    d.BitBtn1->click();
+    EXPECT_EQ(prompts.texts().size(), 2);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(home.read(QStringLiteral("conf.bd")), damaged);
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("conf.xml"))));
+}
+
+class SettingsWriteFailureTest : public SettingsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettingsWriteFailureTest, ASettingsFileThatCannotBeWrittenKeepsItsFormerContents)
+{
+    guardar({});
+    const QByteArray before = home.read(QStringLiteral("conf.bd"));
+    const bool conexion = GetParam();
+    std::unique_ptr<QDialog> d;
+    if (conexion) {
+        auto c = std::make_unique<TFConexionInternet>();
+        c->Edit1->setText(QStringLiteral("nou.proxy"));
+        d = std::move(c);
+    } else {
+        auto j = std::make_unique<vv::shell::TFJava>();
+        j->Edit1->setText(QStringLiteral("java.exe"));
+        d = std::move(j);
+    }
+    vvtest::SoloLectura ro(home.path());
+    if (!ro.ok())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    if (conexion)
+        static_cast<TFConexionInternet &>(*d).Action1->click();
+    else
+        static_cast<vv::shell::TFJava &>(*d).BitBtn1->click();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    if (conexion) {
+        EXPECT_TRUE(prompts.lastText().startsWith(t("ERROR al leer el fichero de configuración:\n")));
+    }
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(home.read(QStringLiteral("conf.bd")), before);
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("conf*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("conf.bd")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SettingsWriteFailureTest, ::testing::Bool());
 
 TEST_F(SettingsTest, TheDownloadButtonsOpenTheirAddresses)
 {

@@ -182,6 +182,63 @@ TEST_F(TFErroresTest, DoubleClickOpensADocumentThatIsNotOpen)
     EXPECT_EQ(principal.ventanas().size(), 1);
 }
 
+struct FilaCase {
+    const char *name;
+    int fila;
+    QStringList llamadas;
+};
+void PrintTo(const FilaCase &c, std::ostream *os) { *os << c.name; }
+
+class TFErroresFilaTest : public TFErroresTest, public ::testing::WithParamInterface<FilaCase> {};
+
+TEST_P(TFErroresFilaTest, DoubleClickSelectsTheGridRowOnlyWhenTheEntryNamesOne)
+{
+    auto *a = new vvtest::FakeDocument(QStringLiteral("A"), reg, &principal);
+    principal.agregar(a);
+    principal.FErrores().AnadirError(QStringLiteral("A"), QStringLiteral("primer"), QStringLiteral("camp1"));
+    principal.FErrores().AnadirError(QStringLiteral("A"), QStringLiteral("fila"), QStringLiteral("aep"), GetParam().fila);
+    principal.FErrores().grid()->setCurrentCell(1, 0);
+    reg.llamadas.clear();
+    principal.FErrores().gridDblClick();
+    EXPECT_EQ(reg.llamadas, GetParam().llamadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TFErroresFilaTest,
+    ::testing::Values(FilaCase{"NoRow", -1, {QStringLiteral("A:ir aep")}},
+                      FilaCase{"ThirdRow", 3, {QStringLiteral("A:ir aep"), QStringLiteral("A:fila aep 3")}}),
+    [](const ::testing::TestParamInfo<FilaCase> &info) { return std::string(info.param.name); });
+
+struct AmpleCase {
+    const char *name;
+    int ample;
+    bool canviaColumna;
+};
+void PrintTo(const AmpleCase &c, std::ostream *os) { *os << c.name; }
+
+class TFErroresAmpleTest : public TFErroresTest, public ::testing::WithParamInterface<AmpleCase> {};
+
+TEST_P(TFErroresAmpleTest, ResizingSetsTheColumnOnlyAboveThreeHundredPixelsAndAlwaysTheHeights)
+{
+    vv::shell::TFErrores &errores = principal.FErrores();
+    errores.setFloating(true);
+    errores.AnadirError(QStringLiteral("D"), QString(40, QLatin1Char('x')).replace(3, 1, QLatin1Char(' ')), QStringLiteral("a"));
+    errores.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&errores));
+    QTableWidget *grid = errores.grid();
+    grid->setColumnWidth(0, 471);
+    errores.resize(GetParam().ample, 228);
+    QTRY_COMPARE(errores.width(), GetParam().ample);
+    const int w = grid->width();
+    EXPECT_EQ(grid->columnWidth(0), GetParam().canviaColumna ? w - 25 : 471);
+    EXPECT_EQ(grid->rowHeight(0), 15 * LineasFila(errores.entries().texto(0), w));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amples, TFErroresAmpleTest,
+                         ::testing::Values(AmpleCase{"Wide", 600, true}, AmpleCase{"AtTheLimit", 300, false},
+                                           AmpleCase{"Narrow", 200, false}),
+                         [](const ::testing::TestParamInfo<AmpleCase> &info) { return std::string(info.param.name); });
+
 TEST_F(TFErroresTest, DoubleClickOnAnEmptyListDoesNothing)
 {
     principal.FErrores().gridDblClick();

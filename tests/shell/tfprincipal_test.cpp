@@ -121,6 +121,29 @@ TEST_F(SalidaTest, TheLastDocumentClosedDecidesWhetherTheExitGoesOn)
     EXPECT_EQ(reg.llamadas.last(), QStringLiteral("C:cerrar"));
 }
 
+TEST_F(SalidaTest, ADocumentLeftOpenAtTheEndIsDestroyedWhileTheWindowIsWhole)
+{
+    // A document window whose teardown still reaches the main window.
+    class Agarrada : public FakeDocument {
+    public:
+        using FakeDocument::FakeDocument;
+        ~Agarrada() override
+        {
+            principal->ocultarErrores();
+            principal->actualizarAcciones();
+        }
+        vv::shell::TFPrincipal *principal = nullptr;
+    };
+    auto *p = new vv::shell::TFPrincipal(services, route);
+    auto *d = new Agarrada(QStringLiteral("D"), reg, p);
+    d->principal = p;
+    p->agregar(d);
+    p->FErrores().AnadirError(QStringLiteral("D"), QStringLiteral("falta"), QStringLiteral("camp1"));
+    p->acoplarErrores();
+    delete p;
+    SUCCEED();
+}
+
 TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)
 {
     EXPECT_FALSE(vv::shell::cargarListadosInicio());

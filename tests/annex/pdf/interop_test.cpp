@@ -114,3 +114,36 @@ TEST_F(InteropTest, KeepsAnIncrementalUpdateAsOneSectionQpdfAccepts)
     pdf.generar(ruta("una.pdf"));
     comprobar(ruta("una.pdf"), 2, {"Revisat", "Original dos"});
 }
+
+TEST_F(InteropTest, ReadsAnITextDocumentSetsItsFieldAndAppendsIt)
+{
+    TLibPDF itext(vvtest::dataPath("pdf/itext.pdf"));
+    ASSERT_TRUE(itext.documento().campos().buscar("camp"));
+    itext.valorCampo("camp", "adeu");
+    TLibPDF host(vvtest::dataPath("pdf/dues.pdf"));
+    host.adjuntar(itext, 1, false);
+    host.generar(ruta("sortida.pdf"));
+    comprobar(ruta("sortida.pdf"), 4, {"Dues u", "Dues dos", "iText primera", "iText segona"});
+
+    auto json = ejecutar("qpdf", {"--json", "--json-key=acroform", ruta("sortida.pdf")});
+    ASSERT_TRUE(json);
+    EXPECT_TRUE(json->out.contains("\"fullname\": \"camp_1\"")) << json->out.constData();
+    EXPECT_TRUE(json->out.contains("\"value\": \"u:adeu\"")) << json->out.constData();
+}
+
+class InteropQpdfTest : public InteropTest, public ::testing::WithParamInterface<const char *> {};
+
+// qpdf's classic layouts: a linearized file (its last number leads to the first-page section,
+// whose "Prev" leads on to the main one), the QDF form, and an extra newline before "endstream".
+TEST_P(InteropQpdfTest, ReadsAndRewritesTheLayout)
+{
+    escribirConQt(ruta("qt.pdf"), {"Capa u", "Capa dos"});
+    auto r = ejecutar("qpdf", {"--object-streams=disable", QString::fromLatin1(GetParam()), ruta("qt.pdf"), ruta("qpdf.pdf")});
+    ASSERT_TRUE(r && r->codigo == 0) << (r ? r->err.constData() : "");
+    TLibPDF pdf(ruta("qpdf.pdf"));
+    pdf.generar(ruta("sortida.pdf"));
+    comprobar(ruta("sortida.pdf"), 2, {"Capa u", "Capa dos"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Capes, InteropQpdfTest,
+                         ::testing::Values("--linearize", "--qdf", "--newline-before-endstream"));

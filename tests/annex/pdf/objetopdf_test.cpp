@@ -122,6 +122,19 @@ TEST(TTablaRefCruTest, KeysHighObjectNumbersWithoutCollisions)
     EXPECT_EQ(t.buscar(8000000, 0)->desplazamiento(), 2);
 }
 
+TEST(TTablaRefCruTest, FindsNoEntryForNumbersOutsideTheirRange)
+{
+    TTablaRefCru t;
+    t.anadir(std::make_unique<TReferencia>(1, 5, 0, 'n'));
+    EXPECT_EQ(t.buscar(5, 0)->desplazamiento(), 1);
+    // Each of these computes the key of 5 0.
+    const struct {
+        int numero, generacion;
+    } fuera[] = {{6, -100000}, {4, 100000}, {-1, 600000}, {0, 500000}};
+    for (const auto &f : fuera)
+        EXPECT_EQ(t.buscar(f.numero, f.generacion), t.cabeza()) << f.numero << " " << f.generacion;
+}
+
 TEST(TTablaRefCruTest, MergesAnotherTableNumberingItsObjectsAfterItsOwn)
 {
     auto host = tablaCon(9);

@@ -244,6 +244,68 @@ TEST(TSemPDFLimitsTest, SizesTheIndexByTheFileNotByAHugeSize)
     EXPECT_LT(reloj.elapsed(), 2000);
 }
 
+// Objects 4 onwards each start inside the one before and run to the same end, so that every
+// one of them holds nearly the whole file: `abre` opens an object after its header, the filler
+// and `cierra` (once per object, or once for all) end them.
+QByteArray solapados(const QByteArray &abre, const QByteArray &cierra, bool cierraCadaUno, int objetos, int relleno)
+{
+    QByteArray out("%PDF-1.4\n");
+    QList<qsizetype> desplazamientos;
+    for (int i = 0; i < kBase.size(); ++i) {
+        desplazamientos.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + kBase[i] + "\nendobj\n";
+    }
+    QList<qsizetype> longitudes;
+    for (int n = 4; n < 4 + objetos; ++n) {
+        desplazamientos.append(out.size());
+        out += QByteArray::number(n) + " 0 obj\n" + abre;
+        longitudes.append(out.size());
+    }
+    out += QByteArray(relleno, 'A');
+    const qsizetype fin = out.size();
+    out += cierraCadaUno ? cierra.repeated(objetos) : cierra;
+    // A stream's "Length" placeholder becomes the bytes from its data to the common end.
+    for (qsizetype i = longitudes.size() - 1; i >= 0; --i)
+        if (const qsizetype x = out.lastIndexOf("LLLLLLLLLL", longitudes[i]); x >= 0 && x > (i ? longitudes[i - 1] : 0))
+            out.replace(x, 10, QByteArray::number(fin - longitudes[i]).rightJustified(10, ' '));
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(desplazamientos.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype d : desplazamientos)
+        out += QByteArray::number(d).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(desplazamientos.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+struct Solapamiento {
+    const char *nombre;
+    QByteArray abre;
+    QByteArray cierra;
+    bool cierraCadaUno;
+};
+
+class TSemPDFOverlapTest : public ::testing::TestWithParam<Solapamiento> {};
+
+TEST_P(TSemPDFOverlapTest, RefusesObjectsThatOverlapInsteadOfReadingThemAgainAndAgain)
+{
+    const Solapamiento &c = GetParam();
+    // Sound when alone: the same layout with one object reads.
+    EXPECT_NO_THROW(leer(solapados(c.abre, c.cierra, c.cierraCadaUno, 1, 200000)));
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(mensaje(fallo([&] { leer(solapados(c.abre, c.cierra, c.cierraCadaUno, 60, 200000)); })),
+              "@Los objetos del fichero se solapan.");
+    EXPECT_LT(reloj.elapsed(), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TSemPDFOverlapTest,
+    ::testing::Values(Solapamiento{"Streams", "<< /Length LLLLLLLLLL >>\nstream\n", "\nendstream\nendobj\n", false},
+                      Solapamiento{"HexadecimalStrings", "<", ">\nendobj\n", false},
+                      Solapamiento{"LiteralStrings", "(", ") endobj\n", true},
+                      Solapamiento{"Comments", "%", "\nnull\nendobj\n", false}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
 TEST(TSemPDFLimitsTest, FailsCleanlyOnEveryTruncationOfARealFile)
 {
     const QByteArray entero = fixture("formulari.pdf");
