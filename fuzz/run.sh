@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the PDF reader fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) and runs it.
-# Not part of the default build. Usage: fuzz/run.sh [seconds] [extra libFuzzer options...]
+# Not part of the default build (`cmake --build build --target pdf_reader_fuzz` builds it when clang
+# is installed). Usage: fuzz/run.sh [seconds] [extra libFuzzer options...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -15,6 +16,8 @@ clang++ -std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer \
     -I"$root" $qtflags \
     "$here/pdf_reader_fuzz.cpp" "$root"/annex/pdf/*.cpp \
     $qtlibs -o "$out/pdf_reader_fuzz"
+# FUZZ_BUILD_ONLY=1 builds the fuzzer and stops (the build's optional target uses it).
+[ -n "${FUZZ_BUILD_ONLY:-}" ] && exit 0
 cp -n "$root"/tests/data/pdf/corpus/* "$out/corpus/" 2>/dev/null || true
 cd "$out"
 exec ./pdf_reader_fuzz corpus -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 \
