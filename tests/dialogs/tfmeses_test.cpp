@@ -6,6 +6,7 @@
 #include "core/tcrypto.h"
 
 #include <QAction>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using vv::dialogs::TFMeses;
@@ -90,3 +91,31 @@ TEST(TFMesesTest, MissingListShowsNoRowsAndAcceptsNothing)
 }
 
 } // namespace
+
+// The lists the program ships: the form's date checks compare with these month names.
+TEST(TFMesesTest, ShippedListsGiveTheMonthsAndTheProgrammeYears)
+{
+    vvtest::TempProgramFolder folder;
+    for (const char *name : {"mesos", "anys"}) {
+        QFile source(QStringLiteral(VV_SOURCE_DIR "/data/bd/Llistats/%1.tsv").arg(QLatin1String(name)));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
+        vv::TCrypto().encryptToFile(source.readAll(),
+                                    folder.file(QStringLiteral("Llistats/%1.bd").arg(QLatin1String(name))));
+    }
+    TFMeses meses;
+    meses.cargarDatosMeses();
+    const QStringList months = {"Gener", "Febrer", "Març",  "Abril",   "Maig",     "Juny",
+                                "Juliol", "Agost", "Setembre", "Octubre", "Novembre", "Desembre"};
+    ASSERT_EQ(meses.StringGrid1->RowCount(), 13);
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(meses.StringGrid1->cell(0, r), months.at(r - 1) + QLatin1Char(' ')) << r;
+
+    TFMeses anys;
+    anys.cargarDatosAnys();
+    QStringList years;
+    for (int r = 1; r < anys.StringGrid1->RowCount(); ++r)
+        years << anys.StringGrid1->cell(0, r).trimmed();
+    EXPECT_TRUE(years.contains(QStringLiteral("2018")));
+    EXPECT_TRUE(years.contains(QStringLiteral("2019")));
+    EXPECT_TRUE(years.contains(QStringLiteral("2020")));
+}
