@@ -230,10 +230,11 @@ void Acciones::Action3Execute() { m_principal.servicios().configuracionJava(&m_p
 
 void Acciones::WindowCascadeExecute() { m_principal.mdiArea()->cascadeSubWindows(); }
 
-void Acciones::WindowTileHorizontalExecute()
+namespace {
+// Tiles the shown document windows over the whole area: one above the other at full width, or
+// side by side at full height.
+void mosaico(QMdiArea *area, Qt::Orientation apiladas)
 {
-    // One above the other, each the full width of the area.
-    QMdiArea *area = m_principal.mdiArea();
     QList<QMdiSubWindow *> ws;
     for (QMdiSubWindow *w : area->subWindowList())
         if (!w->isMinimized() && w->isVisible())
@@ -241,30 +242,23 @@ void Acciones::WindowTileHorizontalExecute()
     if (ws.isEmpty())
         return;
     const QRect r = area->viewport()->rect();
-    const int h = r.height() / int(ws.size());
-    for (int i = 0; i < ws.size(); ++i) {
+    const int n = int(ws.size());
+    const int total = apiladas == Qt::Vertical ? r.height() : r.width();
+    const int paso = total / n;
+    for (int i = 0; i < n; ++i) {
+        const int tam = i + 1 == n ? total - i * paso : paso;
         ws[i]->showNormal();
-        ws[i]->setGeometry(0, i * h, r.width(), i + 1 == ws.size() ? r.height() - i * h : h);
+        if (apiladas == Qt::Vertical)
+            ws[i]->setGeometry(0, i * paso, r.width(), tam);
+        else
+            ws[i]->setGeometry(i * paso, 0, tam, r.height());
     }
 }
+} // namespace
 
-void Acciones::WindowTileVerticalExecute()
-{
-    // Side by side, each the full height of the area.
-    QMdiArea *area = m_principal.mdiArea();
-    QList<QMdiSubWindow *> ws;
-    for (QMdiSubWindow *w : area->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            ws.append(w);
-    if (ws.isEmpty())
-        return;
-    const QRect r = area->viewport()->rect();
-    const int w = r.width() / int(ws.size());
-    for (int i = 0; i < ws.size(); ++i) {
-        ws[i]->showNormal();
-        ws[i]->setGeometry(i * w, 0, i + 1 == ws.size() ? r.width() - i * w : w, r.height());
-    }
-}
+void Acciones::WindowTileHorizontalExecute() { mosaico(m_principal.mdiArea(), Qt::Vertical); }
+
+void Acciones::WindowTileVerticalExecute() { mosaico(m_principal.mdiArea(), Qt::Horizontal); }
 
 void Acciones::EnviarExecute()
 {
