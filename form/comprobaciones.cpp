@@ -8,6 +8,7 @@
 #include "core/tfuncion.h"
 #include "core/validators.h"
 #include "core/vverror.h"
+#include "core/widgets/mostrarcontrol.h"
 #include "dialogs/busquedamunicipio.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfpobl.h"
@@ -256,29 +257,7 @@ QStringList numerados(const QString &base)
 }
 
 // Brings the control's tab pages to the front and gives it the focus.
-void irA(QWidget *control)
-{
-    if (!control)
-        return;
-    QList<QWidget *> chain;
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        chain.prepend(w);
-        if (w->isWindow())
-            break;
-    }
-    for (int i = 0; i + 1 < chain.size(); ++i) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(chain[i]))
-            for (int j = i + 1; j < chain.size(); ++j)
-                if (tabs->indexOf(chain[j]) >= 0) {
-                    tabs->setCurrentWidget(chain[j]);
-                    break;
-                }
-        if (auto *box = qobject_cast<QScrollArea *>(chain[i]))
-            box->ensureWidgetVisible(control);
-    }
-    if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus)
-        control->setFocus(Qt::OtherFocusReason);
-}
+void irA(QWidget *control) { mostrarControl(control); }
 
 QString conAnyos(QString texto, const QList<QPair<QString, QString>> &reemplazos)
 {

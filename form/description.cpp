@@ -12,12 +12,20 @@ QString ControlDesc::fieldName() const
     return text.trimmed();
 }
 
-ControlDesc edit(const QString &name, const QString &label, int maxLength)
+namespace {
+ControlDesc basic(Kind kind, const QString &name, const QString &label)
 {
     ControlDesc d;
-    d.kind = Kind::Edit;
+    d.kind = kind;
     d.name = name;
     d.label = label;
+    return d;
+}
+} // namespace
+
+ControlDesc edit(const QString &name, const QString &label, int maxLength)
+{
+    ControlDesc d = basic(Kind::Edit, name, label);
     d.maxLength = maxLength;
     return d;
 }
@@ -31,10 +39,7 @@ ControlDesc amount(const QString &name, const QString &label, int maxLength)
 
 ControlDesc memo(const QString &name, const QString &label, int maxLength, int lines)
 {
-    ControlDesc d;
-    d.kind = Kind::Memo;
-    d.name = name;
-    d.label = label;
+    ControlDesc d = basic(Kind::Memo, name, label);
     d.maxLength = maxLength;
     d.lines = lines;
     return d;
@@ -42,30 +47,21 @@ ControlDesc memo(const QString &name, const QString &label, int maxLength, int l
 
 ControlDesc combo(const QString &name, const QString &label, const QStringList &items)
 {
-    ControlDesc d;
-    d.kind = Kind::Combo;
-    d.name = name;
-    d.label = label;
+    ControlDesc d = basic(Kind::Combo, name, label);
     d.items = items;
     return d;
 }
 
 ControlDesc check(const QString &name, const QString &caption, const QString &group)
 {
-    ControlDesc d;
-    d.kind = Kind::Check;
-    d.name = name;
-    d.label = caption;
+    ControlDesc d = basic(Kind::Check, name, caption);
     d.group = group;
     return d;
 }
 
 ControlDesc grid(const QString &name, const QString &label, std::vector<Column> columns)
 {
-    ControlDesc d;
-    d.kind = Kind::Grid;
-    d.name = name;
-    d.label = label;
+    ControlDesc d = basic(Kind::Grid, name, label);
     d.columns = std::move(columns);
     d.lines = 4;
     return d;
@@ -73,10 +69,7 @@ ControlDesc grid(const QString &name, const QString &label, std::vector<Column> 
 
 ControlDesc label(const QString &name, const QString &caption)
 {
-    ControlDesc d;
-    d.kind = Kind::Label;
-    d.name = name;
-    d.label = caption;
+    ControlDesc d = basic(Kind::Label, name, caption);
     return d;
 }
 
@@ -89,20 +82,14 @@ ControlDesc heading(const QString &name, const QString &caption)
 
 ControlDesc button(const QString &name, const QString &caption, const QString &beside)
 {
-    ControlDesc d;
-    d.kind = Kind::BitButton;
-    d.name = name;
-    d.label = caption;
+    ControlDesc d = basic(Kind::BitButton, name, caption);
     d.beside = beside;
     return d;
 }
 
 ControlDesc speedButton(const QString &name, const QString &caption, const QString &action)
 {
-    ControlDesc d;
-    d.kind = Kind::SpeedButton;
-    d.name = name;
-    d.label = caption;
+    ControlDesc d = basic(Kind::SpeedButton, name, caption);
     d.action = action;
     return d;
 }

@@ -4,6 +4,7 @@
 #include "core/solicitud.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/mostrarcontrol.h"
 
 #include <QScrollArea>
 #include <QTabWidget>
@@ -130,27 +131,10 @@ void TFrame_base::IrAControl(QWidget *control)
 {
     if (!control)
         return;
-    QList<QWidget *> chain;
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        chain.prepend(w);
-        if (w->isWindow())
-            break;
-    }
-    if (!chain.isEmpty() && chain.first()->isWindow())
-        chain.first()->show();
-    for (int i = 0; i + 1 < chain.size(); ++i) {
-        // A tab page's parent is the tab widget's internal stack.
-        if (auto *tabs = qobject_cast<QTabWidget *>(chain[i]))
-            for (int j = i + 1; j < chain.size(); ++j)
-                if (tabs->indexOf(chain[j]) >= 0) {
-                    tabs->setCurrentWidget(chain[j]);
-                    break;
-                }
-        if (auto *box = qobject_cast<QScrollArea *>(chain[i]))
-            box->ensureWidgetVisible(control);
-    }
-    if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus)
-        control->setFocus(Qt::OtherFocusReason);
+    const QList<QWidget *> cadena = cadenaDeControl(control);
+    if (cadena.first()->isWindow())
+        cadena.first()->show();
+    mostrarControl(control);
 }
 
 void TFrame_base::Limpiar()

@@ -7,6 +7,7 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/mostrarcontrol.h"
 #include "form/builder.h"
 #include "form/tframe_base.h"
 #include "shell/acciones.h"
@@ -367,12 +368,6 @@ void TFSolicitud::IrAControl(QWidget *control)
 {
     if (!control)
         return;
-    QList<QWidget *> cadena;
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        cadena.prepend(w);
-        if (w == this || w->isWindow())
-            break;
-    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         sub->show();
         if (sub->isMinimized())
@@ -382,21 +377,7 @@ void TFSolicitud::IrAControl(QWidget *control)
     } else if (isWindow()) {
         show();
     }
-    // The control itself is not treated as a container.
-    for (int i = 0; i + 1 < cadena.size(); ++i)
-        if (auto *tabs = qobject_cast<QTabWidget *>(cadena[i]))
-            for (int j = i + 1; j < cadena.size(); ++j)
-                if (tabs->indexOf(cadena[j]) >= 0) {
-                    tabs->setCurrentWidget(cadena[j]);
-                    break;
-                }
-    // The toolkit does not scroll to a widget focused from code.
-    for (int i = 0; i + 1 < cadena.size(); ++i)
-        if (auto *box = qobject_cast<QScrollArea *>(cadena[i]))
-            box->ensureWidgetVisible(control);
-    if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus
-        && control->isVisibleTo(control->window()))
-        control->setFocus(Qt::OtherFocusReason);
+    mostrarControl(control, this);
 }
 
 void TFSolicitud::IrAControlPorNombre(const QString &nombre)
