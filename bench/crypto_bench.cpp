@@ -38,5 +38,3 @@ void BM_Decrypt16MiB(benchmark::State &state)
 BENCHMARK(BM_Decrypt16MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

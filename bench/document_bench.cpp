@@ -81,5 +81,3 @@ void BM_SaveDocumentWithDigest(benchmark::State &state)
 BENCHMARK(BM_SaveDocumentWithDigest)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -69,5 +69,3 @@ void BM_AjustarFilasGridCold(benchmark::State &state)
 BENCHMARK(BM_AjustarFilasGridCold)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
