@@ -1,5 +1,6 @@
 // Whole-document validation of a completed application form: every page's required fields and
 // every rule, with grids holding rows.
+#include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/widgets/controls.h"
@@ -23,36 +24,21 @@ public:
     void ActualizarAcciones() override {}
 };
 
+// A completed document with grids holding rows: four shareholders and twenty activities.
 void completar(vv::form::TFPIC &form)
 {
     using namespace vv;
-    for (QWidget *w : form.registry().dataControls()) {
-        if (auto *c = qobject_cast<TComboBoxExt *>(w)) {
-            if (c->ItemIndex() < 0 && c->count() > 0)
-                c->setItemIndex(0);
-        } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
-            if (b->Grupo() && !b->Grupo()->anyChecked())
-                b->setChecked(true);
-        } else if (DataControl *dc = DataControl::of(w); dc && dc->fieldText().isEmpty()) {
-            dc->setFieldText(QStringLiteral("1"));
-        }
-    }
+    vvtest::completarSolicitud(form);
     auto poner = [&](const char *n, const QString &v) {
         DataControl::of(form.registry().widget(QLatin1String(n)))->setFieldText(v);
     };
-    poner("solinvpre", QStringLiteral("60.000,00"));
-    poner("solimport", QStringLiteral("50.000,00"));
-    poner("totcostsub", QStringLiteral("60.000,00"));
-    poner("dadgnemp", QStringLiteral("0"));
     poner("dginiral", QStringLiteral("01/01/2020"));
     poner("dgfinral", QStringLiteral("31/12/2021"));
-    poner("ruta", QStringLiteral("memoria.pdf"));
     GridData &capital = *form.registry().gridData(QStringLiteral("GridCapital"));
     capital.setRowCount(5);
     for (int r = 1; r <= 4; ++r)
         capital.setRowCells(r, {QStringLiteral("Soci"), QStringLiteral("10"), QStringLiteral("1.000,00"),
                                 QStringLiteral("25")});
-    form.registry().gridData(QStringLiteral("ppp"))->setCell(0, 1, QStringLiteral("Prototip"));
     GridData &act = *form.registry().gridData(QStringLiteral("act"));
     act.setRowCount(21);
     for (int r = 1; r <= 20; ++r)

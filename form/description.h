@@ -207,6 +207,8 @@ void gridWithActions(std::vector<ControlDesc> &c, const QString &barName, const 
                      const QString &actions = {});
 void breakdownRow(std::vector<ControlDesc> &c, const QString &rowLabel, const QStringList &names);
 void breakdownHeader(std::vector<ControlDesc> &c, const QString &prefix, const QStringList &captions);
+void harassmentMeasures(std::vector<ControlDesc> &c, const QString &headingName, const QString &checkPrefix,
+                        const QString &group, const QString &memoName);
 } // namespace inventory
 
 } // namespace vv::form

@@ -362,27 +362,8 @@ Controls minimisPescaPage()
 
 Controls assetjamentPage()
 {
-    static const char *const kMeasures[10] = {
-        "Protocol per a la prevenció i l'abordatge de l'assetjament sexual",
-        "Formació i sensibilització de la plantilla",
-        "Comunicació de la política de tolerància zero",
-        "Persona o comissió de referència per a les denúncies",
-        "Procediment de denúncia i investigació",
-        "Mesures de suport a les persones afectades",
-        "Avaluació dels riscos psicosocials",
-        "Codi de conducta",
-        "Seguiment i avaluació de les mesures",
-        "Altres mesures",
-    };
     Controls c;
-    c.push_back(heading("lblFitxaAssetjament",
-                        "Mitjans adoptats per prevenir i detectar casos d'assetjament sexual i "
-                        "d'assetjament per raó de sexe"));
-    for (int i = 1; i <= 10; ++i)
-        c.push_back(check(QStringLiteral("fmesura%1").arg(i), QString::fromUtf8(kMeasures[i - 1]),
-                          "fmesures"));
-    c.push_back(memo("faltres_mesures", "Altres mesures:", 0, 2).notApplicable()
-                    .named("Altres mesures"));
+    harassmentMeasures(c, "lblFitxaAssetjament", "fmesura", "fmesures", "faltres_mesures");
     c.push_back(button("BitBtn11", "AJUDA", "faltres_mesures").help(89));
     return c;
 }

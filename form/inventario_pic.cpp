@@ -21,6 +21,30 @@ std::vector<Column> declarationSameCostsColumns()
             {"Import crèdit atorgat", 95}, {"Observacions", 109}};
 }
 
+// The measures against harassment: heading, one check box per measure, and the free text.
+void harassmentMeasures(std::vector<ControlDesc> &c, const QString &headingName, const QString &checkPrefix,
+                        const QString &group, const QString &memoName)
+{
+    static const char *const kMeasures[10] = {
+        "Protocol per a la prevenció i l'abordatge de l'assetjament sexual",
+        "Formació i sensibilització de la plantilla",
+        "Comunicació de la política de tolerància zero",
+        "Persona o comissió de referència per a les denúncies",
+        "Procediment de denúncia i investigació",
+        "Mesures de suport a les persones afectades",
+        "Avaluació dels riscos psicosocials",
+        "Codi de conducta",
+        "Seguiment i avaluació de les mesures",
+        "Altres mesures",
+    };
+    c.push_back(heading(headingName,
+                        "Mitjans adoptats per prevenir i detectar casos d'assetjament sexual i "
+                        "d'assetjament per raó de sexe"));
+    for (int i = 1; i <= 10; ++i)
+        c.push_back(check(checkPrefix + QString::number(i), QString::fromUtf8(kMeasures[i - 1]), group));
+    c.push_back(memo(memoName, "Altres mesures:", 0, 2).notApplicable().named("Altres mesures"));
+}
+
 std::vector<Column> deMinimisColumns()
 {
     return {{"Núm Expedient", 143}, {"Títol projecte", 201}, {"Tipus ajut", 0},
@@ -719,27 +743,8 @@ Controls minimisPescaPage()
 
 Controls assetjamentPage()
 {
-    static const char *const kMeasures[10] = {
-        "Protocol per a la prevenció i l'abordatge de l'assetjament sexual",
-        "Formació i sensibilització de la plantilla",
-        "Comunicació de la política de tolerància zero",
-        "Persona o comissió de referència per a les denúncies",
-        "Procediment de denúncia i investigació",
-        "Mesures de suport a les persones afectades",
-        "Avaluació dels riscos psicosocials",
-        "Codi de conducta",
-        "Seguiment i avaluació de les mesures",
-        "Altres mesures",
-    };
     Controls c;
-    c.push_back(heading("lblAssetjament",
-                        "Mitjans adoptats per prevenir i detectar casos d'assetjament sexual i "
-                        "d'assetjament per raó de sexe"));
-    for (int i = 1; i <= 10; ++i)
-        c.push_back(check(QStringLiteral("mesura%1").arg(i), QString::fromUtf8(kMeasures[i - 1]),
-                          "mesures"));
-    c.push_back(memo("altres_mesures", "Altres mesures:", 0, 2).notApplicable()
-                    .named("Altres mesures"));
+    harassmentMeasures(c, "lblAssetjament", "mesura", "mesures", "altres_mesures");
     c.push_back(codeField(19));
     return c;
 }

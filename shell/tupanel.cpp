@@ -189,6 +189,12 @@ QToolButton *TUPanel::boton(QAction *action)
     return nullptr;
 }
 
+void TUPanel::soltarBoton(QAction *action)
+{
+    if (QToolButton *b = boton(action))
+        b->setDown(false);
+}
+
 void TUPanel::showEvent(QShowEvent *event)
 {
     Ascendente = true;
@@ -410,8 +416,7 @@ void TUPanel::MoverCarpeta(const QString &nuevo, const QString &viejo) const
 
 void TUPanel::NovaExecute()
 {
-    if (QToolButton *b = boton(Nova))
-        b->setDown(false);
+    soltarBoton(Nova);
     auto dialogo = createDialog<TNsolicitud>(this);
     execDialog(*dialogo);
     dialogo.reset();
@@ -429,8 +434,7 @@ void TUPanel::abrirVentana(const QString &nombre)
 
 void TUPanel::ObrirExecute()
 {
-    if (QToolButton *b = boton(Obrir))
-        b->setDown(false);
+    soltarBoton(Obrir);
     const QString nombre = seleccionada();
     bool rechazada = false;
     try {
@@ -484,8 +488,7 @@ bool TUPanel::EliminarSeleccionadas()
 
 void TUPanel::EliminarExecute()
 {
-    if (QToolButton *b = boton(Eliminar))
-        b->setDown(false);
+    soltarBoton(Eliminar);
     if (NumSeleccionadas() == 0) {
         prompter().info(txt("Ha de seleccionar almenys un document."));
         return;
@@ -499,16 +502,14 @@ void TUPanel::EliminarExecute()
 
 void TUPanel::ImportarExecute()
 {
-    if (QToolButton *b = boton(Importar))
-        b->setDown(false);
+    soltarBoton(Importar);
     if (ImportarSolicitudes(*this) != 1)
         prompter().info(txt("Ha ocorregut un error important els documents."));
 }
 
 void TUPanel::ExportarExecute()
 {
-    if (QToolButton *b = boton(Exportar))
-        b->setDown(false);
+    soltarBoton(Exportar);
     if (NumSeleccionadas() == 0) {
         prompter().info(txt("Ha de seleccionar almenys un document."));
         return;
@@ -519,15 +520,13 @@ void TUPanel::ExportarExecute()
 
 void TUPanel::SalirExecute()
 {
-    if (QToolButton *b = boton(Salir))
-        b->setDown(false);
+    soltarBoton(Salir);
     reject();
 }
 
 void TUPanel::DuplicarExecute()
 {
-    if (QToolButton *b = boton(Duplicar))
-        b->setDown(false);
+    soltarBoton(Duplicar);
     const QString nombre = seleccionada();
     if (nombre.isEmpty())
         return;
@@ -559,8 +558,7 @@ void TUPanel::DuplicarExecute()
 
 void TUPanel::RenombrarExecute()
 {
-    if (QToolButton *b = boton(Renombrar))
-        b->setDown(false);
+    soltarBoton(Renombrar);
     const QString nombre = seleccionada();
     if (nombre.isEmpty())
         return;

@@ -87,6 +87,8 @@ private:
     void ajustarColumnas();
     void mostrarFlecha(int column, bool ascendente);
     QToolButton *boton(QAction *action);
+    // An action started from a tool-bar button first clears the button's pressed state.
+    void soltarBoton(QAction *action);
 
     DocumentWindowList *m_ventanas;
     CreadorVentana m_crear;

@@ -2,6 +2,7 @@
 #include "form/validacion.h"
 
 #include "common/fakeprompter.h"
+#include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
@@ -477,45 +478,11 @@ TEST_F(ValidarDocumentoTest, DoubleClickOnAnEntryGoesToItsControl)
     EXPECT_TRUE(QTest::qWaitFor([&] { return capital->hasFocus(); }, 1000));
 }
 
-// Fills every field of the document the way a user completes it.
-void completar(TFPIC &form)
-{
-    for (QWidget *w : form.registry().dataControls()) {
-        if (auto *c = qobject_cast<TComboBoxExt *>(w)) {
-            if (c->ItemIndex() < 0 && c->count() > 0)
-                c->setItemIndex(0);
-        } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
-            if (b->Grupo() && !b->Grupo()->anyChecked())
-                b->setChecked(true);
-        } else if (DataControl *dc = DataControl::of(w); dc && dc->fieldText().isEmpty()) {
-            dc->setFieldText(QStringLiteral("1"));
-        }
-    }
-    auto poner = [&](const char *n, const QString &v) {
-        DataControl::of(form.registry().widget(QLatin1String(n)))->setFieldText(v);
-    };
-    poner("solinvpre", QStringLiteral("60.000,00"));
-    poner("solimport", QStringLiteral("50.000,00"));
-    poner("totcostsub", QStringLiteral("60.000,00"));
-    poner("dadgnemp", QStringLiteral("0"));
-    poner("projtipus", QStringLiteral("Individual"));
-    poner("ruta", QStringLiteral("memoria.pdf"));
-    for (int i = 1; i <= 10; ++i)
-        form.registry().get<TCheckBoxEx>(QStringLiteral("mesura%1").arg(i))->setChecked(true);
-    GridData &capital = *form.registry().gridData(QStringLiteral("GridCapital"));
-    capital.setRowCells(1, {QStringLiteral("Soci"), QStringLiteral("10"), QStringLiteral("1.000,00"),
-                            QStringLiteral("100")});
-    for (const char *g : {"ppp", "mem2_5", "mem2_6", "mem2_7"}) {
-        GridData &d = *form.registry().gridData(QLatin1String(g));
-        d.setCell(0, 1, QStringLiteral("1"));
-        d.setCell(1, 1, QStringLiteral("1"));
-    }
-}
 
 TEST_F(ValidarDocumentoTest, CompleteDocumentValidatesWithTheSuccessText)
 {
     carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
-    completar(*form);
+    vvtest::completarSolicitud(*form);
     ejecutarValidar();
     QStringList entradas;
     for (int i = 0; i < principal.FErrores().entries().rowCount(); ++i)
