@@ -195,6 +195,15 @@ void TUPanel::soltarBoton(QAction *action)
         b->setDown(false);
 }
 
+bool TUPanel::descartadaPorVersion(const QString &nombre)
+{
+    const int r = ComprobarVersionSolicitud(nombre);
+    if (r == 0)
+        return false;
+    descartar(nombre, r, true);
+    return true;
+}
+
 void TUPanel::showEvent(QShowEvent *event)
 {
     Ascendente = true;
@@ -531,11 +540,8 @@ void TUPanel::DuplicarExecute()
     if (nombre.isEmpty())
         return;
     try {
-        const int r = ComprobarVersionSolicitud(nombre);
-        if (r != 0) {
-            descartar(nombre, r, true);
+        if (descartadaPorVersion(nombre))
             return;
-        }
         QString nuevo = QStringLiteral("Copia de ") + nombre;
         for (int k = 2; QFileInfo::exists(identidad::ficheroSolicitud(nuevo)); ++k)
             nuevo = QStringLiteral("Copia (%1) de ").arg(k) + nombre;
@@ -563,11 +569,8 @@ void TUPanel::RenombrarExecute()
     if (nombre.isEmpty())
         return;
     try {
-        const int r = ComprobarVersionSolicitud(nombre);
-        if (r != 0) {
-            descartar(nombre, r, true);
+        if (descartadaPorVersion(nombre))
             return;
-        }
         auto dialogo = createDialog<TFRenombre>(nombre, this);
         execDialog(*dialogo);
         if (dialogo->Aceptado) {

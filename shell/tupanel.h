@@ -83,6 +83,9 @@ private:
     static int comprobarVersion(XmlDocument &doc, bool fechaAnterior);
     // A stored document that this program cannot use is deleted (its file only).
     void descartar(const QString &nombre, int resultado, bool puntoFinal);
+    // Duplicating and renaming: a document of another program or version is discarded (its
+    // file deleted, the user told) and the action goes no further.
+    bool descartadaPorVersion(const QString &nombre);
     void abrirVentana(const QString &nombre);
     void ajustarColumnas();
     void mostrarFlecha(int column, bool ascendente);
