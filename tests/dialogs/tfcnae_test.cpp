@@ -1,0 +1,306 @@
+#include "dialogs/codigosactividad.h"
+#include "dialogs/tfcnae.h"
+#include "dialogs/tfcodisic.h"
+
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/codelists.h"
+#include "core/cp1252.h"
+#include "core/griddata.h"
+#include "core/tcrypto.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using vv::dialogs::TFCnae;
+using vv::dialogs::TFCodiSic;
+
+namespace {
+
+// Installs small lists as the start-up lists for the lifetime of the object.
+class ListasDePrueba {
+public:
+    ListasDePrueba()
+    {
+        m_anteriores = vv::codeLists();
+        vv::codeLists().ListaCnae = vv::parseCodeList(vv::cp1252::encode(QString::fromUtf8(
+            "Codi\tActivitat\r\n"
+            "A\tAgricultura, ramaderia, silvicultura i pesca\r\n"
+            "01\tAgricultura i ramaderia\r\n"
+            "01.11\tConreu de cereals\r\n"
+            "62\tProgramació, consultoria i altres activitats informàtiques\r\n"
+            "62.01\tActivitats de programació informàtica\r\n"
+            "72\tRecerca i desenvolupament\r\n")));
+        vv::codeLists().ListaIAE = vv::parseCodeList(vv::cp1252::encode(QString::fromUtf8(
+            "Epígraf\tActivitat\r\n"
+            "1\tACTIVITATS EMPRESARIALS\r\n"
+            "11\tEnergia i aigua\r\n"
+            "2\tACTIVITATS PROFESSIONALS\r\n"
+            "21\tProfessionals de l'agricultura\r\n"
+            "3\tACTIVITATS ARTÍSTIQUES\r\n"
+            "31\tProfessionals del cinema\r\n")));
+    }
+    ~ListasDePrueba() { vv::codeLists() = m_anteriores; }
+
+private:
+    vv::CodeLists m_anteriores;
+};
+
+QString cnae(const TFCnae &d, int col, int row) { return d.StringGrid1->cell(col, row); }
+
+TEST(TFCnaeTest, ListsTheCcaeEntriesAndAcceptsARowWithoutTheListsBlank)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarCNAE();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("CCAE"));
+    ASSERT_EQ(d.StringGrid1->RowCount(), 7);
+    EXPECT_EQ(cnae(d, 0, 0), QStringLiteral("Codi"));
+    EXPECT_EQ(cnae(d, 1, 0), QStringLiteral("Activitat"));
+    EXPECT_EQ(cnae(d, 0, 4), QStringLiteral("62 "));
+    EXPECT_FALSE(d.Panel4->isVisibleTo(&d));
+
+    d.StringGrid1->setRow(5);
+    d.aceptar->trigger();
+    EXPECT_TRUE(d.Aceptado);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Codigo, QStringLiteral("62.01"));
+    EXPECT_EQ(d.Descripcion, QString::fromUtf8("Activitats de programació informàtica"));
+}
+
+TEST(TFCnaeTest, CancellingLeavesTheDialogNotAccepted)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarCNAE();
+    d.Aceptado = true;
+    d.cancelar->trigger();
+    EXPECT_FALSE(d.Aceptado);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+struct CasoSalto {
+    const char *nombre;
+    const char *texto;
+    bool porCodigo;
+    int fila; // expected selected row (the selection starts on row 2)
+};
+void PrintTo(const CasoSalto &c, std::ostream *os) { *os << c.nombre; }
+
+class SaltoTest : public ::testing::TestWithParam<CasoSalto> {};
+
+TEST_P(SaltoTest, SelectsTheFirstRowThatStartsWithTheText)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarCNAE();
+    d.StringGrid1->setRow(2, false);
+    (GetParam().porCodigo ? d.a1 : d.a2)->setChecked(true);
+    d.abuscar->setText(QString::fromUtf8(GetParam().texto));
+    d.abuscarChange();
+    EXPECT_EQ(d.StringGrid1->Row(), GetParam().fila);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SaltoTest,
+    ::testing::Values(CasoSalto{"CodePrefix", "62", true, 4}, CasoSalto{"WholeCode", "62.01", true, 5},
+                      CasoSalto{"LettersWithoutRegardToCase", "a", true, 1},
+                      CasoSalto{"ACodeFoundOnlyInsideAnotherIsNoMatch", "11", true, 2},
+                      CasoSalto{"EmptyTextKeepsTheSelection", "", true, 2},
+                      CasoSalto{"ByActivity", "recerca", false, 6},
+                      CasoSalto{"ActivityTextIsNoCodeMatch", "recerca", true, 2}),
+    [](const ::testing::TestParamInfo<CasoSalto> &info) { return std::string(info.param.nombre); });
+
+struct CasoCerca {
+    const char *nombre;
+    const char *texto;
+    QStringList codigos; // rows listed after the search
+    bool mensaje;
+};
+void PrintTo(const CasoCerca &c, std::ostream *os) { *os << c.nombre; }
+
+class CercaTest : public ::testing::TestWithParam<CasoCerca> {};
+
+const QStringList kTodos = {"A ", "01 ", "01.11 ", "62 ", "62.01 ", "72 "};
+
+TEST_P(CercaTest, ListsTheEntriesHoldingTheTextInTheirCodeOrActivity)
+{
+    ListasDePrueba listas;
+    vvtest::FakePrompter prompter;
+    TFCnae d;
+    d.CargarCNAE();
+    d.abuscar->setText(QString::fromUtf8(GetParam().texto));
+    d.busca->trigger();
+    QStringList codigos;
+    for (int r = 1; r < d.StringGrid1->RowCount(); ++r)
+        codigos << cnae(d, 0, r);
+    EXPECT_EQ(codigos, GetParam().codigos);
+    EXPECT_EQ(cnae(d, 0, 0), QStringLiteral("Codi"));
+    if (GetParam().mensaje)
+        EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8("No s'ha trobat cap codi amb aquesta numeració.")});
+    else
+        EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CercaTest,
+    ::testing::Values(CasoCerca{"EmptyTextListsEverything", "", kTodos, false},
+                      CasoCerca{"TextOnlyInsideADescription", "CEREALS", {"01.11 "}, false},
+                      CasoCerca{"AnywhereInTheCode", ".0", {"62.01 "}, false},
+                      CasoCerca{"AccentedLettersWithoutRegardToCase", "PROGRAMACIÓ", {"62 ", "62.01 "}, false},
+                      CasoCerca{"NothingFoundListsEverythingAndSaysSo", "zzz", kTodos, true}),
+    [](const ::testing::TestParamInfo<CasoCerca> &info) { return std::string(info.param.nombre); });
+
+TEST(TFCnaeTest, EnterInTheSearchTextRunsTheSearch)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarCNAE();
+    d.show();
+    QTest::keyClicks(d.abuscar, QStringLiteral("recerca"));
+    EXPECT_EQ(d.StringGrid1->RowCount(), 7); // typing alone does not search here
+    QTest::keyClick(d.abuscar, Qt::Key_Return);
+    ASSERT_EQ(d.StringGrid1->RowCount(), 2);
+    EXPECT_EQ(cnae(d, 0, 1), QStringLiteral("72 "));
+}
+
+TEST(TFCnaeTest, TheIaeListHidesItsNoteAndPassesOverItsHeadingRows)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.Panel4->show();
+    d.CargarIAE();
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Epígraf IAE"));
+    EXPECT_FALSE(d.Panel4->isVisibleTo(&d));
+    EXPECT_EQ(d.StringGrid1->Row(), 2); // row 1 is the heading "1"
+    d.StringGrid1->setRow(3);           // heading "2"
+    EXPECT_EQ(d.StringGrid1->Row(), 4);
+    d.StringGrid1->setRow(2);           // "11" is no heading
+    EXPECT_EQ(d.StringGrid1->Row(), 2);
+    d.aceptar->trigger();
+    EXPECT_EQ(d.Codigo, QStringLiteral("11"));
+}
+
+TEST(TFCnaeTest, ShowingTheDialogClearsTheAcceptedFlagAndTheNoteCanBeWritten)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarCNAE();
+    d.RichView1->setPlainText(QStringLiteral("vell"));
+    d.EscribirNota(QStringLiteral("el llistat és el del CCAE 2009."));
+    EXPECT_EQ(d.RichView1->toPlainText(), QStringLiteral("NOTA: el llistat és el del CCAE 2009."));
+    d.Aceptado = true;
+    d.show();
+    EXPECT_FALSE(d.Aceptado);
+}
+
+// ---- Technology codes ----
+
+class TFCodiSicTest : public ::testing::Test {
+protected:
+    void escribirLista(const QString &texto)
+    {
+        vv::TCrypto().encryptToFile(vv::cp1252::encode(texto), carpeta.file(QStringLiteral("Llistats/CodisSIC.bd")));
+    }
+    vvtest::TempProgramFolder carpeta;
+};
+
+TEST_F(TFCodiSicTest, AFileOfFiveLinesListsLinesTwoToFour)
+{
+    escribirLista(QString::fromUtf8("Codi\tDescripció\r\n1.1\tTIC\r\n1.1.1 \tIntel·ligència artificial\r\n"
+                                    "1.1.2\tCiberseguretat\r\n1.2.1\tNo llistada\r\n"));
+    TFCodiSic d;
+    d.CargarCodisSIC();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Codis SIC"));
+    ASSERT_EQ(d.StringGrid1->RowCount(), 4);
+    EXPECT_EQ(d.StringGrid1->cell(0, 1), QStringLiteral("1.1"));
+    EXPECT_EQ(d.StringGrid1->cell(2, 1), QStringLiteral("0"));
+    EXPECT_EQ(d.StringGrid1->cell(2, 2), QStringLiteral("1"));
+    EXPECT_EQ(d.StringGrid1->cell(1, 3), QStringLiteral("Ciberseguretat"));
+    EXPECT_EQ(d.StringGrid1->colWidth(2), 0);
+    EXPECT_TRUE(d.Panel4->isVisibleTo(&d));
+    // Read in memory: nothing but the list is left in its folder.
+    EXPECT_EQ(QDir(carpeta.path() + QStringLiteral("/Llistats")).entryList(QDir::Files),
+              QStringList{QStringLiteral("CodisSIC.bd")});
+
+    // A group row refuses the choice silently and the dialog stays open.
+    vvtest::FakePrompter prompter;
+    d.StringGrid1->setRow(1);
+    d.aceptar->trigger();
+    EXPECT_FALSE(d.Aceptado);
+    EXPECT_EQ(d.result(), 0);
+    d.StringGrid1->setRow(2);
+    d.aceptar->trigger();
+    EXPECT_TRUE(d.Aceptado);
+    EXPECT_EQ(d.Codigo, QStringLiteral("1.1.1"));
+    EXPECT_EQ(d.Descripcion, QString::fromUtf8("Intel·ligència artificial"));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(TFCodiSicTest, AMissingListLeavesNothingToAccept)
+{
+    TFCodiSic d;
+    d.CargarCodisSIC();
+    EXPECT_EQ(d.StringGrid1->RowCount(), 1);
+    d.aceptar->trigger();
+    EXPECT_FALSE(d.Aceptado);
+}
+
+TEST_F(TFCodiSicTest, TypingJumpsToTheCodeAndTheSearchMarksItsRows)
+{
+    escribirLista(QStringLiteral("Codi\tDescripcio\r\n1.1\tTIC\r\n1.1.1\tIA\r\n1.2\tSalut\r\n1.2.1\tBiotecnologia\r\n\r\n"));
+    vv::CodeLists anteriores = vv::codeLists();
+    vv::codeLists().ListaCodisSIC = vv::CargarListado(QStringLiteral("CodisSIC"));
+    TFCodiSic d;
+    d.CargarCodisSIC();
+    d.show();
+    QTest::keyClicks(d.abuscar, QStringLiteral("1.2"));
+    EXPECT_EQ(d.StringGrid1->Row(), 3);
+
+    d.abuscar->setText(QStringLiteral("bio"));
+    d.busca->trigger();
+    ASSERT_EQ(d.StringGrid1->RowCount(), 2);
+    EXPECT_EQ(d.StringGrid1->cell(0, 1), QStringLiteral("1.2.1 "));
+    EXPECT_EQ(d.StringGrid1->cell(2, 1), QStringLiteral("1"));
+    d.aceptar->trigger();
+    EXPECT_EQ(d.Codigo, QStringLiteral("1.2.1"));
+
+    // An empty search lists the same rows as the file: every entry but the trailing one.
+    d.abuscar->clear();
+    d.busca->trigger();
+    EXPECT_EQ(d.StringGrid1->RowCount(), 5);
+    EXPECT_EQ(d.StringGrid1->cell(2, 3), QStringLiteral("0"));
+    vv::codeLists() = anteriores;
+}
+
+struct CasoMarca {
+    const char *codigo;
+    const char *marca;
+};
+
+TEST(DividirCodigoTest, ThreeDelimitedPartsCanBeChosen)
+{
+    const CasoMarca casos[] = {{"1.1.1", "1"},   {"1.1", "0"},       {"1.1.1 ", "1"}, {"  2.3.4", "1"},
+                               {"1.1.1.1", "0"}, {"1.1.", "1"},      {"1 2.3", "1"},  {"\"1.1\".2", "0"},
+                               {"", "0"},        {"1.1.1\t", "1"}};
+    for (const CasoMarca &c : casos)
+        EXPECT_EQ(vv::dialogs::DividirCodigo(QString::fromUtf8(c.codigo)), QString::fromUtf8(c.marca)) << c.codigo;
+}
+
+TEST(LineasActividadTest, TheCcaeGridHoldsEightyEightCharactersALine)
+{
+    const QString linea(88, QLatin1Char('x'));
+    EXPECT_EQ(vv::dialogs::LineasActividad(linea, TFCnae::kAnchoGrid, 64), 1);
+    EXPECT_EQ(vv::dialogs::LineasActividad(linea + QStringLiteral(" y"), TFCnae::kAnchoGrid, 64), 2);
+    EXPECT_EQ(vv::dialogs::LineasActividad(QString(40, QLatin1Char('a')) + QStringLiteral(" ") + QString(47, QLatin1Char('b')),
+                                           TFCnae::kAnchoGrid, 70),
+              2);
+}
+
+} // namespace
