@@ -1,3 +1,4 @@
+#include "annex/comprobadorpdf.h"
 #include "core/widgets/messageboxprompter.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfpobl.h"
@@ -30,6 +31,8 @@ int main(int argc, char **argv)
 
     // Documents open into the application form, with its checks, validation and code.
     vv::form::instalarPartesFormulario();
+    // The attached project report's second opinion: the in-house PDF library.
+    vv::annex::instalarComprobadorPDF();
     const std::unique_ptr<vv::shell::ShellServices> servicios = vv::form::crearServiciosFormulario();
     vv::shell::OnlineRoute ruta;
     const int status = vv::shell::ejecutarAplicacion(app, *servicios, ruta, inicio, [] { vv::dialogs::Fpobl(); });

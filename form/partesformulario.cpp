@@ -3,6 +3,7 @@
 #include "form/codigo.h"
 #include "form/comprobaciones.h"
 #include "form/crearfpic.h"
+#include "form/memoriaform.h"
 #include "form/tfpic.h"
 #include "form/validacion.h"
 
@@ -12,6 +13,7 @@ void instalarPartes(TFPIC &form)
 {
     instalarCodigo(form);
     instalarValidacion(form);
+    instalarMemoria(form);
     ComprobacionesPIC &c = InstalarComprobaciones(form);
     TFPIC *f = &form;
     c.Enlaces.FAbriendoSolicitud = [f] { return f->FAbriendoSolicitud; };

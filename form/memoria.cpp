@@ -1,0 +1,153 @@
+#include "form/memoria.h"
+
+#include "core/processrunner.h"
+#include "core/programfolder.h"
+#include "core/vverror.h"
+#include "form/carpetadocumento.h"
+#include "shell/tfjava.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace vv::form {
+
+namespace {
+
+ComprobadorPDF *&instalado()
+{
+    static ComprobadorPDF *c = nullptr;
+    return c;
+}
+
+QString u(const char *texto) { return QString::fromUtf8(texto); }
+
+QChar vocalPlana(QChar c)
+{
+    static const QString conAcento = u("àáäèéëìíïòóöùúüÀÁÄÈÉËÌÍÏÒÓÖÙÚÜ");
+    static const QString planas = QStringLiteral("aaaeeeiiiooouuuAAAEEEIIIOOOUUU");
+    const qsizetype i = conAcento.indexOf(c);
+    return i < 0 ? QChar() : planas.at(i);
+}
+
+} // namespace
+
+ComprobadorPDF &comprobadorPDF()
+{
+    if (!instalado())
+        throw VvError(QStringLiteral("No hi ha cap comprovador de fitxers PDF instal·lat."));
+    return *instalado();
+}
+
+ComprobadorPDF *setComprobadorPDF(ComprobadorPDF *c)
+{
+    ComprobadorPDF *anterior = instalado();
+    instalado() = c;
+    return anterior;
+}
+
+bool EsNombrePDF(const QString &ruta)
+{
+    return ruta.endsWith(QLatin1String(".pdf")) || ruta.endsWith(QLatin1String(".PDF"));
+}
+
+qint64 TamanoFichero(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.size();
+}
+
+QString NombrePlano(const QString &nombreFichero)
+{
+    const QString base = nombreFichero.left(nombreFichero.size() - 4);
+    QString plano;
+    for (const QChar c : base) {
+        const char16_t x = c.unicode();
+        if ((x >= u'a' && x <= u'z') || (x >= u'A' && x <= u'Z') || (x >= u'0' && x <= u'9'))
+            plano += c;
+        else if (const QChar v = vocalPlana(c); !v.isNull())
+            plano += v;
+    }
+    return plano + nombreFichero.right(4);
+}
+
+QString OpcionMemoria(double memoriaKB)
+{
+    if (memoriaKB <= 0)
+        return QStringLiteral("-Xmx64M");
+    const long long megas = static_cast<long long>(memoriaKB / 1024);
+    if (megas < 384)
+        return QStringLiteral("-Xmx%1M").arg(megas);
+    return QStringLiteral("-Xmx384M");
+}
+
+QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opcionMemoria, const QString &respuesta,
+                                 const QString &elegido, const QString &copia)
+{
+    const QStringList claseRuta = {QStringLiteral("."), QStringLiteral("itextpdf-5.1.3.jar"),
+                                   QStringLiteral("itext-xtra-5.1.3.jar"), QStringLiteral("Adjuntador2.jar"),
+                                   carpetaJava + QStringLiteral("/*")};
+    return {opcionMemoria, QStringLiteral("-cp"), claseRuta.join(QDir::listSeparator()),
+            QStringLiteral("com/zazire/adjuntador/Main"), respuesta, elegido, copia};
+}
+
+QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre)
+{
+    if (nombre.isEmpty())
+        return {};
+    const QString ruta = QDir(carpetaDocumento).filePath(nombre);
+    return QFileInfo(ruta).isFile() ? ruta : QString();
+}
+
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento)
+{
+    QDir().mkpath(carpetaDocumento);
+    if (!EsNombrePDF(elegido))
+        return {{}, u("El fitxer que desitja adjuntar no és un fitxer PDF.")};
+    const qint64 tamano = TamanoFichero(elegido);
+    if (tamano < 0)
+        return {{}, u("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni "
+                      "caràcters especials ni accents.")};
+    if (tamano > kTamanoMaximoMemoria)
+        return {{}, u("El fitxer adjuntat és més gran de 15 Mb.")};
+    const QString nombre = QFileInfo(elegido).fileName();
+    const QString plano = NombrePlano(nombre);
+    const QString destino = QDir(carpetaDocumento).filePath(plano);
+    if (QFileInfo::exists(destino))
+        return {{}, u("El fitxer ja existeix a la carpeta de l'aplicació.")};
+
+    {
+        // The tool's work files: a private folder, removed with everything in it.
+        QTemporaryDir trabajo;
+        if (!trabajo.isValid())
+            return {{}, u("No s'ha pogut afegir el fitxer.")};
+        const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombre);
+        const QString respuesta = trabajo.filePath(QStringLiteral("tmp_") + nombre);
+        const QString motivo = respuesta + QStringLiteral(".txt");
+        QFile::copy(elegido, copia);
+        try {
+            const QString carpetaJava = programPath(QStringLiteral("java"));
+            EjecutarYEsperar(shell::TFJava::BuscarJava(),
+                             ArgumentosAdjuntador(carpetaJava, OpcionMemoria(MemoriaFisicaKB()), respuesta, elegido, copia),
+                             carpetaJava, 0);
+        } catch (const VvError &e) {
+            return {{}, e.text()};
+        }
+        // Only a non-empty answer without a reason is the tool's acceptance; anything else,
+        // no answer at all included, leaves the decision to the PDF library.
+        const bool aceptado = !QFileInfo::exists(motivo) && TamanoFichero(respuesta) > 0;
+        if (!aceptado && !comprobadorPDF().EsPDFValido(elegido))
+            return {{}, u("El fitxer PDF seleccionat no és vàlid")};
+    }
+
+    if (!QFile::copy(elegido, destino)) {
+        QFile::remove(destino);
+        return {{}, u("No s'ha pogut afegir el fitxer.")};
+    }
+    return {plano, {}};
+}
+
+} // namespace vv::form

@@ -1,0 +1,59 @@
+#pragma once
+// Attaching the project report ("memoria"), without widgets: the checks of the chosen file,
+// its plain name, the examination by the Java attachment tool with the in-house PDF library as
+// the second opinion, and the copy into the document's folder. The form's buttons call it.
+//
+// Work files of the examination live in a private temporary folder that is removed in every
+// path; nothing is ever written beside the user's file.
+#include <QString>
+#include <QStringList>
+
+namespace vv::form {
+
+// The second opinion on a report that the attachment tool did not accept: whether the in-house
+// PDF library reads the file. The annex library installs it; asking with nothing installed
+// throws.
+class ComprobadorPDF {
+public:
+    virtual ~ComprobadorPDF() = default;
+    virtual bool EsPDFValido(const QString &fichero) = 0;
+};
+ComprobadorPDF &comprobadorPDF();
+// Installs `c` (not owned); nullptr uninstalls. Returns the previous one.
+ComprobadorPDF *setComprobadorPDF(ComprobadorPDF *c);
+
+// The largest report accepted: 15 MB.
+constexpr qint64 kTamanoMaximoMemoria = 15LL * 1024 * 1024;
+
+// Whether the chosen name ends in ".pdf" or ".PDF" (the attached file is later opened by the
+// desktop, which goes by the ending).
+bool EsNombrePDF(const QString &ruta);
+// The size of a file in bytes, or -1 when it cannot be opened for reading.
+qint64 TamanoFichero(const QString &ruta);
+// The name the report is kept under: the file name without its last four characters, reduced
+// to the letters A-Z and a-z and the digits (the accented vowels of the system's languages
+// become their plain vowel, anything else is dropped), then those four characters.
+QString NombrePlano(const QString &nombreFichero);
+// The Java heap option for the machine's physical memory in kilobytes (0: unknown).
+QString OpcionMemoria(double memoriaKB);
+// The attachment tool's command line after the Java program: heap option, class path (the
+// jars in order, then every jar of the Java folder), main class, and the three paths.
+QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opcionMemoria,
+                                 const QString &respuesta, const QString &elegido, const QString &copia);
+
+struct ResultadoAdjuntar {
+    QString nombre;  // the plain name the report was copied under
+    QString mensaje; // why it was refused; empty when it was attached
+    bool adjuntado() const { return mensaje.isEmpty(); }
+};
+
+// Checks the chosen file, has it examined and copies it into `carpetaDocumento` (created when
+// missing) under its plain name. Failures come back as the message to show: the file is then
+// not attached and the folder is as it was.
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento);
+
+// The attached file of `carpetaDocumento` named `nombre`, or an empty text when the name is
+// empty or no such file is there.
+QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre);
+
+} // namespace vv::form

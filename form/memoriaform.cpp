@@ -1,0 +1,100 @@
+#include "form/memoriaform.h"
+
+#include "core/prompter.h"
+#include "core/widgets/dialogfactory.h"
+#include "form/carpetadocumento.h"
+#include "form/memoria.h"
+#include "form/tfpic.h"
+#include "shell/acciones.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace vv::form {
+
+namespace {
+
+std::function<void(const QString &)> &abridor()
+{
+    static std::function<void(const QString &)> a;
+    return a;
+}
+
+QLineEdit *campo(TFPIC &form, const char *nombre)
+{
+    return qobject_cast<QLineEdit *>(form.component(QString::fromLatin1(nombre)));
+}
+
+QString carpeta(const TFPIC &form) { return CarpetaDocumento(form.NombreSolicitud()); }
+
+void conectar(TFPIC &form, const char *boton, void (*manejador)(TFPIC &))
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(form.component(QString::fromLatin1(boton)))) {
+        TFPIC *f = &form;
+        QObject::connect(b, &QAbstractButton::clicked, f, [f, manejador] { shell::ejecutarProtegido([&] { manejador(*f); }); });
+    }
+}
+
+} // namespace
+
+void bt_rutaClick(TFPIC &form)
+{
+    QLineEdit *ruta = campo(form, "ruta");
+    const QString elegido = dialogFactory().openFileName(&form, QString(), ruta->text(), QStringLiteral("Fitxer PDF (*.pdf)"));
+    if (elegido.isEmpty())
+        return;
+    ResultadoAdjuntar r;
+    {
+        EsperaFormulario espera(form, QStringLiteral("Adjuntant memoria..."));
+        r = AdjuntarMemoria(elegido, carpeta(form));
+    }
+    if (!r.adjuntado()) {
+        prompter().info(r.mensaje);
+        return;
+    }
+    ruta->setText(r.nombre);
+    form.GuardarSolicitud(); // its clean-up removes the report attached before
+    prompter().info(QStringLiteral("Fitxer adjuntat correctament."));
+}
+
+void bt_visorClick(TFPIC &form)
+{
+    const QString fichero = FicheroAdjunto(carpeta(form), campo(form, "ruta")->text());
+    if (fichero.isEmpty()) {
+        prompter().warning(QStringLiteral("L'arxiu a adjuntat no existeix."));
+        return;
+    }
+    if (abridor())
+        abridor()(fichero);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
+}
+
+void BitBtn3Click(TFPIC &form)
+{
+    QLineEdit *ruta = campo(form, "ruta");
+    if (FicheroAdjunto(carpeta(form), ruta->text()).isEmpty()) {
+        prompter().info(QStringLiteral("El fitxer no es troba al directori."));
+        return;
+    }
+    if (!prompter().confirm(QString::fromUtf8("Desitja esborrar l'arxiu adjunt?")))
+        return;
+    ruta->clear();
+    if (QLineEdit *codificada = campo(form, "rutacodificada"))
+        codificada->clear();
+    form.GuardarSolicitud(); // its clean-up deletes the file
+    prompter().info(QStringLiteral("Fitxer esborrat correctament."));
+}
+
+void instalarMemoria(TFPIC &form)
+{
+    conectar(form, "bt_ruta", bt_rutaClick);
+    conectar(form, "bt_visor", bt_visorClick);
+    conectar(form, "BitBtn3", BitBtn3Click);
+}
+
+void setAbridorMemoria(std::function<void(const QString &)> a) { abridor() = std::move(a); }
+
+} // namespace vv::form

@@ -1,0 +1,345 @@
+#include "form/memoria.h"
+#include "form/memoriaform.h"
+
+#include "common/fakedialogs.h"
+#include "common/fakeprocessrunner.h"
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/prompter.h"
+#include "core/solicitud.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "form/carpetadocumento.h"
+#include "form/tfpic.h"
+#include "shell/identidad.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+TEST(NombrePlanoTest, KeepsLettersAndDigitsAndPlainsTheAccentedVowels)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"Memòria tècnica (final).pdf", "Memoriatecnicafinal.pdf"},
+        {"informe_2019-v2.PDF", "informe2019v2.PDF"},
+        {"ÀÁÄÈÉËÌÍÏÒÓÖÙÚÜ àáäèéëìíïòóöùúü.pdf", "AAAEEEIIIOOOUUUaaaeeeiiiooouuu.pdf"},
+        {"Façana Ñandú ôÂ.pdf", "Faanaandu.pdf"},
+    };
+    for (const auto &[entrada, esperado] : casos)
+        EXPECT_EQ(NombrePlano(u(entrada)), u(esperado)) << entrada;
+}
+
+TEST(EsNombrePDFTest, OnlyANameEndingInTheTwoSpellingsIsAPdf)
+{
+    const std::pair<const char *, bool> casos[] = {{"/a/b/memoria.pdf", true}, {"MEMORIA.PDF", true},
+                                                   {"report.Pdf", false},      {"informe.pdf.sh", false},
+                                                   {"/tmp/x.pdf/dades.txt", false}, {"memoriapdf", false}};
+    for (const auto &[nombre, pdf] : casos)
+        EXPECT_EQ(EsNombrePDF(u(nombre)), pdf) << nombre;
+}
+
+TEST(OpcionMemoriaTest, FollowsThePhysicalMemory)
+{
+    EXPECT_EQ(OpcionMemoria(256 * 1024), QStringLiteral("-Xmx256M"));
+    EXPECT_EQ(OpcionMemoria(2.0 * 1024 * 1024), QStringLiteral("-Xmx384M"));
+    EXPECT_EQ(OpcionMemoria(384 * 1024), QStringLiteral("-Xmx384M"));
+    EXPECT_EQ(OpcionMemoria(383 * 1024 + 1023), QStringLiteral("-Xmx383M"));
+    EXPECT_EQ(OpcionMemoria(0), QStringLiteral("-Xmx64M"));
+}
+
+TEST(ArgumentosAdjuntadorTest, KeepsTheToolsArgumentsInTheirOrder)
+{
+    EXPECT_EQ(ArgumentosAdjuntador(QStringLiteral("/p/java"), QStringLiteral("-Xmx384M"), QStringLiteral("/w/tmp_a b.pdf"),
+                                   QStringLiteral("/u/a b.pdf"), QStringLiteral("/w/pdf_a b.pdf")),
+              (QStringList{QStringLiteral("-Xmx384M"), QStringLiteral("-cp"),
+                           QStringLiteral(".:itextpdf-5.1.3.jar:itext-xtra-5.1.3.jar:Adjuntador2.jar:/p/java/*"),
+                           QStringLiteral("com/zazire/adjuntador/Main"), QStringLiteral("/w/tmp_a b.pdf"),
+                           QStringLiteral("/u/a b.pdf"), QStringLiteral("/w/pdf_a b.pdf")}));
+}
+
+// The second opinion, scripted.
+class ComprobadorPrueba : public ComprobadorPDF {
+public:
+    ComprobadorPrueba() : m_anterior(setComprobadorPDF(this)) {}
+    ~ComprobadorPrueba() override { setComprobadorPDF(m_anterior); }
+    bool EsPDFValido(const QString &fichero) override
+    {
+        preguntas.append(fichero);
+        return valido;
+    }
+    bool valido = false;
+    QStringList preguntas;
+
+private:
+    ComprobadorPDF *m_anterior;
+};
+
+void escribir(const QString &ruta, const QByteArray &bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytes(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList ficheros(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs, QDir::Name);
+}
+
+// What the tool leaves.
+enum class Respuesta { Acepta, Motivo, Vacia, Nada };
+
+void responder(vvtest::FakeProcessRunner &runner, Respuesta r)
+{
+    runner.queueExit(0, [r](const ProcessRequest &req) {
+        const QString respuesta = req.arguments.at(4);
+        // The tool examines the copy, which must be there, in its own private folder.
+        EXPECT_TRUE(QFileInfo::exists(req.arguments.at(6)));
+        EXPECT_EQ(QFileInfo(respuesta).path(), QFileInfo(req.arguments.at(6)).path());
+        switch (r) {
+        case Respuesta::Acepta: escribir(respuesta, "OK\n"); break;
+        case Respuesta::Motivo: escribir(respuesta + QStringLiteral(".txt"), "no"); escribir(respuesta, "x"); break;
+        case Respuesta::Vacia: escribir(respuesta, ""); break;
+        case Respuesta::Nada: break;
+        }
+    });
+}
+
+class AdjuntarMemoriaTest : public ::testing::Test {
+protected:
+    QString elegido(const QString &nombre, qint64 tamano = 1000)
+    {
+        const QString ruta = usuario.filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        f.resize(tamano);
+        return ruta;
+    }
+    QString documento() const { return carpeta.path() + QStringLiteral("/doc"); }
+
+    vvtest::TempProgramFolder carpeta;
+    QTemporaryDir usuario;
+    vvtest::FakeProcessRunner runner;
+    ComprobadorPrueba segunda;
+};
+
+struct CasoRespuesta {
+    const char *nombre;
+    Respuesta respuesta;
+    bool segundaValida;
+    bool preguntaSegunda;
+    bool adjunta;
+};
+void PrintTo(const CasoRespuesta &c, std::ostream *os) { *os << c.nombre; }
+
+class RespuestaTest : public AdjuntarMemoriaTest, public ::testing::WithParamInterface<CasoRespuesta> {};
+
+TEST_P(RespuestaTest, OnlyTheToolsAcceptanceSkipsTheSecondOpinion)
+{
+    const CasoRespuesta &c = GetParam();
+    const QString fichero = elegido(u("Memòria tècnica.pdf"));
+    responder(runner, c.respuesta);
+    segunda.valido = c.segundaValida;
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento());
+
+    EXPECT_EQ(segunda.preguntas, c.preguntaSegunda ? QStringList{fichero} : QStringList{});
+    if (c.adjunta) {
+        EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+        EXPECT_EQ(r.nombre, QStringLiteral("Memoriatecnica.pdf"));
+        EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("Memoriatecnica.pdf")});
+    } else {
+        EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid"));
+        EXPECT_TRUE(ficheros(documento()).isEmpty());
+    }
+    // Nothing is left beside the user's file, and the tool's private folder is gone.
+    EXPECT_EQ(ficheros(usuario.path()), QStringList{u("Memòria tècnica.pdf")});
+    ASSERT_EQ(runner.requests().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(runner.requests()[0].arguments.at(4)).path()));
+    EXPECT_EQ(runner.requests()[0].workingFolder, carpeta.path() + QStringLiteral("/java"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RespuestaTest,
+    ::testing::Values(CasoRespuesta{"ToolAccepts", Respuesta::Acepta, false, false, true},
+                      CasoRespuesta{"ToolRefusesLibraryRefuses", Respuesta::Motivo, false, true, false},
+                      CasoRespuesta{"ToolRefusesLibraryReads", Respuesta::Motivo, true, true, true},
+                      CasoRespuesta{"EmptyAnswerLibraryRefuses", Respuesta::Vacia, false, true, false},
+                      CasoRespuesta{"NoAnswerIsNoAcceptance", Respuesta::Nada, false, true, false},
+                      CasoRespuesta{"NoAnswerLibraryReads", Respuesta::Nada, true, true, true}),
+    [](const ::testing::TestParamInfo<CasoRespuesta> &info) { return std::string(info.param.nombre); });
+
+TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
+{
+    elegido(QStringLiteral("ja.pdf"));
+    QDir().mkpath(documento());
+    escribir(documento() + QStringLiteral("/ja.pdf"), "vell");
+    const struct {
+        QString fichero;
+        QString mensaje;
+    } casos[] = {
+        {elegido(QStringLiteral("report.Pdf")), u("El fitxer que desitja adjuntar no és un fitxer PDF.")},
+        {usuario.filePath(QStringLiteral("no_hi_es.pdf")),
+         u("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters "
+           "especials ni accents.")},
+        {elegido(QStringLiteral("gran.pdf"), kTamanoMaximoMemoria + 1), u("El fitxer adjuntat és més gran de 15 Mb.")},
+        {usuario.filePath(QStringLiteral("ja.pdf")), u("El fitxer ja existeix a la carpeta de l'aplicació.")},
+    };
+    for (const auto &c : casos) {
+        const ResultadoAdjuntar r = AdjuntarMemoria(c.fichero, documento());
+        EXPECT_EQ(r.mensaje, c.mensaje) << c.fichero.toStdString();
+    }
+    EXPECT_TRUE(runner.requests().isEmpty());
+    EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("ja.pdf")});
+    EXPECT_EQ(bytes(documento() + QStringLiteral("/ja.pdf")), QByteArray("vell"));
+}
+
+TEST_F(AdjuntarMemoriaTest, AFileOfExactlyFifteenMegabytesIsAcceptedAndTheFolderIsCreated)
+{
+    const QString fichero = elegido(QStringLiteral("limit.pdf"), kTamanoMaximoMemoria);
+    responder(runner, Respuesta::Acepta);
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento());
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/limit.pdf")).size(), kTamanoMaximoMemoria);
+}
+
+TEST_F(AdjuntarMemoriaTest, AToolThatCannotStartAttachesNothing)
+{
+    const QString fichero = elegido(QStringLiteral("informe.pdf"));
+    runner.queueStartFailure();
+    segunda.valido = true;
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento());
+    EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
+    EXPECT_TRUE(segunda.preguntas.isEmpty());
+    EXPECT_TRUE(ficheros(documento()).isEmpty());
+    EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
+}
+
+TEST(ComprobadorPDFTest, AskingWithNothingInstalledFailsLoudly)
+{
+    ComprobadorPDF *anterior = setComprobadorPDF(nullptr);
+    EXPECT_THROW(comprobadorPDF(), VvError);
+    setComprobadorPDF(anterior);
+}
+
+// ---- The form's buttons ----
+
+class HostMemoria : public DocumentHost, public FormHost {
+public:
+    void AnadirError(const QString &, const QString &, QObject *, int) override {}
+    void SetCierreCancelado(bool) override {}
+    bool ErroresVisibles() const override { return false; }
+    void OcultarErrores() override {}
+    void ActualizarAcciones() override {}
+    void LimpiarErrores() override {}
+    bool HayErrores() const override { return false; }
+    void AcoplarErrores() override {}
+    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
+    bool habilitada = true;
+};
+
+class BotonesMemoriaTest : public AdjuntarMemoriaTest {
+protected:
+    void SetUp() override
+    {
+        const QString nombre = QStringLiteral("Projecte");
+        QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+        FicheroDatos::saveEncryptedDocument(FicheroDatos::newSolicitudDocument(QStringLiteral("DIR19"),
+                                                                               QStringLiteral("23/07/2019"),
+                                                                               QStringLiteral("1.0")),
+                                            shell::identidad::ficheroSolicitud(nombre));
+        QDir().mkpath(shell::identidad::carpetaSolicitud(nombre));
+        form = std::make_unique<TFPIC>();
+        form->setHost(&host);
+        form->setFormHost(&host);
+        form->AbrirSolicitud(nombre);
+        rutaCampo = form->registry().get<TPBEditEx>(QStringLiteral("ruta"));
+        ASSERT_NE(rutaCampo, nullptr);
+    }
+    QString carpetaDoc() const { return shell::identidad::carpetaSolicitud(QStringLiteral("Projecte")); }
+
+    HostMemoria host;
+    vvtest::FakePrompter prompter;
+    vvtest::FakeDialogs dialogos;
+    std::unique_ptr<TFPIC> form;
+    TPBEditEx *rutaCampo = nullptr;
+};
+
+TEST_F(BotonesMemoriaTest, AttachingSavesTheNameAndReplacingKeepsOnlyTheNewReport)
+{
+    for (const char *nombre : {"primera.pdf", "segona.pdf"}) {
+        const QString fichero = elegido(QString::fromLatin1(nombre));
+        dialogos.answerOpenFile(fichero);
+        responder(runner, Respuesta::Acepta);
+        bt_rutaClick(*form);
+        EXPECT_EQ(rutaCampo->text(), QString::fromLatin1(nombre));
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Fitxer adjuntat correctament."));
+        EXPECT_TRUE(form->SinCambios());
+        EXPECT_TRUE(host.habilitada);
+    }
+    EXPECT_EQ(ficheros(carpetaDoc()), QStringList{QStringLiteral("segona.pdf")});
+
+    // Cancelling the chooser does nothing.
+    dialogos.answerOpenFile(QString());
+    bt_rutaClick(*form);
+    EXPECT_EQ(runner.requests().size(), 2);
+    EXPECT_EQ(rutaCampo->text(), QStringLiteral("segona.pdf"));
+}
+
+TEST_F(BotonesMemoriaTest, ARefusalClosesTheWaitBarAndChangesNothing)
+{
+    dialogos.answerOpenFile(elegido(QStringLiteral("text.pdf")));
+    responder(runner, Respuesta::Motivo);
+    bt_rutaClick(*form);
+    EXPECT_EQ(prompter.texts(), QStringList{u("El fitxer PDF seleccionat no és vàlid")});
+    EXPECT_TRUE(host.habilitada);
+    EXPECT_TRUE(rutaCampo->text().isEmpty());
+    EXPECT_TRUE(ficheros(carpetaDoc()).isEmpty());
+}
+
+TEST_F(BotonesMemoriaTest, ViewingAndRemovingNeedTheFileInTheFolder)
+{
+    QStringList abiertos;
+    setAbridorMemoria([&](const QString &f) { abiertos << f; });
+    bt_visorClick(*form);
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records()[0].text, QStringLiteral("L'arxiu a adjuntat no existeix."));
+    EXPECT_EQ(prompter.records()[0].icon, PromptIcon::Warning);
+
+    rutaCampo->setText(QStringLiteral("informe.pdf"));
+    BitBtn3Click(*form);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("El fitxer no es troba al directori."));
+    EXPECT_EQ(rutaCampo->text(), QStringLiteral("informe.pdf"));
+
+    escribir(carpetaDoc() + QStringLiteral("/informe.pdf"), "%PDF");
+    bt_visorClick(*form);
+    EXPECT_EQ(abiertos, QStringList{carpetaDoc() + QStringLiteral("/informe.pdf")});
+
+    prompter.answer(false);
+    BitBtn3Click(*form);
+    EXPECT_EQ(rutaCampo->text(), QStringLiteral("informe.pdf"));
+    prompter.answer(true);
+    BitBtn3Click(*form);
+    EXPECT_TRUE(rutaCampo->text().isEmpty());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Fitxer esborrat correctament."));
+    EXPECT_TRUE(ficheros(carpetaDoc()).isEmpty());
+    EXPECT_TRUE(form->SinCambios());
+    setAbridorMemoria({});
+}
+
+} // namespace
