@@ -1,0 +1,90 @@
+// Attaching a report of almost 15 MB end to end: the checks, the Java attachment tool on
+// Debian's iText (JVM start included) and the copy into the document's folder. Prints the best
+// of three runs.
+#include "annex/comprobadorpdf.h"
+#include "core/programfolder.h"
+#include "core/registry.h"
+#include "form/memoria.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Pages with a line of text and a noisy picture, so that the file reaches its size honestly.
+void escribir(const QString &ruta, int paginas, int ladoImagen)
+{
+    QPdfWriter w(ruta);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(72);
+    QPainter p(&w);
+    QRandomGenerator rng(paginas);
+    for (int i = 0; i < paginas; ++i) {
+        if (i > 0)
+            w.newPage();
+        p.drawText(QPointF(72, 72), QStringLiteral("Pagina %1").arg(i + 1));
+        QImage img(ladoImagen, ladoImagen, QImage::Format_RGB888);
+        for (int y = 0; y < ladoImagen; ++y) {
+            uchar *linea = img.scanLine(y);
+            for (int x = 0; x < ladoImagen * 3; ++x)
+                linea[x] = static_cast<uchar>(rng.bounded(256));
+        }
+        p.drawImage(QRectF(72, 100, 400, 400), img);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString construido = QStringLiteral(VV_BUILD_DIR "/app/java");
+    if (!QFileInfo::exists(construido + QStringLiteral("/Adjuntador2.jar")) || vv::javaExecutable().isEmpty()) {
+        std::printf("no Java runtime or attachment tool built: nothing measured\n");
+        return 0;
+    }
+    QTemporaryDir programa, usuario;
+    vv::setProgramFolder(programa.path());
+    QDir().mkpath(programa.filePath(QStringLiteral("java")));
+    for (const char *jar : {"Adjuntador2.jar", "itext.jar"})
+        QFile::link(QFileInfo(construido + QLatin1Char('/') + QLatin1String(jar)).canonicalFilePath(),
+                    programa.filePath(QStringLiteral("java/")) + QLatin1String(jar));
+    vv::annex::instalarComprobadorPDF();
+
+    const QString informe = usuario.filePath(QStringLiteral("memoria.pdf"));
+    int paginas = 300;
+    do {
+        escribir(informe, paginas, 210);
+        paginas -= 10;
+    } while (QFileInfo(informe).size() > vv::form::kTamanoMaximoMemoria);
+    std::printf("report: %lld bytes, %d pages\n", static_cast<long long>(QFileInfo(informe).size()), paginas + 10);
+
+    double mejor = 1e100;
+    for (int i = 0; i < 3; ++i) {
+        const QString documento = programa.filePath(QStringLiteral("Sol·licituds/Doc%1").arg(i));
+        QElapsedTimer t;
+        t.start();
+        const vv::form::ResultadoAdjuntar r = vv::form::AdjuntarMemoria(informe, documento);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (!r.adjuntado()) {
+            std::printf("refused: %s\n", qPrintable(r.mensaje));
+            return 1;
+        }
+        mejor = std::min(mejor, ms);
+        std::printf("attach run %d: %.0f ms\n", i + 1, ms);
+    }
+    std::printf("attach 15 MB report, best of 3: %.0f ms (limit 3000 ms)\n", mejor);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The project report attached through the real Java tool (Debian's iText) and the in-house PDF
+// library, as the program runs them.
+#include "annex/comprobadorpdf.h"
+#include "form/memoria.h"
+
+#include "common/fakeregistryreader.h"
+#include "common/testsupport.h"
+#include "core/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vv::form;
+
+namespace {
+
+const QString kJavaConstruido = QStringLiteral(VV_BUILD_DIR "/app/java");
+
+QStringList ficheros(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A second opinion that refuses everything: what is accepted then was accepted by the tool.
+class SegundaQueRechaza : public ComprobadorPDF {
+public:
+    SegundaQueRechaza() : m_anterior(setComprobadorPDF(this)) {}
+    ~SegundaQueRechaza() override { setComprobadorPDF(m_anterior); }
+    bool EsPDFValido(const QString &) override { return false; }
+
+private:
+    ComprobadorPDF *m_anterior;
+};
+
+class MemoriaJavaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(kJavaConstruido + QStringLiteral("/Adjuntador2.jar")) || vv::javaExecutable().isEmpty())
+            GTEST_SKIP() << "no Java runtime or attachment tool built";
+        // The program folder's Java folder, as the build lays it out.
+        QDir().mkpath(carpeta.path() + QStringLiteral("/java"));
+        for (const char *jar : {"Adjuntador2.jar", "itext.jar"})
+            QFile::link(QFileInfo(kJavaConstruido + QLatin1Char('/') + QLatin1String(jar)).canonicalFilePath(),
+                        carpeta.path() + QStringLiteral("/java/") + QLatin1String(jar));
+        anterior = setComprobadorPDF(nullptr);
+        vv::annex::instalarComprobadorPDF();
+    }
+    void TearDown() override { setComprobadorPDF(anterior); }
+
+    QString documento() const { return carpeta.path() + QStringLiteral("/Sol·licituds/Doc"); }
+    // Only the chosen file is in the user's folder; the document folder holds what is given.
+    void comprobarCarpetas(const QString &elegido, const QStringList &enDocumento)
+    {
+        EXPECT_EQ(ficheros(usuario.path()), QStringList{QFileInfo(elegido).fileName()});
+        EXPECT_EQ(ficheros(documento()), enDocumento);
+    }
+
+    vvtest::TempProgramFolder carpeta;
+    QTemporaryDir usuario;
+    ComprobadorPDF *anterior = nullptr;
+};
+
+TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "qpdf is not installed";
+    const QString elegido = usuario.filePath(QString::fromUtf8("Memòria (v1.5).pdf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
+                                                          QStringLiteral("--force-version=1.5"),
+                                                          vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), elegido}),
+              0);
+    QFile f(elegido);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.readAll().contains("/XRef")) << "no cross-reference stream";
+    f.close();
+
+    SegundaQueRechaza segunda;
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento());
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    EXPECT_EQ(r.nombre, QStringLiteral("Memoriav15.pdf"));
+    comprobarCarpetas(elegido, {QStringLiteral("Memoriav15.pdf")});
+}
+
+TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
+{
+    const QString elegido = usuario.filePath(QStringLiteral("informe.pdf"));
+    QFile f(elegido);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Aquest informe no és cap PDF.\n");
+    f.close();
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento());
+    EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid"));
+    comprobarCarpetas(elegido, {});
+}
+
+TEST_F(MemoriaJavaTest, WithoutJavaNothingIsAttached)
+{
+    vvtest::FakeRegistryReader sinJava;
+    const QString elegido = usuario.filePath(QStringLiteral("dues.pdf"));
+    ASSERT_TRUE(QFile::copy(vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), elegido));
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento());
+    EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
+    comprobarCarpetas(elegido, {});
+}
+
+} // namespace
