@@ -2,8 +2,11 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "core/widgets/dialogfactory.h"
 #include "core/widgets/gridview.h"
 #include "dialogs/codigosactividad.h"
+#include "dialogs/tfcnae.h"
+#include "dialogs/tfcodisic.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -289,6 +292,43 @@ bool TFBuscaCodigo::eventFilter(QObject *watched, QEvent *event)
             StringGrid1->setRow(StringGrid1->Row() - 1, false);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+
+
+std::optional<CodigoElegido> ElegirCodigo(ListaCodigos lista, const QString &actual, const QString &nota)
+{
+    std::unique_ptr<TFBuscaCodigo> dialogo;
+    if (lista == ListaCodigos::CodisSIC) {
+        auto sic = createDialog<TFCodiSic>();
+        sic->CargarCodisSIC();
+        dialogo = std::move(sic);
+    } else {
+        auto cnae = createDialog<TFCnae>();
+        if (lista == ListaCodigos::IAE)
+            cnae->CargarIAE();
+        else
+            cnae->CargarCNAE();
+        dialogo = std::move(cnae);
+    }
+    if (!actual.isEmpty()) {
+        dialogo->a1->setChecked(true);
+        dialogo->abuscar->setText(actual);
+        dialogo->abuscarChange();
+    }
+    if (lista == ListaCodigos::CodisSIC) {
+        dialogo->Panel4->setFixedHeight(59);
+        if (!nota.isEmpty())
+            dialogo->AnadirNota(nota);
+    } else {
+        dialogo->Panel4->show();
+        if (!nota.isEmpty())
+            dialogo->EscribirNota(nota);
+    }
+    execDialog(*dialogo);
+    if (!dialogo->Aceptado)
+        return std::nullopt;
+    return CodigoElegido{dialogo->Codigo, dialogo->Descripcion};
 }
 
 } // namespace vv::dialogs

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QFrame;
 class QLineEdit;
@@ -84,5 +86,24 @@ private:
     void mostrarSeleccion(int fila);
     Vista m_vista = Vista::CCAE;
 };
+
+} // namespace vv::dialogs
+
+namespace vv::dialogs {
+
+// Which list an activity-code picker offers.
+enum class ListaCodigos { CCAE, IAE, CodisSIC };
+
+struct CodigoElegido {
+    QString codigo;
+    QString descripcion;
+};
+
+// What every activity-code and technology-code button of the forms does: creates the dialog
+// (no owner), loads the list, jumps "Per codi" to `actual` when it is not empty, shows the note
+// panel (TFCnae; TFCodiSic keeps its own, 59 pixels high) with "NOTA: " and `nota` when `nota`
+// is not empty, shows the dialog through the dialog factory and frees it. Answers the accepted
+// code and description, or nothing.
+std::optional<CodigoElegido> ElegirCodigo(ListaCodigos lista, const QString &actual, const QString &nota);
 
 } // namespace vv::dialogs

@@ -304,3 +304,32 @@ TEST(LineasActividadTest, TheCcaeGridHoldsEightyEightCharactersALine)
 }
 
 } // namespace
+
+#include "common/fakedialogs.h"
+
+namespace {
+
+TEST(ElegirCodigoTest, JumpsByCodeShowsTheNoteAndHandsBackTheChoice)
+{
+    ListasDePrueba listas;
+    vvtest::FakeDialogs dialogos;
+    dialogos.expect(QStringLiteral("FCnae"), [](QDialog &d) {
+        auto &c = static_cast<TFCnae &>(d);
+        EXPECT_TRUE(c.a1->isChecked());
+        EXPECT_EQ(c.StringGrid1->Row(), 5); // "62.01"
+        EXPECT_TRUE(c.Panel4->isVisibleTo(&c));
+        EXPECT_EQ(c.RichView1->toPlainText(), QStringLiteral("NOTA: CCAE 2009."));
+        c.aceptarExecute();
+        return c.result();
+    });
+    const auto elegido = vv::dialogs::ElegirCodigo(vv::dialogs::ListaCodigos::CCAE, QStringLiteral("62.0"),
+                                                   QStringLiteral("CCAE 2009."));
+    ASSERT_TRUE(elegido.has_value());
+    EXPECT_EQ(elegido->codigo, QStringLiteral("62.01"));
+
+    // Cancelled: nothing.
+    dialogos.expectResult(QStringLiteral("FCnae"), QDialog::Rejected);
+    EXPECT_FALSE(vv::dialogs::ElegirCodigo(vv::dialogs::ListaCodigos::IAE, QString(), QString()).has_value());
+}
+
+} // namespace
