@@ -2,6 +2,7 @@
 // Debian's iText (JVM start included) and the copy into the document's folder. Prints the best
 // of three runs.
 #include "annex/comprobadorpdf.h"
+#include "bench/common/pdfruido.h"
 #include "core/programfolder.h"
 #include "core/registry.h"
 #include "form/memoria.h"
@@ -11,39 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-
-// Pages with a line of text and a noisy picture, so that the file reaches its size honestly.
-void escribir(const QString &ruta, int paginas, int ladoImagen)
-{
-    QPdfWriter w(ruta);
-    w.setPageSize(QPageSize(QPageSize::A4));
-    w.setResolution(72);
-    QPainter p(&w);
-    QRandomGenerator rng(paginas);
-    for (int i = 0; i < paginas; ++i) {
-        if (i > 0)
-            w.newPage();
-        p.drawText(QPointF(72, 72), QStringLiteral("Pagina %1").arg(i + 1));
-        QImage img(ladoImagen, ladoImagen, QImage::Format_RGB888);
-        for (int y = 0; y < ladoImagen; ++y) {
-            uchar *linea = img.scanLine(y);
-            for (int x = 0; x < ladoImagen * 3; ++x)
-                linea[x] = static_cast<uchar>(rng.bounded(256));
-        }
-        p.drawImage(QRectF(72, 100, 400, 400), img);
-    }
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -66,7 +36,7 @@ int main(int argc, char **argv)
     const QString informe = usuario.filePath(QStringLiteral("memoria.pdf"));
     int paginas = 300;
     do {
-        escribir(informe, paginas, 210);
+        vvbench::escribirPdfRuido(informe, paginas, 210);
         paginas -= 10;
     } while (QFileInfo(informe).size() > vv::form::kTamanoMaximoMemoria);
     std::printf("report: %lld bytes, %d pages\n", static_cast<long long>(QFileInfo(informe).size()), paginas + 10);

@@ -2,44 +2,18 @@
 // qpdf doing the same: `qpdf --empty --pages a.pdf b.pdf -- out.pdf`. Prints both and the ratio.
 #include "annex/pdf/libpdf.h"
 
+#include "bench/common/pdfruido.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-// Pages with a line of text and a noisy picture, so that the file reaches its size honestly.
-void escribir(const QString &ruta, int paginas, int ladoImagen)
-{
-    QPdfWriter w(ruta);
-    w.setPageSize(QPageSize(QPageSize::A4));
-    w.setResolution(72);
-    QPainter p(&w);
-    QRandomGenerator rng(paginas);
-    for (int i = 0; i < paginas; ++i) {
-        if (i > 0)
-            w.newPage();
-        p.drawText(QPointF(72, 72), QStringLiteral("Pagina %1").arg(i + 1));
-        if (ladoImagen > 0) {
-            QImage img(ladoImagen, ladoImagen, QImage::Format_RGB888);
-            for (int y = 0; y < ladoImagen; ++y) {
-                uchar *linea = img.scanLine(y);
-                for (int x = 0; x < ladoImagen * 3; ++x)
-                    linea[x] = static_cast<uchar>(rng.bounded(256));
-            }
-            p.drawImage(QRectF(72, 100, 400, 400), img);
-        }
-    }
-}
 
 template <class F> double mejorDe(int veces, F f)
 {
@@ -61,8 +35,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
-    escribir(a, 10, 0);
-    escribir(b, 300, 210); // about 50 KB of (JPEG-compressed) noise per page
+    vvbench::escribirPdfRuido(a, 10, 0);
+    vvbench::escribirPdfRuido(b, 300, 210); // about 50 KB of (JPEG-compressed) noise per page
     std::printf("a.pdf: %lld bytes, b.pdf: %lld bytes\n", static_cast<long long>(QFileInfo(a).size()),
                 static_cast<long long>(QFileInfo(b).size()));
 

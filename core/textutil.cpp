@@ -18,18 +18,6 @@ const QString kErrorFecha = QStringLiteral("1002");
 
 bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Removes leading and trailing blanks and control characters, as the system's trim does.
-QString recortar(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && texto.at(inicio).unicode() <= 0x20)
-        ++inicio;
-    while (fin > inicio && texto.at(fin - 1).unicode() <= 0x20)
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
-
 // The decimal digits of |valor| rounded to 15 significant digits, and the power of ten of the
 // first one: 1234.5 -> "123450000000000", 3.
 struct Digitos {
@@ -109,6 +97,17 @@ bool validarFechaDesde(QString &texto, QString &codigo, const QDate &limite)
 }
 
 } // namespace
+
+QString recortar(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && texto.at(inicio).unicode() <= 0x20)
+        ++inicio;
+    while (fin > inicio && texto.at(fin - 1).unicode() <= 0x20)
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
 
 // ---- Text cleaning ----
 

@@ -16,6 +16,9 @@ namespace vv {
 
 // ---- Text cleaning: none of these raises ----
 
+// Leading and trailing blanks and control characters removed, as the system's trim does.
+QString recortar(const QString &texto);
+
 // First: the text before the first tab (empty when there is none); second: the text after it
 // (the whole text when there is none).
 std::pair<QString, QString> SepararTab2(const QString &linea);

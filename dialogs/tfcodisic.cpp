@@ -3,6 +3,7 @@
 #include "core/griddata.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
+#include "core/textutil.h"
 #include "core/vverror.h"
 #include "dialogs/codigosactividad.h"
 
@@ -11,21 +12,6 @@
 #include <QVBoxLayout>
 
 namespace vv::dialogs {
-
-namespace {
-
-QString recortar(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && texto.at(inicio).unicode() <= 32)
-        ++inicio;
-    while (fin > inicio && texto.at(fin - 1).unicode() <= 32)
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
-
-} // namespace
 
 TFCodiSic::TFCodiSic(QWidget *parent) : TFBuscaCodigo(parent, 3, QString::fromUtf8("Descripció"))
 {
