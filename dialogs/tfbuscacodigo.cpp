@@ -40,61 +40,24 @@ bool esCabeceraIAE(const GridData &grid, int fila)
     return codigo == QLatin1String("1") || codigo == QLatin1String("2") || codigo == QLatin1String("3");
 }
 
-// Draws every data cell: black one-pixel lines between cells, cream and white rows by turns,
-// and the look of the row's kind in each view.
+// Draws every data cell: black one-pixel lines between cells and the look of aspectoCelda.
 class CeldaDelegate : public QStyledItemDelegate {
 public:
     CeldaDelegate(TFBuscaCodigo &dialogo, QObject *parent) : QStyledItemDelegate(parent), m_dialogo(dialogo) {}
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const GridData &grid = *m_dialogo.StringGrid1;
-        const int fila = index.row() + 1;
         const int col = index.column();
-        QString texto = grid.cell(col, fila);
-        const bool seleccionada = fila == grid.Row();
-
-        QColor fondo = fila % 2 == 0 ? kCrema : QColor(Qt::white);
-        QFont fuente(QStringLiteral("Courier New"), 8);
-        int sangria = 2;
-        bool grupo = false;
-        switch (m_dialogo.vista()) {
-        case TFBuscaCodigo::Vista::CCAE:
-            texto = sinUltimo(texto);
-            break;
-        case TFBuscaCodigo::Vista::IAE:
-            if (esCabeceraIAE(grid, fila)) {
-                fondo = kGrupo;
-                fuente = QFont(QStringLiteral("Tahoma"), 8);
-                fuente.setBold(true);
-                texto = col == 1 ? sinUltimo(texto) : QString();
-                sangria = 4;
-            } else {
-                texto = sinUltimo(texto);
-                sangria = 10;
-            }
-            break;
-        case TFBuscaCodigo::Vista::CodisSIC:
-            grupo = grid.cell(2, fila) == QLatin1String("0");
-            if (grupo) {
-                fondo = kGrupo;
-                fuente.setBold(true);
-            }
-            break;
-        }
-        if (seleccionada) {
-            if (!grupo)
-                fondo = kSeleccion;
-            fuente.setBold(true);
-        }
-
+        const AspectoCelda a = aspectoCelda(m_dialogo.vista(), *m_dialogo.StringGrid1, col, index.row() + 1);
+        QFont fuente(a.fuente, 8);
+        fuente.setBold(a.negrita);
         p->save();
         p->fillRect(option.rect, Qt::black);
         const QRect interior = option.rect.adjusted(col == 0 ? 1 : 0, 0, -1, -1);
-        p->fillRect(interior, fondo);
+        p->fillRect(interior, a.fondo);
         p->setFont(fuente);
         p->setPen(Qt::black);
-        p->drawText(interior.adjusted(sangria, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
+        p->drawText(interior.adjusted(a.sangria, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, a.texto);
         p->restore();
     }
 
@@ -103,6 +66,44 @@ private:
 };
 
 } // namespace
+
+AspectoCelda aspectoCelda(TFBuscaCodigo::Vista vista, const GridData &grid, int col, int fila)
+{
+    AspectoCelda a;
+    a.texto = grid.cell(col, fila);
+    a.fondo = fila % 2 == 0 ? kCrema : QColor(Qt::white);
+    bool grupo = false;
+    switch (vista) {
+    case TFBuscaCodigo::Vista::CCAE:
+        a.texto = sinUltimo(a.texto);
+        break;
+    case TFBuscaCodigo::Vista::IAE:
+        if (esCabeceraIAE(grid, fila)) {
+            a.fondo = kGrupo;
+            a.fuente = QStringLiteral("Tahoma");
+            a.negrita = true;
+            a.texto = col == 1 ? sinUltimo(a.texto) : QString();
+            a.sangria = 4;
+        } else {
+            a.texto = sinUltimo(a.texto);
+            a.sangria = 10;
+        }
+        break;
+    case TFBuscaCodigo::Vista::CodisSIC:
+        grupo = grid.cell(2, fila) == QLatin1String("0");
+        if (grupo) {
+            a.fondo = kGrupo;
+            a.negrita = true;
+        }
+        break;
+    }
+    if (fila == grid.Row()) {
+        if (!grupo)
+            a.fondo = kSeleccion;
+        a.negrita = true;
+    }
+    return a;
+}
 
 TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &textoColumna) : QDialog(parent)
 {

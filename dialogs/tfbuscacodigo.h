@@ -5,6 +5,7 @@
 // results read by the opener once the dialog has closed.
 #include "core/codelists.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -90,6 +91,16 @@ private:
 } // namespace vv::dialogs
 
 namespace vv::dialogs {
+
+// How a data cell of the search dialogs is drawn (over black one-pixel cell lines).
+struct AspectoCelda {
+    QColor fondo;
+    QString fuente = QStringLiteral("Courier New"); // 8 points
+    bool negrita = false;
+    int sangria = 2; // pixels from the left
+    QString texto;   // wrapped at word breaks
+};
+AspectoCelda aspectoCelda(TFBuscaCodigo::Vista vista, const GridData &grid, int col, int fila);
 
 // Which list an activity-code picker offers.
 enum class ListaCodigos { CCAE, IAE, CodisSIC };

@@ -8,6 +8,7 @@
 #include "core/cp1252.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
+#include "core/widgets/gridview.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,7 +45,8 @@ public:
             "2\tACTIVITATS PROFESSIONALS\r\n"
             "21\tProfessionals de l'agricultura\r\n"
             "3\tACTIVITATS ARTÍSTIQUES\r\n"
-            "31\tProfessionals del cinema\r\n")));
+            "31\tProfessionals del cinema\r\n"
+            "32\tProfessionals de la música\r\n")));
     }
     ~ListasDePrueba() { vv::codeLists() = m_anteriores; }
 
@@ -330,6 +332,91 @@ TEST(ElegirCodigoTest, JumpsByCodeShowsTheNoteAndHandsBackTheChoice)
     // Cancelled: nothing.
     dialogos.expectResult(QStringLiteral("FCnae"), QDialog::Rejected);
     EXPECT_FALSE(vv::dialogs::ElegirCodigo(vv::dialogs::ListaCodigos::IAE, QString(), QString()).has_value());
+}
+
+} // namespace
+
+#include <QWheelEvent>
+
+namespace {
+
+using vv::dialogs::TFBuscaCodigo;
+
+struct CasoAspecto {
+    const char *nombre;
+    int col, fila;
+    QColor fondo;
+    const char *fuente;
+    bool negrita;
+    int sangria;
+    const char *texto;
+};
+void PrintTo(const CasoAspecto &c, std::ostream *os) { *os << c.nombre; }
+
+class AspectoIAETest : public ::testing::TestWithParam<CasoAspecto> {};
+
+// The IAE view with row 4 ("21") selected.
+TEST_P(AspectoIAETest, DrawsEachKindOfRowItsOwnWay)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarIAE();
+    d.StringGrid1->setRow(4);
+    const CasoAspecto &c = GetParam();
+    const vv::dialogs::AspectoCelda a = vv::dialogs::aspectoCelda(d.vista(), *d.StringGrid1, c.col, c.fila);
+    EXPECT_EQ(a.fondo, c.fondo);
+    EXPECT_EQ(a.fuente, QString::fromUtf8(c.fuente));
+    EXPECT_EQ(a.negrita, c.negrita);
+    EXPECT_EQ(a.sangria, c.sangria);
+    EXPECT_EQ(a.texto, QString::fromUtf8(c.texto));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AspectoIAETest,
+    ::testing::Values(
+        CasoAspecto{"HeadingCodeCellStaysBlank", 0, 1, QColor(227, 207, 206), "Tahoma", true, 4, ""},
+        CasoAspecto{"HeadingShowsItsActivityAlone", 1, 3, QColor(227, 207, 206), "Tahoma", true, 4,
+                    "ACTIVITATS PROFESSIONALS"},
+        CasoAspecto{"OddRowWhite", 1, 7, QColor(Qt::white), "Courier New", false, 10, "Professionals de la música"},
+        CasoAspecto{"EvenRowCream", 0, 2, QColor(255, 251, 240), "Courier New", false, 10, "11"},
+        CasoAspecto{"SelectedRowLavenderAndBold", 0, 4, QColor(216, 213, 249), "Courier New", true, 10, "21"}),
+    [](const ::testing::TestParamInfo<CasoAspecto> &info) { return std::string(info.param.nombre); });
+
+TEST(AspectoCodisSicTest, GroupRowsKeepTheirColourWhenSelected)
+{
+    vvtest::TempProgramFolder carpeta;
+    vv::TCrypto().encryptToFile("h\r\n1.1\tTIC\r\n1.1.1\tIA\r\nfi\r\n", carpeta.file(QStringLiteral("Llistats/CodisSIC.bd")));
+    TFCodiSic d;
+    d.CargarCodisSIC();
+    d.StringGrid1->setRow(1);
+    const auto grupo = vv::dialogs::aspectoCelda(d.vista(), *d.StringGrid1, 1, 1);
+    EXPECT_EQ(grupo.fondo, QColor(227, 207, 206));
+    EXPECT_TRUE(grupo.negrita);
+    EXPECT_EQ(grupo.texto, QStringLiteral("TIC"));
+    const auto fila = vv::dialogs::aspectoCelda(d.vista(), *d.StringGrid1, 0, 2);
+    EXPECT_EQ(fila.fondo, QColor(255, 251, 240));
+    EXPECT_FALSE(fila.negrita);
+    EXPECT_EQ(fila.texto, QStringLiteral("1.1.1"));
+}
+
+TEST(TFCnaeTest, AWheelStepUpInTheIaeViewFirstMovesTheSelectionUp)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarIAE();
+    d.show();
+    d.StringGrid1->setRow(7);
+    QWidget *vista = d.vistaGrid->viewport();
+    const QPointF punto(10, 10);
+    QWheelEvent arriba(punto, vista->mapToGlobal(punto), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vista, &arriba);
+    EXPECT_EQ(d.StringGrid1->Row(), 6);
+    QCoreApplication::sendEvent(vista, &arriba);
+    EXPECT_EQ(d.StringGrid1->Row(), 6); // row 5 is the heading "3": the selection comes back
+    d.StringGrid1->setRow(2);
+    QWheelEvent abajo(punto, vista->mapToGlobal(punto), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vista, &abajo);
+    EXPECT_EQ(d.StringGrid1->Row(), 2);
 }
 
 } // namespace
