@@ -13,6 +13,7 @@
 #include "form/tfpic.h"
 #include "shell/identidad.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,7 +317,11 @@ TEST_F(BotonesMemoriaTest, ViewingAndRemovingNeedTheFileInTheFolder)
 {
     QStringList abiertos;
     setAbridorMemoria([&](const QString &f) { abiertos << f; });
-    bt_visorClick(*form);
+    // The button itself runs the handler.
+    instalarMemoria(*form);
+    auto *visor = qobject_cast<QAbstractButton *>(form->component(QStringLiteral("bt_visor")));
+    ASSERT_NE(visor, nullptr);
+    visor->click();
     ASSERT_EQ(prompter.records().size(), 1);
     EXPECT_EQ(prompter.records()[0].text, QStringLiteral("L'arxiu a adjuntat no existeix."));
     EXPECT_EQ(prompter.records()[0].icon, PromptIcon::Warning);
