@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         const QString documento = programa.filePath(QStringLiteral("Sol·licituds/Doc%1").arg(i));
         QElapsedTimer t;
         t.start();
-        const vv::form::ResultadoAdjuntar r = vv::form::AdjuntarMemoria(informe, documento);
+        const vv::form::ResultadoAdjuntar r = vv::form::AdjuntarMemoria(informe, documento, vv::javaExecutable());
         const double ms = t.nsecsElapsed() / 1e6;
         if (!r.adjuntado()) {
             std::printf("refused: %s\n", qPrintable(r.mensaje));

@@ -4,7 +4,6 @@
 #include "core/programfolder.h"
 #include "core/vverror.h"
 #include "form/carpetadocumento.h"
-#include "shell/tfjava.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +101,7 @@ QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre)
     return QFileInfo(ruta).isFile() ? ruta : QString();
 }
 
-ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento)
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java)
 {
     QDir().mkpath(carpetaDocumento);
     if (!EsNombrePDF(elegido))
@@ -130,7 +129,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         QFile::copy(elegido, copia);
         try {
             const QString carpetaJava = programPath(QStringLiteral("java"));
-            EjecutarYEsperar(shell::TFJava::BuscarJava(),
+            EjecutarYEsperar(java,
                              ArgumentosAdjuntador(carpetaJava, OpcionMemoria(MemoriaFisicaKB()), respuesta, elegido, copia),
                              carpetaJava, 0);
         } catch (const VvError &e) {

@@ -47,10 +47,11 @@ struct ResultadoAdjuntar {
     bool adjuntado() const { return mensaje.isEmpty(); }
 };
 
-// Checks the chosen file, has it examined and copies it into `carpetaDocumento` (created when
-// missing) under its plain name. Failures come back as the message to show: the file is then
-// not attached and the folder is as it was.
-ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento);
+// Checks the chosen file, has it examined by the Java runtime `java` (BuscarJava's answer; empty
+// when there is none) and copies it into `carpetaDocumento` (created when missing) under its
+// plain name. Failures come back as the message to show: the file is then not attached and the
+// folder is as it was.
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java);
 
 // The attached file of `carpetaDocumento` named `nombre`, or an empty text when the name is
 // empty or no such file is there.

@@ -6,6 +6,7 @@
 #include "form/memoria.h"
 #include "form/tfpic.h"
 #include "shell/acciones.h"
+#include "shell/tfjava.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -48,7 +49,7 @@ void bt_rutaClick(TFPIC &form)
     ResultadoAdjuntar r;
     {
         EsperaFormulario espera(form, QStringLiteral("Adjuntant memoria..."));
-        r = AdjuntarMemoria(elegido, carpeta(form));
+        r = AdjuntarMemoria(elegido, carpeta(form), shell::TFJava::BuscarJava());
     }
     if (!r.adjuntado()) {
         prompter().info(r.mensaje);

@@ -6,6 +6,7 @@
 #include "common/fakeregistryreader.h"
 #include "common/testsupport.h"
 #include "core/registry.h"
+#include "shell/tfjava.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
     f.close();
 
     SegundaQueRechaza segunda;
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
     EXPECT_EQ(r.nombre, QStringLiteral("Memoriav15.pdf"));
     comprobarCarpetas(elegido, {QStringLiteral("Memoriav15.pdf")});
@@ -94,7 +95,7 @@ TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Aquest informe no és cap PDF.\n");
     f.close();
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
     EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid"));
     comprobarCarpetas(elegido, {});
 }
@@ -104,7 +105,7 @@ TEST_F(MemoriaJavaTest, WithoutJavaNothingIsAttached)
     vvtest::FakeRegistryReader sinJava;
     const QString elegido = usuario.filePath(QStringLiteral("dues.pdf"));
     ASSERT_TRUE(QFile::copy(vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), elegido));
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
     EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
     comprobarCarpetas(elegido, {});
 }

@@ -157,7 +157,7 @@ TEST_P(RespuestaTest, OnlyTheToolsAcceptanceSkipsTheSecondOpinion)
     const QString fichero = elegido(u("Memòria tècnica.pdf"));
     responder(runner, c.respuesta);
     segunda.valido = c.segundaValida;
-    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento());
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
 
     EXPECT_EQ(segunda.preguntas, c.preguntaSegunda ? QStringList{fichero} : QStringList{});
     if (c.adjunta) {
@@ -202,7 +202,7 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
         {usuario.filePath(QStringLiteral("ja.pdf")), u("El fitxer ja existeix a la carpeta de l'aplicació.")},
     };
     for (const auto &c : casos) {
-        const ResultadoAdjuntar r = AdjuntarMemoria(c.fichero, documento());
+        const ResultadoAdjuntar r = AdjuntarMemoria(c.fichero, documento(), QStringLiteral("java"));
         EXPECT_EQ(r.mensaje, c.mensaje) << c.fichero.toStdString();
     }
     EXPECT_TRUE(runner.requests().isEmpty());
@@ -214,7 +214,7 @@ TEST_F(AdjuntarMemoriaTest, AFileOfExactlyFifteenMegabytesIsAcceptedAndTheFolder
 {
     const QString fichero = elegido(QStringLiteral("limit.pdf"), kTamanoMaximoMemoria);
     responder(runner, Respuesta::Acepta);
-    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento());
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
     EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/limit.pdf")).size(), kTamanoMaximoMemoria);
 }
@@ -224,7 +224,7 @@ TEST_F(AdjuntarMemoriaTest, AToolThatCannotStartAttachesNothing)
     const QString fichero = elegido(QStringLiteral("informe.pdf"));
     runner.queueStartFailure();
     segunda.valido = true;
-    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento());
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
     EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
     EXPECT_TRUE(segunda.preguntas.isEmpty());
     EXPECT_TRUE(ficheros(documento()).isEmpty());
