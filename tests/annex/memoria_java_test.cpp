@@ -38,6 +38,37 @@ private:
     ComprobadorPDF *m_anterior;
 };
 
+// A one-page PDF of exactly `tamano` bytes: the page's content stream is filled with blanks.
+QByteArray pdfDeTamano(qint64 tamano)
+{
+    auto construir = [](qint64 relleno) {
+        QByteArray pdf = "%PDF-1.4\n";
+        QList<qint64> posiciones;
+        auto objeto = [&](const QByteArray &cuerpo) {
+            posiciones.append(pdf.size());
+            pdf += QByteArray::number(posiciones.size()) + " 0 obj\n" + cuerpo + "\nendobj\n";
+        };
+        objeto("<< /Type /Catalog /Pages 2 0 R >>");
+        objeto("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        objeto("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+        objeto("<< /Length " + QByteArray::number(relleno) + " >>\nstream\n" + QByteArray(relleno, ' ') + "\nendstream");
+        const qint64 xref = pdf.size();
+        pdf += "xref\n0 5\n0000000000 65535 f \n";
+        for (qint64 p : posiciones)
+            pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        return pdf;
+    };
+    // The size grows with the filler one for one, but for the digits of the numbers written.
+    qint64 relleno = tamano - construir(0).size();
+    QByteArray pdf = construir(relleno);
+    while (pdf.size() != tamano) {
+        relleno += tamano - pdf.size();
+        pdf = construir(relleno);
+    }
+    return pdf;
+}
+
 class MemoriaJavaTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,6 +117,22 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
     EXPECT_EQ(r.nombre, QStringLiteral("Memoriav15.pdf"));
     comprobarCarpetas(elegido, {QStringLiteral("Memoriav15.pdf")});
+}
+
+TEST_F(MemoriaJavaTest, TheToolAcceptsAReportOfExactlyFifteenMegabytes)
+{
+    const QString elegido = usuario.filePath(QString::fromUtf8("Memòria tècnica (final).pdf"));
+    QFile f(elegido);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdfDeTamano(kTamanoMaximoMemoria));
+    f.close();
+    ASSERT_EQ(QFileInfo(elegido).size(), kTamanoMaximoMemoria);
+
+    SegundaQueRechaza segunda;
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    comprobarCarpetas(elegido, {QStringLiteral("Memoriatecnicafinal.pdf")});
+    EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/Memoriatecnicafinal.pdf")).size(), kTamanoMaximoMemoria);
 }
 
 TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
