@@ -76,6 +76,28 @@ TEST(TFCnaeTest, ListsTheCcaeEntriesAndAcceptsARowWithoutTheListsBlank)
     EXPECT_EQ(d.Descripcion, QString::fromUtf8("Activitats de programació informàtica"));
 }
 
+TEST(TFCnaeTest, EnterOrADoubleClickInTheGridAccepts)
+{
+    ListasDePrueba listas;
+    TFCnae d;
+    d.CargarCNAE();
+    d.show();
+    d.StringGrid1->setRow(3);
+    QTest::keyClick(d.vistaGrid, Qt::Key_Return);
+    EXPECT_TRUE(d.Aceptado);
+    EXPECT_EQ(d.Codigo, QStringLiteral("01.11"));
+
+    TFCnae e;
+    e.CargarCNAE();
+    e.show();
+    QWidget *vista = e.vistaGrid->viewport();
+    const QPoint punto = e.vistaGrid->visualRect(e.vistaGrid->model()->index(5, 0)).center();
+    QTest::mouseClick(vista, Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(vista, Qt::LeftButton, {}, punto);
+    EXPECT_TRUE(e.Aceptado);
+    EXPECT_EQ(e.Codigo, QStringLiteral("72"));
+}
+
 TEST(TFCnaeTest, CancellingLeavesTheDialogNotAccepted)
 {
     ListasDePrueba listas;
