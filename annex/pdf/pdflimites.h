@@ -27,9 +27,10 @@ inline constexpr int kMaxReservaTabla = 1000000;
 
 // Memory the objects read from a file may take: this many times the file's size plus a fixed
 // allowance (the cost of each object is estimated as it is built, decoded object and
-// cross-reference streams included). A file that needs more is refused; real reports, whose
-// bytes are mostly stream data, need little more than their size.
-inline constexpr int64_t kVecesMemoria = 3;
+// cross-reference streams included). A file that needs more is refused. Real reports, whose
+// bytes are mostly stream data, need little more than their size; those whose small objects are
+// packed in compressed object streams need several times it.
+inline constexpr int64_t kVecesMemoria = 8;
 inline constexpr int64_t kMemoriaFija = int64_t(32) << 20;
 
 // Objects listed in one object stream.

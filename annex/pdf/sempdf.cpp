@@ -17,8 +17,9 @@ const QString kSeEsperaba = QStringLiteral("Se esperaba un \"%1\".");
 QString seEsperaba(const char *que) { return kSeEsperaba.arg(QLatin1String(que)); }
 
 // Estimated cost of one object in memory (the object, its place in its container and the
-// allocator's overhead); texts and stream data add their length.
-constexpr int64_t kCosteObjeto = 96;
+// allocator's overhead); a text adds its own block and its length, stream data its length.
+constexpr int64_t kCosteObjeto = 64;
+constexpr int64_t kCosteTexto = 32;
 // One cross-reference entry with its place in the index.
 constexpr int64_t kCosteEntrada = 160;
 
@@ -357,6 +358,7 @@ std::unique_ptr<TDiccionario> TSemPDF::leerFlujoRef()
             // Type 0 is a free entry; other types are to be read as the null object.
         }
     }
+    m_memoria -= datos.size();
     return std::unique_ptr<TDiccionario>(static_cast<TDiccionario *>(d.copiar(*m_tabla).release()));
 }
 
@@ -425,7 +427,8 @@ void TSemPDF::leerFlujoObjetos(int numero, const std::vector<TReferencia *> &ent
         fallo(noValido);
 
     QByteArray datos = decodificarFlujo(*flujo, memoriaRestante());
-    cargar(datos.size());
+    const int64_t decodificados = datos.size();
+    cargar(decodificados);
     // Every object is followed by a token, so that the look-ahead after the last one finds
     // something before the end of the data.
     datos.append("\nendobj\n");
@@ -466,6 +469,8 @@ void TSemPDF::leerFlujoObjetos(int numero, const std::vector<TReferencia *> &ent
             fallo(noValido);
         e->ponerObjeto(std::move(o));
     }
+    // The decoded bytes go with this call; the objects read from them stay counted.
+    m_memoria -= decodificados;
 }
 
 void TSemPDF::cargar(int64_t bytes)
@@ -505,7 +510,7 @@ PObjeto TSemPDF::leerObjeto(int profundidad)
     // Arrays and dictionaries count one level each.
     if (profundidad >= kMaxProfundidad)
         error(QStringLiteral("Se ha superado la profundidad máxima de anidamiento."));
-    cargar(kCosteObjeto + m_actual.texto.size());
+    cargar(kCosteObjeto + (m_actual.texto.isEmpty() ? 0 : kCosteTexto + m_actual.texto.size()));
     PObjeto o;
     switch (m_actual.tipo) {
     case tkTrue:
