@@ -24,5 +24,5 @@ cp -n "$root"/tests/data/pdf/corpus/* "$out/corpus/" 2>/dev/null || true
 python3 "$root/tests/data/pdf/regresion.py" "$out/corpus" --small || true
 cd "$out"
 # Inputs up to 1 MB, so that faults that grow with the size of the file are in reach.
-exec ./pdf_reader_fuzz corpus -max_total_time="$secs" -max_len=1048576 -rss_limit_mb=2048 -timeout=10 \
+exec ./pdf_reader_fuzz corpus -max_total_time="$secs" -max_len=1048576 -len_control=0 -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$@"
