@@ -1,6 +1,8 @@
 // Appending a 15 MB, 300-page report to a 10-page annex and writing the result, timed against
-// qpdf doing the same: `qpdf --empty --pages a.pdf b.pdf -- out.pdf`. Prints both and the ratio.
-#include "annex/pdf/libpdf.h"
+// qpdf doing the same: `qpdf --empty --pages a.pdf b.pdf -- out.pdf`; then the same report
+// rewritten by qpdf as PDF 1.5 (object streams, cross-reference stream). Both sides run as their
+// own process (ours is build/bin/pdf_adjuntar), so that time and peak memory are measured alike.
+// Prints both, with the ratio of the times.
 
 #include "bench/common/pdfruido.h"
 
@@ -12,19 +14,66 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-template <class F> double mejorDe(int veces, F f)
+struct Medida {
+    double ms = 1e100;    // best of the runs, wall clock
+    double cpuMs = 1e100; // best of the runs, user + system time
+    long rssKb = 0;       // the most any run took
+};
+
+// Runs the command that many times as a child process.
+Medida medir(int veces, const QStringList &orden)
 {
-    double mejor = 1e100;
+    Medida m;
     for (int i = 0; i < veces; ++i) {
+        std::vector<QByteArray> args;
+        for (const QString &a : orden)
+            args.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         QElapsedTimer t;
         t.start();
-        f();
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (FILE *nulo = std::freopen("/dev/null", "w", stdout); !nulo)
+                _exit(126);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int estado = 0;
+        rusage uso{};
+        wait4(pid, &estado, 0, &uso);
+        m.ms = std::min(m.ms, t.nsecsElapsed() / 1e6);
+        auto msDe = [](const timeval &tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
+        m.cpuMs = std::min(m.cpuMs, msDe(uso.ru_utime) + msDe(uso.ru_stime));
+        m.rssKb = std::max(m.rssKb, uso.ru_maxrss);
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+            std::printf("  (%s exited with %d)\n", argv[0], WEXITSTATUS(estado));
     }
-    return mejor;
+    return m;
+}
+
+void comparar(const char *que, const QString &a, const QString &b, const QTemporaryDir &dir)
+{
+    std::printf("%s: %lld bytes appended to %lld bytes\n", que, static_cast<long long>(QFileInfo(b).size()),
+                static_cast<long long>(QFileInfo(a).size()));
+    const Medida nuestra = medir(5, {QStringLiteral(VV_BUILD_DIR "/bin/pdf_adjuntar"), a, b, dir.filePath("nuestro.pdf")});
+    std::printf("  vv_pdf: %8.1f ms (cpu %8.1f ms), peak %6ld KB (%lld bytes)\n", nuestra.ms, nuestra.cpuMs, nuestra.rssKb,
+                static_cast<long long>(QFileInfo(dir.filePath("nuestro.pdf")).size()));
+    const Medida qpdf = medir(5, {"qpdf", "--empty", "--pages", a, b, "--", dir.filePath("qpdf.pdf")});
+    std::printf("  qpdf:   %8.1f ms (cpu %8.1f ms), peak %6ld KB (%lld bytes)\n", qpdf.ms, qpdf.cpuMs, qpdf.rssKb,
+                static_cast<long long>(QFileInfo(dir.filePath("qpdf.pdf")).size()));
+    std::printf("  ratio vv_pdf / qpdf: time %.2f, cpu %.2f, memory %.2f\n", nuestra.ms / qpdf.ms, nuestra.cpuMs / qpdf.cpuMs,
+                static_cast<double>(nuestra.rssKb) / static_cast<double>(qpdf.rssKb));
 }
 } // namespace
 
@@ -34,29 +83,23 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
+    // PDF_BENCH_KEEP=1 leaves the files behind, to profile either side on them.
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("PDF_BENCH_KEEP"));
+    if (!dir.autoRemove())
+        std::printf("files in %s\n", qPrintable(dir.path()));
     const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
     vvbench::escribirPdfRuido(a, 10, 0);
     vvbench::escribirPdfRuido(b, 300, 210); // about 50 KB of (JPEG-compressed) noise per page
     std::printf("a.pdf: %lld bytes, b.pdf: %lld bytes\n", static_cast<long long>(QFileInfo(a).size()),
                 static_cast<long long>(QFileInfo(b).size()));
 
-    const double nuestro = mejorDe(5, [&] {
-        vv::pdf::TLibPDF host(a);
-        vv::pdf::TLibPDF informe(b);
-        host.adjuntar(informe, 1, false);
-        host.generar(dir.filePath("nuestro.pdf"));
-    });
-    std::printf("vv_pdf: %.1f ms (%lld bytes)\n", nuestro,
-                static_cast<long long>(QFileInfo(dir.filePath("nuestro.pdf")).size()));
-
     if (QStandardPaths::findExecutable("qpdf").isEmpty()) {
         std::printf("qpdf is not installed: no comparison\n");
         return 0;
     }
-    const double qpdf = mejorDe(5, [&] {
-        QProcess::execute("qpdf", {"--empty", "--pages", a, b, "--", dir.filePath("qpdf.pdf")});
-    });
-    std::printf("qpdf:   %.1f ms (%lld bytes)\n", qpdf, static_cast<long long>(QFileInfo(dir.filePath("qpdf.pdf")).size()));
-    std::printf("ratio vv_pdf / qpdf: %.2f\n", nuestro / qpdf);
+    comparar("300 pages, PDF 1.4", a, b, dir);
+    const QString b15 = dir.filePath("b15.pdf");
+    QProcess::execute("qpdf", {"--object-streams=generate", b, b15});
+    comparar("300 pages, PDF 1.5 (object streams)", a, b15, dir);
     return 0;
 }

@@ -166,7 +166,8 @@ void TALexPDF::leerToken(TToken &t)
         return;
     }
 
-    if (c == '+' || c == '-' || esDigito(c)) {
+    // A number may begin with its point (".5"): PDF allows it and common writers use it.
+    if (c == '+' || c == '-' || c == '.' || esDigito(c)) {
         bool negativo = c == '-';
         double valor = 0;
         bool fin = false;

@@ -7,6 +7,9 @@ namespace vv::pdf {
 
 namespace {
 constexpr int64_t kVentana = 1 << 16;
+// After a jump (to an indirect stream length, a cross-reference section, an object) only a few
+// bytes are usually read before the next jump: a small window avoids copying a large one each time.
+constexpr int64_t kVentanaSalto = 1 << 12;
 // Reading budget: three times the file plus a little for tiny files.
 constexpr int64_t kVecesLongitud = 3;
 constexpr int64_t kHolgura = 1 << 16;
@@ -35,11 +38,16 @@ bool TCanalDispositivo::cargar(int64_t desde)
         return false;
     // Walking backwards (the search for the last number) loads the window that ends here.
     int64_t inicio = desde;
-    if (!m_buf.isEmpty() && desde < m_inicio && desde >= m_inicio - kVentana)
+    int64_t ventana = kVentanaSalto;
+    if (!m_buf.isEmpty() && desde < m_inicio && desde >= m_inicio - kVentana) {
         inicio = std::max<int64_t>(0, desde - kVentana + 1);
+        ventana = kVentana;
+    } else if (!m_buf.isEmpty() && desde == m_inicio + m_buf.size()) {
+        ventana = kVentana; // reading on from the window before
+    }
     if (!m_disp->seek(inicio))
         return false;
-    m_buf = m_disp->read(std::min(kVentana, m_longitud - inicio));
+    m_buf = m_disp->read(std::min(ventana, m_longitud - inicio));
     m_inicio = inicio;
     if (desde - m_inicio >= m_buf.size())
         return false;

@@ -176,17 +176,4 @@ void *TStringTable::Value(const QByteArray &text)
     return node ? node->value : nullptr;
 }
 
-void THashObj::poner(const QByteArray &texto, TObjetoPDF *objeto) { m_tabla->Add(texto, objeto); }
-
-TObjetoPDF *THashObj::obtener(const QByteArray &texto) const
-{
-    return static_cast<TObjetoPDF *>(m_tabla->Value(texto));
-}
-
-void THashObj::reservar(int n)
-{
-    if (n > m_tabla->count() && n > m_tabla->capacity())
-        m_tabla->SetCapacity(n);
-}
-
 } // namespace vv::pdf

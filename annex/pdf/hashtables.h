@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -75,17 +76,24 @@ private:
     void freeNodes();
 };
 
-// Text to PDF object; never owns the objects.
+// Text to PDF object; never owns the objects. An ordered map rather than the hash table above:
+// its texts come from the user's file, and a file can make every text fall into the same few
+// slots, which turns the table's lookups linear and the reading quadratic. Here every lookup
+// costs a logarithm whatever the texts; as with the table, the first object put under a text
+// is the one found.
 class THashObj {
 public:
-    THashObj() : m_tabla(std::make_unique<TStringTable>()) {}
-    void poner(const QByteArray &texto, TObjetoPDF *objeto);
-    TObjetoPDF *obtener(const QByteArray &texto) const;
-    void reservar(int n);
-    int cuenta() const { return m_tabla->count(); }
+    void poner(const QByteArray &texto, TObjetoPDF *objeto) { m_mapa.emplace(texto, objeto); }
+    TObjetoPDF *obtener(const QByteArray &texto) const
+    {
+        const auto it = m_mapa.find(texto);
+        return it == m_mapa.end() ? nullptr : it->second;
+    }
+    void reservar(int) {}
+    int cuenta() const { return static_cast<int>(m_mapa.size()); }
 
 private:
-    std::unique_ptr<TStringTable> m_tabla;
+    std::map<QByteArray, TObjetoPDF *> m_mapa;
 };
 
 } // namespace vv::pdf

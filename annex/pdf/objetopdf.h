@@ -215,6 +215,15 @@ public:
     bool esLibre() const { return m_tipo == 'f'; }
     TObjetoPDF *objeto() const { return m_objeto.get(); }
     void ponerObjeto(PObjeto o) { m_objeto = std::move(o); }
+    // An object held in an object stream: that stream's object number and its place there.
+    void ponerComprimido(int flujo, int indice)
+    {
+        m_flujo = flujo;
+        m_indiceEnFlujo = indice;
+    }
+    bool esComprimido() const { return m_flujo >= 0; }
+    int flujo() const { return m_flujo; }
+    int indiceEnFlujo() const { return m_indiceEnFlujo; }
     void renumerar(int numero, int generacion)
     {
         m_numero = numero;
@@ -234,6 +243,8 @@ private:
     int m_numero;
     int m_generacion;
     char m_tipo;
+    int m_flujo = -1;
+    int m_indiceEnFlujo = 0;
     PObjeto m_objeto;
 };
 

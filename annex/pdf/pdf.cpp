@@ -1,6 +1,79 @@
 #include "annex/pdf/pdf.h"
 
+#include <array>
+#include <set>
+
 namespace vv::pdf {
+
+namespace {
+// The page attributes a page takes from the nodes above it when it has none of its own.
+constexpr std::array<const char *, 4> kHeredables = {"Resources", "MediaBox", "CropBox", "Rotate"};
+using Heredados = std::array<const TObjetoPDF *, kHeredables.size()>;
+
+// Which of the attributes the node and the nodes above it define.
+std::array<bool, kHeredables.size()> definidosDesde(const TDiccionario *nodo)
+{
+    std::array<bool, kHeredables.size()> r{};
+    std::set<const TDiccionario *> vistos;
+    while (nodo && vistos.insert(nodo).second) {
+        for (size_t k = 0; k < kHeredables.size(); ++k)
+            r[k] = r[k] || nodo->contiene(kHeredables[k]);
+        const auto *padre = nodo->obtenerComo<TRef>("Parent");
+        nodo = padre ? padre->objetoComo<TDiccionario>() : nullptr;
+    }
+    return r;
+}
+
+// Appended pages leave their own page tree: every page gets its own copy of what it inherited
+// there (its fonts, size and rotation), and where the new tree above it would pass down an
+// attribute of its own, the page gets the value it had by default instead.
+void fijarHeredados(TDiccionario &raiz, TTablaRefCru &tabla, const std::array<bool, kHeredables.size()> &arriba)
+{
+    std::vector<std::pair<TDiccionario *, Heredados>> pila{{&raiz, Heredados{}}};
+    std::set<const TDiccionario *> vistos{&raiz};
+    // A value written inside a node becomes one object of its own that the pages refer to, so
+    // that a large dictionary shared by many pages is not copied into each of them.
+    std::vector<std::unique_ptr<TRef>> propios;
+    auto compartible = [&](const TObjetoPDF *v) -> const TObjetoPDF * {
+        if (!v->como<TDiccionario>() && !v->como<TVector>())
+            return v;
+        propios.push_back(std::make_unique<TRef>(tabla.anadirObjeto(v->copiar(tabla))));
+        return propios.back().get();
+    };
+    while (!pila.empty()) {
+        auto [nodo, heredados] = pila.back();
+        pila.pop_back();
+        const auto *kids = nodo->obtenerComo<TVector>("Kids");
+        if (kids && !nodo->esNombre("Type", "Page")) {
+            for (size_t k = 0; k < kHeredables.size(); ++k)
+                if (const TObjetoPDF *v = nodo->obtener(kHeredables[k]))
+                    heredados[k] = compartible(v);
+            for (int i = kids->elementos().cuenta() - 1; i >= 0; --i) {
+                const auto *r = kids->elementos().item(i)->como<TRef>();
+                auto *hijo = r ? r->objetoComo<TDiccionario>() : nullptr;
+                if (hijo && vistos.insert(hijo).second)
+                    pila.emplace_back(hijo, heredados);
+            }
+            continue;
+        }
+        for (size_t k = 0; k < kHeredables.size(); ++k) {
+            const QByteArray clave(kHeredables[k]);
+            if (nodo->contiene(clave))
+                continue;
+            if (heredados[k]) {
+                nodo->poner(clave, heredados[k]->copiar(tabla));
+            } else if (arriba[k]) {
+                if (clave == "Rotate")
+                    nodo->poner(clave, std::make_unique<TNumero>(0));
+                else if (clave == "Resources")
+                    nodo->poner(clave, std::make_unique<TDiccionario>());
+                else if (clave == "CropBox" && nodo->obtener("MediaBox"))
+                    nodo->poner(clave, nodo->obtener("MediaBox")->copiar(tabla));
+            }
+        }
+    }
+}
+} // namespace
 
 TPDF::TPDF(std::unique_ptr<TTablaRefCru> tabla, std::unique_ptr<TTrailer> trailer, QByteArray version)
     : m_version(std::move(version)), m_tabla(std::move(tabla)), m_trailer(std::move(trailer)),
@@ -131,6 +204,7 @@ void TPDF::adjuntar(const TPDF &otro, int copias, const QByteArray &prefijo, boo
             padre = d->obtenerComo<TRef>("Parent");
         if (!padre)
             padre = m_catalogo->obtenerComo<TRef>("Pages");
+        fijarHeredados(*c->m_paginas, *m_tabla, definidosDesde(padre->objetoComo<TDiccionario>()));
         kidsC->ponerEnDiccionarios("Parent", *padre, *m_tabla);
 
         if (antes)

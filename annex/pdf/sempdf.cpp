@@ -1,9 +1,12 @@
 #include "annex/pdf/sempdf.h"
 
+#include "annex/pdf/filtrospdf.h"
 #include "annex/pdf/pdf.h"
 #include "annex/pdf/pdflimites.h"
 
+#include <QBuffer>
 #include <QIODevice>
+#include <map>
 
 namespace vv::pdf {
 
@@ -12,6 +15,26 @@ namespace {
 constexpr int64_t kLongitudExtrema = int64_t(1) << 53;
 const QString kSeEsperaba = QStringLiteral("Se esperaba un \"%1\".");
 QString seEsperaba(const char *que) { return kSeEsperaba.arg(QLatin1String(que)); }
+
+// Estimated cost of one object in memory (the object, its place in its container and the
+// allocator's overhead); a text adds its own block and its length, stream data its length.
+constexpr int64_t kCosteObjeto = 64;
+constexpr int64_t kCosteTexto = 32;
+// One cross-reference entry with its place in the index.
+constexpr int64_t kCosteEntrada = 160;
+
+// Keys of a cross-reference stream's dictionary that describe the stream itself: the trailer
+// written back is a classic one and must not carry them.
+const char *const kClavesDeFlujoRef[] = {"Type", "W", "Index", "Length", "Filter", "DecodeParms",
+                                        "XRefStm", "DL"};
+
+// Puts the parser's lexer back when the reading of a decoded stream ends, however it ends.
+template <class L> struct Intercambio {
+    L &a;
+    L &b;
+    Intercambio(L &x, L &y) : a(x), b(y) { std::swap(a, b); }
+    ~Intercambio() { std::swap(a, b); }
+};
 } // namespace
 
 TSemPDF::TSemPDF(std::unique_ptr<TCanal> canal) : m_lex(std::make_unique<TALexPDF>(std::move(canal))) {}
@@ -58,25 +81,48 @@ void TSemPDF::leerCabezaYTablas()
     m_lex->ponerComentarios(false);
 
     const int64_t ultima = m_lex->buscarStartxref();
+    m_limiteMemoria = kVecesMemoria * m_lex->longitud() + kMemoriaFija;
     m_seccionesLeidas.insert(ultima);
     m_lex->reiniciar(ultima);
     leer();
     m_tabla = std::make_unique<TTablaRefCru>();
-    leerTablaRef();
 
     m_noEnlazadas = true;
-    leerTrailer();
+    if (m_actual.tipo == tkNumero) {
+        // A cross-reference stream: its dictionary is the trailer.
+        std::unique_ptr<TDiccionario> dic = leerFlujoRef();
+        for (const char *clave : kClavesDeFlujoRef)
+            dic->quitar(clave);
+        m_trailer = std::make_unique<TTrailer>(std::move(dic), 0);
+    } else {
+        leerTablaRef();
+        leerTrailer();
+    }
     m_noEnlazadas = false;
+    TDiccionario &trailer = m_trailer->diccionario();
+
+    // Nothing of an encrypted file can be used as it stands: its strings and streams would be
+    // written out still encrypted, without the key to read them.
+    if (trailer.contiene("Encrypt"))
+        fallo(QStringLiteral("Error: El documento PDF está cifrado. Guárdelo sin contraseña ni "
+                             "restricciones y vuelva a intentarlo."));
 
     // The index is sized from "Size", but never beyond what the file could hold.
-    const int64_t size = parteEntera(m_trailer->diccionario().numero("Size"), 0, kMaxReservaTabla);
+    const int64_t size = parteEntera(trailer.numero("Size"), 0, kMaxReservaTabla);
     const int64_t cabe = m_lex->longitud() / 20 + 1;
     m_tabla->reservar(static_cast<int>(static_cast<double>(std::min(size, cabe)) * 1.2));
 
-    if (auto *prev = m_trailer->diccionario().obtenerComo<TNumero>("Prev"))
+    // A hybrid file: the objects its classic table leaves out are in a cross-reference stream,
+    // read after the table and before the older sections.
+    if (auto *stm = trailer.obtenerComo<TNumero>("XRefStm")) {
+        const int64_t d = parteEntera(stm->valor(), 0, m_lex->longitud());
+        trailer.quitar("XRefStm");
+        leerFlujoRefEn(d);
+    }
+    if (auto *prev = trailer.obtenerComo<TNumero>("Prev"))
         leerTablasRefAnteriores(parteEntera(prev->valor(), 0, m_lex->longitud()));
 
-    enlazarReferencias(m_trailer->diccionario());
+    enlazarReferencias(trailer);
     leerObjetos();
 }
 
@@ -110,14 +156,20 @@ void TSemPDF::leerSubsecciones()
             leer();
             if (m_actual.tipo != tkNumero)
                 error(seEsperaba("numero de generacion de referencia a objeto"));
-            if (m_actual.numero < 0 || m_actual.numero > kMaxGeneracion)
-                error(QStringLiteral("Numero de generacion fuera de rango."));
-            const int generacion = static_cast<int>(m_actual.numero);
+            const double generacion = m_actual.numero;
             leer();
             if (m_actual.tipo != tkTipoReferencia)
                 error(seEsperaba("tipo de referencia a objeto"));
             const char tipo = m_actual.texto.at(0);
-            m_tabla->anadir(std::make_unique<TReferencia>(desplazamiento, p + i, generacion, tipo));
+            // A free entry never enters the table, so its generation is not looked at (cleaning
+            // tools write the head entry as 0000000000 65536 f).
+            if (tipo != 'f') {
+                if (generacion < 0 || generacion > kMaxGeneracion)
+                    error(QStringLiteral("Numero de generacion fuera de rango."));
+                cargar(kCosteEntrada);
+                m_tabla->anadir(std::make_unique<TReferencia>(desplazamiento, p + i,
+                                                              static_cast<int>(generacion), tipo));
+            }
             leer();
         }
     }
@@ -157,6 +209,19 @@ void TSemPDF::leerTablasRefAnteriores(int64_t desplazamiento)
         m_lex->reiniciar(desplazamiento);
         m_lex->saltar(desplazamiento);
         leer();
+        if (m_actual.tipo == tkNumero) {
+            m_lex->reiniciar(desplazamiento);
+            leer();
+            const bool antes = m_noEnlazadas;
+            m_noEnlazadas = true;
+            std::unique_ptr<TDiccionario> dic = leerFlujoRef();
+            m_noEnlazadas = antes;
+            const auto *prev = dic->obtenerComo<TNumero>("Prev");
+            if (!prev)
+                return;
+            desplazamiento = parteEntera(prev->valor(), 0, m_lex->longitud());
+            continue;
+        }
         esperar(tkXref, seEsperaba("xref"));
         leerSubsecciones();
         leer();
@@ -164,6 +229,7 @@ void TSemPDF::leerTablasRefAnteriores(int64_t desplazamiento)
             error(QStringLiteral("Se esperaba un diccionario de trailer."));
         bool hayPrev = false;
         int64_t prev = 0;
+        int64_t stm = -1;
         leer();
         while (m_actual.tipo != tkCierraDiccionario) {
             if (m_actual.tipo == tkNombre && m_actual.texto == "Prev") {
@@ -172,13 +238,128 @@ void TSemPDF::leerTablasRefAnteriores(int64_t desplazamiento)
                     error(QStringLiteral("Se esperaba el desplazamiento a la siguiente tabla de referencias."));
                 hayPrev = true;
                 prev = parteEntera(m_actual.numero, 0, m_lex->longitud());
+            } else if (m_actual.tipo == tkNombre && m_actual.texto == "XRefStm") {
+                leer();
+                if (m_actual.tipo == tkNumero)
+                    stm = parteEntera(m_actual.numero, 0, m_lex->longitud());
             }
             leer();
+        }
+        if (stm >= 0) {
+            if (++secciones > kMaxSeccionesRef)
+                error(QStringLiteral("Demasiadas tablas de referencias encadenadas."));
+            leerFlujoRefEn(stm);
         }
         if (!hayPrev)
             return;
         desplazamiento = prev;
     }
+}
+
+void TSemPDF::leerFlujoRefEn(int64_t desplazamiento)
+{
+    if (!m_seccionesLeidas.insert(desplazamiento).second)
+        return;
+    const bool antes = m_noEnlazadas;
+    m_noEnlazadas = true;
+    m_lex->reiniciar(desplazamiento);
+    leer();
+    leerFlujoRef();
+    m_noEnlazadas = antes;
+}
+
+// A cross-reference stream ("n g obj << /Type /XRef ... >> stream ... endstream") from its first
+// token: its entries go into the table, and its dictionary is given back.
+std::unique_ptr<TDiccionario> TSemPDF::leerFlujoRef()
+{
+    if (m_actual.tipo != tkNumero)
+        error(seEsperaba("xref"));
+    leer();
+    if (m_actual.tipo != tkNumero)
+        error(seEsperaba("xref"));
+    leer();
+    esperar(tkObj, seEsperaba("obj"));
+    if (m_actual.tipo != tkAbreDiccionario)
+        error(seEsperaba("xref"));
+    PObjeto o = leerDiccionarioOFlujo(0);
+    auto *flujo = o->como<TFlujo>();
+    if (!flujo || !flujo->diccionario().esNombre("Type", "XRef"))
+        error(seEsperaba("xref"));
+    const TDiccionario &d = flujo->diccionario();
+    const QString noValida = QStringLiteral("Tabla de referencias comprimida no válida.");
+
+    int w[3] = {0, 0, 0};
+    const auto *vw = d.obtenerComo<TVector>("W");
+    if (!vw || vw->elementos().cuenta() != 3)
+        error(noValida);
+    for (int i = 0; i < 3; ++i) {
+        const auto *n = vw->elementos().item(i)->como<TNumero>();
+        if (!n || n->valor() < 0 || n->valor() > 8)
+            error(noValida);
+        w[i] = static_cast<int>(n->valor());
+    }
+    const int fila = w[0] + w[1] + w[2];
+    if (fila == 0)
+        error(noValida);
+
+    std::vector<std::pair<int64_t, int64_t>> secciones;
+    if (const auto *vi = d.obtenerComo<TVector>("Index")) {
+        const TListaObj &l = vi->elementos();
+        if (l.cuenta() % 2 != 0)
+            error(noValida);
+        for (int i = 0; i < l.cuenta(); i += 2) {
+            const auto *a = l.item(i)->como<TNumero>();
+            const auto *b = l.item(i + 1)->como<TNumero>();
+            if (!a || !b)
+                error(noValida);
+            secciones.emplace_back(parteEntera(a->valor(), -1, kMaxNumeroObjeto + 1),
+                                   parteEntera(b->valor(), -1, kMaxNumeroObjeto + 2));
+        }
+    } else {
+        secciones.emplace_back(0, parteEntera(d.numero("Size"), -1, kMaxNumeroObjeto + 2));
+    }
+
+    const QByteArray datos = decodificarFlujo(*flujo, memoriaRestante());
+    cargar(datos.size());
+    const auto *b = reinterpret_cast<const uint8_t *>(datos.constData());
+    int64_t pos = 0;
+    auto campo = [&](int ancho) {
+        uint64_t v = 0;
+        for (int i = 0; i < ancho; ++i)
+            v = (v << 8) | b[pos++];
+        return v;
+    };
+    for (const auto &[primero, cuenta] : secciones) {
+        if (primero < 0 || cuenta < 0 || primero + cuenta - 1 > kMaxNumeroObjeto)
+            error(QStringLiteral("Numero de objeto fuera de rango."));
+        for (int64_t i = 0; i < cuenta; ++i) {
+            if (++m_entradasLeidas > kMaxEntradasRef)
+                error(QStringLiteral("Demasiadas entradas en las tablas de referencias."));
+            if (pos + fila > datos.size())
+                error(QStringLiteral("Tabla de referencias comprimida incompleta."));
+            const uint64_t tipo = w[0] ? campo(w[0]) : 1;
+            const uint64_t c2 = campo(w[1]);
+            const uint64_t c3 = campo(w[2]);
+            const int numero = static_cast<int>(primero + i);
+            if (tipo == 1) {
+                if (c3 > static_cast<uint64_t>(kMaxGeneracion))
+                    error(QStringLiteral("Numero de generacion fuera de rango."));
+                const int64_t desp = static_cast<int64_t>(std::min<uint64_t>(c2, static_cast<uint64_t>(m_lex->longitud())));
+                cargar(kCosteEntrada);
+                m_tabla->anadir(std::make_unique<TReferencia>(desp, numero, static_cast<int>(c3), 'n'));
+            } else if (tipo == 2) {
+                if (c2 > static_cast<uint64_t>(kMaxNumeroObjeto) || c3 > static_cast<uint64_t>(kMaxObjetosEnFlujo))
+                    error(QStringLiteral("Numero de objeto fuera de rango."));
+                auto e = std::make_unique<TReferencia>(0, numero, 0, 'n');
+                e->ponerComprimido(static_cast<int>(c2), static_cast<int>(c3));
+                cargar(kCosteEntrada);
+                m_tabla->anadir(std::move(e));
+            }
+            // Type 0 is a free entry; other types are to be read as the null object.
+        }
+    }
+    m_memoria -= datos.size();
+    return std::unique_ptr<TDiccionario>(static_cast<TDiccionario *>(d.copiar(*m_tabla).release()));
 }
 
 void TSemPDF::enlazarReferencias(TDiccionario &dic)
@@ -196,6 +377,17 @@ void TSemPDF::enlazarReferencias(TDiccionario &dic)
 
 void TSemPDF::leerObjetos()
 {
+    // Object streams first: the objects they hold (a stream's length among them) are then in
+    // place before any object that uses them is read.
+    std::map<int, std::vector<TReferencia *>> porFlujo;
+    for (int i = 1; i < m_tabla->cuenta(); ++i) {
+        TReferencia *e = m_tabla->entrada(i);
+        if (e->esComprimido() && !e->objeto())
+            porFlujo[e->flujo()].push_back(e);
+    }
+    for (const auto &[numero, entradas] : porFlujo)
+        leerFlujoObjetos(numero, entradas);
+
     for (int i = 1; i < m_tabla->cuenta(); ++i) {
         TReferencia *e = m_tabla->entrada(i);
         if (e->objeto())
@@ -204,6 +396,88 @@ void TSemPDF::leerObjetos()
         leer();
         e->ponerObjeto(leerObjetoIndirecto(*e));
     }
+
+    // The object and cross-reference streams have been taken apart: what is written back holds
+    // their objects one by one and a classic table.
+    for (int i = 1; i < m_tabla->cuenta(); ++i) {
+        TReferencia *e = m_tabla->entrada(i);
+        const auto *f = e->objeto()->como<TFlujo>();
+        if (f && (f->diccionario().esNombre("Type", "ObjStm") || f->diccionario().esNombre("Type", "XRef")))
+            e->ponerObjeto(std::make_unique<TNull>());
+    }
+}
+
+void TSemPDF::leerFlujoObjetos(int numero, const std::vector<TReferencia *> &entradas)
+{
+    const QString noValido = QStringLiteral("Flujo de objetos no válido: ") + QString::number(numero);
+    TReferencia *c = m_tabla->buscar(numero, 0);
+    if (c == m_tabla->cabeza() || c->esComprimido())
+        fallo(noValido);
+    if (!c->objeto()) {
+        m_lex->reiniciar(c->desplazamiento());
+        leer();
+        c->ponerObjeto(leerObjetoIndirecto(*c));
+    }
+    const auto *flujo = c->objeto()->como<TFlujo>();
+    if (!flujo || !flujo->diccionario().esNombre("Type", "ObjStm"))
+        fallo(noValido);
+    const int64_t n = parteEntera(flujo->diccionario().numero("N"), -1, kMaxObjetosEnFlujo + 1);
+    const int64_t primero = parteEntera(flujo->diccionario().numero("First"), -1, INT32_MAX);
+    if (n < 0 || n > kMaxObjetosEnFlujo || primero < 0)
+        fallo(noValido);
+
+    QByteArray datos = decodificarFlujo(*flujo, memoriaRestante());
+    const int64_t decodificados = datos.size();
+    cargar(decodificados);
+    // Every object is followed by a token, so that the look-ahead after the last one finds
+    // something before the end of the data.
+    datos.append("\nendobj\n");
+    QBuffer buffer(&datos);
+    buffer.open(QIODevice::ReadOnly);
+    bool dentro = true;
+    std::unique_ptr<TALexPDF> lex = std::make_unique<TALexPDF>(std::make_unique<TCanalMemoria>(buffer));
+    Intercambio<std::unique_ptr<TALexPDF>> usar(m_lex, lex);
+    Intercambio<bool> marca(m_enFlujoObjetos, dentro);
+
+    int64_t necesarios = 0;
+    for (const TReferencia *e : entradas)
+        necesarios = std::max<int64_t>(necesarios, int64_t(e->indiceEnFlujo()) + 1);
+    if (necesarios > n)
+        fallo(noValido);
+    // The header: pairs of object number and offset from First, read as plain numbers.
+    std::vector<std::pair<int64_t, int64_t>> cabecera;
+    m_lex->reiniciar(0);
+    m_lex->saltar(0);
+    for (int64_t i = 0; i < necesarios; ++i) {
+        leer();
+        if (m_actual.tipo != tkNumero)
+            fallo(noValido);
+        const int64_t num = parteEntera(m_actual.numero, -1, INT32_MAX);
+        leer();
+        if (m_actual.tipo != tkNumero)
+            fallo(noValido);
+        cabecera.emplace_back(num, parteEntera(m_actual.numero, 0, datos.size()));
+    }
+    for (TReferencia *e : entradas) {
+        const auto &[num, desp] = cabecera[static_cast<size_t>(e->indiceEnFlujo())];
+        if (num != e->numero())
+            fallo(noValido);
+        m_lex->reiniciar(std::min<int64_t>(primero + desp, datos.size()));
+        leer();
+        PObjeto o = leerObjeto(0);
+        if (o->como<TFlujo>())
+            fallo(noValido);
+        e->ponerObjeto(std::move(o));
+    }
+    // The decoded bytes go with this call; the objects read from them stay counted.
+    m_memoria -= decodificados;
+}
+
+void TSemPDF::cargar(int64_t bytes)
+{
+    m_memoria += bytes;
+    if (m_memoria > m_limiteMemoria)
+        error(QStringLiteral("El documento necesita más memoria de la permitida."));
 }
 
 void TSemPDF::comprobarCabeceraIndirecta(const TReferencia &e)
@@ -236,6 +510,7 @@ PObjeto TSemPDF::leerObjeto(int profundidad)
     // Arrays and dictionaries count one level each.
     if (profundidad >= kMaxProfundidad)
         error(QStringLiteral("Se ha superado la profundidad máxima de anidamiento."));
+    cargar(kCosteObjeto + (m_actual.texto.isEmpty() ? 0 : kCosteTexto + m_actual.texto.size()));
     PObjeto o;
     switch (m_actual.tipo) {
     case tkTrue:
@@ -287,6 +562,7 @@ PObjeto TSemPDF::leerObjeto(int profundidad)
 PObjeto TSemPDF::leerDiccionarioOFlujo(int profundidad)
 {
     esperar(tkAbreDiccionario, seEsperaba("<<"));
+    cargar(kCosteObjeto);
     auto dic = std::make_unique<TDiccionario>();
     while (m_actual.tipo != tkCierraDiccionario) {
         PObjeto clave = leerObjeto(profundidad + 1);
@@ -306,6 +582,7 @@ PObjeto TSemPDF::leerDiccionarioOFlujo(int profundidad)
     if (m_actual.tipo != tkStream)
         return dic;
     QByteArray datos = m_actual.tomarDatos();
+    cargar(datos.size());
     leer();
     esperar(tkEndstream, seEsperaba("endstream"));
     return std::make_unique<TFlujo>(std::move(dic), std::move(datos));
@@ -318,6 +595,9 @@ int64_t TSemPDF::resolverLongitud(const TRef &ref)
     try {
         TReferencia *e = ref.entrada();
         const QString noNumero = QStringLiteral("La longitud del stream no es un numero.");
+        // An object stream holds no streams, and its offsets are not those of the file.
+        if (m_enFlujoObjetos)
+            fallo(QStringLiteral("Objeto no válido."));
         if (e == m_tabla->cabeza())
             fallo(noNumero);
         if (const TObjetoPDF *o = e->objeto()) {

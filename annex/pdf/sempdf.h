@@ -1,12 +1,14 @@
 #pragma once
-// The parser: the version line, the classic cross-reference sections (newest first, older ones
-// through "Prev"), the trailer and every object in use, then the document built from them.
+// The parser: the version line, the cross-reference sections (classic tables, cross-reference
+// streams or both; newest first, older ones through "Prev"), the trailer and every object in use
+// (objects held in object streams become ordinary objects), then the document built from them.
 #include "annex/pdf/alexpdf.h"
 #include "annex/pdf/objetopdf.h"
 #include "annex/pdf/tablarefcru.h"
 
 #include <memory>
 #include <set>
+#include <vector>
 
 class QIODevice;
 
@@ -34,6 +36,11 @@ private:
     void leerSubsecciones();
     void leerTrailer();
     void leerTablasRefAnteriores(int64_t desplazamiento);
+    std::unique_ptr<TDiccionario> leerFlujoRef();
+    void leerFlujoRefEn(int64_t desplazamiento);
+    void leerFlujoObjetos(int numero, const std::vector<TReferencia *> &entradas);
+    void cargar(int64_t bytes);
+    int64_t memoriaRestante() const { return m_limiteMemoria - m_memoria; }
     void enlazarReferencias(TDiccionario &dic);
     void leerObjetos();
     PObjeto leerObjetoIndirecto(const TReferencia &entrada);
@@ -50,6 +57,11 @@ private:
     TToken m_actual;
     int64_t m_entradasLeidas = 0;
     std::set<int64_t> m_seccionesLeidas;
+    // Estimated bytes held by what was read so far, and the most this file may take.
+    int64_t m_memoria = 0;
+    // Set while the objects of an object stream are read (its offsets are not the file's).
+    bool m_enFlujoObjetos = false;
+    int64_t m_limiteMemoria = 0;
 };
 
 } // namespace vv::pdf

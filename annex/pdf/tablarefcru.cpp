@@ -5,7 +5,7 @@
 
 namespace vv::pdf {
 
-TTablaRefCru::TTablaRefCru() : m_indice(std::make_unique<THashObj>())
+TTablaRefCru::TTablaRefCru()
 {
     m_entradas.push_back(std::make_unique<TReferencia>(0, 0, 65535, 'f'));
     indexar(cabeza());
@@ -14,18 +14,17 @@ TTablaRefCru::TTablaRefCru() : m_indice(std::make_unique<THashObj>())
 TTablaRefCru::~TTablaRefCru() = default;
 
 // Number and generation in 64 bits: 32 bits would wrap from object 21475 on.
-QByteArray TTablaRefCru::clave(int numero, int generacion)
+int64_t TTablaRefCru::clave(int numero, int generacion)
 {
-    return QByteArray::number(static_cast<qlonglong>(numero) * 100000 + generacion);
+    return static_cast<int64_t>(numero) * 100000 + generacion;
 }
 
-void TTablaRefCru::indexar(TReferencia *e) { m_indice->poner(clave(e->numero(), e->generacion()), e); }
+void TTablaRefCru::indexar(TReferencia *e) { m_indice.emplace(clave(e->numero(), e->generacion()), e); }
 
 void TTablaRefCru::reservar(int n)
 {
     if (n > 0 && static_cast<size_t>(n) > m_entradas.capacity())
         m_entradas.reserve(static_cast<size_t>(n));
-    m_indice->reservar(n);
 }
 
 void TTablaRefCru::anadir(std::unique_ptr<TReferencia> e)
@@ -36,9 +35,19 @@ void TTablaRefCru::anadir(std::unique_ptr<TReferencia> e)
     m_entradas.push_back(std::move(e));
 }
 
+TReferencia *TTablaRefCru::anadirObjeto(PObjeto objeto)
+{
+    auto e = std::make_unique<TReferencia>(0, cuenta(), 0, 'n');
+    e->ponerObjeto(std::move(objeto));
+    TReferencia *r = e.get();
+    indexar(r);
+    m_entradas.push_back(std::move(e));
+    return r;
+}
+
 bool TTablaRefCru::contiene(const TReferencia &e) const
 {
-    return m_indice->obtener(clave(e.numero(), e.generacion())) != nullptr;
+    return m_indice.count(clave(e.numero(), e.generacion())) > 0;
 }
 
 TReferencia *TTablaRefCru::buscar(int numero, int generacion) const
@@ -47,17 +56,15 @@ TReferencia *TTablaRefCru::buscar(int numero, int generacion) const
     // is that of 5 0) names no entry.
     if (numero < 0 || generacion < 0 || generacion > 65535)
         return cabeza();
-    if (auto *o = m_indice->obtener(clave(numero, generacion)))
-        return static_cast<TReferencia *>(o);
-    return cabeza();
+    const auto it = m_indice.find(clave(numero, generacion));
+    return it == m_indice.end() ? cabeza() : it->second;
 }
 
 void TTablaRefCru::renumerar(int primero)
 {
     for (size_t i = 1; i < m_entradas.size(); ++i)
         m_entradas[i]->renumerar(primero + static_cast<int>(i) - 1, 0);
-    m_indice = std::make_unique<THashObj>();
-    m_indice->reservar(static_cast<int>(static_cast<double>(cuenta()) * 1.2));
+    m_indice.clear();
     for (auto &e : m_entradas)
         indexar(e.get());
 }
@@ -66,7 +73,6 @@ void TTablaRefCru::fusionar(TTablaRefCru &otra)
 {
     otra.renumerar(cuenta());
     m_entradas.reserve(m_entradas.size() + otra.m_entradas.size());
-    m_indice->reservar(static_cast<int>((cuenta() + otra.cuenta()) * 1.2));
     for (size_t i = 1; i < otra.m_entradas.size(); ++i) {
         indexar(otra.m_entradas[i].get());
         m_entradas.push_back(std::move(otra.m_entradas[i]));
@@ -76,7 +82,7 @@ void TTablaRefCru::fusionar(TTablaRefCru &otra)
         m_cabezasFusionadas.push_back(std::move(h));
     otra.m_cabezasFusionadas.clear();
     otra.m_entradas.clear();
-    otra.m_indice = std::make_unique<THashObj>();
+    otra.m_indice.clear();
 }
 
 std::unique_ptr<TTablaRefCru> TTablaRefCru::copiarTabla() const

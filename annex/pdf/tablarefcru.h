@@ -4,6 +4,8 @@
 #include "annex/pdf/hashtables.h"
 #include "annex/pdf/objetopdf.h"
 
+#include <map>
+
 namespace vv::pdf {
 
 class TImagenesPDF;
@@ -18,6 +20,8 @@ public:
     // Keeps an entry in use whose number and generation are new; frees any other.
     void anadir(std::unique_ptr<TReferencia> entrada);
     bool contiene(const TReferencia &entrada) const;
+    // A new indirect object numbered after the last entry (the table must be renumbered).
+    TReferencia *anadirObjeto(PObjeto objeto);
     TReferencia *buscar(int numero, int generacion) const;
     TReferencia *cabeza() const { return m_entradas.front().get(); }
     TReferencia *entrada(int i) const { return m_entradas.at(static_cast<size_t>(i)).get(); }
@@ -35,12 +39,13 @@ public:
     void imprimir(TSalidaPDF &salida) const override;
     PObjeto copiar(TTablaRefCru &tabla) const override;
 
-    static QByteArray clave(int numero, int generacion);
+    static int64_t clave(int numero, int generacion);
 
 private:
     void indexar(TReferencia *entrada);
     std::vector<std::unique_ptr<TReferencia>> m_entradas;
-    std::unique_ptr<THashObj> m_indice;
+    // Ordered by key: lookups stay logarithmic whatever numbers the file chooses.
+    std::map<int64_t, TReferencia *> m_indice;
     // Head entries of merged tables: references to objects their table lacked still point
     // there and must stay valid (they are written 0 65535 R, as this table's own head).
     std::vector<std::unique_ptr<TReferencia>> m_cabezasFusionadas;

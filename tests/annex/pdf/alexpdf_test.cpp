@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLexico{"TwoNumbersBeforeEndobj", "12 0 endobj", {"12", "0", "endobj"}},
         CasoLexico{"ReferenceAfterANumber", "7 12 0 R", {"7", "ref 12 0"}},
         CasoLexico{"SignedNumbers", "-.5 +7 -3.25 4.", {"-0.5", "7", "-3.25", "4"}},
+        CasoLexico{"LeadingPoint", "1 .5 [.25]", {"1", "0.5", "[", "0.25", "]"}},
         CasoLexico{"EscapedParenthesis", "(a\\)b) /x", {"str (a\\)b)", "/x"}},
         CasoLexico{"BalancedParentheses", "(a(b)c)", {"str (a(b)c)"}},
         CasoLexico{"EscapedBackslashEndsTheString", "(C:\\\\) /N", {"str (C:\\\\)", "/N"}},
@@ -91,7 +92,6 @@ TEST_P(TALexPDFErrorTest, FailsWithThePositionedText)
 INSTANTIATE_TEST_SUITE_P(
     Casos, TALexPDFErrorTest,
     ::testing::Values(
-        ErrorLexico{"LeadingPoint", "1 .5", "Error en desplazamiento: 3. Caracter no válido."},
         ErrorLexico{"Brace", "{", "Error en desplazamiento: 1. Caracter no válido."},
         ErrorLexico{"UnknownWord", "1 abc ", "Error en desplazamiento: 6. Palabra no reconocida: abc"},
         ErrorLexico{"SingleGreaterThan", "> ", "Error en desplazamiento: 2. Fin de diccionario erróneo."},

@@ -98,14 +98,22 @@ TEST_F(InteropTest, ReadsWhatQpdfRewritesAndWritesAFormQpdfAccepts)
     EXPECT_TRUE(json->out.contains("Maria"));
 }
 
-TEST_F(InteropTest, RefusesCrossReferenceStreamsWithThePositionedText)
+TEST_F(InteropTest, ReadsObjectStreamsAndWritesAClassicTable)
 {
-    escribirConQt(ruta("qt.pdf"), {"Moderna"});
+    escribirConQt(ruta("qt.pdf"), {"Moderna u", "Moderna dos"});
     auto r = ejecutar("qpdf", {"--object-streams=generate", ruta("qt.pdf"), ruta("moderna.pdf")});
     ASSERT_TRUE(r && r->codigo == 0);
-    const QString t = fallo([&] { TLibPDF(ruta("moderna.pdf")); });
-    EXPECT_TRUE(t.startsWith("Error en desplazamiento: ")) << t.toStdString();
-    EXPECT_TRUE(t.endsWith(". Se esperaba un \"xref\".")) << t.toStdString();
+    TLibPDF host(vvtest::dataPath("pdf/dues.pdf"));
+    TLibPDF moderna(ruta("moderna.pdf"));
+    host.adjuntar(moderna, 1, false);
+    host.generar(ruta("sortida.pdf"));
+    comprobar(ruta("sortida.pdf"), 4, {"Dues u", "Dues dos", "Moderna u", "Moderna dos"});
+    QFile f(ruta("sortida.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray escrito = f.readAll();
+    EXPECT_FALSE(escrito.contains("/ObjStm"));
+    EXPECT_FALSE(escrito.contains("/XRef"));
+    EXPECT_TRUE(escrito.contains("\nxref\n0 "));
 }
 
 TEST_F(InteropTest, KeepsAnIncrementalUpdateAsOneSectionQpdfAccepts)

@@ -97,6 +97,43 @@ TEST(TLibPDFTest, AppendsPagesAfterOrBeforeTheHostsUnderItsPageTree)
     }
 }
 
+// The report's pages take their size and font from its own page tree, and must not take the
+// rotation the host's tree passes down.
+TEST(TLibPDFTest, AppendedPagesKeepWhatTheyInheritedAndNotWhatTheHostPassesDown)
+{
+    auto host = abrir(construir({"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 /Rotate 90 /Resources << /ProcSet [/PDF] >> >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
+    auto informe = abrir(construir({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 842 595] "
+                                    "/Resources << /Font << /F1 4 0 R >> >> >>",
+                                    "<< /Type /Page /Parent 2 0 R >>",
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Rotate 270 /Resources << >> >>"}));
+    host->adjuntar(*informe, 1, false);
+    auto releido = abrir(escrito(*host));
+    const auto *kids = releido->documento().paginas()->obtenerComo<TVector>("Kids");
+    ASSERT_EQ(kids->elementos().cuenta(), 3);
+    auto pagina = [&](int i) { return kids->elementos().item(i)->como<TRef>()->objetoComo<TDiccionario>(); };
+    auto resuelto = [](const TDiccionario *d, const char *clave) {
+        const TObjetoPDF *o = d->obtener(clave);
+        if (const auto *r = o ? o->como<TRef>() : nullptr)
+            o = r->objeto();
+        return o ? escribir(*o).simplified() : QByteArray("-");
+    };
+    EXPECT_EQ(resuelto(pagina(1), "MediaBox"), "[ 0 0 842 595 ]");
+    const auto *recursos = pagina(1)->obtenerComo<TRef>("Resources")->objetoComo<TDiccionario>();
+    ASSERT_TRUE(recursos);
+    const auto *f1 = recursos->obtenerComo<TDiccionario>("Font")->obtenerComo<TRef>("F1")->objetoComo<TDiccionario>();
+    ASSERT_TRUE(f1);
+    EXPECT_TRUE(f1->esNombre("BaseFont", "Helvetica"));
+    EXPECT_EQ(resuelto(pagina(1), "Rotate"), "0");
+    EXPECT_EQ(resuelto(pagina(2), "MediaBox"), "[ 0 0 100 100 ]");
+    EXPECT_EQ(resuelto(pagina(2), "Rotate"), "270");
+    EXPECT_EQ(resuelto(pagina(2), "Resources"), "<< >>");
+    EXPECT_EQ(resuelto(pagina(0), "Rotate"), "-") << "the host's own pages are left as they were";
+}
+
 TEST(TLibPDFTest, NamesTheFieldsOfEachAppendedCopyAfterItsNumber)
 {
     auto host = abrirFixture("dues.pdf");

@@ -169,8 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorLectura{"ObjectNumberOutOfRange",
                      construir(kBase).replace("trailer", QByteArray::number(kMaxNumeroObjeto + 1) + " 1\n0000000000 00000 f \ntrailer"),
                      "@Numero de objeto fuera de rango."},
-        ErrorLectura{"GenerationOutOfRange", construir(kBase).replace("trailer", "9 1\n0000000000 65536 f \ntrailer"),
-                     "@Numero de generacion fuera de rango."}),
+        ErrorLectura{"GenerationOutOfRange", construir(kBase).replace("trailer", "9 1\n0000000009 65536 n \ntrailer"),
+                     "@Numero de generacion fuera de rango."},
+        ErrorLectura{"Encrypted", construir(kBase, " /Encrypt << /Filter /Standard /V 1 >>"),
+                     "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo."}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST(TSemPDFLimitsTest, ReadsNestingAndObjectNumbersUpToTheirLimits)

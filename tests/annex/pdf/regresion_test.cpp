@@ -1,0 +1,130 @@
+// The shapes of real reports the library once refused, damaged or spent minutes on, made by
+// tests/data/pdf/regresion.py: each is appended to a small form within a time and memory bound,
+// or refused with its text; what is appended passes qpdf's check and keeps its text, page size
+// and rotation.
+#include "pdftestutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using pdftest::ejecutar;
+
+namespace {
+// Peak memory of the appending process: this many times the two files plus a constant (the
+// bound the README states).
+constexpr qint64 kVecesMemoria = 10;
+constexpr qint64 kMemoriaFijaKb = 64 * 1024;
+// Generous for a loaded CI machine: the slowest case takes well under a second.
+constexpr qint64 kMaxMs = 20000;
+
+const char *const kCifrado =
+    "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo.";
+
+struct Caso {
+    const char *fichero;
+    // Empty: appended; otherwise the library's text (a trailing "@" matches any offset before it).
+    const char *rechazo;
+};
+
+class RegresionTest : public ::testing::TestWithParam<Caso> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        auto r = ejecutar("python3", {vvtest::dataPath("pdf/regresion.py"), s_dir->path()});
+        s_generado = r && r->codigo == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        for (const char *eina : {"python3", "qpdf", "pdftotext", "pdfinfo"})
+            if (!ejecutar(QString::fromLatin1(eina), {QStringLiteral("--version")}))
+                GTEST_SKIP() << eina << " is not installed";
+        ASSERT_TRUE(s_generado);
+    }
+
+    static QTemporaryDir *s_dir;
+    static bool s_generado;
+};
+QTemporaryDir *RegresionTest::s_dir = nullptr;
+bool RegresionTest::s_generado = false;
+
+QByteArray texto(const QString &pdf, int desde)
+{
+    auto r = ejecutar("pdftotext", {"-f", QString::number(desde), pdf, "-"});
+    return r ? r->out : QByteArray("(pdftotext failed)");
+}
+
+// The size and rotation of every page from the given one on, without the page numbers.
+QStringList geometria(const QString &pdf, int desde)
+{
+    auto r = ejecutar("pdfinfo", {"-f", QString::number(desde), "-l", "100000", pdf});
+    QStringList out;
+    static const QRegularExpression linea(QStringLiteral("^Page\\s+\\d+ (size|rot):\\s+(.*)$"));
+    for (const QString &l : QString::fromLatin1(r ? r->out : QByteArray()).split('\n'))
+        if (auto m = linea.match(l); m.hasMatch())
+            out << m.captured(1) + ' ' + m.captured(2).trimmed();
+    return out;
+}
+} // namespace
+
+TEST_P(RegresionTest, AppendsWithinTheBoundsOrRefusesWithItsText)
+{
+    const QString informe = s_dir->filePath(QString::fromLatin1(GetParam().fichero));
+    if (!QFileInfo::exists(informe))
+        GTEST_SKIP() << "qpdf could not make " << GetParam().fichero;
+    const QString host = vvtest::dataPath("pdf/formulari.pdf");
+    const QString salida = s_dir->filePath(QStringLiteral("sortida.pdf"));
+    QFile::remove(salida);
+    auto r = ejecutar(QStringLiteral(VV_BUILD_DIR "/bin/pdf_adjuntar"), {host, informe, salida});
+    ASSERT_TRUE(r);
+    const QStringList lineas = QString::fromUtf8(r->out).trimmed().split('\n');
+    ASSERT_EQ(lineas.size(), 2) << r->out.constData() << r->err.constData();
+
+    static const QRegularExpression medida(QStringLiteral("^ms=(\\d+) rss_kb=(\\d+)$"));
+    const auto m = medida.match(lineas[1]);
+    ASSERT_TRUE(m.hasMatch()) << lineas[1].toStdString();
+    const qint64 limiteKb = kVecesMemoria * (QFileInfo(host).size() + QFileInfo(informe).size()) / 1024 + kMemoriaFijaKb;
+    EXPECT_LE(m.captured(1).toLongLong(), kMaxMs);
+    EXPECT_LE(m.captured(2).toLongLong(), limiteKb);
+
+    const QString rechazo = QString::fromUtf8(GetParam().rechazo);
+    if (!rechazo.isEmpty()) {
+        ASSERT_TRUE(lineas[0].startsWith("error: ")) << lineas[0].toStdString();
+        const QString t = lineas[0].mid(7);
+        if (rechazo.startsWith('@'))
+            EXPECT_TRUE(t.startsWith("Error en desplazamiento: ") && t.endsWith(rechazo.mid(1))) << t.toStdString();
+        else
+            EXPECT_EQ(t, rechazo);
+        EXPECT_FALSE(QFileInfo::exists(salida));
+        return;
+    }
+    ASSERT_EQ(lineas[0], "ok");
+    auto check = ejecutar("qpdf", {"--check", salida});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->codigo, 0) << check->out.constData() << check->err.constData();
+    // The form has two pages; the report's follow them unchanged.
+    EXPECT_EQ(texto(salida, 3), texto(informe, 1));
+    EXPECT_EQ(geometria(salida, 3), geometria(informe, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ficheros, RegresionTest,
+    ::testing::Values(Caso{"clasico.pdf", ""}, Caso{"inundacion.pdf", ""},
+                      Caso{"diez_millones_vectores.pdf", "@El documento necesita más memoria de la permitida."},
+                      Caso{"cifrado_rc4_40.pdf", kCifrado}, Caso{"cifrado_rc4_128.pdf", kCifrado},
+                      Caso{"cifrado_aes_256.pdf", kCifrado}, Caso{"cabeza_65536.pdf", ""},
+                      Caso{"heredados.pdf", ""}, Caso{"hibrido.pdf", ""}, Caso{"flujos_objetos.pdf", ""},
+                      Caso{"flujos_objetos_qdf.pdf", ""}),
+    [](const auto &info) {
+        std::string n = info.param.fichero;
+        n = n.substr(0, n.find('.'));
+        return n;
+    });

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Writes the PDF shapes the library once failed on, for the regression table, the fuzzer's seed
+corpus and the interoperability survey:
+
+  regresion.py OUTDIR          every file (the ten-million-array one is 20 MB)
+  regresion.py OUTDIR --small  the small ones only (the fuzzer's seeds)
+
+Files the qpdf command makes (object streams, the three encryptions) are skipped when it is
+not installed. Nothing here is kept in the repository: the tests run this script.
+"""
+import os
+import subprocess
+import sys
+import zlib
+
+from make_fixtures import pdf, stream
+
+TEXTS = [b"Informe primera", b"Informe segona", b"Informe tercera"]
+
+
+def text_page(parent, content, extra=b""):
+    return (b"<< /Type /Page /Parent %d 0 R /Contents %d 0 R" % (parent, content) + extra + b" >>")
+
+
+def content(t):
+    return stream(b"", b"BT /F1 20 Tf 72 500 Td (" + t + b") Tj ET")
+
+
+def base():
+    """Three pages of text, every attribute on the page itself."""
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>", None,
+            b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+    kids = []
+    for t in TEXTS:
+        n = len(objs) + 1
+        kids.append(b"%d 0 R" % n)
+        objs.append(text_page(2, n + 1, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >>"))
+        objs.append(content(t))
+    objs[1] = b"<< /Type /Pages /Kids [" + b" ".join(kids) + b"] /Count %d >>" % len(kids)
+    return pdf(objs)
+
+
+def inherited():
+    """Pages that take their font, landscape size, crop box and rotation from the tree above:
+    some from the root, some from an intermediate node that overrides the rotation."""
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>",
+            b"<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 3 /MediaBox [0 0 842 595] "
+            b"/CropBox [0 0 842 595] /Rotate 90 /Resources << /Font << /F1 3 0 R >> >> >>",
+            b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            text_page(2, 6),
+            b"<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 8 0 R] /Count 2 /Rotate 180 >>",
+            content(TEXTS[0]),
+            text_page(5, 9),
+            text_page(5, 10),
+            content(TEXTS[1]),
+            content(TEXTS[2])]
+    return pdf(objs)
+
+
+def head_65536():
+    """The head entry as a common cleaning tool writes it."""
+    return base().replace(b"0000000000 65535 f \n", b"0000000000 65536 f \n", 1)
+
+
+def hybrid():
+    """A classic table that leaves the pages and the font free and a cross-reference stream,
+    named by /XRefStm, that finds them in an object stream."""
+    out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
+    off = {}
+
+    def obj(n, body):
+        off[n] = len(out)
+        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
+
+    obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
+    # 3, 4 pages and 5 font in object stream 8; 6, 7 contents
+    inside = [(3, text_page(2, 6, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>")),
+              (4, text_page(2, 7, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>")),
+              (5, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]
+    obj(6, content(TEXTS[0]))
+    obj(7, content(TEXTS[1]))
+    header, bodies = b"", b""
+    for n, body in inside:
+        header += b"%d %d " % (n, len(bodies))
+        bodies += body + b"\n"
+    data = zlib.compress(header + bodies)
+    obj(8, b"<< /Type /ObjStm /N 3 /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
+        % (len(header), len(data)) + data + b"\nendstream")
+    rows = b"".join(b"\x02" + (8).to_bytes(4, "big") + i.to_bytes(2, "big") for i in range(3))
+    data = zlib.compress(rows)
+    off[9] = len(out)
+    out.extend(b"9 0 obj\n<< /Type /XRef /Size 10 /Index [3 3] /W [1 4 2] /Filter /FlateDecode "
+               b"/Length %d >>\nstream\n" % len(data) + data + b"\nendstream\nendobj\n")
+    xref = len(out)
+    # the table leaves out what the stream holds, as older readers expect of a hybrid file
+    out.extend(b"xref\n0 3\n0000000000 65535 f \n")
+    for n in (1, 2):
+        out.extend(b"%010d 00000 n \n" % off[n])
+    out.extend(b"6 4\n")
+    for n in range(6, 10):
+        out.extend(b"%010d 00000 n \n" % off[n])
+    out.extend(b"trailer\n<< /Size 10 /Root 1 0 R /XRefStm %d >>\nstartxref\n%d\n%%%%EOF\n" % (off[9], xref))
+    return bytes(out)
+
+
+def flood(count):
+    """A classic table whose entries the old index put into one narrow band of its slots: the
+    object numbers are chosen so that the hash of their keys (number * 100000, as text) falls
+    in the first 1.5 % of the table."""
+    phi = (5 ** 0.5 - 1) / 2
+    mask = 0xFFFFFFFF
+    tail = 0
+    for c in b"00000":
+        tail = (tail * 131 + c) & mask
+    p5 = pow(131, 5, 1 << 32)
+    numbers = []
+    hashes = [0] * 10  # hash of each number's decimal text, built from that of the number / 10
+    for d in range(1, 10):
+        hashes[d] = 48 + d
+    n = 10
+    while len(numbers) < count and n < 8_000_000:
+        h = (hashes[n // 10] * 131 + 48 + n % 10) & mask
+        hashes.append(h)
+        k = (h * p5 + tail) & mask
+        if k >= 1 << 31:
+            k = (1 << 32) - k
+        f = k * phi
+        if f - int(f) < 0.015:
+            numbers.append(n)
+        n += 1
+    objs = base()
+    body_end = objs.index(b"xref\n")
+    out = bytearray(objs[:body_end])
+    extra = []
+    for num in numbers:
+        extra.append((num, len(out)))
+        out.extend(b"%d 0 obj\nnull\nendobj\n" % num)
+    # keep the base's own table (objects 0..N) and add one subsection per flooding entry
+    table_end = objs.index(b"trailer\n")
+    size = max(numbers) + 1
+    xref = len(out)
+    lines = objs[body_end:table_end].split(b"\n")
+    out.extend(lines[0] + b"\n" + lines[1] + b"\n")
+    for line in lines[2:]:
+        if line:
+            out.extend(line + b"\n")
+    for num, o in extra:
+        out.extend(b"%d 1\n%010d 00000 n \n" % (num, o))
+    trailer = objs[table_end:objs.index(b"startxref")]
+    trailer = trailer.replace(b"/Size %d" % (len(lines) - 3), b"/Size %d" % size)
+    out.extend(trailer + b"startxref\n%d\n%%%%EOF\n" % xref)
+    return bytes(out)
+
+
+def arrays(count):
+    """Ten million empty arrays in one object: cheap to write, costly to hold."""
+    return pdf([b"<< /Type /Catalog /Pages 2 0 R >>",
+                b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Extra [" + b"[]" * count + b"] >>"])
+
+
+def qpdf(args, src, dst):
+    try:
+        subprocess.run(["qpdf"] + args + [src, dst], check=True, capture_output=True)
+    except FileNotFoundError:
+        return False
+    except subprocess.CalledProcessError as e:
+        # qpdf exits with 3 for warnings; the file is written all the same
+        if e.returncode != 3:
+            raise
+    return True
+
+
+def main():
+    out = sys.argv[1]
+    small = "--small" in sys.argv[2:]
+    os.makedirs(out, exist_ok=True)
+
+    def write(name, data):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+    write("clasico.pdf", base())
+    write("heredados.pdf", inherited())
+    write("cabeza_65536.pdf", head_65536())
+    write("hibrido.pdf", hybrid())
+    write("inundacion.pdf", flood(300 if small else 60000))
+    if not small:
+        write("diez_millones_vectores.pdf", arrays(10_000_000))
+    src = os.path.join(out, "clasico.pdf")
+    qpdf(["--object-streams=generate"], src, os.path.join(out, "flujos_objetos.pdf"))
+    qpdf(["--object-streams=generate", "--qdf"], src, os.path.join(out, "flujos_objetos_qdf.pdf"))
+    qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "40", "--"], src, os.path.join(out, "cifrado_rc4_40.pdf"))
+    qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "128", "--use-aes=n", "--"], src,
+         os.path.join(out, "cifrado_rc4_128.pdf"))
+    qpdf(["--encrypt", "", "p", "256", "--"], src, os.path.join(out, "cifrado_aes_256.pdf"))
+
+
+if __name__ == "__main__":
+    main()
