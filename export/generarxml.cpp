@@ -45,17 +45,6 @@ Filas filasGrid(const GridData &grid)
     return filas;
 }
 
-// Leading and trailing blanks and control characters removed.
-QString recortar(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a).unicode() <= 0x20)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() <= 0x20)
-        --b;
-    return s.mid(a, b - a);
-}
-
 // ---- Shared by the applicant and the participants ----
 
 struct Persona {
