@@ -18,6 +18,8 @@
 #include "core/widgets/controls.h"
 #include "core/xmltree.h"
 #include "export/generarxml.h"
+#include "form/codigo.h"
+#include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "shell/identidad.h"
 #include "shell/tfprincipal.h"
@@ -235,6 +237,33 @@ TEST(ServiciosShellTest, IdentityAndFolders)
         {"GetVersion", [] { return P::GetVersion(); }, "1.0"},
         {"GetRutaSolicitudes", [] { return P::GetRutaSolicitudes(); },
          QDir(carpeta.path()).filePath(u8("Sol·licituds")) + QLatin1Char('/')},
+    });
+}
+
+// The presentation helpers the annex and the online route call on the form.
+TEST(ServiciosFormTest, CodeFieldsAndWaitBar)
+{
+    form::TFPIC f;
+    const auto campos = [&] {
+        QStringList t;
+        for (int i = 1; i <= form::kCamposCodigo; ++i)
+            t << f.registry().get<TPBEditEx>(QStringLiteral("codZEVEZ_S_%1").arg(i))->text();
+        t.removeDuplicates();
+        return t.join('|');
+    };
+    comprobar({
+        {"MostrarCodigoSinBarras", [&] { form::MostrarCodigoSinBarras(f, "123456789012345"); return campos(); },
+         "VEVERIVOV 123456789012345"},
+        {"TieneCodigo", [&] { return QString::number(f.TieneCodigo()); }, "1"},
+        {"MostrarCodigo", [&] { form::MostrarCodigo(f, "9"); return campos(); }, "VEVERIVOV 9"},
+        {"LimpiarCodigo", [&] { form::LimpiarCodigo(f); return campos(); }, ""},
+        {"OcultarEspera without a wait bar", [&] { f.OcultarEspera(); return QString::number(f.FBarraEspera == nullptr); }, "1"},
+        {"MostrarEspera then OcultarEspera", [&] {
+             f.MostrarEspera("Generant PDF");
+             const bool mostrada = f.FBarraEspera != nullptr;
+             f.OcultarEspera();
+             return QString::number(mostrada) + QString::number(f.FBarraEspera == nullptr);
+         }, "11"},
     });
 }
 
