@@ -67,6 +67,14 @@ TEST(FuenteFormularioTest, ExportsTheFormsControlsGridsAndRecords)
               QStringLiteral("Persona"));
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[1]/midaempresa"), QStringLiteral("ME"));
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[1]/nom"), QStringLiteral("fitxempnom.1"));
+
+    // The other branches read the company's own address, CNAE and activity and the de minimis grid.
+    marcar(form, "pj2", false);
+    marcar(form, "sol4", true);
+    const XmlDocument otro = leer(GenerarXML(form));
+    EXPECT_EQ(valor(otro, "projecte/empreses/empresa[0]/nom"), QStringLiteral("EMPRESA"));
+    EXPECT_EQ(valor(otro, "projecte/empreses/empresa[0]/altresajuts/altreajut[1]/tipusregimaj"),
+              QStringLiteral("Minimis"));
 }
 
 TEST(FuenteFormularioTest, MissingOrMistypedComponentFailsLoudly)
