@@ -763,9 +763,15 @@ TEST(GenerarXMLTest, FailuresLeaveNoPartialFile)
 TEST(GenerarXMLTest, EveryExportReplacesTheLastOne)
 {
     TempProgramFolder carpeta;
+    carpeta.write(QStringLiteral("xml_envio.xml"), "anterior");
+    QFile(rutaXmlEnvio()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                         | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     FuentePrueba f;
     solicitanteCompleto(f);
     GenerarXML(f);
+    // A file another version left readable by everyone becomes the owner's only.
+    EXPECT_EQ(QFileInfo(rutaXmlEnvio()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
     f.textos[QStringLiteral("solproject")] = QStringLiteral("Segon");
     const QByteArray segundo = GenerarXML(f);
     EXPECT_EQ(carpeta.read(QStringLiteral("xml_envio.xml")), segundo);

@@ -67,6 +67,7 @@ TEST(ServiciosCoreTest, AmountsDatesAndTexts)
 {
     comprobar({
         {"AnosEntreFechas", [] { return AnosEntreFechas("15/07/2019", "01/01/2017"); }, "2,5"},
+        {"AnosEntreFechas a day more adds a month", [] { return AnosEntreFechas("16/07/2019", "01/01/2017"); }, "2,58"},
         {"AnosEntreFechas empty", [] { return AnosEntreFechas("", "01/01/2017"); }, "-1"},
         {"AnosEntreFechas not a date", [] { return AnosEntreFechas("31/02/2019", "01/01/2017"); }, "-1"},
         {"FormatImporte", [] { return FormatImporte(1234567.5); }, "1.234.567,50"},
@@ -135,6 +136,7 @@ TEST(ServiciosCoreTest, Validators)
         {"vPorcentaje", [&] { return porcentaje("100"); }, "ok "},
         {"vPorcentaje empty", [&] { return porcentaje(""); }, "ok "},
         {"vPorcentaje above", [&] { return porcentaje("100,01"); }, "no 2011"},
+        {"vPorcentaje letters", [&] { return porcentaje("abc"); }, "no 2011"},
         {"vPorcentaje point", [&] { return porcentaje("5.5"); }, "no 2011"},
         {"ObtenerMensajeError", [] { return QString::number(!ObtenerMensajeError("2015", "cat").isEmpty()); }, "1"},
     });
