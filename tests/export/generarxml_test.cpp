@@ -716,6 +716,43 @@ TEST(GenerarXMLTest, BadStoredDataGivesACompleteExport)
     }
 }
 
+// Records damaged at random (elements removed, texts replaced by odd ones, elements put where
+// they do not belong) still give a complete export that fits the schema.
+TEST(GenerarXMLTest, RandomlyDamagedRecordsNeverBreakTheExport)
+{
+    quint32 semilla = 12345;
+    const auto azar = [&](int n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 8) % quint32(n));
+    };
+    const QString raros[] = {QString(), QStringLiteral("abc"), QStringLiteral("-1"), QStringLiteral("S"),
+                             QStringLiteral("0,00"), QString(QChar(0x01)), QStringLiteral("pag"),
+                             QStringLiteral("R (ane)")};
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        SCOPED_TRACE(ronda);
+        FuentePrueba f;
+        conDosEmpresas(f);
+        XmlElement *anexos = f.documento.root()->find(QStringLiteral("datos"))->find(QStringLiteral("anexos"));
+        for (int dano = 0; dano < 25; ++dano) {
+            // A random element below the records.
+            XmlElement *e = anexos;
+            while (e->elementCount() > 0 && azar(4) != 0)
+                e = e->elements().at(azar(e->elementCount()));
+            if (e == anexos)
+                continue;
+            switch (azar(3)) {
+            case 0: e->parent()->removeChild(e); break;
+            case 1: e->setText(raros[azar(8)]); break;
+            default: e->appendChild(QStringLiteral("fila")).setText(raros[azar(8)]); break;
+            }
+        }
+        QByteArray bytes;
+        ASSERT_NO_THROW(bytes = ConstruirDades(f));
+        const XmlDocument doc = leer(bytes);
+        EXPECT_EQ(erroresEsquema(*doc.root()), QStringList());
+    }
+}
+
 TEST(GenerarXMLTest, FailuresLeaveNoPartialFile)
 {
     // Not a whole number: nothing is written, an earlier export stays.
