@@ -10,16 +10,21 @@ bool isXmlChar(char16_t u)
     return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u < 0xD800) || (u >= 0xE000 && u <= 0xFFFD);
 }
 
+// Runs that need no escaping are copied whole.
 void appendEscaped(QString &out, const QString &text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default: out += c;
-        }
+    const QChar *const begin = text.constData();
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = begin[i].unicode();
+        if (u != '&' && u != '<' && u != '>')
+            continue;
+        out.append(begin + run, i - run);
+        run = i + 1;
+        out += u == '&' ? QLatin1String("&amp;") : u == '<' ? QLatin1String("&lt;") : QLatin1String("&gt;");
     }
+    out.append(begin + run, n - run);
 }
 
 } // namespace
