@@ -1,6 +1,6 @@
 #include "core/base64.h"
 
-#include "core/fileutil.h"
+#include "core/atomicfile.h"
 #include "core/vverror.h"
 
 #include <zlib.h>
@@ -142,7 +142,7 @@ QByteArray TextoZlibB64(const QByteArray &bytes)
 
 QByteArray FicheroZlibB64(const QString &path)
 {
-    return TextoZlibB64(LeerFichero(path));
+    return TextoZlibB64(readWholeFile(path));
 }
 
 QByteArray ZlibB64AStream(const QByteArray &text, qsizetype maxSize)

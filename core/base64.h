@@ -41,7 +41,8 @@ inline QByteArray B64AStream(const QByteArray &text) { return DecodificaB64(text
 QByteArray TextoZlib(const QByteArray &bytes);
 QByteArray TextoZlibB64(const QByteArray &bytes);                     // "ZLIB_B64"
 inline QByteArray StreamZlibB64(const QByteArray &stream) { return TextoZlibB64(stream); }
-// The whole file compressed and encoded; throws VvError "Error leyendo archivo: <path>".
+// The whole file compressed and encoded; a file that cannot be read throws the file-open
+// error VvError "Cannot open file "<path>". <reason>".
 QByteArray FicheroZlibB64(const QString &path);
 // Base64-decodes and inflates; throws VvError "Error al descomprimir cadena ZLIB:<cause>".
 // `maxSize` bounds the inflated size (the cause then reads "data too large").

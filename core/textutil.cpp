@@ -198,6 +198,9 @@ QChar LetraNIF(qint64 n)
 
 double TextoAImporte(const QString &texto)
 {
+    // An empty field contributes nothing.
+    if (texto.isEmpty())
+        return 0.0;
     const QString limpio = QuitarPuntos(texto);
     qsizetype i = 0;
     qsizetype fin = limpio.size();

@@ -43,8 +43,8 @@ QString EscaparXML(const QString &texto);
 // The control letter of a personal tax number: position n mod 23 of "TRWAGMYFPDXBNJZSQVHLCKET".
 QChar LetraNIF(qint64 n);
 // Amount text to number: every "." is removed, then the text is read with "," as the decimal
-// separator (optional sign, optional exponent). Throws VvError("1001") when it is not a number,
-// the empty text included.
+// separator (optional sign, optional exponent). The empty text gives 0; any other text that is
+// not a number throws VvError("1001").
 double TextoAImporte(const QString &texto);
 // Shortest text with up to 15 significant digits, "," as decimal separator, no grouping:
 // 2.5 -> "2,5", 3 -> "3".

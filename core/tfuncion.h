@@ -14,7 +14,7 @@ QString FormatImporte(double valor);               // ImporteATexto
 QString QuitarPuntosImporte(const QString &texto); // QuitarPuntos
 QString QuitarCentimosCero(const QString &texto);  // QuitarDecimalesCero
 QString LimpiarImporte(const QString &texto);      // NormalizarImporte
-double StrToImporte(const QString &texto);         // TextoAImporte: throws VvError("1001")
+double StrToImporte(const QString &texto);         // TextoAImporte: 0 for "", else VvError("1001")
 
 // What the sum component needs of the form it sits on: the texts of the components the form
 // owns (not those owned by its frames), found by name without regard to case.

@@ -7,7 +7,7 @@ PKGS="cmake ninja-build g++ pkg-config make
  xvfb xauth x11-apps imagemagick poppler-utils qpdf ccache
  fonts-dejavu-core fonts-liberation2
  openjdk-17-jdk-headless libitext-java
- clang libclang-rt-14-dev locales"
+ clang libclang-rt-14-dev locales libxml2-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

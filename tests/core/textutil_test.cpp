@@ -156,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextoImporteCaso{"LeadingComma", ",99", 0.99}, TextoImporteCaso{"TrailingComma", "7,", 7},
                       TextoImporteCaso{"PointIsNeverADecimal", ".5", 5},
                       TextoImporteCaso{"Exponent", "1,5e3", 1500}, TextoImporteCaso{"NegativeExponent", "25E-2", 0.25},
-                      TextoImporteCaso{"SurroundingBlanks", " 12,5 ", 12.5}),
+                      TextoImporteCaso{"SurroundingBlanks", " 12,5 ", 12.5},
+                      TextoImporteCaso{"EmptyIsZero", "", 0}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 class TextoAImporteRefusesTest : public ::testing::TestWithParam<const char *> {};
@@ -172,7 +173,7 @@ TEST_P(TextoAImporteRefusesTest, RaisesNotANumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextoAImporteRefusesTest,
-                         ::testing::Values("", "abc", ",", ",,", "1,2,3", "12a", "1e", "-", "inf", "nan",
+                         ::testing::Values(" ", "abc", ",", ",,", "1,2,3", "12a", "1e", "-", "inf", "nan",
                                            "0x1A", "1e999", "1 000", "--1", "5%"));
 
 struct NumeroCaso {
