@@ -77,6 +77,9 @@ void ejecutar(const QString &java, const QStringList &argumentos, const QString 
     r.workingFolder = carpeta;
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
+    // The tools are short runs: the quick compiler alone starts them sooner. Passed to the
+    // launcher beside the command line, which stays as it is.
+    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=-XX:TieredStopAtLevel=1 -XX:+UseSerialGC");
     processRunner().run(r);
 }
 

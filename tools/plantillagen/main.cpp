@@ -259,7 +259,10 @@ QMap<QString, QByteArray> generar()
                 const ControlDesc *d = f.find(grid);
                 if (!d || f.pageOf(grid) != &p)
                     continue;
-                QString sec = QStringLiteral("<p class=\"apartat\"><span>") + esc(d->label.isEmpty() ? QString::fromUtf8("Activitats") : d->label)
+                const QString titulo = !d->label.isEmpty() ? d->label
+                    : QString(grid) == "act" ? QString::fromUtf8("Activitats del projecte")
+                                             : QString::fromUtf8("Entitats externes participants");
+                QString sec = QStringLiteral("<p class=\"apartat\"><span>") + esc(titulo)
                     + QStringLiteral("</span></p>\r\n")
                     + QStringLiteral("<p class=\"marca\"><span>#inicio_%1#</span></p>\r\n").arg(grid);
                 for (size_t c = 0; c < d->columns.size(); ++c) {

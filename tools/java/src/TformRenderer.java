@@ -46,6 +46,7 @@ public class TformRenderer {
         }
     }
 
+    private static final Pattern RULE = Pattern.compile("\\.([A-Za-z0-9_-]+)\\s*\\{([^}]*)\\}");
     private final Fonts fonts;
     private final Map<String, Map<String, String>> rules = new HashMap<>();
     private final Map<String, byte[]> images = new HashMap<>();
@@ -87,7 +88,7 @@ public class TformRenderer {
     private void collectStyles(org.w3c.dom.Element page) {
         for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling()) {
             if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("style")) {
-                Matcher m = Pattern.compile("\\.([A-Za-z0-9_-]+)\\s*\\{([^}]*)\\}").matcher(n.getTextContent());
+                Matcher m = RULE.matcher(n.getTextContent());
                 while (m.find()) {
                     Map<String, String> props = rules.computeIfAbsent(m.group(1), k -> new HashMap<>());
                     for (String decl : m.group(2).split(";")) {

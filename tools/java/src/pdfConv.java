@@ -74,11 +74,18 @@ public class pdfConv {
         return m == null || m.isEmpty() ? t.getClass().getSimpleName() : m;
     }
 
+    private static javax.xml.parsers.DocumentBuilder builder;
+
+    // One parser for the run (finding the implementation is slow); no DTDs, no entities.
     static org.w3c.dom.Document parse(File f) throws Exception {
-        DocumentBuilderFactory f2 = DocumentBuilderFactory.newInstance();
-        f2.setExpandEntityReferences(false);
-        f2.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
-        return f2.newDocumentBuilder().parse(f);
+        if (builder == null) {
+            DocumentBuilderFactory f2 = DocumentBuilderFactory.newInstance();
+            f2.setExpandEntityReferences(false);
+            f2.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
+            builder = f2.newDocumentBuilder();
+        }
+        builder.reset();
+        return builder.parse(f);
     }
 
     static Element child(Element parent, String name) {

@@ -96,7 +96,7 @@ public class PostProcesoCabsPies {
             PdfReader reader = new PdfReader(merged.getPath());
             PdfStamper stamper = new PdfStamper(reader, os);
             BaseFont font = font(fontsDir, false);
-            BaseFont bold = font(fontsDir, true);
+            BaseFont bold = draft != null ? font(fontsDir, true) : null;
             int pages = reader.getNumberOfPages();
             for (int i = 1; i <= pages; ++i) {
                 Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
@@ -173,12 +173,8 @@ public class PostProcesoCabsPies {
         cb.restoreState();
     }
 
+    // The standard Helvetica faces (drawn with their metric twins): no font file to read.
     static BaseFont font(String folder, boolean bold) throws Exception {
-        String name = bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf";
-        for (String c : new String[] {folder + "/liberation2/" + name, "/usr/share/fonts/truetype/liberation2/" + name}) {
-            if (new File(c).isFile())
-                return BaseFont.createFont(c, BaseFont.CP1252, BaseFont.EMBEDDED);
-        }
         return BaseFont.createFont(bold ? BaseFont.HELVETICA_BOLD : BaseFont.HELVETICA, BaseFont.CP1252,
                                    BaseFont.NOT_EMBEDDED);
     }
