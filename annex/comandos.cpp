@@ -190,19 +190,11 @@ std::unique_ptr<FormularioAnexo> formularioDe(form::TFPIC &form)
 
 const QStringList &plantillasComprobadas()
 {
-    static const QStringList k = {
-        QStringLiteral("VEVERIVOV19_formulari_pag1"),
-        QStringLiteral("VEVERIVOV19_formulari_pag2-4"),
-        QStringLiteral("VEVERIVOV19_formulari_pag6"),
-        QStringLiteral("VEVERIVOV19_formulari_pag61"),
-        QStringLiteral("VEVERIVOV19_formulari_pag7"),
-        QStringLiteral("VEVERIVOV19_formulari_pag8"),
-        QStringLiteral("VEVERIVOV19_formulariempresa_pag12-14"),
-        QStringLiteral("VEVERIVOV19_formulariempresa_pag12-14-2"),
-        QStringLiteral("VEVERIVOV19_formulariplantillasuperior_pag10"),
-        QStringLiteral("VEVERIVOV19_formulariplantillasuperior_pag15"),
-        QStringLiteral("VEVERIVOV19_formularimateixes_pag9-15"),
-    };
+    // The read order with the company pages before the measures and shared-aid pages.
+    static const QStringList k = [] {
+        const QStringList &p = plantillas();
+        return QStringList{p[0], p[1], p[2], p[3], p[4], p[5], p[9], p[10], p[7], p[8], p[6]};
+    }();
     return k;
 }
 

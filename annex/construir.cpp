@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <map>
+#include <initializer_list>
 
 namespace vv::annex {
 
@@ -91,6 +91,10 @@ private:
     void empresas(TXMLTFORMS &paquete);
     void informe(TXMLTFORMS &paquete);
     const ComponenteFormulario *componente(const QString &nombre) const;
+    // Exact replacement in `antes`, then in the applicant's shared-aid and measures pages while
+    // they are printed (when `conAdjuntas`), then in `despues`.
+    void poner(const QByteArray &m, const QByteArray &v, std::initializer_list<QByteArray *> antes, bool conAdjuntas,
+               std::initializer_list<QByteArray *> despues);
     bool marcado(const QString &nombre) const
     {
         const ComponenteFormulario *c = componente(nombre);
@@ -116,6 +120,19 @@ const ComponenteFormulario *Relleno::componente(const QString &nombre) const
         if (c.nombre == nombre)
             return &c;
     return nullptr;
+}
+
+void Relleno::poner(const QByteArray &m, const QByteArray &v, std::initializer_list<QByteArray *> antes,
+                    bool conAdjuntas, std::initializer_list<QByteArray *> despues)
+{
+    for (QByteArray *pg : antes)
+        pg->replace(m, v);
+    if (conAdjuntas && m_sol2)
+        p.mateixesSol.replace(m, v);
+    if (conAdjuntas && m_sol4_2)
+        p.medidasSol.replace(m, v);
+    for (QByteArray *pg : despues)
+        pg->replace(m, v);
 }
 
 void Relleno::cargar()
@@ -183,13 +200,7 @@ void Relleno::edit(const ComponenteFormulario &c)
     const QByteArray m = marca(c.nombre);
     if (c.nombre == QLatin1String("codZEVEZ_S_1")) {
         if (m_borrador) {
-            for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag61, &p.pag6, &p.pag7})
-                pg->replace(m, QByteArray());
-            if (m_sol2)
-                p.mateixesSol.replace(m, QByteArray());
-            if (m_sol4_2)
-                p.medidasSol.replace(m, QByteArray());
-            p.pag8.replace(m, QByteArray());
+            poner(m, QByteArray(), {&p.pag1, &p.pag24, &p.pag61, &p.pag6, &p.pag7}, true, {&p.pag8});
             return;
         }
         p.pag1.replace(m, valorPagina(QStringLiteral("VEVERIVOV ")
@@ -198,12 +209,7 @@ void Relleno::edit(const ComponenteFormulario &c)
     const QByteArray v = valorPagina(c.texto);
     reemplazarSinCaso(p.pag1, m, v);
     reemplazarSinCaso(p.pag24, m, v);
-    for (QByteArray *pg : {&p.pag61, &p.pag6, &p.pag7})
-        pg->replace(m, v);
-    if (m_sol2)
-        p.mateixesSol.replace(m, v);
-    if (m_sol4_2)
-        p.medidasSol.replace(m, v);
+    poner(m, v, {&p.pag61, &p.pag6, &p.pag7}, true, {});
     reemplazarSinCaso(p.pag8, m, v);
 }
 
@@ -247,17 +253,9 @@ void Relleno::componentes()
         case Tipo::Edit:
             edit(c);
             break;
-        case Tipo::Check: {
-            const QByteArray v = c.marcado ? "S" : "N";
-            for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag7})
-                pg->replace(m, v);
-            if (m_sol2)
-                p.mateixesSol.replace(m, v);
-            if (m_sol4_2)
-                p.medidasSol.replace(m, v);
-            p.pag8.replace(m, v);
+        case Tipo::Check:
+            poner(m, c.marcado ? "S" : "N", {&p.pag1, &p.pag24, &p.pag6, &p.pag7}, true, {&p.pag8});
             break;
-        }
         case Tipo::Memo: {
             QList<QByteArray *> paginas = {&p.pag1, &p.pag24};
             if (m_sol4_2)
@@ -267,16 +265,9 @@ void Relleno::componentes()
                     RellenarLineas(c.texto, m, *pg);
             break;
         }
-        case Tipo::Combo: {
-            const QByteArray v = valorPagina(c.texto);
-            for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag7})
-                pg->replace(m, v);
-            if (m_sol2)
-                p.mateixesSol.replace(m, v);
-            if (m_sol4_2)
-                p.medidasSol.replace(m, v);
+        case Tipo::Combo:
+            poner(m, valorPagina(c.texto), {&p.pag1, &p.pag24, &p.pag6, &p.pag7}, true, {});
             break;
-        }
         case Tipo::Grid:
             grid(c);
             break;

@@ -210,27 +210,31 @@ void RellenarSeccionesGrid(const GridData &grid, QByteArray &pagina)
     pagina.replace(s, t + b.size() - s, copias);
 }
 
-QByteArray ExtraerEstilo(const QByteArray &pagina)
+namespace {
+// Start and length of the style block, or a negative start.
+std::pair<qsizetype, qsizetype> bloqueEstilo(const QByteArray &pagina)
 {
     const qsizetype s = pagina.indexOf("<style>");
-    if (s < 0)
-        return {};
-    const qsizetype e = pagina.indexOf("</style>", s);
+    const qsizetype e = s < 0 ? -1 : pagina.indexOf("</style>", s);
     if (e < 0)
-        return {};
-    return pagina.mid(s, e + 8 - s);
+        return {-1, 0};
+    return {s, e + 8 - s};
+}
+} // namespace
+
+QByteArray ExtraerEstilo(const QByteArray &pagina)
+{
+    const auto [s, n] = bloqueEstilo(pagina);
+    return s < 0 ? QByteArray() : pagina.mid(s, n);
 }
 
 QByteArray ReemplazarEstilo(const QByteArray &pagina, const QByteArray &estilo)
 {
-    const qsizetype s = pagina.indexOf("<style>");
+    const auto [s, n] = bloqueEstilo(pagina);
     if (s < 0)
         return pagina;
-    const qsizetype e = pagina.indexOf("</style>", s);
-    if (e < 0)
-        return pagina;
     QByteArray r = pagina;
-    r.replace(s, e + 8 - s, estilo);
+    r.replace(s, n, estilo);
     return r;
 }
 
