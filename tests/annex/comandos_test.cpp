@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -264,6 +266,33 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
               error("Comprovi que l'arxiu\r'" + QDir::cleanPath(pdf("Prova.pdf")) + "'\rno estiga sent utilitzat."));
     EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(abridor.abiertos.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The submitted package's first page, converted by the real tools: its barcode picture reads
+// back as the application code and the control code.
+TEST_F(Comandos, SubmissionBarcodeReadsBack)
+{
+    if (!hayJava() || QStandardPaths::findExecutable("zbarimg").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools, poppler or zbar";
+    std::unique_ptr<TXMLTFORMS> envio = anexo.ConstruirFormularios(*form, false, kCodigo);
+    TXMLTFORMS pagina1;
+    pagina1.anadirDocumento(envio->documento(0)->texto());
+    const QString salida = pdf("envio.pdf");
+    pagina1.generarPDF(QStandardPaths::findExecutable("java"), carpeta.path() + "/java/", salida, false, "VEVERIVOV " + kCodigo);
+    ejecutar("pdfimages", {"-f", "1", "-l", "1", "-j", salida, carpeta.path() + "/img"});
+    QStringList imagenes = QDir(carpeta.path()).entryList({"img-*"}, QDir::Files);
+    ASSERT_EQ(imagenes.size(), 1);
+    // zbar wants a quiet zone: pad the picture with white.
+    QImage img(carpeta.path() + "/" + imagenes.first());
+    QImage marco(img.width() + 40, img.height() + 40, QImage::Format_RGB32);
+    marco.fill(Qt::white);
+    QPainter(&marco).drawImage(20, 20, img);
+    ASSERT_TRUE(marco.save(carpeta.path() + "/marco.png"));
+    EXPECT_EQ(ejecutar("zbarimg", {"-q", "--raw", carpeta.path() + "/marco.png"}).trimmed(), "DIR19-" + kCodigo);
 }
 
 } // namespace
