@@ -1,3 +1,4 @@
+#include "annex/comandos.h"
 #include "annex/comprobadorpdf.h"
 #include "core/widgets/messageboxprompter.h"
 #include "dialogs/tfayuda00.h"
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     vv::form::instalarPartesFormulario();
     // The attached project report's second opinion: the in-house PDF library.
     vv::annex::instalarComprobadorPDF();
+    // The draft and the final annex.
+    vv::annex::instalarAnexo();
     const std::unique_ptr<vv::shell::ShellServices> servicios = vv::form::crearServiciosFormulario();
     vv::shell::OnlineRoute ruta;
     const int status = vv::shell::ejecutarAplicacion(app, *servicios, ruta, inicio, [] { vv::dialogs::Fpobl(); });

@@ -54,6 +54,12 @@ int QProcessRunner::run(const ProcessRequest &request)
     process.setArguments(request.arguments);
     if (!request.workingFolder.isEmpty())
         process.setWorkingDirectory(request.workingFolder);
+    if (!request.environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &e : request.environment)
+            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(env);
+    }
     // The tools answer through files; their console output is passed through, not read.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QIODevice::WriteOnly);

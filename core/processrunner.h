@@ -13,6 +13,7 @@ struct ProcessRequest {
     QString workingFolder;         // empty: the current folder
     bool hidden = true;            // show mode 0 (hidden) or 1 (normal); no effect here
     int timeoutMs = 30 * 60 * 1000; // a generous limit; the program is killed beyond it
+    QStringList environment;       // "NAME=value" entries added to the inherited environment
 };
 
 class ProcessRunner {

@@ -614,8 +614,15 @@ bool TFPIC::eventFilter(QObject *watched, QEvent *event)
     return desplazar(box, notches);
 }
 
-void TFPIC::GenerarPDF(bool, TXMLTFORMS *) { prompter().info(shell::funcionNoDisponible()); }
+ParteAnexo &TFPIC::parteAnexo() const
+{
+    if (!m_anexo)
+        throw VvError(QString::fromUtf8("La generació de l'annex no està instal·lada en aquest formulari."));
+    return *m_anexo;
+}
 
-void TFPIC::GenerarPDFDefinitivo() { prompter().info(shell::funcionNoDisponible()); }
+void TFPIC::GenerarPDF(bool borrador, TXMLTFORMS *paquete) { parteAnexo().GenerarPDF(*this, borrador, paquete); }
+
+void TFPIC::GenerarPDFDefinitivo() { parteAnexo().GenerarPDFDefinitivo(*this); }
 
 } // namespace vv::form

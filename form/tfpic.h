@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/builder.h"
+#include "form/parteanexo.h"
 #include "form/tfsolicitud.h"
 
 #include <QPointer>
@@ -143,10 +144,12 @@ public:
     bool PuedeContinuar() override;
     // True when a save now would store the same contents as the last load or save.
     bool SinCambios() override;
-    // The draft and the final annex: until the annex generation is part of the program, the
-    // user is told that the function is not available yet.
+    // The annex commands, run by the installed annex part (VvError when none is installed). The
+    // package building is reached through parteAnexo(), where the package type is known.
     void GenerarPDF(bool borrador, TXMLTFORMS *paquete) override;
     void GenerarPDFDefinitivo() override;
+    void setParteAnexo(std::unique_ptr<ParteAnexo> parte) { m_anexo = std::move(parte); }
+    ParteAnexo &parteAnexo() const;
 
     void GenerarSolicitud() override;
     void Desbloquear() override;
@@ -203,6 +206,7 @@ private:
     }
 
     ComponentRegistry m_registry;
+    std::unique_ptr<ParteAnexo> m_anexo;
     TFrame_empresas *m_frame = nullptr;
     QTabWidget *m_pages = nullptr;
     FormHost *m_formHost = nullptr;

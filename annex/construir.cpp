@@ -1,0 +1,438 @@
+#include "annex/construir.h"
+
+#include "annex/textoplantilla.h"
+#include "core/base64.h"
+#include "core/code128.h"
+#include "core/cp1252.h"
+#include "core/programfolder.h"
+#include "core/tcrypto.h"
+#include "core/textutil.h"
+#include "core/vverror.h"
+#include "core/xmltree.h"
+#include "form/description.h"
+#include "shell/identidad.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <initializer_list>
+
+namespace vv::annex {
+
+FormularioAnexo::~FormularioAnexo() = default;
+
+const QStringList &plantillas()
+{
+    static const QStringList k = {
+        QStringLiteral("VEVERIVOV19_formulari_pag1"),
+        QStringLiteral("VEVERIVOV19_formulari_pag2-4"),
+        QStringLiteral("VEVERIVOV19_formulari_pag6"),
+        QStringLiteral("VEVERIVOV19_formulari_pag61"),
+        QStringLiteral("VEVERIVOV19_formulari_pag7"),
+        QStringLiteral("VEVERIVOV19_formulari_pag8"),
+        QStringLiteral("VEVERIVOV19_formularimateixes_pag9-15"),
+        QStringLiteral("VEVERIVOV19_formulariplantillasuperior_pag10"),
+        QStringLiteral("VEVERIVOV19_formulariplantillasuperior_pag15"),
+        QStringLiteral("VEVERIVOV19_formulariempresa_pag12-14"),
+        QStringLiteral("VEVERIVOV19_formulariempresa_pag12-14-2"),
+    };
+    return k;
+}
+
+namespace {
+
+using Tipo = ComponenteFormulario::Tipo;
+
+QByteArray marca(const QString &nombre)
+{
+    return cp1252::encode(QLatin1Char('#') + nombre + QLatin1Char('#'));
+}
+
+// The pages of one filling run.
+struct Paginas {
+    QByteArray pag1, pag24, pag6, pag61, pag7, pag8, mateixes, sup10, sup15, empresa, empresaLarga;
+    QByteArray medidasSol, mateixesSol;
+};
+
+const XmlElement *hijo(const XmlElement *e, const char *nombre)
+{
+    return e ? e->find(QLatin1String(nombre)) : nullptr;
+}
+
+QString textoHijo(const XmlElement *e, const char *nombre)
+{
+    const XmlElement *h = hijo(e, nombre);
+    return h ? h->text() : QString();
+}
+
+void sombrear(QByteArray &estilo, const QByteArray &pagina, const QStringList &marcas)
+{
+    for (const QString &m : marcas)
+        SombrearCelda(estilo, pagina, cp1252::encode(m));
+}
+
+class Relleno {
+public:
+    Relleno(FormularioAnexo &form, bool borrador, const QString &codigo, bool conBarras)
+        : m_form(form), m_borrador(borrador), m_codigo(codigo), m_conBarras(conBarras)
+    {
+    }
+
+    std::unique_ptr<TXMLTFORMS> ejecutar();
+
+private:
+    void cargar();
+    void estiloPag1();
+    void sombrearPag24();
+    void exportacion();
+    void componentes();
+    void edit(const ComponenteFormulario &c);
+    void grid(const ComponenteFormulario &c);
+    void empresas(TXMLTFORMS &paquete);
+    void informe(TXMLTFORMS &paquete);
+    const ComponenteFormulario *componente(const QString &nombre) const;
+    // Exact replacement in `antes`, then in the applicant's shared-aid and measures pages while
+    // they are printed (when `conAdjuntas`), then in `despues`.
+    void poner(const QByteArray &m, const QByteArray &v, std::initializer_list<QByteArray *> antes, bool conAdjuntas,
+               std::initializer_list<QByteArray *> despues);
+    bool marcado(const QString &nombre) const
+    {
+        const ComponenteFormulario *c = componente(nombre);
+        return c && c->marcado;
+    }
+    QString codigoCabecera() const
+    {
+        return textoHijo(hijo(m_form.solicitud(), "cabecera"), "codigoZEVEZ");
+    }
+
+    FormularioAnexo &m_form;
+    bool m_borrador;
+    QString m_codigo;
+    bool m_conBarras;
+    Paginas p;
+    QList<ComponenteFormulario> m_componentes;
+    bool m_sol2 = false, m_sol4_2 = false;
+};
+
+const ComponenteFormulario *Relleno::componente(const QString &nombre) const
+{
+    for (const ComponenteFormulario &c : m_componentes)
+        if (c.nombre == nombre)
+            return &c;
+    return nullptr;
+}
+
+void Relleno::poner(const QByteArray &m, const QByteArray &v, std::initializer_list<QByteArray *> antes,
+                    bool conAdjuntas, std::initializer_list<QByteArray *> despues)
+{
+    for (QByteArray *pg : antes)
+        pg->replace(m, v);
+    if (conAdjuntas && m_sol2)
+        p.mateixesSol.replace(m, v);
+    if (conAdjuntas && m_sol4_2)
+        p.medidasSol.replace(m, v);
+    for (QByteArray *pg : despues)
+        pg->replace(m, v);
+}
+
+void Relleno::cargar()
+{
+    const TCrypto crypto;
+    QList<QByteArray *> destino = {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8,
+                                   &p.mateixes, &p.sup10, &p.sup15, &p.empresa, &p.empresaLarga};
+    for (int i = 0; i < plantillas().size(); ++i)
+        *destino[i] = crypto.decryptFile(programPath(QStringLiteral("Plantillas/") + plantillas()[i]
+                                                     + QStringLiteral(".bd")));
+}
+
+void Relleno::estiloPag1()
+{
+    p.pag1.replace(".texto0{white-space:pre;}",
+                   ".texto0{white-space:pre;}\r\n.textomio1{white-space:pre;font-family:Courier New;font-size:10pt;}");
+    if (m_borrador)
+        p.pag1.replace(".buttonimprimir{", ".buttonimprimir{display:none;");
+}
+
+void Relleno::sombrearPag24()
+{
+    QByteArray estilo = ExtraerEstilo(p.pag24);
+    if (marcado(QStringLiteral("pj1")))
+        sombrear(estilo, p.pag24, {"#dadesnom_2#", "#dadessigla_1#", "#dadesdirecc_2#", "#dadescp_1#",
+                                   "#dadesmunici_1#", "#dadescomarca_1#", "#dadestel1_1#", "#dadesact1_1#",
+                                   "#dadescnae_1#"});
+    const ComponenteFormulario *tipus = componente(QStringLiteral("dadestipus"));
+    const QString t = tipus ? tipus->texto.trimmed() : QString();
+    if (t == QString::fromUtf8("Agrupació amb personalitat jurídica pròpia (Constituïda)")
+        || t == QString::fromUtf8("Agrupació amb personalitat jurídica pròpia (en fase constitució)"))
+        sombrear(estilo, p.pag24, {"#dadesempresa#"});
+    else
+        sombrear(estilo, p.pag24, {"#dadesnatu#"});
+    const ComponenteFormulario *sub = componente(QStringLiteral("projsubsector"));
+    if (sub && sub->tag == 5)
+        sombrear(estilo, p.pag24, {"#projsubsector#"});
+    if (!(marcado(QStringLiteral("prop1")) && !marcado(QStringLiteral("prop2"))))
+        for (int n = 1; n <= 5; ++n)
+            sombrear(estilo, p.pag24, {QStringLiteral("#nomproto%1#").arg(n), QStringLiteral("#dataproto%1#").arg(n),
+                                       QStringLiteral("#costproto%1#").arg(n), QStringLiteral("#previproto%1#").arg(n)});
+    const ComponenteFormulario *mida = componente(QStringLiteral("dadesmida"));
+    if (mida && mida->indice == 4) {
+        sombrear(estilo, p.pag24, {"#dadesiae#", "#GridCapital_1#", "#GridCapital_2#", "#GridCapital_3#",
+                                   "#GridCapital_4#"});
+    } else {
+        ColorCheck(estilo, QStringLiteral("ep1"), QStringLiteral("#EFEFEF"));
+        ColorCheck(estilo, QStringLiteral("ep2"), QStringLiteral("#EFEFEF"));
+    }
+    p.pag24 = ReemplazarEstilo(p.pag24, estilo);
+}
+
+void Relleno::exportacion()
+{
+    if (m_borrador) {
+        p.pag1.replace("#xmlexp#", QByteArray());
+        return;
+    }
+    // Characters outside Windows-1252 cannot stand in the page; the sent export keeps them.
+    p.pag1.replace("#xmlexp#", valorPagina(QString::fromUtf8(m_form.exportacion())));
+}
+
+void Relleno::edit(const ComponenteFormulario &c)
+{
+    const QByteArray m = marca(c.nombre);
+    if (c.nombre == QLatin1String("codZEVEZ_S_1")) {
+        if (m_borrador) {
+            poner(m, QByteArray(), {&p.pag1, &p.pag24, &p.pag61, &p.pag6, &p.pag7}, true, {&p.pag8});
+            return;
+        }
+        p.pag1.replace(m, valorPagina(QStringLiteral("VEVERIVOV ")
+                                      + (m_codigo.isEmpty() ? codigoCabecera() : m_codigo)));
+    }
+    const QByteArray v = valorPagina(c.texto);
+    reemplazarSinCaso(p.pag1, m, v);
+    reemplazarSinCaso(p.pag24, m, v);
+    poner(m, v, {&p.pag61, &p.pag6, &p.pag7}, true, {});
+    reemplazarSinCaso(p.pag8, m, v);
+}
+
+void Relleno::grid(const ComponenteFormulario &c)
+{
+    if (!c.grid)
+        return;
+    const QString &n = c.nombre;
+    const QByteArray m = marca(n + QStringLiteral("_1"));
+    if (n == QLatin1String("act") || n == QLatin1String("aep")) {
+        RellenarSeccionesGrid(*c.grid, p.pag24);
+    } else if (QStringList{"dpc", "dcd2", "dad", "dce", "ddg", "dmi", "ddv1", "daud", "dpcp"}.contains(n)) {
+        RellenarFilasGrid(*c.grid, m, p.pag8);
+    } else if (n == QLatin1String("dsp")) {
+        RellenarFilasGrid(*c.grid, m, p.pag61);
+    } else if (n == QLatin1String("gridResumActivitats")) {
+        RellenarFilasGrid(*c.grid, m, p.pag24);
+        RellenarFilasGrid(*c.grid, m, p.pag6);
+    } else if (n == QLatin1String("gridResActSol")) {
+        RellenarFilasGrid(*c.grid, m, p.pag24);
+        RellenarFilasGrid(*c.grid, m, p.pag7);
+    } else if (n == QLatin1String("mem2_5")) {
+        if (m_sol2)
+            RellenarFilasGrid(*c.grid, m, p.mateixesSol);
+    } else if (n == QLatin1String("gridResActPar")) {
+        RellenarFilasGrid(*c.grid, m, p.pag24);
+        RellenarFilasGrid(*c.grid, m, p.empresa);
+        RellenarFilasGrid(*c.grid, m, p.empresaLarga);
+    } else if (n == QLatin1String("mem2_6") || n == QLatin1String("mem2_7") || n == QLatin1String("mem2_8")) {
+        // not printed
+    } else {
+        RellenarFilasGrid(*c.grid, m, p.pag24);
+    }
+}
+
+void Relleno::componentes()
+{
+    for (const ComponenteFormulario &c : m_componentes) {
+        const QByteArray m = marca(c.nombre);
+        switch (c.tipo) {
+        case Tipo::Edit:
+            edit(c);
+            break;
+        case Tipo::Check:
+            poner(m, c.marcado ? "S" : "N", {&p.pag1, &p.pag24, &p.pag6, &p.pag7}, true, {&p.pag8});
+            break;
+        case Tipo::Memo: {
+            QList<QByteArray *> paginas = {&p.pag1, &p.pag24};
+            if (m_sol4_2)
+                paginas << &p.medidasSol;
+            for (QByteArray *pg : paginas)
+                if (!ExtraerParrafo(m, *pg).isEmpty())
+                    RellenarLineas(c.texto, m, *pg);
+            break;
+        }
+        case Tipo::Combo:
+            poner(m, valorPagina(c.texto), {&p.pag1, &p.pag24, &p.pag6, &p.pag7}, true, {});
+            break;
+        case Tipo::Grid:
+            grid(c);
+            break;
+        }
+    }
+}
+
+void Relleno::empresas(TXMLTFORMS &paquete)
+{
+    const XmlElement *anexos = hijo(hijo(m_form.solicitud(), "datos"), "anexos");
+    if (!anexos)
+        return;
+    const form::OwnerDesc &marco = form::companyPages();
+    const form::ControlDesc *soltip = marco.find(QStringLiteral("fitxempsoltip"));
+    const QList<XmlElement *> lista = anexos->elements(QStringLiteral("anexo"));
+    for (int k = 0; k < lista.size(); ++k) {
+        const XmlElement *anexo = lista[k];
+        if (textoHijo(anexo, "id").contains(QLatin1String("pag")))
+            continue;
+        const XmlElement *datos = hijo(anexo, "datos_anexo");
+        const QList<XmlElement *> campos =
+            hijo(datos, "campos") ? hijo(datos, "campos")->elements(QStringLiteral("campo")) : QList<XmlElement *>();
+        const QList<XmlElement *> tablas =
+            hijo(datos, "tablas") ? hijo(datos, "tablas")->elements(QStringLiteral("tabla")) : QList<XmlElement *>();
+        const XmlElement *capital = nullptr;
+        const XmlElement *mem27 = nullptr;
+        for (const XmlElement *t : tablas) {
+            if (!capital && textoHijo(t, "id") == QLatin1String("GridCapital_par"))
+                capital = t;
+            if (!mem27 && textoHijo(t, "id") == QLatin1String("mem2_7"))
+                mem27 = t;
+        }
+        const qsizetype filas = hijo(capital, "filas") ? hijo(capital, "filas")->elements(QStringLiteral("fila")).size() : 0;
+        QByteArray pagina = filas >= 9 ? p.empresaLarga : p.empresa;
+
+        QByteArray estilo = ExtraerEstilo(pagina);
+        sombrear(estilo, pagina, {"#fitxempporccapital#"});
+        for (const XmlElement *campo : campos) {
+            const QString n = textoHijo(campo, "nombre"), v = textoHijo(campo, "valor");
+            if (n == QLatin1String("fitxemppj2") && v == QLatin1String("N"))
+                sombrear(estilo, pagina, {"#fitxempdadesnom_2#", "#fitxempdadessigla_1#", "#fitxempdadesdirecc_2#",
+                                          "#fitxempdadescp_1#", "#fitxempdadesmunici_1#", "#fitxempdadescomarca_1#",
+                                          "#fitxempdadescnae_1#", "#fitxempdadesact1_1#", "#fitxempdadestel1_1#"});
+            else if (n == QLatin1String("fitxempsoltip") && v == QLatin1String("4"))
+                sombrear(estilo, pagina, {"#fitxempiae#", "#GridCapital_par_1#", "#GridCapital_par_2#",
+                                          "#GridCapital_par_3#", "#GridCapital_par_4#"});
+            else if (n == QLatin1String("fitxempsoltip")) {
+                ColorCheck(estilo, QStringLiteral("fep1"), QStringLiteral("#EFEFEF"));
+                ColorCheck(estilo, QStringLiteral("fep2"), QStringLiteral("#EFEFEF"));
+            }
+        }
+        pagina = ReemplazarEstilo(pagina, estilo);
+
+        QByteArray medidas = p.sup15;
+        QByteArray mateixes = p.mateixes;
+        bool fsol2 = false, fsol4_2 = false;
+        pagina.replace("#fitxempnum#", QByteArray::number(k + 1));
+        for (const XmlElement *campo : campos) {
+            const QString n = textoHijo(campo, "nombre"), v = textoHijo(campo, "valor");
+            const QByteArray m = marca(n);
+            const form::ControlDesc *d = marco.find(n);
+            if (n == QLatin1String("fitxempsoltip")) {
+                QString item;
+                if (!v.isEmpty()) {
+                    const std::optional<int> i = TextoAEntero(v);
+                    if (!i)
+                        throw VvError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+                    if (!soltip || *i < 0 || *i >= soltip->items.size())
+                        throw VvError(QStringLiteral("List index out of bounds (%1)").arg(*i));
+                    item = soltip->items[*i];
+                }
+                pagina.replace(m, cp1252::encode(item));
+            } else if (d && d->kind == form::Kind::Check) {
+                pagina.replace(m, valorPagina(v));
+                if (n == QLatin1String("fsol2") && v == QLatin1String("S"))
+                    fsol2 = true;
+                if (n == QLatin1String("fsol4_2") && v == QLatin1String("S"))
+                    fsol4_2 = true;
+            } else if (d && d->kind == form::Kind::Memo) {
+                // A company memo is shown as the applicant's are: one paragraph per line.
+                if (!ExtraerParrafo(m, pagina).isEmpty())
+                    RellenarLineas(v, m, pagina);
+                else
+                    pagina.replace(m, valorPagina(v));
+            } else {
+                pagina.replace(m, valorPagina(v));
+            }
+            medidas.replace(m, valorPagina(v));
+            if (n.startsWith(QLatin1String("mem2_7"), Qt::CaseInsensitive)) {
+                QString n2 = n;
+                n2.replace(QLatin1String("mem2_7"), QLatin1String("mem2_5"));
+                mateixes.replace(marca(n2), valorPagina(v));
+            }
+        }
+        for (const XmlElement *t : tablas) {
+            const QString id = textoHijo(t, "id");
+            if (id == QLatin1String("mem2_7") || id == QLatin1String("mem2_8") || id == QLatin1String("mem2_9"))
+                continue;
+            RellenarFilasTabla(*t, marca(id + QStringLiteral("_1")), id, pagina);
+        }
+        paquete.anadirDocumento(pagina);
+        if (fsol2) {
+            if (mem27)
+                RellenarFilasTabla(*mem27, "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
+            paquete.anadirDocumento(mateixes);
+        }
+        if (fsol4_2)
+            paquete.anadirDocumento(medidas);
+    }
+}
+
+void Relleno::informe(TXMLTFORMS &paquete)
+{
+    if (m_borrador && m_codigo.isEmpty())
+        return;
+    const ComponenteFormulario *ruta = componente(QStringLiteral("ruta"));
+    if (!ruta || ruta->texto.isEmpty())
+        return;
+    // Only a file of the document's own folder is packed, whatever folders the stored name holds.
+    const QString nombre = QFileInfo(QString(ruta->texto).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const QString fichero = shell::identidad::carpetaSolicitud(m_form.nombreSolicitud()) + QLatin1Char('/') + nombre;
+    paquete.anadirAnexo(nombre, FicheroZlibB64(fichero), 3);
+}
+
+std::unique_ptr<TXMLTFORMS> Relleno::ejecutar()
+{
+    m_componentes = m_form.componentes();
+    m_sol2 = marcado(QStringLiteral("sol2"));
+    m_sol4_2 = marcado(QStringLiteral("sol4_2"));
+    cargar();
+    estiloPag1();
+    p.medidasSol = p.sup10;
+    p.mateixesSol = p.mateixes;
+    sombrearPag24();
+    exportacion();
+    componentes();
+
+    auto paquete = std::make_unique<TXMLTFORMS>();
+    if (m_conBarras && !m_borrador) {
+        QImage imagen(300, 37, QImage::Format_RGB32);
+        CodBarras128(imagen, shell::identidad::GetAplicacion() + QLatin1Char('-') + codigoCabecera());
+        p.pag1 = IncrustarImagen(p.pag1, QStringLiteral("codigobarras.jpg"), imagen);
+    }
+    for (const QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})
+        paquete->anadirDocumento(*pg);
+    if (m_sol2)
+        paquete->anadirDocumento(p.mateixesSol);
+    if (m_sol4_2)
+        paquete->anadirDocumento(p.medidasSol);
+    empresas(*paquete);
+    informe(*paquete);
+    return paquete;
+}
+
+} // namespace
+
+std::unique_ptr<TXMLTFORMS> ConstruirFormularios(FormularioAnexo &form, bool borrador, const QString &codigo)
+{
+    return Relleno(form, borrador, codigo, true).ejecutar();
+}
+
+std::unique_ptr<TXMLTFORMS> ConstruirFormulariosSinCodigo(FormularioAnexo &form, bool borrador,
+                                                           const QString &codigo)
+{
+    return Relleno(form, borrador, codigo, false).ejecutar();
+}
+
+} // namespace vv::annex

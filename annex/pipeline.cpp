@@ -1,0 +1,288 @@
+#include "annex/pipeline.h"
+
+#include "annex/pdf/libpdf.h"
+#include "annex/tforms.h"
+#include "core/cp1252.h"
+#include "core/fileutil.h"
+#include "core/processrunner.h"
+#include "core/prompter.h"
+#include "core/vverror.h"
+#include "core/xmltree.h"
+#include "form/carpetadocumento.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <optional>
+
+namespace vv::annex {
+
+namespace {
+
+const QString kPdfConvCp = QStringLiteral(
+    ".:pdfConv.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:jdom.jar:xercesImpl.jar:xml-apis.jar:"
+    "saxpath.jar:jaxen-core.jar:jaxen-jdom.jar");
+const QString kPaginaCp = QStringLiteral(".:PaginaZEVEZ.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar");
+
+// A tool that runs longer than this is taken for hung and stopped.
+constexpr int kLimiteHerramientaMs = 10 * 60 * 1000;
+
+QString sinSeparadorFinal(QString carpeta)
+{
+    carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (carpeta.size() > 1 && carpeta.endsWith(QLatin1Char('/')))
+        carpeta.chop(1);
+    return carpeta;
+}
+
+// Deletes the registered work files when the run ends, in registration order.
+class FicherosTrabajo {
+public:
+    ~FicherosTrabajo()
+    {
+        for (const QString &f : m_ficheros)
+            QFile::remove(f);
+    }
+    void registrar(const QString &f) { m_ficheros << f; }
+
+private:
+    QStringList m_ficheros;
+};
+
+void escribir(const QString &ruta, const QByteArray &bytes)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw VvError(QStringLiteral("Cannot create file \"%1\". %2").arg(ruta, f.errorString()));
+}
+
+std::optional<XmlDocument> CargarComApp(const QString &ruta)
+{
+    try {
+        return XmlDocument::parse(LeerFichero(ruta));
+    } catch (const VvError &) {
+        return std::nullopt;
+    }
+}
+
+void ejecutar(const QString &java, const QStringList &argumentos, const QString &carpeta)
+{
+    ProcessRequest r;
+    r.program = java;
+    r.arguments = argumentos;
+    r.workingFolder = carpeta;
+    r.hidden = true;
+    r.timeoutMs = kLimiteHerramientaMs;
+    // The tools are short runs: the quick compiler alone starts them sooner. Passed to the
+    // launcher beside the command line, which stays as it is.
+    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=-XX:TieredStopAtLevel=1 -XX:+UseSerialGC");
+    processRunner().run(r);
+}
+
+// Whether a file can be created in the folder (tried, as permission bits do not tell it all).
+bool carpetaAdmiteEscritura(const QString &carpeta)
+{
+    QTemporaryFile prueba(carpeta + QStringLiteral("/.vv_XXXXXX"));
+    return prueba.open();
+}
+
+// Work files a base name leaves in the work folder.
+QRegularExpression trabajoDe(const QString &base)
+{
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(base)
+                              + QStringLiteral("(temp[0-9]+\\.(xml|pdf)|tempTotal\\.pdf|comunicacion\\.xml)(\\.part)?$"));
+}
+
+} // namespace
+
+QStringList argumentosJava(HerramientaJava herramienta, const ParametrosJava &p)
+{
+    const QString comodin = p.carpetaJava + QStringLiteral("/*");
+    switch (herramienta) {
+    case HerramientaJava::PdfConv:
+        return {p.memoria, QStringLiteral("-cp"), kPdfConvCp + QLatin1Char(':') + comodin,
+                QStringLiteral("pdfConv"),
+                p.carpetaJava + QStringLiteral("/temporals/") + p.base + QStringLiteral("comunicacion.xml"),
+                p.fuentes};
+    case HerramientaJava::PdfMerge:
+        return {p.memoria, QStringLiteral("-cp"), kPaginaCp + QLatin1Char(':') + comodin,
+                QStringLiteral("zenda/conversores/paginacionpdf/PdfMerge"),
+                p.carpetaJava + QStringLiteral("/temporals"), p.fusionado};
+    case HerramientaJava::PostProcesoCabsPies:
+        return {p.memoria, QStringLiteral("-cp"), kPaginaCp + QLatin1Char(':') + comodin,
+                QStringLiteral("zenda/conversores/paginacionpdf/PostProcesoCabsPies"),
+                p.borrador ? QStringLiteral("xml_borrador.xtf") : QString(),
+                QString(), QString(), QString(),
+                QStringLiteral("ini_t.xtf"), QStringLiteral("par_t.xtf"), QStringLiteral("imp_t.xtf"),
+                QStringLiteral("2.5"), QStringLiteral("1"), QStringLiteral("0"),
+                p.fusionado, p.salida, p.fuentes};
+    }
+    return {};
+}
+
+QString opcionMemoria(double memoriaFisicaKB)
+{
+    if (!(memoriaFisicaKB > 0))
+        return QStringLiteral("-Xmx64M");
+    const qint64 mb = qint64(memoriaFisicaKB / 1024);
+    if (mb < 384)
+        return QStringLiteral("-Xmx%1M").arg(mb);
+    return QStringLiteral("-Xmx384M");
+}
+
+void ReemplazarEnFichero(const QString &origen, const QString &destino, const QString &marca,
+                         const QString &valor)
+{
+    QByteArray texto = LeerFichero(origen);
+    texto.replace("\r\n", "\n").replace('\r', '\n');
+    QList<QByteArray> lineas = texto.split('\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    const QByteArray m = cp1252::encode(marca), v = cp1252::encode(valor);
+    QByteArray salida;
+    for (QByteArray &l : lineas)
+        salida += l.replace(m, v) + "\r\n";
+    escribir(destino, salida);
+}
+
+QString textoSinAcceso(const QString &salida)
+{
+    return QStringLiteral("Comprovi que l'arxiu\r'") + salida + QStringLiteral("'\rno estiga sent utilitzat.");
+}
+
+} // namespace vv::annex
+
+using namespace vv;
+using namespace vv::annex;
+
+void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, const QString &salidaDada,
+                            bool adjuntarPdf, const QString &textoCodigo) const
+{
+    try {
+        FicherosTrabajo trabajo;
+        const QString salida = QDir::fromNativeSeparators(salidaDada);
+        const QString nombreSalida = QFileInfo(salida).fileName();
+        const QString base = nombreSalida.left(nombreSalida.indexOf(QLatin1Char('.')) < 0
+                                                   ? nombreSalida.size()
+                                                   : nombreSalida.indexOf(QLatin1Char('.')));
+        const QString J = sinSeparadorFinal(carpetaJava);
+        const QString temporales = J + QStringLiteral("/temporals/");
+
+        // Leftovers of an earlier run of this base name are never merged into this one.
+        const QRegularExpression viejo = trabajoDe(base);
+        for (const QString &f : QDir(temporales).entryList(QDir::Files))
+            if (viejo.match(f).hasMatch())
+                QFile::remove(temporales + f);
+
+        // Every work file is registered before the first tool runs, so that a failure at any
+        // step leaves none behind.
+        QStringList paginas;
+        for (int i = 0; i < numDocumentos(); ++i) {
+            const QString nn = i < 10 ? QStringLiteral("0") + QString::number(i) : QString::number(i);
+            const QString pagina = temporales + base + QStringLiteral("temp") + nn;
+            paginas << pagina;
+            for (const char *ext : {".xml", ".pdf", ".pdf.part"})
+                trabajo.registrar(pagina + QLatin1String(ext));
+        }
+        const QString comunicacion = temporales + base + QStringLiteral("comunicacion.xml");
+        const QString fusionado = temporales + base + QStringLiteral("tempTotal.pdf");
+        for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
+                                 fusionado + QStringLiteral(".part")})
+            trabajo.registrar(f);
+        for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+            trabajo.registrar(J + QLatin1Char('/') + QLatin1String(t));
+        trabajo.registrar(salida + QStringLiteral(".part"));
+
+        // The output is removed first: a run that makes none can never show an older PDF.
+        const QString ficheroError = salida + QStringLiteral(".txt");
+        QFile::remove(ficheroError);
+        if (QFileInfo::exists(salida) && !QFile::remove(salida))
+            throw VvError(textoSinAcceso(salida));
+
+        XmlDocument comando;
+        XmlElement &comApp = comando.setRoot(QStringLiteral("comApp"));
+        for (int i = 0; i < numDocumentos(); ++i) {
+            escribir(paginas[i] + QStringLiteral(".xml"),
+                     QByteArray(R"(<?xml version="1.0" encoding="windows-1252"?>)") + "\r\n"
+                         + xmlDocumento(i));
+            comApp.child(QStringLiteral("workPaths")).child(QStringLiteral("inFiles"))
+                .appendChild(QStringLiteral("inFile")).setText(paginas[i] + QStringLiteral(".xml"));
+        }
+        escribir(comunicacion, comando.toBytes());
+
+        ParametrosJava p;
+        p.carpetaJava = J;
+        p.memoria = opcionMemoria(form::MemoriaFisicaKB());
+        p.base = base;
+        p.fusionado = fusionado;
+        p.salida = salida;
+        p.fuentes = DirectorioFuentes();
+        p.borrador = textoCodigo.isEmpty();
+
+        ejecutar(java, argumentosJava(HerramientaJava::PdfConv, p), J);
+        std::optional<XmlDocument> respuesta = CargarComApp(comunicacion);
+        if (!respuesta || !respuesta->root())
+            throw VvError(QStringLiteral("El convertidor de pàgines no ha donat cap resposta."));
+        XmlElement *r = respuesta->root()->find(QStringLiteral("response"));
+        const XmlElement *estado = r ? r->find(QStringLiteral("state")) : nullptr;
+        const XmlElement *error = r ? r->find(QStringLiteral("error")) : nullptr;
+        const XmlElement *codigo = error ? error->find(QStringLiteral("code")) : nullptr;
+        const XmlElement *descripcion = error ? error->find(QStringLiteral("description")) : nullptr;
+        const QString textoEstado = estado ? estado->text() : QString();
+        const QString textoDescripcion = descripcion ? descripcion->text() : QString();
+        if (textoEstado == QLatin1String("1") && codigo && codigo->text() == QLatin1String("0"))
+            prompter().info(textoDescripcion);
+        else if (textoEstado != QLatin1String("0"))
+            throw VvError(textoDescripcion);
+
+        ejecutar(java, argumentosJava(HerramientaJava::PdfMerge, p), J);
+
+        ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
+                            QStringLiteral("#codigoZEVEZ#"), textoCodigo);
+        ReemplazarEnFichero(J + QStringLiteral("/xml_p_par_codigo.xtf"), J + QStringLiteral("/par_t.xtf"),
+                            QStringLiteral("#codigoZEVEZ#"), textoCodigo);
+        ReemplazarEnFichero(J + QStringLiteral("/xml_p_imp_codigo.xtf"), J + QStringLiteral("/imp_t.xtf"),
+                            QStringLiteral("#codigoZEVEZ#"), textoCodigo);
+
+        ejecutar(java, argumentosJava(HerramientaJava::PostProcesoCabsPies, p), J);
+
+        if (QFileInfo::exists(ficheroError)) {
+            const QByteArray contenido = LeerFichero(ficheroError);
+            QFile::remove(ficheroError);
+            if (contenido.contains("El proceso no tiene acceso"))
+                throw VvError(textoSinAcceso(salida));
+            throw VvError(cp1252::decode(contenido));
+        }
+        if (!QFileInfo(salida).isFile()) {
+            // Not even the error file could be written: the output's folder refuses writing.
+            if (!carpetaAdmiteEscritura(QFileInfo(salida).absolutePath()))
+                throw VvError(textoSinAcceso(salida));
+            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
+        }
+
+        if (adjuntarPdf) {
+            for (int i = 0; i < numAnexos(); ++i) {
+                const QString nombre = anexo(i)->nombre();
+                if (!nombre.contains(QLatin1String(".pdf")) && !nombre.contains(QLatin1String(".PDF")))
+                    continue;
+                std::optional<QByteArray> datos = streamAnexo(i);
+                if (!datos)
+                    continue;
+                QBuffer flujo(&*datos);
+                flujo.open(QIODevice::ReadOnly);
+                pdf::TLibPDF adjunto(flujo);
+                pdf::TLibPDF documento(salida);
+                documento.adjuntar(adjunto, 1, false);
+                documento.generar(salida);
+            }
+        }
+    } catch (const VvError &e) {
+        throw VvError(e.text());
+    } catch (const std::exception &e) {
+        throw VvError(QString::fromLocal8Bit(e.what()));
+    }
+}

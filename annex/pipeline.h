@@ -1,0 +1,42 @@
+#pragma once
+// The converter exchange: the command lines of the three Java tools and the helpers of the PDF
+// run (TXMLTFORMS::generarPDF, in pipeline.cpp).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vv::annex {
+
+enum class HerramientaJava { PdfConv, PdfMerge, PostProcesoCabsPies };
+
+// What the command lines carry besides the tool: the Java folder without its final separator,
+// the heap option, the base name, the merged file, the output, the fonts folder, and whether
+// the run is a draft (no control code).
+struct ParametrosJava {
+    QString carpetaJava;
+    QString memoria;      // "-Xmx384M"
+    QString base;
+    QString fusionado;    // M
+    QString salida;
+    QString fuentes;
+    bool borrador = false;
+};
+
+// The argument list of a tool's run: the heap option, the class path (the tool's entries in
+// their order, joined with ":", and the Java folder's wildcard in place of the extension
+// folder option), the main class and its arguments, empty ones kept.
+QStringList argumentosJava(HerramientaJava herramienta, const ParametrosJava &p);
+
+// The heap option: "-Xmx384M", the physical memory in MB when below that, "-Xmx64M" when it
+// is unknown.
+QString opcionMemoria(double memoriaFisicaKB);
+
+// Copies the text file `origen` to `destino` line by line, every `marca` replaced by `valor`
+// (Windows-1252), lines joined by CR LF with one after the last. File errors throw VvError.
+void ReemplazarEnFichero(const QString &origen, const QString &destino, const QString &marca,
+                         const QString &valor);
+
+// The text shown when the output file cannot be written.
+QString textoSinAcceso(const QString &salida);
+
+} // namespace vv::annex

@@ -1,0 +1,298 @@
+#include "annex/comandos.h"
+#include "annex/construir.h"
+#include "core/atomicfile.h"
+#include "core/fileutil.h"
+#include "core/vverror.h"
+#include "core/processrunner.h"
+#include "core/solicitud.h"
+#include "core/tcrypto.h"
+#include "core/xmltree.h"
+#include "form/description.h"
+#include "form/tfpic.h"
+#include "shell/identidad.h"
+
+#include "common/fakeprocessrunner.h"
+#include "common/fakeprompter.h"
+#include "common/formulariocompleto.h"
+#include "common/testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::annex;
+
+namespace {
+
+const QString kCodigo = QStringLiteral("123456789012345");
+
+class ExportacionFija : public ExportacionDades {
+public:
+    QByteArray GenerarXML(form::TFPIC &) override
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dades><projecte>R&amp;D</projecte></dades>";
+    }
+};
+
+class AbridorFalso : public AbridorPdf {
+public:
+    QStringList abiertos;
+    void abrir(const QString &lector, const QString &pdf) override { abiertos << lector + "|" + pdf; }
+};
+
+class FormHostPrueba : public form::FormHost {
+public:
+    bool habilitada = true;
+    void LimpiarErrores() override {}
+    bool HayErrores() const override { return false; }
+    void AcoplarErrores() override {}
+    void OcultarErrores() override {}
+    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
+};
+
+// Two stored companies with every field and table of the company pages.
+QString anexosDosEmpresas()
+{
+    QString x = "<anexos>";
+    for (const char *id : {"1", "2"}) {
+        x += QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>").arg(id);
+        QString tablas;
+        for (const form::PageDesc &p : form::companyPages().pages)
+            for (const form::ControlDesc &d : p.controls) {
+                if (d.isDataControl()) {
+                    const QString v = d.kind == form::Kind::Check ? "S" : d.name == "fitxempsoltip" ? "1"
+                                    : d.name == "fitxempnom" ? QStringLiteral("EMPRESA %1 S.L.").arg(id) : "x";
+                    x += "<campo><nombre>" + d.name + "</nombre><valor>" + v + "</valor></campo>";
+                } else if (d.kind == form::Kind::Grid) {
+                    tablas += "<tabla><id>" + d.name + "</id><filas>";
+                    for (int f = 0; f < 2; ++f) {
+                        tablas += "<fila>";
+                        for (size_t c = 0; c <= d.columns.size(); ++c)
+                            tablas += "<columna>1</columna>";
+                        tablas += "</fila>";
+                    }
+                    tablas += "</filas></tabla>";
+                }
+            }
+        x += "</campos><tablas>" + tablas + "</tablas></datos_anexo></anexo>";
+    }
+    return x + "</anexos>";
+}
+
+class Comandos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(carpeta.path() + "/Plantillas");
+        for (const QString &p : plantillas())
+            QFile::copy(QStringLiteral(VV_BUILD_DIR "/app/Plantillas/") + p + ".bd", carpeta.path() + "/Plantillas/" + p + ".bd");
+        QDir().mkpath(carpeta.path() + "/java/temporals");
+        QDir().mkpath(carpeta.path() + "/PDF");
+        QDir().mkpath(carpeta.path() + "/Llistats");
+        for (const QFileInfo &fi : QDir(QStringLiteral(VV_BUILD_DIR "/app/java")).entryInfoList(QDir::Files))
+            QFile::copy(fi.canonicalFilePath(), carpeta.path() + "/java/" + fi.fileName());
+        setExportacionDades(&exportacion);
+        setAbridorPdf(&abridor);
+
+        QDir().mkpath(shell::identidad::carpetaSolicitud("Prova"));
+        const QByteArray doc = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
+            "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
+            "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos>%2</datos></solicitud>").arg(kCodigo, anexosDosEmpresas()).toUtf8();
+        TCrypto().encryptToFile(doc, shell::identidad::ficheroSolicitud("Prova"));
+        form = std::make_unique<form::TFPIC>();
+        form->setFormHost(&host);
+        form->AbrirSolicitud("Prova");
+        vvtest::completarSolicitud(*form);
+        DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        setExportacionDades(nullptr);
+        setAbridorPdf(nullptr);
+    }
+    QString pdf(const QString &n) const { return carpeta.path() + "/PDF/" + n; }
+    QStringList restos() const
+    {
+        QStringList r = QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files);
+        r += QDir(carpeta.path() + "/Plantillas").entryList({"*.xml"}, QDir::Files);
+        r += QDir(carpeta.path() + "/java").entryList({"*_t.xtf"}, QDir::Files);
+        r += QDir(carpeta.path() + "/PDF").entryList({"*.part", "*.txt"}, QDir::Files);
+        return r;
+    }
+    QString error(const QString &t) const { return "Formulari No Generat\rS'ha produït el següent error: " + t; }
+
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompter;
+    ExportacionFija exportacion;
+    AbridorFalso abridor;
+    FormHostPrueba host;
+    std::unique_ptr<form::TFPIC> form;
+    AnexoPIC anexo;
+};
+
+TEST_F(Comandos, MissingTemplateNamesTheFirstInCheckOrder)
+{
+    vvtest::FakeProcessRunner runner;
+    QFile::remove(carpeta.path() + "/Plantillas/VEVERIVOV19_formularimateixes_pag9-15.bd");
+    anexo.GenerarPDFDefinitivo(*form);
+    QFile::remove(carpeta.path() + "/Plantillas/VEVERIVOV19_formulariempresa_pag12-14-2.bd");
+    anexo.GenerarPDF(*form, true, nullptr);
+    EXPECT_EQ(prompter.texts(), QStringList({error("la plantilla 'VEVERIVOV19_formularimateixes_pag9-15.bd' no existeix."),
+                                             error("la plantilla 'VEVERIVOV19_formulariempresa_pag12-14-2.bd' no existeix.")}));
+    EXPECT_EQ(prompter.records().first().icon, PromptIcon::Error);
+    EXPECT_TRUE(runner.requests().isEmpty());
+    EXPECT_TRUE(abridor.abiertos.isEmpty());
+}
+
+TEST_F(Comandos, ConverterErrorClosesTheWaitBarAndLeavesNothing)
+{
+    vv::writeFileAtomically(pdf("Prova.pdf"), "%PDF old");
+    vvtest::FakeProcessRunner runner;
+    runner.queueExit(0, [](const ProcessRequest &r) {
+        vv::writeFileAtomically(r.arguments.at(4), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><comApp><response><state>1</state>"
+                                                   "<error><code>5</code><description>P\xc3\xa0gina mal formada</description></error></response></comApp>");
+    });
+    anexo.GenerarPDFDefinitivo(*form);
+    EXPECT_EQ(prompter.texts(), QStringList({error(QString::fromUtf8("Pàgina mal formada"))}));
+    EXPECT_EQ(form->FBarraEspera, nullptr);
+    EXPECT_TRUE(host.habilitada);
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(pdf("Prova.pdf"))); // the old annex is not left to look new
+    EXPECT_TRUE(abridor.abiertos.isEmpty());
+}
+
+TEST_F(Comandos, NotInstalledFailsLoudly)
+{
+    form::TFPIC sinAnexo;
+    EXPECT_THROW(sinAnexo.GenerarPDFDefinitivo(), VvError);
+}
+
+// ---- With the real Java runtime and our converter tools ----
+
+bool hayJava()
+{
+    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
+        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+QString ejecutar(const QString &programa, const QStringList &args, int *codigo = nullptr)
+{
+    QProcess p;
+    p.start(programa, args);
+    p.waitForFinished(60000);
+    if (codigo)
+        *codigo = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int paginas(const QString &f)
+{
+    const QString info = ejecutar("pdfinfo", {f});
+    for (const QString &l : info.split('\n'))
+        if (l.startsWith("Pages:"))
+            return l.mid(6).trimmed().toInt();
+    return -1;
+}
+
+TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
+{
+    if (!hayJava())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const int documentos = anexo.ConstruirFormulariosSinCodigo(*form, false, QString())->numDocumentos();
+
+    QElapsedTimer reloj;
+    reloj.start();
+    anexo.GenerarPDFDefinitivo(*form);
+    const qint64 msFinal = reloj.elapsed();
+    ASSERT_EQ(prompter.texts(), QStringList());
+    ASSERT_TRUE(QFile::exists(pdf("Prova.pdf")));
+    anexo.GenerarPDF(*form, true, nullptr);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    EXPECT_EQ(abridor.abiertos.size(), 2);
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+
+    for (const QString &f : {pdf("Prova.pdf"), pdf("Esborrany_Prova.pdf")}) {
+        SCOPED_TRACE(f.toStdString());
+        int codigo = -1;
+        ejecutar("qpdf", {"--check", f}, &codigo);
+        if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+            EXPECT_EQ(codigo, 0);
+        const int n = paginas(f);
+        EXPECT_GE(n, documentos);
+        QStringList textos = ejecutar("pdftotext", {f, "-"}).split('\f'); // one form feed after each page
+        ASSERT_EQ(textos.size(), n + 1);
+        for (int i = 1; i <= n; ++i) {
+            const QString &texto = textos[i - 1];
+            const bool esFinal = f.endsWith("/Prova.pdf");
+            EXPECT_EQ(texto.contains("VEVERIVOV " + kCodigo), esFinal) << "page " << i;
+            EXPECT_EQ(texto.contains("ESBORRANY"), !esFinal) << "page " << i;
+            EXPECT_FALSE(texto.contains("#")) << "page " << i << ": " << texto.toStdString();
+        }
+    }
+    // The company pages carry the stored names.
+    const QString todo = ejecutar("pdftotext", {pdf("Prova.pdf"), "-"});
+    EXPECT_TRUE(todo.contains("EMPRESA 1 S.L.") && todo.contains("EMPRESA 2 S.L."));
+    EXPECT_FALSE(ejecutar("pdftotext", {pdf("Esborrany_Prova.pdf"), "-"}).contains("Imprimiu aquest formulari"));
+
+    QElapsedTimer jvm;
+    jvm.start();
+    ejecutar("java", {"-version"});
+    const qint64 msJvm = jvm.elapsed();
+    RecordProperty("final_annex_ms", int(msFinal));
+    RecordProperty("bare_jvm_ms", int(msJvm));
+    std::printf("final annex: %lld ms; bare JVM start: %lld ms\n", msFinal, msJvm);
+    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES"))
+        ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/final"});
+}
+
+TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
+{
+    if (!hayJava())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    // An output the stamper cannot replace: a folder stands where the PDF should be written.
+    QDir().mkpath(pdf("Prova.pdf") + ".part");
+    anexo.GenerarPDFDefinitivo(*form);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.texts().first(),
+              error("Comprovi que l'arxiu\r'" + QDir::cleanPath(pdf("Prova.pdf")) + "'\rno estiga sent utilitzat."));
+    EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(abridor.abiertos.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The submitted package's first page, converted by the real tools: its barcode picture reads
+// back as the application code and the control code.
+TEST_F(Comandos, SubmissionBarcodeReadsBack)
+{
+    if (!hayJava() || QStandardPaths::findExecutable("zbarimg").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools, poppler or zbar";
+    std::unique_ptr<TXMLTFORMS> envio = anexo.ConstruirFormularios(*form, false, kCodigo);
+    TXMLTFORMS pagina1;
+    pagina1.anadirDocumento(envio->documento(0)->texto());
+    const QString salida = pdf("envio.pdf");
+    pagina1.generarPDF(QStandardPaths::findExecutable("java"), carpeta.path() + "/java/", salida, false, "VEVERIVOV " + kCodigo);
+    ejecutar("pdfimages", {"-f", "1", "-l", "1", "-j", salida, carpeta.path() + "/img"});
+    QStringList imagenes = QDir(carpeta.path()).entryList({"img-*"}, QDir::Files);
+    ASSERT_EQ(imagenes.size(), 1);
+    // zbar wants a quiet zone: pad the picture with white.
+    QImage img(carpeta.path() + "/" + imagenes.first());
+    QImage marco(img.width() + 40, img.height() + 40, QImage::Format_RGB32);
+    marco.fill(Qt::white);
+    QPainter(&marco).drawImage(20, 20, img);
+    ASSERT_TRUE(marco.save(carpeta.path() + "/marco.png"));
+    EXPECT_EQ(ejecutar("zbarimg", {"-q", "--raw", carpeta.path() + "/marco.png"}).trimmed(), "DIR19-" + kCodigo);
+}
+
+} // namespace

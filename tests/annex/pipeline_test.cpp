@@ -1,0 +1,403 @@
+#include "annex/pipeline.h"
+#include "annex/tforms.h"
+#include "core/fileutil.h"
+#include "core/processrunner.h"
+#include "core/vverror.h"
+#include "core/xmltree.h"
+#include "form/carpetadocumento.h"
+
+#include "common/fakeprocessrunner.h"
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace vv::annex;
+
+namespace {
+
+const QString kXtf = QStringLiteral(VV_SOURCE_DIR "/data/plain/java/");
+
+// A program folder with the Java folder the pipeline works in.
+struct CarpetaJava {
+    vvtest::TempProgramFolder dir;
+    CarpetaJava()
+    {
+        QDir().mkpath(dir.path() + "/java/temporals");
+        QDir().mkpath(dir.path() + "/PDF");
+        for (const char *f : {"xml_p_ini_codigo.xtf", "xml_p_par_codigo.xtf", "xml_p_imp_codigo.xtf", "xml_borrador.xtf"})
+            QFile::copy(kXtf + f, dir.path() + "/java/" + f);
+    }
+    QString J() const { return dir.path() + "/java/"; }
+    QString tmp() const { return dir.path() + "/java/temporals/"; }
+    QString pdf(const QString &n) const { return dir.path() + "/PDF/" + n; }
+    QStringList temporales() const { return QDir(tmp()).entryList(QDir::Files); }
+};
+
+void llenar(TXMLTFORMS &p, int paginas)
+{
+    for (int i = 0; i < paginas; ++i)
+        p.anadirDocumento(QByteArray("<tform><name>pag") + QByteArray::number(i) + "</name></tform>");
+}
+
+void escribir(const QString &ruta, const QByteArray &bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kRespuestaOk =
+    R"(<?xml version="1.0" encoding="UTF-8"?><comApp><response><state>0</state></response></comApp>)";
+
+// The three tools as the scripted runner plays them: the converter answers `respuesta`, the
+// merger writes M, the stamper writes the output (its last argument but one).
+void guion(vvtest::FakeProcessRunner &runner, const QByteArray &respuesta = kRespuestaOk)
+{
+    runner.queueExit(0, [respuesta](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), respuesta); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF merged"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) {
+        escribir(r.arguments.at(r.arguments.size() - 2), "%PDF final");
+    });
+}
+
+TEST(Pipeline, HeapOption)
+{
+    EXPECT_EQ(opcionMemoria(255.0 * 1024), "-Xmx255M");
+    EXPECT_EQ(opcionMemoria(255.0 * 1024 + 1023), "-Xmx255M");
+    EXPECT_EQ(opcionMemoria(384.0 * 1024), "-Xmx384M");
+    EXPECT_EQ(opcionMemoria(16.0 * 1024 * 1024), "-Xmx384M");
+    EXPECT_EQ(opcionMemoria(0), "-Xmx64M");
+}
+
+TEST(Pipeline, ReemplazarEnFicheroJoinsLinesWithCrLf)
+{
+    vvtest::TempProgramFolder dir;
+    dir.write("a.xtf", "x=#c#\nb=#c# y #c#\r\nz");
+    ReemplazarEnFichero(dir.file("a.xtf"), dir.file("b.xtf"), "#c#", QString::fromUtf8("VEVERIVOV À&<1"));
+    EXPECT_EQ(dir.read("b.xtf"), QByteArray("x=VEVERIVOV \xc0&<1\r\nb=VEVERIVOV \xc0&<1 y VEVERIVOV \xc0&<1\r\nz\r\n"));
+    ReemplazarEnFichero(dir.file("a.xtf"), dir.file("b.xtf"), "#c#", "");
+    EXPECT_EQ(dir.read("b.xtf"), QByteArray("x=\r\nb= y \r\nz\r\n"));
+    EXPECT_THROW(ReemplazarEnFichero(dir.file("falta.xtf"), dir.file("b.xtf"), "#c#", ""), VvError);
+}
+
+// A fake `java` that records its argument list (NUL-separated, one file per run) and its
+// working folder, and plays each tool's part through the real process runner.
+const char *kFakeJava = R"(#!/bin/sh
+n=$(ls "$FAKE_JAVA_LOG" | grep -c args)
+printf '%s\0' "$@" > "$FAKE_JAVA_LOG/$n.args"
+pwd > "$FAKE_JAVA_LOG/$n.cwd"
+case "$4" in
+  pdfConv) printf '<?xml version="1.0" encoding="UTF-8"?><comApp><response><state>0</state></response></comApp>' > "$5" ;;
+  */PdfMerge) printf x > "$6" ;;
+  */PostProcesoCabsPies) printf x > "${16}" ;;
+esac
+)";
+
+TEST(Pipeline, ToolArgumentListsThroughARealProcess)
+{
+    CarpetaJava c;
+    vvtest::TempProgramFolder log;
+    const QString java = log.file("bin/java");
+    escribir(java, kFakeJava);
+    QFile::setPermissions(java, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(log.path() + "/runs");
+    qputenv("FAKE_JAVA_LOG", (log.path() + "/runs").toLocal8Bit());
+    vv::setFontsFolder("/usr/share/fonts/truetype/");
+
+    const QString J = c.dir.path() + "/java";
+    const QString cpConv = ".:pdfConv.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:jdom.jar:xercesImpl.jar:"
+                           "xml-apis.jar:saxpath.jar:jaxen-core.jar:jaxen-jdom.jar:" + J + "/*";
+    const QString cpPag = ".:PaginaZEVEZ.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:" + J + "/*";
+    struct Caso {
+        const char *nombre;
+        QString carpeta, salida, codigo, base, primeraPlantilla;
+    };
+    const QList<Caso> casos = {
+        {"draft, folder with its separator", J + "/", c.pdf("Esborrany_Sol.1.pdf"), "", "Esborrany_Sol",
+         "xml_borrador.xtf"},
+        {"final, folder without it", J, c.pdf("Sol.1.pdf"), "VEVERIVOV 12", "Sol", ""},
+    };
+    int run = 0;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TXMLTFORMS p;
+        llenar(p, 1);
+        p.generarPDF(java, k.carpeta, k.salida, false, k.codigo);
+        const QString heap = opcionMemoria(vv::form::MemoriaFisicaKB());
+        const QString M = J + "/temporals/" + k.base + "tempTotal.pdf";
+        const QList<QStringList> esperados = {
+            {heap, "-cp", cpConv, "pdfConv", J + "/temporals/" + k.base + "comunicacion.xml",
+             "/usr/share/fonts/truetype/"},
+            {heap, "-cp", cpPag, "zenda/conversores/paginacionpdf/PdfMerge", J + "/temporals", M},
+            {heap, "-cp", cpPag, "zenda/conversores/paginacionpdf/PostProcesoCabsPies", k.primeraPlantilla,
+             "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1", "0", M, k.salida,
+             "/usr/share/fonts/truetype/"},
+        };
+        for (const QStringList &esperado : esperados) {
+            const QString f = log.path() + "/runs/" + QString::number(run++);
+            QByteArray bytes = vv::LeerFichero(f + ".args");
+            bytes.chop(1);
+            QStringList args;
+            for (const QByteArray &a : bytes.split('\0'))
+                args << QString::fromLocal8Bit(a);
+            EXPECT_EQ(args, esperado);
+            EXPECT_EQ(vv::LeerFichero(f + ".cwd").trimmed(), QFile::encodeName(J));
+        }
+        EXPECT_TRUE(QFileInfo::exists(k.salida));
+    }
+    EXPECT_TRUE(c.temporales().isEmpty()) << c.temporales().join(' ').toStdString();
+    for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+        EXPECT_FALSE(QFileInfo::exists(J + "/" + t));
+    qunsetenv("FAKE_JAVA_LOG");
+    vv::setFontsFolder({});
+}
+
+TEST(Pipeline, PageFilesCommandAndNumbering)
+{
+    CarpetaJava c;
+    vvtest::FakeProcessRunner runner;
+    TXMLTFORMS p;
+    llenar(p, 101);
+    QStringList vistos;
+    QByteArray comando, pagina9;
+    runner.queueExit(0, [&](const vv::ProcessRequest &r) {
+        vistos = c.temporales();
+        comando = vv::LeerFichero(r.arguments.at(4));
+        pagina9 = vv::LeerFichero(c.tmp() + "Esborrany_Soltemp09.xml");
+        escribir(r.arguments.at(4), kRespuestaOk);
+    });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
+    p.generarPDF("java", c.J(), c.pdf("Esborrany_Sol.1.pdf"), false, "");
+    EXPECT_TRUE(vistos.contains("Esborrany_Soltemp00.xml"));
+    EXPECT_TRUE(vistos.contains("Esborrany_Soltemp09.xml"));
+    EXPECT_TRUE(vistos.contains("Esborrany_Soltemp10.xml"));
+    EXPECT_TRUE(vistos.contains("Esborrany_Soltemp100.xml"));
+    EXPECT_TRUE(vistos.contains("Esborrany_Solcomunicacion.xml"));
+    EXPECT_EQ(vistos.size(), 102);
+    EXPECT_EQ(pagina9, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n\r\n<tform><name>pag9</name></tform>\r\n");
+    vv::XmlDocument doc = vv::XmlDocument::parse(comando);
+    EXPECT_TRUE(comando.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const auto inFiles = doc.root()->child("workPaths").child("inFiles").elements("inFile");
+    ASSERT_EQ(inFiles.size(), 101);
+    EXPECT_EQ(inFiles[10]->text(), QDir::cleanPath(c.tmp()) + "/Esborrany_Soltemp10.xml");
+    EXPECT_TRUE(c.temporales().isEmpty());
+}
+
+TEST(Pipeline, EmptyPackageWritesNoWorkPaths)
+{
+    CarpetaJava c;
+    vvtest::FakeProcessRunner runner;
+    QByteArray comando;
+    runner.queueExit(0, [&](const vv::ProcessRequest &r) {
+        comando = vv::LeerFichero(r.arguments.at(4));
+        escribir(r.arguments.at(4), kRespuestaOk);
+    });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
+    TXMLTFORMS().generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
+    EXPECT_FALSE(comando.contains("workPaths"));
+    EXPECT_TRUE(comando.contains("<comApp"));
+}
+
+struct CasoRespuesta {
+    const char *nombre;
+    QByteArray respuesta;
+    QString error;           // empty: the run succeeds
+    QStringList mensajes;    // information boxes
+};
+
+TEST(Pipeline, ConverterResponses)
+{
+    const QByteArray pre = R"(<?xml version="1.0" encoding="UTF-8"?><comApp>)";
+    const QList<CasoRespuesta> casos = {
+        {"ok", pre + "<response><state>0</state></response></comApp>", "", {}},
+        {"warning", pre + "<response><state>1</state><error><code>0</code><description>Av\xc3\xads</description></error></response></comApp>",
+         "", {QString::fromUtf8("Avís")}},
+        {"error", pre + "<response><state>1</state><error><code>5</code><description>Falla la p\xc3\xa0gina</description></error></response></comApp>",
+         QString::fromUtf8("Falla la pàgina"), {}},
+        {"no response", pre + "</comApp>", "", {}},
+        {"unreadable answer", "no es XML", QString::fromUtf8("El convertidor de pàgines no ha donat cap resposta."), {}},
+    };
+    for (const CasoRespuesta &k : casos) {
+        SCOPED_TRACE(k.nombre);
+        CarpetaJava c;
+        vvtest::FakePrompter prompter;
+        vvtest::FakeProcessRunner runner;
+        guion(runner, k.respuesta);
+        TXMLTFORMS p;
+        llenar(p, 2);
+        const bool falla = k.error.size() || QByteArray(k.nombre) == "no response";
+        if (falla) {
+            try {
+                p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
+                ADD_FAILURE() << "no failure";
+            } catch (const VvError &e) {
+                EXPECT_EQ(e.text(), k.error);
+            }
+            EXPECT_EQ(runner.requests().size(), 1);
+            EXPECT_FALSE(QFileInfo::exists(c.pdf("N.pdf")));
+        } else {
+            p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
+            EXPECT_EQ(runner.requests().size(), 3);
+            EXPECT_TRUE(QFileInfo::exists(c.pdf("N.pdf")));
+        }
+        EXPECT_EQ(prompter.texts(), k.mensajes);
+        EXPECT_TRUE(c.temporales().isEmpty()) << c.temporales().join(' ').toStdString();
+    }
+}
+
+TEST(Pipeline, StamperErrorFileAndMissingOutput)
+{
+    struct Caso { const char *nombre; QByteArray errorFile; bool salida; QString texto; };
+    CarpetaJava c0;
+    const QString salida = c0.pdf("N.pdf");
+    const QList<Caso> casos = {
+        {"in use", "El proceso no tiene acceso al archivo x", false,
+         "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat."},
+        {"other error", "No s'ha trobat el fitxer de p\xe0gines.", true, QString::fromUtf8("No s'ha trobat el fitxer de pàgines.")},
+        {"no output, no error file", {}, false, "No s'ha pogut generar el fitxer PDF '" + salida + "'."},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nombre);
+        escribir(salida, "%PDF old annex");
+        vvtest::FakeProcessRunner runner;
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [&](const vv::ProcessRequest &) {
+            if (!k.errorFile.isNull())
+                escribir(salida + ".txt", k.errorFile);
+            if (k.salida)
+                escribir(salida, "%PDF partial");
+        });
+        TXMLTFORMS p;
+        llenar(p, 1);
+        try {
+            p.generarPDF("java", c0.J(), salida, false, "VEVERIVOV 1");
+            ADD_FAILURE() << "no failure";
+        } catch (const VvError &e) {
+            EXPECT_EQ(e.text(), k.texto);
+        }
+        EXPECT_FALSE(QFileInfo::exists(salida + ".txt"));
+        if (!k.salida)
+            EXPECT_FALSE(QFileInfo::exists(salida)); // the old annex is never left to be shown
+        EXPECT_TRUE(c0.temporales().isEmpty());
+        QFile::remove(salida);
+    }
+}
+
+// Neither the output nor the stamper's error file can be written into the output's folder.
+TEST(Pipeline, UnwritableOutputFolderGivesTheAccessText)
+{
+    CarpetaJava c;
+    struct Caso { const char *nombre; bool soloLectura; };
+    for (const Caso &k : {Caso{"missing folder", false}, Caso{"read-only folder", true}}) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = c.dir.path() + "/" + k.nombre;
+        if (k.soloLectura) {
+            if (geteuid() == 0)
+                continue; // permissions do not bind the superuser
+            QDir().mkpath(carpeta);
+            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QString salida = carpeta + "/N.pdf";
+        vvtest::FakeProcessRunner runner;
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0);
+        TXMLTFORMS p;
+        llenar(p, 1);
+        try {
+            p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1");
+            ADD_FAILURE() << "no failure";
+        } catch (const VvError &e) {
+            EXPECT_EQ(e.text(), "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat.");
+        }
+        EXPECT_TRUE(c.temporales().isEmpty());
+    }
+}
+
+TEST(Pipeline, StaleWorkFilesOfTheBaseNameAreRemovedFirst)
+{
+    CarpetaJava c;
+    for (const char *f : {"Soltemp00.pdf", "Soltemp07.pdf", "Soltemp07.xml", "SoltempTotal.pdf", "Solcomunicacion.xml",
+                          "Soltemp03.pdf.part", "Altretemp05.pdf", "Sol-notes.txt"})
+        escribir(c.tmp() + f, "old");
+    vvtest::FakeProcessRunner runner;
+    QStringList alEmpezar;
+    runner.queueExit(0, [&](const vv::ProcessRequest &r) {
+        alEmpezar = c.temporales();
+        escribir(r.arguments.at(4), kRespuestaOk);
+    });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
+    TXMLTFORMS p;
+    llenar(p, 1);
+    p.generarPDF("java", c.J(), c.pdf("Sol.2.pdf"), false, "VEVERIVOV 1");
+    alEmpezar.sort();
+    EXPECT_EQ(alEmpezar, QStringList({"Altretemp05.pdf", "Sol-notes.txt", "Solcomunicacion.xml", "Soltemp00.xml"}));
+    EXPECT_EQ(c.temporales(), QStringList({"Altretemp05.pdf", "Sol-notes.txt"}));
+}
+
+TEST(Pipeline, StartFailureCleansUp)
+{
+    CarpetaJava c;
+    vvtest::FakeProcessRunner runner;
+    runner.queueStartFailure();
+    TXMLTFORMS p;
+    llenar(p, 3);
+    try {
+        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "");
+        ADD_FAILURE();
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), "Error ejecutando comando.");
+    }
+    EXPECT_TRUE(c.temporales().isEmpty());
+}
+
+TEST(Pipeline, CodeTextReachesTheTemplates)
+{
+    for (const QString &codigo : {QString(), QStringLiteral("VEVERIVOV A&<1")}) {
+        CarpetaJava c;
+        vvtest::FakeProcessRunner runner;
+        QByteArray ini;
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [&](const vv::ProcessRequest &r) {
+            ini = vv::LeerFichero(c.J() + "ini_t.xtf");
+            escribir(r.arguments.at(r.arguments.size() - 2), "%PDF");
+        });
+        TXMLTFORMS p;
+        llenar(p, 1);
+        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, codigo);
+        EXPECT_FALSE(ini.contains("#codigoZEVEZ#"));
+        EXPECT_EQ(ini.contains("VEVERIVOV A&<1"), !codigo.isEmpty());
+        EXPECT_TRUE(ini.contains("\r\n"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Pipeline, ToolKilledMidRunLeavesNoPartialFiles)
+{
+    CarpetaJava c;
+    const QString salida = c.pdf("N.pdf");
+    vvtest::FakeProcessRunner runner;
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(-1, [&](const vv::ProcessRequest &) { escribir(salida + ".part", "%PDF half"); });
+    TXMLTFORMS p;
+    llenar(p, 2);
+    EXPECT_THROW(p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1"), VvError);
+    EXPECT_EQ(QDir(c.dir.path() + "/PDF").entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(c.temporales().isEmpty());
+}
+
+} // namespace

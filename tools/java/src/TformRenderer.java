@@ -1,0 +1,395 @@
+// Lays out one `tform` page document on PDF pages with iText: a small XHTML subset (class
+// rules from one <style>, paragraphs and spans, tables, pictures by name). Anything outside
+// the subset is rendered by its text.
+
+import com.lowagie.text.Chunk;
+import com.lowagie.text.Document;
+import com.lowagie.text.Element;
+import com.lowagie.text.Font;
+import com.lowagie.text.Image;
+import com.lowagie.text.Paragraph;
+import com.lowagie.text.Phrase;
+import com.lowagie.text.Rectangle;
+import com.lowagie.text.pdf.PdfPCell;
+import com.lowagie.text.pdf.PdfPTable;
+import java.awt.Color;
+import java.util.ArrayList;
+import java.util.Base64;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import org.w3c.dom.Node;
+
+public class TformRenderer {
+    // The properties of the subset, resolved for one element.
+    static final class Style implements Cloneable {
+        String family = "Arial";
+        float size = 9f;
+        boolean bold, italic, pre, hidden, noBorder;
+        Color color, background;
+        int align = Element.ALIGN_LEFT;
+        float widthEm = 0;
+        float spaceBefore = 0, spaceAfter = 3;
+
+        Style copyInherited() {
+            Style s = new Style();
+            s.family = family;
+            s.size = size;
+            s.bold = bold;
+            s.italic = italic;
+            s.pre = pre;
+            s.color = color;
+            s.align = align;
+            return s;
+        }
+    }
+
+    private static final Pattern RULE = Pattern.compile("\\.([A-Za-z0-9_-]+)\\s*\\{([^}]*)\\}");
+    private final Fonts fonts;
+    private final Map<String, Map<String, String>> rules = new HashMap<>();
+    private final Map<String, byte[]> images = new HashMap<>();
+
+    public TformRenderer(Fonts fonts) {
+        this.fonts = fonts;
+    }
+
+    public void render(org.w3c.dom.Element tform, Document pdf) throws Exception {
+        rules.clear();
+        images.clear();
+        if (!tform.getNodeName().equals("tform"))
+            throw new Exception("the page's root is not tform");
+        org.w3c.dom.Element imgs = pdfConv.child(tform, "images");
+        if (imgs != null)
+            for (Node n = imgs.getFirstChild(); n != null; n = n.getNextSibling())
+                if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("image")) {
+                    org.w3c.dom.Element nm = pdfConv.child((org.w3c.dom.Element) n, "name");
+                    org.w3c.dom.Element ct = pdfConv.child((org.w3c.dom.Element) n, "content");
+                    String data = ct == null ? "" : ct.getTextContent().replaceAll("[^A-Za-z0-9+/=]", "");
+                    if (nm != null && !data.isEmpty())
+                        images.put(nm.getTextContent().trim(), Base64.getDecoder().decode(data));
+                }
+        org.w3c.dom.Element page = pdfConv.child(tform, "page");
+        if (page == null)
+            throw new Exception("the page document has no page element");
+        collectStyles(page);
+        boolean any = false;
+        Style base = new Style();
+        for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling())
+            for (Element e : blocks(n, base)) {
+                pdf.add(e);
+                any = true;
+            }
+        if (!any)
+            pdf.add(new Chunk(" "));
+    }
+
+    private void collectStyles(org.w3c.dom.Element page) {
+        for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling()) {
+            if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("style")) {
+                Matcher m = RULE.matcher(n.getTextContent());
+                while (m.find()) {
+                    Map<String, String> props = rules.computeIfAbsent(m.group(1), k -> new HashMap<>());
+                    for (String decl : m.group(2).split(";")) {
+                        int c = decl.indexOf(':');
+                        if (c > 0)
+                            props.put(decl.substring(0, c).trim().toLowerCase(), decl.substring(c + 1).trim());
+                    }
+                }
+            }
+        }
+    }
+
+    private Style style(org.w3c.dom.Element e, Style parent) {
+        Style s = parent.copyInherited();
+        String tag = e.getNodeName();
+        if (tag.equals("b") || tag.equals("strong") || tag.equals("th"))
+            s.bold = true;
+        if (tag.equals("i") || tag.equals("em"))
+            s.italic = true;
+        if (tag.equals("h1") || tag.equals("h2")) {
+            s.bold = true;
+            s.size = tag.equals("h1") ? 13f : 11f;
+            s.spaceBefore = 6;
+            s.spaceAfter = 6;
+        }
+        for (String cls : e.getAttribute("class").trim().split("\\s+")) {
+            Map<String, String> p = rules.get(cls);
+            if (p == null)
+                continue;
+            for (Map.Entry<String, String> d : p.entrySet())
+                apply(s, d.getKey(), d.getValue());
+        }
+        return s;
+    }
+
+    private static void apply(Style s, String prop, String v) {
+        String lv = v.toLowerCase();
+        switch (prop) {
+        case "font-family": s.family = v.split(",")[0].trim(); break;
+        case "font-size": s.size = length(lv, s.size); break;
+        case "font-weight": s.bold = lv.startsWith("bold") || lv.matches("[6-9]00"); break;
+        case "font-style": s.italic = lv.equals("italic"); break;
+        case "color": s.color = color(lv); break;
+        case "background-color": s.background = color(lv); break;
+        case "text-align":
+            s.align = lv.equals("center") ? Element.ALIGN_CENTER : lv.equals("right") ? Element.ALIGN_RIGHT
+                : lv.equals("justify") ? Element.ALIGN_JUSTIFIED : Element.ALIGN_LEFT;
+            break;
+        case "white-space": s.pre = lv.startsWith("pre"); break;
+        case "display": s.hidden = lv.equals("none"); break;
+        case "border": s.noBorder = lv.equals("none") || lv.equals("0"); break;
+        case "width": if (lv.endsWith("em")) s.widthEm = length(lv, 0); break;
+        case "margin-top": s.spaceBefore = length(lv, 0); break;
+        case "margin-bottom": s.spaceAfter = length(lv, 0); break;
+        default: break;
+        }
+    }
+
+    private static float length(String v, float fallback) {
+        try {
+            if (v.endsWith("pt"))
+                return Float.parseFloat(v.substring(0, v.length() - 2));
+            if (v.endsWith("px"))
+                return Float.parseFloat(v.substring(0, v.length() - 2)) * 0.75f;
+            if (v.endsWith("em"))
+                return Float.parseFloat(v.substring(0, v.length() - 2)) * 9f;
+            return Float.parseFloat(v);
+        } catch (NumberFormatException e) {
+            return fallback;
+        }
+    }
+
+    private static Color color(String v) {
+        if (v.startsWith("#") && v.length() == 7)
+            return new Color(Integer.parseInt(v.substring(1), 16));
+        switch (v) {
+        case "black": return Color.BLACK;
+        case "white": return Color.WHITE;
+        case "red": return Color.RED;
+        case "gray": case "grey": return Color.GRAY;
+        default: return null;
+        }
+    }
+
+    private Font font(Style s) {
+        return fonts.font(s.family, s.size, s.bold, s.italic, s.color);
+    }
+
+    private static boolean isBlock(String tag) {
+        return tag.equals("p") || tag.equals("table") || tag.equals("div") || tag.equals("h1")
+            || tag.equals("h2") || tag.equals("img");
+    }
+
+    // Block-level rendering of a node.
+    private List<Element> blocks(Node n, Style parent) throws Exception {
+        List<Element> out = new ArrayList<>();
+        if (n.getNodeType() == Node.TEXT_NODE || n.getNodeType() == Node.CDATA_SECTION_NODE) {
+            String t = text(n.getNodeValue(), parent);
+            if (!t.trim().isEmpty()) {
+                Paragraph p = new Paragraph(t, font(parent));
+                out.add(p);
+            }
+            return out;
+        }
+        if (!(n instanceof org.w3c.dom.Element))
+            return out;
+        org.w3c.dom.Element e = (org.w3c.dom.Element) n;
+        String tag = e.getNodeName();
+        if (tag.equals("style") || tag.equals("script"))
+            return out;
+        Style s = style(e, parent);
+        if (s.hidden)
+            return out;
+        switch (tag) {
+        case "table": out.add(table(e, s)); break;
+        case "img": {
+            Image img = image(e);
+            if (img != null)
+                out.add(img);
+            break;
+        }
+        case "div":
+            for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling())
+                out.addAll(blocks(c, s));
+            break;
+        case "br": out.add(new Paragraph(" ", font(s))); break;
+        default: out.add(paragraph(e, s)); break;
+        }
+        return out;
+    }
+
+    private Paragraph paragraph(org.w3c.dom.Element e, Style s) throws Exception {
+        Paragraph p = new Paragraph();
+        p.setFont(font(s));
+        p.setLeading(s.size * 1.25f);
+        p.setAlignment(s.align);
+        p.setSpacingBefore(s.spaceBefore);
+        p.setSpacingAfter(s.spaceAfter);
+        inline(e, s, p);
+        if (p.isEmpty())
+            p.add(new Chunk(" ", font(s)));
+        return p;
+    }
+
+    private void inline(org.w3c.dom.Element e, Style s, Phrase into) throws Exception {
+        for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling()) {
+            if (c.getNodeType() == Node.TEXT_NODE || c.getNodeType() == Node.CDATA_SECTION_NODE) {
+                String t = text(c.getNodeValue(), s);
+                if (!t.isEmpty())
+                    into.add(new Chunk(t, font(s)));
+            } else if (c instanceof org.w3c.dom.Element) {
+                org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
+                Style cs = style(ce, s);
+                if (cs.hidden)
+                    continue;
+                String tag = ce.getNodeName();
+                if (tag.equals("br")) {
+                    into.add(Chunk.NEWLINE);
+                } else if (tag.equals("img")) {
+                    Image img = image(ce);
+                    if (img != null)
+                        into.add(new Chunk(img, 0, 0, true));
+                } else if (tag.equals("table")) {
+                    into.add(Chunk.NEWLINE);
+                } else {
+                    inline(ce, cs, into);
+                }
+            }
+        }
+    }
+
+    private static String text(String t, Style s) {
+        if (s.pre)
+            return t.replace("\r\n", "\n").replace('\r', '\n');
+        return t.replaceAll("[ \\t\\r\\n]+", " ");
+    }
+
+    private Image image(org.w3c.dom.Element e) throws Exception {
+        byte[] data = images.get(e.getAttribute("src").trim());
+        if (data == null)
+            return null;
+        Image img = Image.getInstance(data);
+        String w = e.getAttribute("width");
+        if (!w.isEmpty())
+            img.scaleAbsoluteWidth(Float.parseFloat(w));
+        String h = e.getAttribute("height");
+        if (!h.isEmpty())
+            img.scaleAbsoluteHeight(Float.parseFloat(h));
+        return img;
+    }
+
+    private PdfPTable table(org.w3c.dom.Element e, Style s) throws Exception {
+        List<org.w3c.dom.Element> rows = new ArrayList<>();
+        collectRows(e, rows);
+        int cols = 1;
+        for (org.w3c.dom.Element r : rows) {
+            int n = 0;
+            for (Node c = r.getFirstChild(); c != null; c = c.getNextSibling())
+                if (c instanceof org.w3c.dom.Element && (c.getNodeName().equals("td") || c.getNodeName().equals("th")))
+                    n += span((org.w3c.dom.Element) c);
+            cols = Math.max(cols, n);
+        }
+        PdfPTable t = new PdfPTable(cols);
+        t.setWidthPercentage(100);
+        t.setSpacingAfter(6);
+        String widths = e.getAttribute("widths").trim();
+        if (!widths.isEmpty()) {
+            String[] parts = widths.split("\\s+");
+            if (parts.length == cols) {
+                float[] w = new float[cols];
+                for (int i = 0; i < cols; ++i)
+                    w[i] = Float.parseFloat(parts[i]);
+                t.setWidths(w);
+            }
+        }
+        boolean anyRow = false;
+        for (org.w3c.dom.Element r : rows) {
+            Style rs = style(r, s);
+            if (rs.hidden)
+                continue;
+            int used = 0;
+            for (Node c = r.getFirstChild(); c != null; c = c.getNextSibling()) {
+                if (!(c instanceof org.w3c.dom.Element))
+                    continue;
+                org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
+                if (!ce.getNodeName().equals("td") && !ce.getNodeName().equals("th"))
+                    continue;
+                PdfPCell cell = cell(ce, style(ce, rs));
+                used += cell.getColspan();
+                t.addCell(cell);
+            }
+            while (used < cols && used > 0) {
+                PdfPCell filler = new PdfPCell(new Phrase(" "));
+                filler.setBorder(Rectangle.NO_BORDER);
+                t.addCell(filler);
+                ++used;
+            }
+            anyRow |= used > 0;
+        }
+        if (!anyRow) {
+            PdfPCell empty = new PdfPCell(new Phrase(" "));
+            empty.setColspan(cols);
+            empty.setBorder(Rectangle.NO_BORDER);
+            t.addCell(empty);
+        }
+        return t;
+    }
+
+    private static void collectRows(org.w3c.dom.Element e, List<org.w3c.dom.Element> rows) {
+        for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling()) {
+            if (!(c instanceof org.w3c.dom.Element))
+                continue;
+            if (c.getNodeName().equals("tr"))
+                rows.add((org.w3c.dom.Element) c);
+            else if (c.getNodeName().equals("tbody") || c.getNodeName().equals("thead"))
+                collectRows((org.w3c.dom.Element) c, rows);
+        }
+    }
+
+    private static int span(org.w3c.dom.Element c) {
+        try {
+            return Math.max(1, Integer.parseInt(c.getAttribute("colspan").trim()));
+        } catch (NumberFormatException ex) {
+            return 1;
+        }
+    }
+
+    private PdfPCell cell(org.w3c.dom.Element td, Style s) throws Exception {
+        boolean hasBlocks = false;
+        for (Node c = td.getFirstChild(); c != null; c = c.getNextSibling())
+            if (c instanceof org.w3c.dom.Element && isBlock(c.getNodeName()))
+                hasBlocks = true;
+        PdfPCell cell;
+        if (s.hidden) {
+            cell = new PdfPCell(new Phrase(" "));
+        } else if (hasBlocks) {
+            cell = new PdfPCell();
+            for (Node c = td.getFirstChild(); c != null; c = c.getNextSibling())
+                for (Element b : blocks(c, s)) {
+                    if (b instanceof Paragraph)
+                        ((Paragraph) b).setSpacingAfter(1);
+                    cell.addElement(b);
+                }
+        } else {
+            Phrase ph = new Phrase();
+            ph.setFont(font(s));
+            ph.setLeading(s.size * 1.2f);
+            inline(td, s, ph);
+            if (ph.isEmpty())
+                ph.add(new Chunk(" ", font(s)));
+            cell = new PdfPCell(ph);
+            cell.setHorizontalAlignment(s.align);
+        }
+        cell.setColspan(span(td));
+        cell.setPadding(3);
+        cell.setBorderWidth(s.noBorder ? 0 : 0.5f);
+        cell.setBorderColor(new Color(0x80, 0x80, 0x80));
+        if (s.noBorder)
+            cell.setBorder(Rectangle.NO_BORDER);
+        if (s.background != null)
+            cell.setBackgroundColor(s.background);
+        return cell;
+    }
+}

@@ -1,0 +1,69 @@
+// Stand-in for the page merger: PdfMerge <workFolder> <merged>. B is the merged file's name
+// without "tempTotal.pdf"; exactly the files B + "temp" + digits + ".pdf" of the work folder
+// are merged, in numeric order. On failure no merged file is left.
+package zenda.conversores.paginacionpdf;
+
+import com.lowagie.text.Document;
+import com.lowagie.text.pdf.PdfCopy;
+import com.lowagie.text.pdf.PdfReader;
+import java.io.File;
+import java.io.FileOutputStream;
+import java.math.BigInteger;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+public class PdfMerge {
+    public static void main(String[] args) {
+        if (args.length < 2) {
+            System.err.println("PdfMerge <workFolder> <merged>");
+            System.exit(2);
+        }
+        File merged = new File(args[1]);
+        File tmp = new File(merged.getPath() + ".part");
+        try {
+            merge(new File(args[0]), merged, tmp);
+        } catch (Exception e) {
+            tmp.delete();
+            System.err.println("PdfMerge: " + e);
+            System.exit(1);
+        }
+    }
+
+    static void merge(File folder, File merged, File tmp) throws Exception {
+        String name = merged.getName();
+        if (!name.endsWith("tempTotal.pdf"))
+            throw new Exception("the merged file must end in tempTotal.pdf");
+        String base = name.substring(0, name.length() - "tempTotal.pdf".length());
+        Pattern own = Pattern.compile(Pattern.quote(base) + "temp([0-9]+)\\.pdf");
+        List<Object[]> pages = new ArrayList<>();
+        File[] files = folder.listFiles();
+        if (files == null)
+            throw new Exception("cannot list " + folder);
+        for (File f : files) {
+            Matcher m = own.matcher(f.getName());
+            if (m.matches() && f.isFile())
+                pages.add(new Object[] {new BigInteger(m.group(1)), f});
+        }
+        if (pages.isEmpty())
+            throw new Exception("no pages to merge");
+        pages.sort((a, b) -> ((BigInteger) a[0]).compareTo((BigInteger) b[0]));
+        Document doc = new Document();
+        try (FileOutputStream os = new FileOutputStream(tmp)) {
+            PdfCopy copy = new PdfCopy(doc, os);
+            doc.open();
+            for (Object[] p : pages) {
+                PdfReader reader = new PdfReader(((File) p[1]).getPath());
+                for (int i = 1; i <= reader.getNumberOfPages(); ++i)
+                    copy.addPage(copy.getImportedPage(reader, i));
+                copy.freeReader(reader);
+                reader.close();
+            }
+            doc.close();
+        }
+        merged.delete();
+        if (!tmp.renameTo(merged))
+            throw new Exception("cannot write " + merged);
+    }
+}
