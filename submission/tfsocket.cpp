@@ -76,6 +76,7 @@ TFSocket::TFSocket(QWidget *parent) : QDialog(parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(kCierreMs);
     Timer2->setSingleShot(true);
+    Timer2->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { shell::ejecutarProtegido([this] { Timer1Timer(); }); });
     connect(Timer2, &QTimer::timeout, this, [this] { shell::ejecutarProtegido([this] { Timer2Timer(); }); });
     connect(BAceptar, &QPushButton::clicked, this, [this] { shell::ejecutarProtegido([this] { Ejecutar(); }); });
