@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vv::submission {
 namespace {
 
@@ -30,8 +32,8 @@ constexpr int kPausaReconexionMs = 200;
 
 bool seQueda(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-        || QByteArrayView("$()*,-./:@_").contains(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' || c == '('
+        || c == ')' || c == '*' || c == ',' || c == '-' || c == '.' || c == '/' || c == ':' || c == '@' || c == '_';
 }
 
 QString sinPrimero(QString texto, QLatin1String prefijo)
@@ -56,24 +58,33 @@ bool transferenciaRota(QNetworkReply::NetworkError e)
 
 QByteArray ConstruirParametros(const QStringList &campos)
 {
+    static const char hex[] = "0123456789ABCDEF";
     QByteArray cuerpo;
     for (qsizetype i = 0; i < campos.size(); ++i) {
         const QString &linea = campos[i];
         const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        const QString nombre = igual < 0 ? linea : linea.left(igual);
+        const QByteArray nombre = cp1252::encode(igual < 0 ? linea : linea.left(igual));
         const QByteArray valor = cp1252::encode(igual < 0 ? QString() : linea.mid(igual + 1));
+        // At most three bytes per byte of the value; the unused end is cut off below.
+        const qsizetype inicio = cuerpo.size();
+        cuerpo.resize(inicio + (i > 0 ? 1 : 0) + nombre.size() + 1 + 3 * valor.size());
+        char *out = cuerpo.data() + inicio;
         if (i > 0)
-            cuerpo += '&';
-        cuerpo += cp1252::encode(nombre);
-        cuerpo += '=';
+            *out++ = '&';
+        out = std::copy(nombre.cbegin(), nombre.cend(), out);
+        *out++ = '=';
         for (const char c : valor) {
-            if (c == ' ')
-                cuerpo += '+';
-            else if (seQueda(c))
-                cuerpo += c;
-            else
-                cuerpo += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+            if (c == ' ') {
+                *out++ = '+';
+            } else if (seQueda(c)) {
+                *out++ = c;
+            } else {
+                *out++ = '%';
+                *out++ = hex[uchar(c) >> 4];
+                *out++ = hex[uchar(c) & 15];
+            }
         }
+        cuerpo.truncate(out - cuerpo.constData());
     }
     return cuerpo;
 }

@@ -202,7 +202,7 @@ void EnviarDatos(form::TFPIC &form)
             const QByteArray paquete = fuente.PaqueteComprimido(form, codigo, exportacion);
             p.peticion.Parametros = camposIdentidad();
             p.peticion.Parametros << QStringLiteral("codZEVEZ=") + codigo
-                                  << QStringLiteral("xml=") + QString::fromLatin1(StreamB64Alt(paquete))
+                                  << QString::fromLatin1("xml=" + StreamB64Alt(paquete))
                                   << QStringLiteral("comprobacion=") + TCrypto().HashMD5Stream(paquete);
         }
         asignarProxy(p);

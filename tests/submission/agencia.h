@@ -10,6 +10,9 @@
 
 namespace vvtest {
 
+#ifndef VV_AGENCY_CERTS
+#define VV_AGENCY_CERTS VV_BUILD_DIR "/agency-certs"
+#endif
 inline QString certificado(const QString &nombre) { return QStringLiteral(VV_AGENCY_CERTS "/") + nombre; }
 
 inline QList<QSslCertificate> autoridadPrueba()

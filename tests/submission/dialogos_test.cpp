@@ -4,6 +4,7 @@
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
+#include "entorno.h"
 #include "core/solicitud.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
@@ -22,54 +23,13 @@
 
 namespace {
 
-using namespace vv;
-using namespace vv::submission;
-namespace fd = vv::FicheroDatos;
-
-QString u8(const char *s) { return QString::fromUtf8(s); }
-
-class HostPrueba : public form::DocumentHost {
-public:
-    void AnadirError(const QString &, const QString &, QObject *, int) override {}
-    void SetCierreCancelado(bool) override {}
-    bool ErroresVisibles() const override { return false; }
-    void OcultarErrores() override {}
-    void ActualizarAcciones() override {}
-};
-
-class FormPrueba : public form::TFPIC {
-public:
-    FormPrueba()
-    {
-        setHost(&host);
-        form::instalarCodigo(*this);
-    }
-    void GenerarPDFDefinitivo() override
-    {
-        ++anexos;
-        // The annex is made from the saved document: its code and state are stored by then.
-        XmlDocument d = fd::loadEncryptedDocument(shell::identidad::ficheroSolicitud(QStringLiteral("Prova")));
-        codigoGuardado = fd::GetSolicitud(d).Get_Cabecera().Get_CodigoZEVEZ();
-    }
-    int anexos = 0;
-    QString codigoGuardado;
-    HostPrueba host;
-};
-
-QString fichero() { return shell::identidad::ficheroSolicitud(QStringLiteral("Prova")); }
+using namespace vvtest;
 
 class SinCodigoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(shell::identidad::GetRutaSolicitudes());
-        XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("1.0"));
-        fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
-        fd::TXMLCampoType c = sol.Get_Datos().Get_Campos().Add();
-        c.Set_Nombre(QStringLiteral("solemp"));
-        c.Set_Valor(QStringLiteral("EMPRESA SA"));
-        fd::updateHash(sol);
-        fd::saveEncryptedDocument(doc, fichero());
+        guardarDocumento();
         form.AbrirSolicitud(QStringLiteral("Prova"));
     }
     // The failure dialog with "Imprimir sol·licitud sense codi" pressed at noon.

@@ -40,16 +40,17 @@ QByteArray respuestaHttp(int status, const QByteArray &cuerpo, const QByteArray 
         + QByteArray::number(cuerpo.size()) + "\r\n" + extra + "\r\n" + cuerpo;
 }
 
-QByteArray decodificarUrl(const QByteArray &texto)
+QByteArray decodificarUrl(QByteArray texto)
 {
-    QByteArray t = texto;
-    t.replace('+', ' ');
-    return QByteArray::fromPercentEncoding(t);
+    if (!texto.contains('%') && !texto.contains('+'))
+        return texto;
+    texto.replace('+', ' ');
+    return QByteArray::fromPercentEncoding(texto);
 }
 
-QByteArray campo(const PeticionRecibida &p, const QByteArray &nombre)
+QByteArray campo(const QList<QPair<QByteArray, QByteArray>> &campos, const QByteArray &nombre)
 {
-    for (const auto &c : camposFormulario(p.cuerpo))
+    for (const auto &c : campos)
         if (c.first == nombre)
             return c.second;
     return {};
@@ -69,6 +70,8 @@ QList<PeticionRecibida> LectorHttp::anadir(const QByteArray &datos)
 {
     m_buffer += datos;
     QList<PeticionRecibida> listas;
+    if (m_esperado > 0 && m_buffer.size() < m_esperado)
+        return listas; // the body of the request is still coming
     for (;;) {
         const qsizetype fin = m_buffer.indexOf("\r\n\r\n");
         if (fin < 0)
@@ -88,8 +91,12 @@ QList<PeticionRecibida> LectorHttp::anadir(const QByteArray &datos)
         }
         longitud = p.cabecera("Content-Length").toLongLong();
         const qsizetype total = fin + 4 + longitud;
-        if (m_buffer.size() < total)
+        if (m_buffer.size() < total) {
+            m_esperado = total;
+            m_buffer.reserve(total);
             break;
+        }
+        m_esperado = 0;
         p.cuerpo = m_buffer.mid(fin + 4, longitud);
         p.cruda = m_buffer.left(total);
         m_buffer.remove(0, total);
@@ -193,8 +200,9 @@ RespuestaGuionada ServidorAgencia::respuestaAgencia(const PeticionRecibida &p)
         m_codigos.append(codigo);
         r.cuerpo = "OK\r\n" + codigo;
     } else if (p.ruta == m_procesar) {
-        const QByteArray paquete = decodificarB64Alt(campo(p, "xml"));
-        const bool correcto = !paquete.isEmpty() && md5Agencia(paquete) == campo(p, "comprobacion");
+        const auto campos = camposFormulario(p.cuerpo);
+        const QByteArray paquete = decodificarB64Alt(campo(campos, "xml"));
+        const bool correcto = !paquete.isEmpty() && md5Agencia(paquete) == campo(campos, "comprobacion");
         r.cuerpo = correcto ? "DECATEGORIA" : "HASHROIN";
     } else {
         r.status = 404;

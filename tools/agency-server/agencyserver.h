@@ -48,6 +48,7 @@ public:
 
 private:
     QByteArray m_buffer;
+    qsizetype m_esperado = 0; // size of the request being received, once its header is read
 };
 
 // "application/x-www-form-urlencoded" fields in order: "+" and "%XX" decoded.
