@@ -176,6 +176,7 @@ TFsensecodi::TFsensecodi(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFsensecodi"));
     setWindowTitle(u("Informació"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(600, 170);
     auto *v = new QVBoxLayout(this);
     auto *h = new QHBoxLayout;
     Image1 = new QLabel(this);

@@ -28,6 +28,7 @@ TFSocket::TFSocket(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFSocket"));
     setWindowTitle(u("Connexió"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumWidth(340);
     auto *v = new QVBoxLayout(this);
     Cabecera = new QGroupBox(u("Dades de la connexió:"), this);
     Cabecera->setObjectName(QStringLiteral("Cabecera"));

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include <gtest/gtest.h>
+
 namespace vvtest {
 
 #ifndef VV_AGENCY_CERTS
@@ -54,6 +56,17 @@ inline bool postYEsperar(vv::submission::ThttpRTC &c, const QString &servidor, c
     QSignalSpy fin(&c, &vv::submission::ThttpRTC::terminado);
     c.Post(servidor, puerto, campos, fichero);
     return fin.count() > 0 || fin.wait(esperaMs);
+}
+
+// A form POST as the client sends it to the stand-in: path, `Host` without port, content type
+// and the body byte for byte, at the end of the raw request.
+inline void comprobarPeticion(const vv::agency::PeticionRecibida &p, const QByteArray &ruta, const QByteArray &cuerpo)
+{
+    EXPECT_TRUE(p.cruda.startsWith("POST " + ruta + " HTTP/1.1\r\n")) << p.cruda.left(200).toStdString();
+    EXPECT_EQ(p.cabecera("Host"), QByteArray("127.0.0.1"));
+    EXPECT_EQ(p.cabecera("Content-type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_EQ(p.cuerpo, cuerpo);
+    EXPECT_TRUE(p.cruda.endsWith("\r\n\r\n" + cuerpo));
 }
 
 } // namespace vvtest

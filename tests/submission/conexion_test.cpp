@@ -60,12 +60,8 @@ TEST_F(ClienteTest, PostsTheFormBodyWithHostPathAndContentType)
     ASSERT_TRUE(cliente.Respuesta().has_value());
     EXPECT_EQ(*cliente.Respuesta(), QByteArray("OK\r\nDUDAV19-000001"));
     ASSERT_EQ(agencia.peticiones().size(), 1);
-    const auto &p = agencia.peticiones()[0];
-    EXPECT_TRUE(p.cruda.startsWith("POST /veverivov/obtenerCodigo HTTP/1.1\r\n"));
-    EXPECT_EQ(p.cabecera("Host"), QByteArray("127.0.0.1"));
-    EXPECT_EQ(p.cabecera("Content-type"), QByteArray("application/x-www-form-urlencoded"));
-    EXPECT_EQ(p.cuerpo, QByteArray("proyecto=DODIZ_2010&aplicacion=DIR19&version=1.0&origen=01234567Z"));
-    EXPECT_TRUE(p.cruda.endsWith("\r\n\r\n" + p.cuerpo));
+    vvtest::comprobarPeticion(agencia.peticiones()[0], "/veverivov/obtenerCodigo",
+                              "proyecto=DODIZ_2010&aplicacion=DIR19&version=1.0&origen=01234567Z");
 }
 
 TEST_F(ClienteTest, NoFieldsSendsOnlyTheHeader)

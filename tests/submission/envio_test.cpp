@@ -127,11 +127,8 @@ TEST_F(EnvioTest, CodeRequestSendsTheIdentityAndThePaddedNif)
     esperarConexion();
     EXPECT_EQ(ObtenerCodigo(form), 1);
     ASSERT_EQ(agencia.peticiones().size(), 1);
-    const auto &p = agencia.peticiones()[0];
-    EXPECT_TRUE(p.cruda.startsWith("POST /veverivov/obtenerCodigo HTTP/1.1\r\n"));
-    EXPECT_EQ(p.cabecera("Host"), QByteArray("127.0.0.1"));
-    EXPECT_EQ(p.cabecera("Content-type"), QByteArray("application/x-www-form-urlencoded"));
-    EXPECT_EQ(p.cuerpo, QByteArray("proyecto=DODIZ_2010&aplicacion=DIR19&version=1.0&origen=01234567Z"));
+    comprobarPeticion(agencia.peticiones()[0], "/veverivov/obtenerCodigo",
+                      "proyecto=DODIZ_2010&aplicacion=DIR19&version=1.0&origen=01234567Z");
     EXPECT_TRUE(UltimoErrorEnvio().isEmpty());
 }
 
@@ -158,8 +155,7 @@ TEST_F(EnvioTest, SubmissionSendsSixFieldsAndAPackageThatDecodesToTheExport)
     presentar();
     ASSERT_EQ(agencia.peticiones().size(), 2);
     const auto &p = agencia.peticiones()[1];
-    EXPECT_TRUE(p.cruda.startsWith("POST /veverivov/procesarSolicitud HTTP/1.1\r\n"));
-    EXPECT_EQ(p.cabecera("Host"), QByteArray("127.0.0.1"));
+    comprobarPeticion(p, "/veverivov/procesarSolicitud", p.cuerpo);
     const auto campos = vv::agency::camposFormulario(p.cuerpo);
     ASSERT_EQ(campos.size(), 6);
     QStringList nombres;
@@ -426,6 +422,23 @@ TEST_F(EnvioTest, ProxyActiveOnlyWhenExactlySi)
     EXPECT_EQ(r, 1);
     EXPECT_TRUE(proxy.peticiones().isEmpty());
     EXPECT_EQ(agencia.peticiones().size(), 1);
+}
+
+} // namespace vvtest
+
+namespace vvtest {
+
+// The demo program folder's settings name the agency stand-in over plain HTTP on loopback.
+TEST(AjustesDemoTest, NameTheStandInOverPlainHttpOnLoopback)
+{
+    XmlDocument doc = readSettings(QStringLiteral(VV_BUILD_DIR "/app/conf.bd"));
+    const TXMLServletType servlet = GetIni(doc).Get_Servlet();
+    EXPECT_EQ(servlet.Get_Servidor(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(servlet.Get_Puerto(), QStringLiteral("8780"));
+    EXPECT_EQ(servlet.Get_Modo(), QStringLiteral("True"));
+    EXPECT_EQ(servlet.Get_Obtener(), QStringLiteral("/veverivov/obtenerCodigo"));
+    EXPECT_EQ(servlet.Get_Procesar(), QStringLiteral("/veverivov/procesarSolicitud"));
+    EXPECT_NE(GetIni(doc).Get_Proxy().Get_Activo(), QStringLiteral("si"));
 }
 
 } // namespace vvtest

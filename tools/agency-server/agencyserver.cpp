@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace vv::agency {
@@ -54,6 +55,31 @@ QByteArray campo(const QList<QPair<QByteArray, QByteArray>> &campos, const QByte
         if (c.first == nombre)
             return c.second;
     return {};
+}
+
+// Reads the requests of every connection `servidor` accepts and hands each to `atender`.
+void aceptar(QTcpServer *servidor, QObject *contexto, QHash<QTcpSocket *, LectorHttp> &lectores,
+             std::function<void(QTcpSocket *, const PeticionRecibida &)> atender)
+{
+    // A TLS connection becomes pending only after its handshake.
+    QObject::connect(servidor, &QTcpServer::pendingConnectionAvailable, contexto, [servidor, contexto, &lectores, atender] {
+        while (QTcpSocket *s = servidor->nextPendingConnection()) {
+            lectores.insert(s, LectorHttp());
+            auto leer = [s, &lectores, atender] {
+                const QList<PeticionRecibida> lista = lectores[s].anadir(s->readAll());
+                for (const PeticionRecibida &p : lista)
+                    atender(s, p);
+            };
+            QObject::connect(s, &QTcpSocket::readyRead, contexto, leer);
+            QObject::connect(s, &QTcpSocket::disconnected, contexto, [s, &lectores] {
+                lectores.remove(s);
+                s->deleteLater();
+            });
+            // Bytes that came with the TLS handshake are already waiting.
+            if (s->bytesAvailable() > 0)
+                leer();
+        }
+    });
 }
 
 } // namespace
@@ -159,25 +185,7 @@ bool ServidorAgencia::escuchar(quint16 puerto, const QString &certificado, const
     } else {
         m_servidor = new QTcpServer(this);
     }
-    // A TLS connection becomes pending only after its handshake.
-    connect(m_servidor, &QTcpServer::pendingConnectionAvailable, this, [this] {
-        while (QTcpSocket *s = m_servidor->nextPendingConnection()) {
-            m_lectores.insert(s, LectorHttp());
-            auto leer = [this, s] {
-                const QList<PeticionRecibida> lista = m_lectores[s].anadir(s->readAll());
-                for (const PeticionRecibida &p : lista)
-                    atender(s, p);
-            };
-            connect(s, &QTcpSocket::readyRead, this, leer);
-            connect(s, &QTcpSocket::disconnected, this, [this, s] {
-                m_lectores.remove(s);
-                s->deleteLater();
-            });
-            // Bytes that came with the TLS handshake are already waiting.
-            if (s->bytesAvailable() > 0)
-                leer();
-        }
-    });
+    aceptar(m_servidor, this, m_lectores, [this](QTcpSocket *s, const PeticionRecibida &p) { atender(s, p); });
     return m_servidor->listen(QHostAddress::LocalHost, puerto);
 }
 
@@ -274,24 +282,7 @@ ProxyGrabador::ProxyGrabador(const QByteArray &usuario, const QByteArray &passwo
 bool ProxyGrabador::escuchar()
 {
     m_servidor = new QTcpServer(this);
-    connect(m_servidor, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *s = m_servidor->nextPendingConnection()) {
-            m_lectores.insert(s, LectorHttp());
-            auto leer = [this, s] {
-                const QList<PeticionRecibida> lista = m_lectores[s].anadir(s->readAll());
-                for (const PeticionRecibida &p : lista)
-                    atender(s, p);
-            };
-            connect(s, &QTcpSocket::readyRead, this, leer);
-            connect(s, &QTcpSocket::disconnected, this, [this, s] {
-                m_lectores.remove(s);
-                s->deleteLater();
-            });
-            // Bytes that came with the TLS handshake are already waiting.
-            if (s->bytesAvailable() > 0)
-                leer();
-        }
-    });
+    aceptar(m_servidor, this, m_lectores, [this](QTcpSocket *s, const PeticionRecibida &p) { atender(s, p); });
     return m_servidor->listen(QHostAddress::LocalHost, 0);
 }
 
