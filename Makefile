@@ -15,8 +15,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The agency's stand-in runs beside the application on 127.0.0.1:8780 (the demo settings name
+# it) and is stopped when the application ends.
 run: build
-	./$(BUILD)/app/veverivov
+	@./$(BUILD)/bin/agency-server --port 8780 --log $(BUILD)/agency-requests & pid=$$!; \
+	./$(BUILD)/app/veverivov; status=$$?; kill $$pid 2>/dev/null; wait $$pid 2>/dev/null; exit $$status
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

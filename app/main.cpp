@@ -9,6 +9,8 @@
 #include "shell/shellservices.h"
 #include "shell/startup.h"
 #include "shell/tfconexioninternet.h"
+#include "submission/dialogos.h"
+#include "submission/rutaenlinea.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,8 +39,16 @@ int main(int argc, char **argv)
     // The draft and the final annex.
     vv::annex::instalarAnexo();
     const std::unique_ptr<vv::shell::ShellServices> servicios = vv::form::crearServiciosFormulario();
-    vv::shell::OnlineRoute ruta;
-    const int status = vv::shell::ejecutarAplicacion(app, *servicios, ruta, inicio, [] { vv::dialogs::Fpobl(); });
+    // The online route: code request, submission and the failure dialog with printing without
+    // the agency's code. The package it sends comes from the annex and the export once they
+    // install their part (vv::submission::instalarFuenteEnvio); until then a submission fails
+    // with a clear text.
+    vv::submission::instalarRutaEnLinea();
+    vv::submission::RutaEnLinea ruta;
+    const int status = vv::shell::ejecutarAplicacion(app, *servicios, ruta, inicio, [] {
+        vv::dialogs::Fpobl();
+        vv::submission::Fsalir();
+    });
     vv::setPrompter(nullptr);
     return status;
 }

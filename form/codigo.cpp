@@ -588,25 +588,43 @@ void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaci
 
 // ---- Presenting ----
 
-void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)
+QString PresentarConCodigoLocal(TFPIC &form, const GanchosPresentacion &ganchos)
 {
-    FicheroDatos::TXMLCabeceraType cabecera = form.Raiz().Get_Cabecera();
-    const QString estado = cabecera.Get_Estado();
-    if (estado == kEstadoPresentadaM || estado == kEstadoPresentada) {
-        form.GenerarPDFDefinitivo();
-        return;
-    }
     const std::function<double()> reloj =
         ganchos.reloj ? ganchos.reloj : std::function<double()>(fechaHoraLocal);
     const double t1 = reloj();
     const double t2 = reloj();
     const QString codigo = CodigoControl(t1, t2);
 
+    FicheroDatos::TXMLCabeceraType cabecera = form.Raiz().Get_Cabecera();
+    const QString estadoAnterior = form.Estado();
+    const QString codigoAnterior = cabecera.Get_CodigoZEVEZ();
+    const QString estadoCabeceraAnterior = cabecera.Get_Estado();
     MostrarCodigoSinBarras(form, codigo);
     form.SetEstado(kEstadoPresentadaM);
     cabecera.Set_CodigoZEVEZ(codigo);
     cabecera.Set_Estado(kEstadoPresentadaM);
-    form.GuardarSolicitud();
+    try {
+        form.GuardarSolicitud();
+    } catch (...) {
+        // Not saved: the window goes back to the document as it is stored, without the code.
+        LimpiarCodigo(form);
+        form.SetEstado(estadoAnterior);
+        cabecera.Set_CodigoZEVEZ(codigoAnterior);
+        cabecera.Set_Estado(estadoCabeceraAnterior);
+        throw;
+    }
+    return codigo;
+}
+
+void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)
+{
+    const QString estado = form.Raiz().Get_Cabecera().Get_Estado();
+    if (estado == kEstadoPresentadaM || estado == kEstadoPresentada) {
+        form.GenerarPDFDefinitivo();
+        return;
+    }
+    PresentarConCodigoLocal(form, ganchos);
     // Saved as presented: the window is locked as the document will open, even when the annex
     // fails.
     struct Bloqueo {

@@ -84,6 +84,12 @@ struct GanchosPresentacion {
     std::function<double()> reloj;
 };
 
+// The document gets a local control code from the clock, shown without barcode, and the state
+// "PresentadaM" in the window and its header, and is saved. Answers the code. When the save
+// fails the window is as before (no code shown, former state) and the failure is thrown.
+// Shared by the annex action and the printing without the agency's code.
+QString PresentarConCodigoLocal(TFPIC &form, const GanchosPresentacion &ganchos = {});
+
 // "Validar i generar annex sol·licitud", after the validation and the notice: a document
 // without a code gets a local control code and the state "PresentadaM", is saved, its final
 // annex is made and the form is locked; a presented document only gets its annex again. The

@@ -1,0 +1,134 @@
+#pragma once
+// The transport of the online route: one form-encoded HTTP POST to the agency's server, over
+// HTTP or HTTPS, directly or through the proxy named in the settings.
+//
+// `tfConexion` describes one request and receives its outcome; `ThttpRTC` sends it. The client
+// is asynchronous: `Post` starts the request and `terminado` reports its end on the GUI thread,
+// so the connection dialog stays responsive without pumping events itself.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QNetworkAccessManager;
+#include <QNetworkReply>
+
+namespace vv::submission {
+
+// One request and its outcome.
+struct tfConexion {
+    // Request. `Servidor` loses a leading "https://" or "http://" before use; an empty `Puerto`
+    // means "80".
+    QString Servidor;
+    QString Puerto;
+    QString Fichero;
+    bool SSL = false;
+    QString Metodo = QStringLiteral("POST");
+    // Proxy host ("http://" is put in front when missing); empty: no proxy. An empty
+    // `PuertoProxy` means "80" when a proxy is set.
+    QString Proxy;
+    QString PuertoProxy;
+    QString UsuarioProxy;
+    QString PasswordProxy;
+    // The form fields, one "name=value" line each, in sending order.
+    QStringList Parametros;
+    // Receive time-out in seconds; 0: the default of 20 s.
+    int TimeoutRecepcion = 0;
+
+    // Outcome: the response body, none when the request failed.
+    std::optional<QByteArray> Respuesta;
+    // Empty on success; otherwise the HTTP status code in decimal, "0" when no status came.
+    QString CodigoError;
+    // TraducirError of CodigoError.
+    QString MensajeError;
+};
+
+// Where the client reports its progress (the connection dialog).
+class ProgresoConexion {
+public:
+    virtual ~ProgresoConexion() = default;
+    virtual void enviarDatos(qint64 enviados) = 0;
+    virtual void recibirDatos(qint64 recibidos, qint64 longitud, bool completo) = 0;
+};
+
+// The form body: "name=value" pairs joined with "&". Names go as they are; in values a blank
+// becomes "+", letters, digits and `$ ( ) * , - . / : @ _` stay, every other byte (of the
+// Windows-1252 text) becomes "%XX" in upper-case hexadecimal. A line's value is everything
+// after its first "=".
+QByteArray ConstruirParametros(const QStringList &campos);
+
+class ThttpRTC : public QObject {
+    Q_OBJECT
+public:
+    // Default connect, send and receive time-out, seconds.
+    static constexpr int kTimeoutSegundos = 20;
+    // Connection attempts when the server refuses or its name does not resolve.
+    static constexpr int kIntentosConexion = 3;
+
+    explicit ThttpRTC(QObject *parent = nullptr);
+    // Cancels a running request.
+    ~ThttpRTC() override;
+
+    // `direccion` is "http://host:port"; empty: no proxy. Credentials go only to the proxy.
+    void AsignarProxy(const QString &direccion, const QString &usuario, const QString &password);
+    // Not owned; may be null.
+    void AsignarProgreso(ProgresoConexion *progreso) { m_progreso = progreso; }
+    // Seconds; values of 0 or less leave it unchanged.
+    void AsignarTimeoutRecepcion(int segundos);
+    void AsignarSSL(bool ssl) { m_ssl = ssl; }
+
+    // Starts the POST of `campos` (none: no body) to `fichero` on `servidor`:`puerto`; `Host`
+    // carries the server without scheme or port. The end comes through `terminado`, also for a
+    // request that cannot start. Only one request runs at a time.
+    void Post(const QString &servidor, const QString &puerto, const QStringList *campos,
+              const QString &fichero);
+    // Abandons the running request; `terminado` reports it failed (status "0" when none came).
+    void Cancelar();
+
+    bool EnCurso() const { return m_respuestaRed != nullptr || m_pendiente; }
+    bool Fallido() const { return m_fallido; }
+    // The status code of a failed request in decimal, "0" when no status was received.
+    QString Estado() const { return m_estado; }
+    // The body of the last complete response; none when no response arrived.
+    const std::optional<QByteArray> &Respuesta() const { return m_respuesta; }
+
+    // Test hooks: certificate authorities trusted besides the system's, and a time-out in
+    // milliseconds that replaces every time-out of the client (0: the real ones).
+    static void setAutoridadesPrueba(const QList<QSslCertificate> &autoridades);
+    static void setTimeoutPruebaMs(int ms);
+
+signals:
+    void terminado(bool correcto);
+
+private:
+    void enviar();
+    void alTerminar();
+    void finalizar(bool correcto);
+    int timeoutMs() const;
+
+    QNetworkAccessManager *m_red = nullptr;
+    QPointer<QNetworkReply> m_respuestaRed;
+    ProgresoConexion *m_progreso = nullptr;
+    bool m_ssl = false;
+    int m_timeoutRecepcion = kTimeoutSegundos;
+
+    // The request being sent, kept for a reconnect.
+    QString m_servidor;
+    int m_puerto = 80;
+    QString m_fichero;
+    QByteArray m_cuerpo;
+    int m_intentos = 0;
+    bool m_cancelado = false;
+    bool m_pendiente = false; // a reconnect is waiting for its timer
+
+    bool m_fallido = false;
+    QString m_estado;
+    std::optional<QByteArray> m_respuesta;
+};
+
+} // namespace vv::submission

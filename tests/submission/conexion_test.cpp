@@ -1,0 +1,235 @@
+// The transport: the form body, the request on the wire, failures, reconnects, TLS and proxy.
+#include "submission/conexion.h"
+
+#include "agencia.h"
+#include "common/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vv::submission;
+using vv::agency::ProxyGrabador;
+using vv::agency::RespuestaGuionada;
+using vv::agency::ServidorAgencia;
+using Modo = RespuestaGuionada::Modo;
+
+struct CasoParametros {
+    QStringList campos;
+    QByteArray cuerpo;
+};
+
+class ParametrosTest : public ::testing::TestWithParam<CasoParametros> {};
+
+TEST_P(ParametrosTest, EncodesValuesAndKeepsNamesAndOrder)
+{
+    EXPECT_EQ(ConstruirParametros(GetParam().campos), GetParam().cuerpo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ParametrosTest,
+    ::testing::Values(CasoParametros{{"proyecto=X", "version=1.0"}, "proyecto=X&version=1.0"},
+                      CasoParametros{{"xml=a=b"}, "xml=a%3Db"},
+                      CasoParametros{{"v=a b&c"}, "v=a+b%26c"},
+                      CasoParametros{{"xml=Q+/w="}, "xml=Q%2B/w%3D"},
+                      CasoParametros{{"k=$()*,-./:@_azAZ09"}, "k=$()*,-./:@_azAZ09"},
+                      CasoParametros{{"k=;?!~'\"#%"}, "k=%3B%3F%21%7E%27%22%23%25"},
+                      CasoParametros{{QString::fromUtf8("nom=Sol·licitud é€")}, "nom=Sol%B7licitud+%E9%80"},
+                      CasoParametros{{"sense", "buit="}, "sense=&buit="},
+                      CasoParametros{{}, ""}));
+
+class ClienteTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(agencia.escuchar()); }
+    QString puerto() const { return QString::number(agencia.puerto()); }
+
+    vvtest::GanchosRed ganchos{1500};
+    ServidorAgencia agencia;
+    ThttpRTC cliente;
+};
+
+TEST_F(ClienteTest, PostsTheFormBodyWithHostPathAndContentType)
+{
+    const QStringList campos{"proyecto=DODIZ_2010", "aplicacion=DIR19", "version=1.0", "origen=01234567Z"};
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "http://127.0.0.1", puerto(), &campos, "/veverivov/obtenerCodigo"));
+
+    EXPECT_FALSE(cliente.Fallido());
+    ASSERT_TRUE(cliente.Respuesta().has_value());
+    EXPECT_EQ(*cliente.Respuesta(), QByteArray("OK\r\nDUDAV19-000001"));
+    ASSERT_EQ(agencia.peticiones().size(), 1);
+    vvtest::comprobarPeticion(agencia.peticiones()[0], "/veverivov/obtenerCodigo",
+                              "proyecto=DODIZ_2010&aplicacion=DIR19&version=1.0&origen=01234567Z");
+}
+
+TEST_F(ClienteTest, NoFieldsSendsOnlyTheHeader)
+{
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/veverivov/obtenerCodigo"));
+    ASSERT_EQ(agencia.peticiones().size(), 1);
+    EXPECT_TRUE(agencia.peticiones()[0].cuerpo.isEmpty());
+    EXPECT_TRUE(agencia.peticiones()[0].cruda.endsWith("\r\n\r\n"));
+}
+
+TEST_F(ClienteTest, StatusOtherThan200FailsAndKeepsTheBody)
+{
+    agencia.guionar({404, "no hi és", 0, Modo::Normal});
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_TRUE(cliente.Fallido());
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("404"));
+    ASSERT_TRUE(cliente.Respuesta().has_value());
+    EXPECT_EQ(*cliente.Respuesta(), QByteArray("no hi és"));
+}
+
+struct CasoFallo {
+    const char *nombre;
+    RespuestaGuionada guion;
+    const char *estado;
+};
+
+class FalloTest : public ClienteTest, public ::testing::WithParamInterface<CasoFallo> {};
+
+// Every broken exchange fails with a status text and no response; none hangs.
+TEST_P(FalloTest, EndsFailedWithoutResponse)
+{
+    for (int i = 0; i < 4; ++i) // a repost meets the same
+        agencia.guionar(GetParam().guion);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(cliente.Fallido());
+    EXPECT_EQ(cliente.Estado(), QString::fromLatin1(GetParam().estado));
+    EXPECT_FALSE(cliente.Respuesta().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalloTest,
+    ::testing::Values(CasoFallo{"Silencio", {200, "OK", 0, Modo::Silencio}, "0"},
+                      CasoFallo{"Basura", {200, "\x01garbage\r\n\r\n", 0, Modo::Basura}, "0"},
+                      CasoFallo{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo}, "200"},
+                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0"}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST_F(ClienteTest, ConnectionLostBeforeAnyByteIsPostedOnceMore)
+{
+    agencia.guionar({200, "", 0, Modo::CerrarSinResponder});
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/veverivov/obtenerCodigo"));
+    EXPECT_FALSE(cliente.Fallido());
+    EXPECT_EQ(agencia.peticiones().size(), 2);
+}
+
+TEST_F(ClienteTest, ConnectionLostTwiceIsNotPostedAThirdTime)
+{
+    for (int i = 0; i < 4; ++i)
+        agencia.guionar({200, "", 0, Modo::CerrarSinResponder});
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+    EXPECT_EQ(agencia.peticiones().size(), 2);
+}
+
+TEST_F(ClienteTest, AnswerAfterItsStatusIsNeverPostedAgain)
+{
+    agencia.guionar({200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo});
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_EQ(agencia.peticiones().size(), 1);
+}
+
+TEST_F(ClienteTest, RefusedConnectionFailsWithZeroAfterBoundedRetries)
+{
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", QString::number(vvtest::puertoLibre()), nullptr, "/x"));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(cliente.Fallido());
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+}
+
+TEST_F(ClienteTest, CancelEndsARequestTheServerNeverAnswers)
+{
+    agencia.guionar({200, "", 0, Modo::Silencio});
+    vvtest::GanchosRed largo(60000);
+    QSignalSpy fin(&cliente, &ThttpRTC::terminado);
+    cliente.Post("127.0.0.1", puerto(), nullptr, "/x");
+    QTimer::singleShot(200, &cliente, [this] { cliente.Cancelar(); });
+    ASSERT_TRUE(fin.wait(2000));
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+    EXPECT_FALSE(cliente.EnCurso());
+}
+
+// ---- TLS ----
+
+struct CasoTls {
+    const char *nombre;
+    const char *certificado;
+    bool confiarEnAutoridad;
+    bool correcto;
+};
+
+class TlsTest : public ::testing::TestWithParam<CasoTls> {};
+
+TEST_P(TlsTest, VerifiesCertificateAndHostName)
+{
+    vvtest::GanchosRed ganchos(3000);
+    if (!GetParam().confiarEnAutoridad)
+        ThttpRTC::setAutoridadesPrueba({});
+    ServidorAgencia agencia;
+    const QString nombre = QString::fromLatin1(GetParam().certificado);
+    ASSERT_TRUE(agencia.escuchar(0, vvtest::certificado(nombre + ".crt"), vvtest::certificado(nombre + ".key")));
+    ThttpRTC cliente;
+    cliente.AsignarSSL(true);
+    const QStringList campos{"proyecto=X"};
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "https://127.0.0.1", QString::number(agencia.puerto()), &campos,
+                                     "/veverivov/obtenerCodigo"));
+    EXPECT_EQ(!cliente.Fallido(), GetParam().correcto);
+    if (!GetParam().correcto) {
+        EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+        EXPECT_TRUE(agencia.peticiones().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TlsTest,
+                         ::testing::Values(CasoTls{"Confiado", "server", true, true},
+                                           CasoTls{"SinAutoridadDePrueba", "server", false, false},
+                                           CasoTls{"NoConfiado", "untrusted", true, false},
+                                           CasoTls{"OtroHost", "wronghost", true, false}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+// ---- Proxy ----
+
+TEST_F(ClienteTest, ThroughTheSettingsProxyWithCredentials)
+{
+    ProxyGrabador proxy("usuari", "secret");
+    ASSERT_TRUE(proxy.escuchar());
+    cliente.AsignarProxy(QStringLiteral("http://127.0.0.1:%1").arg(proxy.puerto()), "usuari", "secret");
+    const QStringList campos{"proyecto=X"};
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), &campos, "/veverivov/obtenerCodigo"));
+
+    EXPECT_FALSE(cliente.Fallido()) << cliente.Estado().toStdString();
+    ASSERT_FALSE(proxy.peticiones().isEmpty());
+    EXPECT_EQ(proxy.peticiones().last().cabecera("Proxy-Authorization"),
+              "Basic " + QByteArray("usuari:secret").toBase64());
+    ASSERT_EQ(agencia.peticiones().size(), 1);
+    EXPECT_EQ(agencia.peticiones()[0].cuerpo, QByteArray("proyecto=X"));
+    EXPECT_TRUE(agencia.peticiones()[0].cabecera("Proxy-Authorization").isEmpty());
+}
+
+TEST_F(ClienteTest, TheEnvironmentsProxyIsNeverUsed)
+{
+    ProxyGrabador proxy("u", "p");
+    ASSERT_TRUE(proxy.escuchar());
+    const QByteArray antes = qgetenv("http_proxy");
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.puerto()).toLatin1());
+    const bool acabado = vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/veverivov/obtenerCodigo");
+    if (antes.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", antes);
+    ASSERT_TRUE(acabado);
+    EXPECT_FALSE(cliente.Fallido());
+    EXPECT_TRUE(proxy.peticiones().isEmpty());
+    EXPECT_EQ(agencia.peticiones().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#pragma once
+// The online route's test surroundings: an application form whose final annex is a counter,
+// its hosts, a package source that builds a small well-formed package, the settings naming the
+// agency stand-in, and a stored document "Prova".
+#include "submission/agencia.h"
+
+#include "core/base64.h"
+#include "core/ini.h"
+#include "core/solicitud.h"
+#include "form/codigo.h"
+#include "form/tfpic.h"
+#include "shell/identidad.h"
+#include "submission/dialogos.h"
+#include "submission/envio.h"
+
+#include <QDir>
+
+namespace vvtest {
+
+using namespace vv;
+using namespace vv::submission;
+namespace fd = vv::FicheroDatos;
+
+inline QString u8(const char *s) { return QString::fromUtf8(s); }
+
+class HostPrueba : public form::DocumentHost {
+public:
+    void AnadirError(const QString &, const QString &, QObject *, int) override {}
+    void SetCierreCancelado(bool) override {}
+    bool ErroresVisibles() const override { return false; }
+    void OcultarErrores() override {}
+    void ActualizarAcciones() override {}
+};
+
+class FormHostPrueba : public form::FormHost {
+public:
+    bool habilitada = true;
+    void LimpiarErrores() override {}
+    bool HayErrores() const override { return false; }
+    void AcoplarErrores() override {}
+    void OcultarErrores() override {}
+    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
+};
+
+// The application form with its final annex replaced by a counter.
+class FormPrueba : public form::TFPIC {
+public:
+    FormPrueba()
+    {
+        setHost(&host);
+        setFormHost(&formHost);
+        form::instalarCodigo(*this);
+        ganchos.MostrarErrorPresentacion = [this] { vv::submission::MostrarErrorPresentacion(*this); };
+    }
+    // The annex is made from the saved document: its stored code is kept.
+    void GenerarPDFDefinitivo() override
+    {
+        ++anexos;
+        XmlDocument d = FicheroDatos::loadEncryptedDocument(
+            shell::identidad::ficheroSolicitud(NombreSolicitud()));
+        codigoGuardado = FicheroDatos::GetSolicitud(d).Get_Cabecera().Get_CodigoZEVEZ();
+    }
+    int anexos = 0;
+    QString codigoGuardado;
+    HostPrueba host;
+    FormHostPrueba formHost;
+};
+
+// A package as the annex makes it, small: one page with the barcode's text, the export as the
+// attachment "xmltelma.xml" (ZLIB_B64); saved as the zlib stream of its text.
+class FuentePrueba : public FuenteEnvio {
+public:
+    QByteArray GenerarXML(form::TFPIC &) override
+    {
+        return u8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><dades><sollicitant>Empresa Ç</sollicitant>")
+            .toUtf8()
+            + QByteArray("</dades>");
+    }
+    QByteArray PaqueteComprimido(form::TFPIC &, const QString &codigo, const QByteArray &exportacion) override
+    {
+        ++paquetes;
+        const QByteArray texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tforms><documento numero=\"1\">"
+                                 "<imagen nombre=\"codigobarras.jpg\">DIR19-"
+            + codigo.toUtf8() + "</imagen></documento><anexo nombre=\"xmltelma.xml\" formato=\"3\">"
+            + TextoZlibB64(exportacion) + "</anexo>" + anexos + "</tforms>";
+        return TextoZlib(texto);
+    }
+    // Further attachments as the package holds them (the project report).
+    QByteArray anexos;
+    int paquetes = 0;
+};
+
+struct Ajustes {
+    QString servidor = QStringLiteral("127.0.0.1");
+    QString puerto;
+    QString modo = QStringLiteral("True");
+    QString activo = QStringLiteral("no");
+    QString proxy, pport, user, pwd;
+};
+
+inline void escribirAjustes(const Ajustes &a)
+{
+    XmlDocument doc = XmlDocument::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini/>");
+    TXMLIniType ini = GetIni(doc);
+    ini.Get_Proxy().Set_Activo(a.activo);
+    ini.Get_Proxy().Set_Server(a.proxy);
+    ini.Get_Proxy().Set_Pport(a.pport);
+    ini.Get_Proxy().Set_User(a.user);
+    ini.Get_Proxy().Set_Pwd(a.pwd);
+    ini.Get_Servlet().Set_Servidor(a.servidor);
+    ini.Get_Servlet().Set_Puerto(a.puerto);
+    ini.Get_Servlet().Set_Obtener(QStringLiteral("/veverivov/obtenerCodigo"));
+    ini.Get_Servlet().Set_Procesar(QStringLiteral("/veverivov/procesarSolicitud"));
+    ini.Get_Servlet().Set_Modo(a.modo);
+    writeSettings(doc);
+}
+
+inline QString fichero() { return shell::identidad::ficheroSolicitud(QStringLiteral("Prova")); }
+
+inline void guardarDocumento()
+{
+    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("1.0"));
+    fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
+    fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();
+    for (const auto &[n, v] : {std::pair{"solemp", "EMPRESA SA"}, std::pair{"solnif", "1234567Z"}}) {
+        fd::TXMLCampoType c = campos.Add();
+        c.Set_Nombre(QLatin1String(n));
+        c.Set_Valor(QLatin1String(v));
+    }
+    fd::updateHash(sol);
+    fd::saveEncryptedDocument(doc, fichero());
+}
+
+inline fd::TXMLCabeceraType cabecera(XmlDocument &doc) { return fd::GetSolicitud(doc).Get_Cabecera(); }
+
+} // namespace vvtest

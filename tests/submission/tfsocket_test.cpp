@@ -1,0 +1,161 @@
+// The connection dialog: outcome in the request record, closing by itself, cancel, texts.
+#include "submission/tfsocket.h"
+
+#include "agencia.h"
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vv::submission;
+using vv::agency::RespuestaGuionada;
+using vv::agency::ServidorAgencia;
+using Modo = RespuestaGuionada::Modo;
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+struct CasoTraduccion {
+    const char *codigo;
+    const char *texto;
+};
+
+class TraducirErrorTest : public ::testing::TestWithParam<CasoTraduccion> {};
+
+TEST_P(TraducirErrorTest, FirstMatchingRowWins)
+{
+    EXPECT_EQ(TFSocket::TraducirError(QString::fromLatin1(GetParam().codigo)), u(GetParam().texto));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TraducirErrorTest,
+    ::testing::Values(
+        CasoTraduccion{"0", "Error transferint dades amb el servidor. Comprove que la seva connexió a internet està habilitada. "},
+        CasoTraduccion{"403", "No es pot accedir al servidor, comprove que el seu usuari i contrasenya del Proxy son correctes."},
+        CasoTraduccion{"407", "No es pot accedir al servidor, comprove que el seu usuari i contrasenya del Proxy son correctes."},
+        CasoTraduccion{"504", "El servidor remot no pot ser trobat a causa de la configuració del Proxy."},
+        CasoTraduccion{"200", "Correcte: HTTP 1.1 200 OK"},
+        CasoTraduccion{"404", "No s'ha tobat la direcció indicada"},
+        CasoTraduccion{"500", "Error intern al servidor"},
+        CasoTraduccion{"502", "No s'ha trobat la direcció indicada (gateway o proxy)"},
+        CasoTraduccion{"503", "Servici no disponible"},
+        CasoTraduccion{"5040", "El servidor remot no pot ser trobat a causa de la configuració del Proxy."},
+        CasoTraduccion{"00", ""},
+        CasoTraduccion{"401", ""},
+        CasoTraduccion{"", ""}));
+
+TEST(TFSocketTest, ElapsedTimeIsMinutesAndTwoDigitSeconds)
+{
+    EXPECT_EQ(TFSocket::TextoTiempo(65), QStringLiteral("1:05"));
+    EXPECT_EQ(TFSocket::TextoTiempo(0), QStringLiteral("0:00"));
+    EXPECT_EQ(TFSocket::TextoTiempo(600), QStringLiteral("10:00"));
+}
+
+class DialogoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(agencia.escuchar());
+        peticion.Servidor = QStringLiteral("http://127.0.0.1");
+        peticion.Puerto = QString::number(agencia.puerto());
+        peticion.Fichero = QStringLiteral("/veverivov/obtenerCodigo");
+        peticion.Parametros = QStringList{"proyecto=X"};
+    }
+    // Runs the dialog for real; `durante` may act on it while it is shown.
+    qint64 ejecutar(std::function<void(TFSocket &)> durante = {})
+    {
+        QElapsedTimer t;
+        dialogos.expect(QStringLiteral("TFSocket"), [&](QDialog &d) {
+            auto &s = static_cast<TFSocket &>(d);
+            if (durante)
+                durante(s);
+            t.start();
+            return d.exec();
+        });
+        TFSocket::EjecutarConexion(peticion, 3, QStringLiteral("cat"));
+        return t.elapsed();
+    }
+
+    vvtest::GanchosRed ganchos{1500};
+    vvtest::FakeDialogs dialogos;
+    vvtest::FakePrompter prompter;
+    ServidorAgencia agencia;
+    tfConexion peticion;
+};
+
+TEST_F(DialogoTest, SuccessLeavesTheBodyAndClosesByItself)
+{
+    const qint64 ms = ejecutar();
+    ASSERT_TRUE(peticion.Respuesta.has_value());
+    EXPECT_EQ(*peticion.Respuesta, QByteArray("OK\r\nDUDAV19-000001"));
+    EXPECT_TRUE(peticion.CodigoError.isEmpty());
+    EXPECT_GE(ms, 250);
+    EXPECT_LT(ms, 3000);
+    // The scheme was taken off the server in the record.
+    EXPECT_EQ(peticion.Servidor, QStringLiteral("127.0.0.1"));
+}
+
+struct CasoEstado {
+    int status;
+    const char *codigo;
+    const char *mensaje;
+};
+
+class EstadoDialogoTest : public DialogoTest, public ::testing::WithParamInterface<CasoEstado> {};
+
+TEST_P(EstadoDialogoTest, FailureLeavesCodeAndExplanationAndNoResponse)
+{
+    agencia.guionar({GetParam().status, "cos", 0, Modo::Normal});
+    ejecutar();
+    EXPECT_FALSE(peticion.Respuesta.has_value());
+    EXPECT_EQ(peticion.CodigoError, QString::fromLatin1(GetParam().codigo));
+    EXPECT_EQ(peticion.MensajeError, u(GetParam().mensaje));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EstadoDialogoTest,
+                         ::testing::Values(CasoEstado{503, "503", "Servici no disponible"},
+                                           CasoEstado{401, "401", ""},
+                                           CasoEstado{500, "500", "Error intern al servidor"}));
+
+TEST_F(DialogoTest, SortirCancelsAndClosesAboutThreeQuartersOfASecondLater)
+{
+    agencia.guionar({200, "", 0, Modo::Silencio});
+    vvtest::GanchosRed largo(60000);
+    qint64 cancelado = 0;
+    QElapsedTimer t;
+    const qint64 total = ejecutar([&](TFSocket &s) {
+        QTimer::singleShot(300, &s, [&] {
+            EXPECT_TRUE(s.EnCurso());
+            cancelado = 300;
+            t.start();
+            s.BCancelar->click();
+            EXPECT_EQ(s.Lmensaje->text(), QStringLiteral("Cancelando ... "));
+        });
+    });
+    const qint64 despues = t.elapsed();
+    EXPECT_EQ(cancelado, 300);
+    EXPECT_GE(despues, 700);
+    EXPECT_LT(despues, 2000);
+    EXPECT_LT(total, 3000);
+    EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
+    EXPECT_EQ(peticion.MensajeError, TFSocket::TraducirError(QStringLiteral("0")));
+    EXPECT_FALSE(peticion.Respuesta.has_value());
+}
+
+TEST_F(DialogoTest, ProxyWithoutSchemeGetsItInTheRecord)
+{
+    peticion.Proxy = QStringLiteral("127.0.0.1");
+    peticion.PuertoProxy = QString::number(vvtest::puertoLibre());
+    ejecutar();
+    EXPECT_EQ(peticion.Proxy, QStringLiteral("http://127.0.0.1"));
+    EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
+    EXPECT_TRUE(agencia.peticiones().isEmpty());
+}
+
+} // namespace
