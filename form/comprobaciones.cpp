@@ -508,11 +508,19 @@ void ComprobacionesPIC::dadesmidaChange()
         if (TPBEditEx *tipus = edit(r, QStringLiteral("dadestipus")))
             tipus->setText(QString());
     }
+    // Only the user's change of the type asks the profit question (`ep1`, `ep2`) again; the
+    // opening and the unlock run this handler with the stored type and keep the stored answer.
+    const bool cambioDelUsuario = !abriendo() && nuevo != TipoAnterior;
     TipoAnterior = nuevo;
     if (TPBEditEx *copia = edit(r, QStringLiteral("dadesmida2")))
         copia->setText(mida->currentText());
     if (Enlaces.AplicarTipoEmpresa)
         Enlaces.AplicarTipoEmpresa();
+    if (cambioDelUsuario && nuevo >= 0
+        && !mida->currentText().contains(QLatin1String("organisme"), Qt::CaseInsensitive))
+        for (const char *n : {"ep1", "ep2"})
+            if (auto *b = r.get<TCheckBoxEx>(QLatin1String(n)))
+                b->setChecked(false);
 }
 
 void ComprobacionesPIC::dadestipusChange()

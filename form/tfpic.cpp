@@ -173,6 +173,7 @@ void TFPIC::FormCreate()
             };
         }
     }
+    HabilitarParticipantes(false);
     conectarRuedas();
     // After the participants page's splitter moves, its upper box goes back to the top.
     if (auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5")))
@@ -260,10 +261,7 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
         }
         FAbriendoSolicitud = false;
 
-        if (!presentada
-            && textoDe(component(QStringLiteral("projtipus")))
-                   .contains(QString::fromUtf8("Col·laboratius"), Qt::CaseInsensitive))
-            habilitarParticipantes();
+        HabilitarParticipantes(!presentada && ProyectoColaborativo());
     } catch (...) {
         // A half-filled window must never be saved over the stored document. One already
         // shown (a reopening) closes as soon as the failure has been reported; a new one is
@@ -295,14 +293,21 @@ void TFPIC::recalcularTotalesDesgloses()
     }
 }
 
-void TFPIC::habilitarParticipantes()
+bool TFPIC::ProyectoColaborativo() const
+{
+    return textoDe(component(QStringLiteral("projtipus")))
+        .contains(QString::fromUtf8("Col·laboratius"), Qt::CaseInsensitive);
+}
+
+void TFPIC::HabilitarParticipantes(bool habilitar)
 {
     for (const QString &n : kParticipantes)
         if (QWidget *w = m_registry.widget(n))
-            w->setEnabled(true);
+            w->setEnabled(habilitar);
     if (auto *nemp = m_registry.get<TPBEditEx>(QStringLiteral("dadgnemp"))) {
-        nemp->SetObligado(true);
-        nemp->setColor(kColorIdle);
+        nemp->SetObligado(habilitar);
+        if (habilitar)
+            nemp->setColor(kColorIdle);
     }
 }
 

@@ -155,6 +155,13 @@ public:
     void MostrarErrorPresentacion() override;
     void SeleccionarFilaGrid(const QString &grid, int fila) override;
 
+    // Whether `projtipus` names a collaborative project ("Col·laboratius", any letter case).
+    bool ProyectoColaborativo() const;
+    // The participants area (member and participant grids, the company list, its bars and
+    // panel, the company count): usable only in an editable collaborative project, disabled
+    // in the form definition.
+    void HabilitarParticipantes(bool habilitar);
+
     // ---- Steps of opening and of SinCambios ----
 
     // Titles, widths and "ID" key column of the listed grids (form and company pages) from
@@ -194,7 +201,6 @@ private:
     void conectarRuedas();
     void configurarGrids(const QStringList &form, const QStringList &empresa);
     void recalcularTotalesDesgloses();
-    void habilitarParticipantes();
     bool desplazar(QScrollArea *box, int notches);
     static void llamar(const std::function<void()> &hook)
     {

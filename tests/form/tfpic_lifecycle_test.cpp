@@ -509,6 +509,12 @@ TEST_F(TFPICTest, SavesTheWindowStateIntoTheHeader)
 
 TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
 {
+    // A new form, before any document: the area is out of reach.
+    {
+        auto f = nuevoFormulario();
+        for (const char *n : {"M_maa", "maa", "ddg", "dpcp", "empresaspp", "panelabajo"})
+            EXPECT_FALSE(control<QWidget>(*f, n)->isEnabled()) << n;
+    }
     struct Caso {
         const char *tipus;
         const char *estado;
@@ -529,6 +535,9 @@ TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
         auto f = abrir(nombre);
         auto *nemp = control<TPBEditEx>(*f, "dadgnemp");
         EXPECT_EQ(nemp->isEnabled(), c.habilitada) << c.tipus << c.estado;
+        for (const char *n : {"M_maa", "maa", "ddg", "dpcp", "empresaspp", "BAnyadir", "BEditar",
+                              "BEliminar", "ActionToolBar1", "panelabajo"})
+            EXPECT_EQ(control<QWidget>(*f, n)->isEnabled(), c.habilitada) << n << " " << c.tipus;
         EXPECT_EQ(nemp->Obligado(), c.habilitada) << c.tipus << c.estado;
         if (c.habilitada) {
             EXPECT_EQ(nemp->Color(), kColorIdle);
