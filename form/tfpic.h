@@ -187,6 +187,10 @@ public:
     void FormShow() override;
     bool FormClose() override;
 
+    // Turns the form's pages forward (1) or back (-1), skipping hidden tabs; the first field
+    // of the new page takes the focus.
+    void PasarPagina(int paso);
+
     // The wait bar: the main window is disabled while it shows.
     void MostrarEspera(const QString &mensaje);
     void OcultarEspera();

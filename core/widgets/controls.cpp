@@ -245,6 +245,8 @@ void TPBEditEx::paintEvent(QPaintEvent *e)
 TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), FieldControl(this)
 {
     setColor(kColorIdle);
+    // As in the desktop memo: Tab moves to the next field, the memo takes no tab characters.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (OnChange)
             OnChange(this);

@@ -1,6 +1,7 @@
 #include "core/widgets/focuscontroller.h"
 
 #include "core/widgets/controls.h"
+#include "core/widgets/mostrarcontrol.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -117,7 +118,10 @@ QWidget *FocusController::keepAfterRefusal(QWidget *left)
 {
     QWidget *keep = m_refusedTo && inScope(m_refusedTo) ? m_refusedTo.data() : left;
     m_refusedTo = nullptr;
+    // Brought to the front first: the focus may have left for another page.
     if (keep)
+        mostrarControl(keep);
+    if (keep && !keep->hasFocus())
         keep->setFocus(Qt::OtherFocusReason);
     return keep;
 }

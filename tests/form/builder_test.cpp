@@ -165,6 +165,35 @@ TEST(FormBuilderTest, BindsCheckBoxesToTheirGroups)
     EXPECT_EQ(pj2->Grupo(), group);
 }
 
+// The harassment measures are several answers; the legal-form question is one.
+TEST(FormBuilderTest, MeasureBoxesAreIndependentWhileOneAnswerGroupsStayExclusive)
+{
+    TFPIC form;
+    struct Caso {
+        const ComponentRegistry *registry;
+        const char *first;
+        const char *second;
+        bool exclusive;
+    };
+    const Caso casos[] = {
+        {&form.registry(), "mesura1", "mesura9", false},
+        {&form.registry(), "mesura2", "mesura3", false},
+        {&form.Frame_empresas1()->registry(), "fmesura1", "fmesura9", false},
+        {&form.registry(), "pj1", "pj2", true},
+    };
+    for (const Caso &c : casos) {
+        auto *first = c.registry->get<TCheckBoxEx>(QLatin1String(c.first));
+        auto *second = c.registry->get<TCheckBoxEx>(QLatin1String(c.second));
+        ASSERT_TRUE(first && second) << c.first;
+        first->setEnabled(true);
+        second->setEnabled(true);
+        first->click();
+        second->click();
+        EXPECT_TRUE(second->isChecked()) << c.second;
+        EXPECT_EQ(first->isChecked(), !c.exclusive) << c.first;
+    }
+}
+
 TEST(FormBuilderTest, HidesTheTabsThatOnlyDeclarationsShow)
 {
     QTabWidget *pages = sharedForm().AdvPageControl1();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -515,6 +516,46 @@ TEST_F(FormFixture, ARefusedFieldIsCheckedAgainAtEveryExit)
     }
     answerer.stop();
     setPrompter(previous);
+}
+
+// As in a tabbed desktop dialog: Tab leaves a memo for the next field (a memo takes no tab
+// characters), and Ctrl+Tab / Ctrl+Shift+Tab turn the form's pages from any field.
+TEST_F(FormFixture, TabLeavesAMemoAndControlTabTurnsThePages)
+{
+    auto *memo = qobject_cast<TMemoEx *>(field(QStringLiteral("dadgmem")));
+    ASSERT_NE(memo, nullptr);
+    focus(memo);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClicks(memo, QStringLiteral("Text"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(memo->text(), QStringLiteral("Text"));
+    EXPECT_NE(QApplication::focusWidget(), memo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+
+    QTabWidget *pages = form->AdvPageControl1();
+    const auto nextShown = [pages](int i) {
+        do
+            i = (i + 1) % pages->count();
+        while (!pages->isTabVisible(i));
+        return i;
+    };
+    for (const char *name : {"dadgmem", "solnif", "dadesmida", "fitxemnif"}) {
+        QWidget *w = field(QString::fromLatin1(name));
+        focus(w);
+        const int before = pages->currentIndex();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(pages->currentIndex(), nextShown(before)) << name;
+        EXPECT_TRUE(pages->currentWidget()->isAncestorOf(QApplication::focusWidget())) << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        settle();
+        EXPECT_EQ(pages->currentIndex(), before) << name;
+    }
+    EXPECT_EQ(memo->text(), QStringLiteral("Text"));
 }
 
 TEST_F(FormFixture, CompanySharesAboveAHundredAreRefused)
