@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -132,9 +134,39 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
             splitter->setStretchFactor(1, 4);
         }
     }
+    ajustarListaEmpresas();
     // Enter and exit events of the fields, and the pending check that PuedeContinuar runs.
     new FocusController(this);
     FormCreate();
+}
+
+void TFPIC::ajustarListaEmpresas()
+{
+    // The company list takes the height of the upper box of the participants page and scrolls
+    // by itself: the box never scrolls the list as well (no scroll bar inside a scroll bar).
+    auto *lista = m_registry.get<GridView>(QStringLiteral("empresaspp"));
+    auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5"));
+    QWidget *contenido = sc5 ? sc5->widget() : nullptr;
+    auto *rejilla = contenido ? qobject_cast<QGridLayout *>(contenido->layout()) : nullptr;
+    if (!lista || !rejilla)
+        return;
+    lista->setMinimumHeight(lista->horizontalHeader()->height() + GridData::kLineHeight
+                            + 2 * lista->frameWidth());
+    lista->setMaximumHeight(QWIDGETSIZE_MAX);
+    lista->setSizePolicy(lista->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    const int indice = rejilla->indexOf(lista);
+    if (indice < 0)
+        return;
+    int fila = 0, columna = 0, filas = 0, columnas = 0;
+    rejilla->getItemPosition(indice, &fila, &columna, &filas, &columnas);
+    for (int r = 0; r < rejilla->rowCount(); ++r)
+        rejilla->setRowStretch(r, r == fila ? 1 : 0);
+    if (QLayoutItem *item = rejilla->itemAt(indice))
+        item->setAlignment(Qt::AlignLeft);
+    // The list scrolls its rows; the box itself does not scroll up and down, and the splitter
+    // never makes it smaller than its contents with the list at its least.
+    sc5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sc5->setMinimumHeight(contenido->minimumSizeHint().height() + 2 * sc5->frameWidth());
 }
 
 TFPIC::~TFPIC()

@@ -203,6 +203,7 @@ protected:
 
 private:
     void conectarRuedas();
+    void ajustarListaEmpresas();
     void configurarGrids(const QStringList &form, const QStringList &empresa);
     void recalcularTotalesDesgloses();
     bool desplazar(QScrollArea *box, int notches);

@@ -9,6 +9,7 @@
 #include "core/widgets/gridview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -389,6 +390,15 @@ TEST(FormScreenshots, RendersEveryPageWhenAsked)
     QDir().mkpath(dir);
     TFPIC f;
     f.resize(1200, 820);
+    // Text in every edit, read-only ones included, and a row in every grid.
+    for (const ComponentRegistry *r : {&f.registry(), &f.Frame_empresas1()->registry()})
+        for (QObject *o : r->components()) {
+            if (auto *e = qobject_cast<TPBEditEx *>(o))
+                e->setText(e->alignment() & Qt::AlignRight ? "1.234,56" : "Text 123");
+            else if (auto *v = qobject_cast<GridView *>(o))
+                for (int c = 0; c < v->grid()->ColCount(); ++c)
+                    v->grid()->setCell(c, 1, "1");
+        }
     f.show();
     auto shoot = [&](QTabWidget *tabs, const QString &prefix, auto &&self) -> void {
         for (int i = 0; i < tabs->count(); ++i) {
@@ -398,6 +408,8 @@ TEST(FormScreenshots, RendersEveryPageWhenAsked)
                 self(nested, prefix + page->objectName() + "_", self);
                 continue;
             }
+            for (int k = 0; k < 3; ++k)
+                QApplication::processEvents();
             f.grab().save(dir + "/" + prefix + page->objectName() + ".png");
         }
     };
