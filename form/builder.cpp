@@ -228,7 +228,7 @@ QTabWidget *FormBuilder::build(QWidget *root)
         group->setObjectName(g.name);
         group->Nombre = g.nombre;
         group->SetObligado(g.obligado);
-        group->setExclusivo(true);
+        group->setExclusivo(g.exclusivo);
         m_registry.add(group);
     }
     for (const ActionDesc &a : m_desc.actions) {

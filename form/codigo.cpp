@@ -365,6 +365,8 @@ void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos)
             else
                 habilitarOtro(w, true, subsector);
         }
+    // The participants area follows the project type, as at opening.
+    form.HabilitarParticipantes(form.ProyectoColaborativo());
 
     if (form.ganchos.dadesmidaChange)
         form.ganchos.dadesmidaChange();
@@ -541,11 +543,11 @@ void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaci
             if (GridData *g = reg.gridData(QStringLiteral("GridCapital")))
                 vaciar(*g);
     };
+    // The stored answer of the `ep` group is kept: only the user's change of the type clears it
+    // (the change handler of `dadesmida`), never the opening or the unlock.
     auto grupoEp = [&](bool on) {
         for (const char *n : {"ep1", "ep2"})
             if (auto *b = reg.get<TCheckBoxEx>(QLatin1String(n))) {
-                if (on)
-                    b->setChecked(false);
                 b->setEnabled(on);
                 if (b->Grupo())
                     b->Grupo()->SetObligado(on);
@@ -625,13 +627,10 @@ void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)
         return;
     }
     PresentarConCodigoLocal(form, ganchos);
-    // Saved as presented: the window is locked as the document will open, even when the annex
-    // fails.
-    struct Bloqueo {
-        TFPIC &form;
-        ~Bloqueo() { BloquearFormulario(form); }
-    } bloqueo{form};
+    // Saved as presented first: a failed annex leaves the document presented (it opens locked
+    // next time) and this window unlocked, so that the user can still read and retry.
     form.GenerarPDFDefinitivo();
+    BloquearFormulario(form);
 }
 
 } // namespace vv::form

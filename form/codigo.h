@@ -92,9 +92,9 @@ QString PresentarConCodigoLocal(TFPIC &form, const GanchosPresentacion &ganchos 
 
 // "Validar i generar annex sol·licitud", after the validation and the notice: a document
 // without a code gets a local control code and the state "PresentadaM", is saved, its final
-// annex is made and the form is locked; a presented document only gets its annex again. The
-// form is locked even when making the annex fails, as it will be when the saved document is
-// opened next.
+// annex is made and the form is locked; a presented document only gets its annex again. When
+// making the annex fails the document stays saved as presented (it opens locked next time) and
+// the window is not locked.
 void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos = {});
 
 // Makes these the form's code, lock and applicant-type operations (its hooks BloquearFormulario,

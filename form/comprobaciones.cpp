@@ -8,6 +8,7 @@
 #include "core/tfuncion.h"
 #include "core/validators.h"
 #include "core/vverror.h"
+#include "core/widgets/focuscontroller.h"
 #include "core/widgets/mostrarcontrol.h"
 #include "dialogs/busquedamunicipio.h"
 #include "dialogs/tfayuda00.h"
@@ -507,11 +508,19 @@ void ComprobacionesPIC::dadesmidaChange()
         if (TPBEditEx *tipus = edit(r, QStringLiteral("dadestipus")))
             tipus->setText(QString());
     }
+    // Only the user's change of the type asks the profit question (`ep1`, `ep2`) again; the
+    // opening and the unlock run this handler with the stored type and keep the stored answer.
+    const bool cambioDelUsuario = !abriendo() && nuevo != TipoAnterior;
     TipoAnterior = nuevo;
     if (TPBEditEx *copia = edit(r, QStringLiteral("dadesmida2")))
         copia->setText(mida->currentText());
     if (Enlaces.AplicarTipoEmpresa)
         Enlaces.AplicarTipoEmpresa();
+    if (cambioDelUsuario && nuevo >= 0
+        && !mida->currentText().contains(QLatin1String("organisme"), Qt::CaseInsensitive))
+        for (const char *n : {"ep1", "ep2"})
+            if (auto *b = r.get<TCheckBoxEx>(QLatin1String(n)))
+                b->setChecked(false);
 }
 
 void ComprobacionesPIC::dadestipusChange()
@@ -568,13 +577,15 @@ void ComprobacionesPIC::dadestipusChange()
 
 namespace {
 
-// A refusal outside the standard exit check: message, field emptied, focus back to it.
+// A refusal outside the standard exit check: message, field emptied, focus back to it. The exit
+// being handled then counts as refused, so the action that moved the focus does not go on.
 void rechazar(const ComprobacionesPIC &c, QWidget *campo, const QString &texto)
 {
     prompter().message(texto);
     if (DataControl *d = DataControl::of(campo))
         d->setFieldText(QString());
     c.irAControl(campo);
+    FocusController::refuseExitOf(campo);
 }
 
 void fechasProyecto(ComprobacionesPIC &c, TPBEditEx *campo)
@@ -588,26 +599,33 @@ void fechasProyecto(ComprobacionesPIC &c, TPBEditEx *campo)
     if (!texto.isEmpty()) {
         QString codigo;
         if (!ValidarFecha(texto, codigo)) {
+            // Not a date: emptied, and the duration and the company copies follow the empty
+            // field below.
             rechazar(c, campo, mensaje(codigo));
         } else {
             campo->setText(texto);
             try {
                 const int anyo = TextoAFecha(texto).year();
+                // A date outside the project's years, or an end before the start, stops here:
+                // the duration and the companies keep what they had.
                 if (anyo < 2018) {
                     rechazar(c, campo, campo == ini ? kInicioFueraDePlazo : kFinAnterior);
-                } else if (anyo > 2019 && campo == ini) {
+                    return;
+                }
+                if (anyo > 2019 && campo == ini) {
                     rechazar(c, campo, kInicioFueraDePlazo);
-                } else if (!ini->text().isEmpty() && !fin->text().isEmpty()
-                           && TextoAFecha(ini->text()) > TextoAFecha(fin->text())) {
+                    return;
+                }
+                if (!ini->text().isEmpty() && !fin->text().isEmpty()
+                    && TextoAFecha(ini->text()) > TextoAFecha(fin->text())) {
                     rechazar(c, fin, kFinAntesDeInicio);
+                    return;
                 }
             } catch (const VvError &) {
                 // The other date is no date (a stored value); its own check reports it.
             }
         }
     }
-    // Also after a refusal, so that the duration and the company copies never keep a date
-    // that the form no longer shows.
     c.calcularDuracion();
     c.copiarAEmpresas({{QStringLiteral("fitxempdginiral"), ini->text()},
                        {QStringLiteral("fitxempdgfinral"), fin->text()}});

@@ -130,6 +130,7 @@ struct GroupDesc {
     QString nombre;      // the group's name in the required-group message
     bool obligado = false;
     QString caption;     // the question shown beside the boxes (defaults to nombre)
+    bool exclusivo = true; // one answer of several; false: any number of boxes may be checked
 };
 
 // A named action (row actions of the grids, company actions, declaration actions).

@@ -439,7 +439,7 @@ OwnerDesc makeCompanyPages()
          true, "He llegit, entenc i accepto la Política de Privacitat"},
         {"Fpers_juridica", "disposa de personalitat jurídica i NIF propi", true,
          "El centre de treball disposa de personalitat jurídica i NIF propi?"},
-        {"fmesures", "Mesures assetjament sexual", false, "Mesures adoptades:"},
+        {"fmesures", "Mesures assetjament sexual", false, "Mesures adoptades:", false},
     };
     f.actions = {{"Action1", "Afegir", {}}, {"Action2", "Eliminar", {}}, {"Action3", "Editar", {}}};
     return f;

@@ -10,15 +10,19 @@
 #include "dialogs/tfbarraespera.h"
 #include "form/carpetadocumento.h"
 #include "form/tframe_empresas.h"
+#include "shell/acciones.h"
 #include "shell/documentwindow.h"
 #include "shell/identidad.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -130,9 +134,39 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
             splitter->setStretchFactor(1, 4);
         }
     }
+    ajustarListaEmpresas();
     // Enter and exit events of the fields, and the pending check that PuedeContinuar runs.
     new FocusController(this);
     FormCreate();
+}
+
+void TFPIC::ajustarListaEmpresas()
+{
+    // The company list takes the height of the upper box of the participants page and scrolls
+    // by itself: the box never scrolls the list as well (no scroll bar inside a scroll bar).
+    auto *lista = m_registry.get<GridView>(QStringLiteral("empresaspp"));
+    auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5"));
+    QWidget *contenido = sc5 ? sc5->widget() : nullptr;
+    auto *rejilla = contenido ? qobject_cast<QGridLayout *>(contenido->layout()) : nullptr;
+    if (!lista || !rejilla)
+        return;
+    lista->setMinimumHeight(lista->horizontalHeader()->height() + GridData::kLineHeight
+                            + 2 * lista->frameWidth());
+    lista->setMaximumHeight(QWIDGETSIZE_MAX);
+    lista->setSizePolicy(lista->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    const int indice = rejilla->indexOf(lista);
+    if (indice < 0)
+        return;
+    int fila = 0, columna = 0, filas = 0, columnas = 0;
+    rejilla->getItemPosition(indice, &fila, &columna, &filas, &columnas);
+    for (int r = 0; r < rejilla->rowCount(); ++r)
+        rejilla->setRowStretch(r, r == fila ? 1 : 0);
+    if (QLayoutItem *item = rejilla->itemAt(indice))
+        item->setAlignment(Qt::AlignLeft);
+    // The list scrolls its rows; the box itself does not scroll up and down, and the splitter
+    // never makes it smaller than its contents with the list at its least.
+    sc5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sc5->setMinimumHeight(contenido->minimumSizeHint().height() + 2 * sc5->frameWidth());
 }
 
 TFPIC::~TFPIC()
@@ -173,12 +207,49 @@ void TFPIC::FormCreate()
             };
         }
     }
+    HabilitarParticipantes(false);
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the form's pages from any field, as in a tabbed desktop
+    // dialog; they take precedence over the page controls nested in a page.
+    for (const auto &[teclas, paso] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                       std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
+        auto *atajo = new QShortcut(teclas, this);
+        atajo->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atajo, &QShortcut::activated, this,
+                [this, paso = paso] { shell::ejecutarProtegido([&] { PasarPagina(paso); }); });
+    }
     conectarRuedas();
     // After the participants page's splitter moves, its upper box goes back to the top.
     if (auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5")))
         if (auto *splitter = qobject_cast<QSplitter *>(sc5->parentWidget()))
             connect(splitter, &QSplitter::splitterMoved, sc5,
                     [sc5] { sc5->verticalScrollBar()->setValue(0); });
+}
+
+void TFPIC::PasarPagina(int paso)
+{
+    if (!m_pages)
+        return;
+    const int n = m_pages->count();
+    int i = m_pages->currentIndex();
+    for (int k = 0; k < n; ++k) {
+        i = (i + paso + n) % n;
+        if (m_pages->isTabVisible(i) && m_pages->isTabEnabled(i))
+            break;
+    }
+    if (i == m_pages->currentIndex())
+        return;
+    m_pages->setCurrentIndex(i);
+    // The first field of the new page takes the focus; leaving the old one runs its check.
+    QWidget *pagina = m_pages->currentWidget();
+    for (QWidget *w = pagina->nextInFocusChain(); w && w != pagina; w = w->nextInFocusChain()) {
+        if (!pagina->isAncestorOf(w))
+            continue;
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    m_pages->setFocus(Qt::TabFocusReason);
 }
 
 void TFPIC::FormShow()
@@ -260,10 +331,7 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
         }
         FAbriendoSolicitud = false;
 
-        if (!presentada
-            && textoDe(component(QStringLiteral("projtipus")))
-                   .contains(QString::fromUtf8("Col·laboratius"), Qt::CaseInsensitive))
-            habilitarParticipantes();
+        HabilitarParticipantes(!presentada && ProyectoColaborativo());
     } catch (...) {
         // A half-filled window must never be saved over the stored document. One already
         // shown (a reopening) closes as soon as the failure has been reported; a new one is
@@ -295,14 +363,21 @@ void TFPIC::recalcularTotalesDesgloses()
     }
 }
 
-void TFPIC::habilitarParticipantes()
+bool TFPIC::ProyectoColaborativo() const
+{
+    return textoDe(component(QStringLiteral("projtipus")))
+        .contains(QString::fromUtf8("Col·laboratius"), Qt::CaseInsensitive);
+}
+
+void TFPIC::HabilitarParticipantes(bool habilitar)
 {
     for (const QString &n : kParticipantes)
         if (QWidget *w = m_registry.widget(n))
-            w->setEnabled(true);
+            w->setEnabled(habilitar);
     if (auto *nemp = m_registry.get<TPBEditEx>(QStringLiteral("dadgnemp"))) {
-        nemp->SetObligado(true);
-        nemp->setColor(kColorIdle);
+        nemp->SetObligado(habilitar);
+        if (habilitar)
+            nemp->setColor(kColorIdle);
     }
 }
 
@@ -425,28 +500,8 @@ bool TFPIC::SinCambios()
         ~Comprobando() { f.ComprobandoCambios = false; }
     };
     try {
-        XmlDocument borrador;
-        XmlElement &raiz = borrador.setRoot(QStringLiteral("solicitud"));
-        const TXMLSolicitudType comparacion(&raiz);
-        const TXMLCabeceraType cab = comparacion.Get_Cabecera();
-        const TXMLCabeceraType guardada = Raiz().Get_Cabecera();
-        cab.Set_Versionform(shell::identidad::GetAplicacion());
-        cab.Set_Versionproy(shell::identidad::GetFechaVersion());
-        cab.Set_Version(shell::identidad::GetVersion());
-        cab.Set_Hash(QString());
-        cab.Set_Estado(guardada.Get_Estado());
-        cab.Set_CodigoZEVEZ(guardada.Get_CodigoZEVEZ());
-        cab.Set_Hash(QString());
-
-        const TXMLDatosType datos = comparacion.Get_Datos();
-        datos.Get_Campos().Clear();
-        datos.Get_Tablas().Clear();
-        GuardarCamposPaginas(datos.Get_Campos());
-        GuardarTablas(datos.Get_Tablas(), true);
-        const TXMLAnexosType anexos = datos.Get_Anexos();
-        anexos.Clear();
-
         {
+            // The shown company into its annex, as a save would store it.
             Comprobando guardia(*this);
             ComprobandoCambios = true;
             const GridData *lista = grid(QStringLiteral("empresaspp"));
@@ -460,10 +515,19 @@ bool TFPIC::SinCambios()
                 if (ganchos.GuardarEmpresa)
                     ganchos.GuardarEmpresa(true);
             }
-            const TXMLAnexosType guardados = Raiz().Get_Datos().Get_Anexos();
-            for (XmlElement *anexo : guardados.node()->elements(QStringLiteral("anexo")))
-                anexos.node()->appendCopy(*anexo);
         }
+        // The stored tree as a save would write it now: its header and elements as they stand,
+        // the state, the fields and each grid refilled in place. A document written by another
+        // program (grids in another order, elements this form does not know) then compares
+        // equal after an unchanged save.
+        XmlElement copia(QStringLiteral("copia"));
+        XmlElement &raiz = copia.appendCopy(*Raiz().node());
+        const TXMLSolicitudType comparacion(&raiz);
+        comparacion.Get_Cabecera().Set_Estado(Estado());
+        comparacion.Get_Cabecera().Set_Hash(QString());
+        const TXMLDatosType datos = comparacion.Get_Datos();
+        GuardarCamposPaginas(datos.Get_Campos());
+        GuardarTablas(datos.Get_Tablas(), true);
         return digestOf(raiz) == HashGuardado();
     } catch (...) {
         return false;

@@ -158,6 +158,13 @@ public:
     void MostrarErrorPresentacion() override;
     void SeleccionarFilaGrid(const QString &grid, int fila) override;
 
+    // Whether `projtipus` names a collaborative project ("Col·laboratius", any letter case).
+    bool ProyectoColaborativo() const;
+    // The participants area (member and participant grids, the company list, its bars and
+    // panel, the company count): usable only in an editable collaborative project, disabled
+    // in the form definition.
+    void HabilitarParticipantes(bool habilitar);
+
     // ---- Steps of opening and of SinCambios ----
 
     // Titles, widths and "ID" key column of the listed grids (form and company pages) from
@@ -183,6 +190,10 @@ public:
     void FormShow() override;
     bool FormClose() override;
 
+    // Turns the form's pages forward (1) or back (-1), skipping hidden tabs; the first field
+    // of the new page takes the focus.
+    void PasarPagina(int paso);
+
     // The wait bar: the main window is disabled while it shows.
     void MostrarEspera(const QString &mensaje);
     void OcultarEspera();
@@ -195,9 +206,9 @@ protected:
 
 private:
     void conectarRuedas();
+    void ajustarListaEmpresas();
     void configurarGrids(const QStringList &form, const QStringList &empresa);
     void recalcularTotalesDesgloses();
-    void habilitarParticipantes();
     bool desplazar(QScrollArea *box, int notches);
     static void llamar(const std::function<void()> &hook)
     {

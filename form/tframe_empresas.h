@@ -20,6 +20,7 @@ public:
     bool FLimpiando = false;
 
 private:
+    void alinearTotales();
     QTabWidget *m_pages = nullptr;
 };
 

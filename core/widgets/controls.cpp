@@ -237,7 +237,8 @@ void TPBEditEx::paintEvent(QPaintEvent *e)
     } else if (a & Qt::AlignRight) {
         x = hasFrame() ? w - tw - 5 : w - tw - 1;
     }
-    p.drawText(x, 1 + fm.ascent(), t);
+    // Centred on the height, as an editable field places its text.
+    p.drawText(x, (h - fm.height() + 1) / 2 + fm.ascent(), t);
 }
 
 // ---- TMemoEx ----
@@ -245,6 +246,8 @@ void TPBEditEx::paintEvent(QPaintEvent *e)
 TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), FieldControl(this)
 {
     setColor(kColorIdle);
+    // As in the desktop memo: Tab moves to the next field, the memo takes no tab characters.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (OnChange)
             OnChange(this);

@@ -1,6 +1,7 @@
 #include "core/widgets/focuscontroller.h"
 
 #include "core/widgets/controls.h"
+#include "core/widgets/mostrarcontrol.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -85,14 +86,11 @@ void FocusController::process()
         QScopedValueRollback<bool> busy(m_busy, true);
         QPointer<QWidget> from = m_current;
         bool accepted = true;
-        if (from) {
+        if (from)
             accepted = exitWidget(from);
-            if (!accepted && from)
-                from->setFocus(Qt::OtherFocusReason);
-        }
         // A refused exit keeps the focus where it was: the widget it was going to is not
         // entered, and the field is entered again.
-        QWidget *target = accepted ? focusedInScope() : from.data();
+        QWidget *target = accepted ? focusedInScope() : keepAfterRefusal(from);
         m_current = target;
         if (target)
             enterWidget(target);
@@ -102,12 +100,42 @@ void FocusController::process()
 bool FocusController::exitWidget(QWidget *w)
 {
     QPointer<QWidget> guard = w;
+    m_refusedTo = nullptr;
     bool ok = true;
-    if (DataControl *d = DataControl::of(w))
-        ok = d->doExit();
+    {
+        QScopedValueRollback<bool> exiting(m_exiting, true);
+        if (DataControl *d = DataControl::of(w))
+            ok = d->doExit();
+    }
+    if (m_refusedTo)
+        ok = false;
     if (guard)
         emit exited(w, ok);
     return ok;
+}
+
+QWidget *FocusController::keepAfterRefusal(QWidget *left)
+{
+    QWidget *keep = m_refusedTo && inScope(m_refusedTo) ? m_refusedTo.data() : left;
+    m_refusedTo = nullptr;
+    // Brought to the front first: the focus may have left for another page.
+    if (keep)
+        mostrarControl(keep);
+    if (keep && !keep->hasFocus())
+        keep->setFocus(Qt::OtherFocusReason);
+    return keep;
+}
+
+void FocusController::refuseExit(QWidget *keep)
+{
+    if (m_exiting)
+        m_refusedTo = keep;
+}
+
+void FocusController::refuseExitOf(QWidget *keep)
+{
+    if (FocusController *fc = forWidget(keep))
+        fc->refuseExit(keep);
 }
 
 void FocusController::enterWidget(QWidget *w)
@@ -129,10 +157,9 @@ bool FocusController::leaveCurrentField()
         return true;
     QScopedValueRollback<bool> busy(m_busy, true);
     if (!exitWidget(cur)) {
-        if (cur) {
-            cur->setFocus(Qt::OtherFocusReason);
-            m_current = cur;
-            enterWidget(cur);
+        if (QWidget *keep = keepAfterRefusal(cur)) {
+            m_current = keep;
+            enterWidget(keep);
         }
         return false;
     }

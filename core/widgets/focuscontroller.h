@@ -5,8 +5,9 @@
 // nothing, and the focus coming back after them fires nothing either.
 //
 // Events are handled just after the focus change, from the event loop, so that an exit check
-// may show a message box. A refused exit check takes the focus back to its control, the widget
-// the focus was moving to is not entered, and the control is entered again.
+// may show a message box. A refused exit (the control's check, or an exit handler that calls
+// refuseExit) takes the focus back to its control, the widget the focus was moving to is not
+// entered, and the control is entered again.
 // leaveCurrentField() runs a pending or the current control's exit synchronously.
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,13 @@ public:
     // The controller of the window that holds `w`, or nullptr.
     static FocusController *forWidget(const QWidget *w);
 
+    // For exit handlers that refuse outside the control's own check (a rule between fields):
+    // the exit being handled counts as refused, and `keep` (the field left, or the one the
+    // user is sent to) holds the focus. Nothing happens when no exit is being handled.
+    void refuseExit(QWidget *keep);
+    // refuseExit on the controller of the window that holds `keep`.
+    static void refuseExitOf(QWidget *keep);
+
 signals:
     void entered(QWidget *w);
     void exited(QWidget *w, bool accepted);
@@ -48,11 +56,15 @@ private:
     QWidget *focusedInScope() const;
     bool exitWidget(QWidget *w);
     void enterWidget(QWidget *w);
+    // After a refused exit of `left`: the field that keeps the focus takes it and is entered.
+    QWidget *keepAfterRefusal(QWidget *left);
 
     QPointer<QWidget> m_scope;
     QPointer<QWidget> m_current;
     bool m_busy = false;
     bool m_posted = false;
+    bool m_exiting = false;
+    QPointer<QWidget> m_refusedTo; // set by refuseExit while an exit is handled
 };
 
 } // namespace vv

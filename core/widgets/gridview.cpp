@@ -4,7 +4,12 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace vv {
 
@@ -93,6 +98,13 @@ GridView::GridView(GridData *grid, QWidget *parent)
         syncSelection();
     });
     connect(grid, &GridData::rowHeightsChanged, this, &GridView::applyHeights);
+    // New titles may need wider columns or a taller header.
+    connect(grid, &GridData::cellsChanged, this, [this](int first, int) {
+        if (first == 0) {
+            applyWidths();
+            applyHeights();
+        }
+    });
     connect(grid, &GridData::colWidthsChanged, this, &GridView::applyWidths);
     connect(grid, &GridData::currentRowChanged, this, &GridView::syncSelection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -116,12 +128,59 @@ GridView::GridView(GridData *grid, QWidget *parent)
     syncSelection();
 }
 
+namespace {
+
+// Room a header section needs around its text.
+int headerMargin(const QHeaderView *header)
+{
+    return header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+}
+
+} // namespace
+
+int GridView::titleWidth(int column) const
+{
+    const GridData *g = grid();
+    if (!g)
+        return 0;
+    // The longest word: a title wraps between words, never inside one.
+    const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    int widest = 0;
+    for (const QString &word : g->cell(column, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest == 0 ? 0 : widest + 2 * headerMargin(horizontalHeader());
+}
+
+int GridView::titleHeight() const
+{
+    const GridData *g = grid();
+    if (!g)
+        return 0;
+    const QHeaderView *header = horizontalHeader();
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = headerMargin(header);
+    int tallest = 0;
+    for (int c = 0; c < g->ColCount(); ++c) {
+        const QString title = g->cell(c, 0);
+        if (isColumnHidden(c) || title.isEmpty())
+            continue;
+        const QRect room(0, 0, std::max(1, columnWidth(c) - 2 * margin), 10000);
+        tallest = std::max(tallest, fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, title)
+                                        .height());
+    }
+    return tallest == 0 ? 0 : tallest + 2 * margin;
+}
+
 void GridView::applyHeights()
 {
     GridData *g = grid();
     if (!g)
         return;
-    horizontalHeader()->setFixedHeight(g->rowHeight(0));
+    // The grid's own height for the title row, or more when a title would be cut.
+    const int header = std::max(g->rowHeight(0), titleHeight());
+    horizontalHeader()->setFixedHeight(header);
+    m_extraHeight = header - g->rowHeight(0);
+    fitFixedSize();
     for (int r = 1; r < g->RowCount(); ++r)
         verticalHeader()->resizeSection(r - 1, g->rowHeight(r));
 }
@@ -135,8 +194,43 @@ void GridView::applyWidths()
         const int w = g->colWidth(c);
         setColumnHidden(c, w == 0);
         if (w > 0)
-            setColumnWidth(c, w);
+            setColumnWidth(c, std::max({w, titleWidth(c), m_minWidths.value(c)}));
     }
+    m_extraWidth = 0;
+    for (int c = 0; c < g->ColCount(); ++c)
+        if (!isColumnHidden(c))
+            m_extraWidth += columnWidth(c) - g->colWidth(c);
+    fitFixedSize();
+}
+
+void GridView::setMinimumColumnWidth(int column, int width)
+{
+    m_minWidths.insert(column, width);
+    applyWidths();
+}
+
+void GridView::fitFixedSize()
+{
+    // A view given a fixed size grows by what the titles added, so no column is cut off.
+    if (!m_polished)
+        return;
+    if (minimumWidth() == maximumWidth() && m_extraWidth != m_appliedWidth) {
+        setFixedWidth(maximumWidth() - m_appliedWidth + m_extraWidth);
+        m_appliedWidth = m_extraWidth;
+    }
+    if (minimumHeight() == maximumHeight() && m_extraHeight != m_appliedHeight) {
+        setFixedHeight(maximumHeight() - m_appliedHeight + m_extraHeight);
+        m_appliedHeight = m_extraHeight;
+    }
+}
+
+bool GridView::event(QEvent *e)
+{
+    if (e->type() == QEvent::Polish && !m_polished) {
+        m_polished = true;
+        fitFixedSize();
+    }
+    return QTableView::event(e);
 }
 
 void GridView::syncSelection()
@@ -169,6 +263,74 @@ void GridView::keyPressEvent(QKeyEvent *e)
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+// ---- GridFooter ----
+
+GridFooter::GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> &cells,
+                       QWidget *parent)
+    : QWidget(parent), m_view(view), m_caption(caption)
+{
+    int height = 0;
+    if (caption) {
+        caption->setParent(this);
+        // The caption stands under the first column: that column is wide enough for it.
+        view->setMinimumColumnWidth(0, caption->sizeHint().width() + 8);
+        height = caption->sizeHint().height();
+    }
+    for (QWidget *w : cells) {
+        m_cells.append(w);
+        if (!w)
+            continue;
+        w->setParent(this);
+        w->setMinimumWidth(0);
+        height = std::max(height, w->sizeHint().height());
+    }
+    setFixedHeight(height + 4);
+    view->horizontalHeader()->installEventFilter(this);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &GridFooter::place);
+    connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, this, &GridFooter::place);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridFooter::place);
+    view->installEventFilter(this);
+    place();
+}
+
+bool GridFooter::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show
+        || event->type() == QEvent::LayoutRequest)
+        place();
+    return false;
+}
+
+void GridFooter::place()
+{
+    if (!m_view)
+        return;
+    const QHeaderView *header = m_view->horizontalHeader();
+    // Section positions in the footer's coordinates: the footer starts where the view does.
+    const int left = m_view->viewport()->x();
+    int right = 0;
+    const auto put = [&](QWidget *w, int column) {
+        if (!w)
+            return;
+        const bool shown = !m_view->isColumnHidden(column);
+        w->setVisible(shown);
+        if (!shown)
+            return;
+        const int x = left + header->sectionViewportPosition(column);
+        const int width = header->sectionSize(column);
+        w->setGeometry(x, 2, width, height() - 4);
+        right = std::max(right, x + width);
+    };
+    if (m_caption) {
+        put(m_caption, 0);
+        if (auto *label = qobject_cast<QLabel *>(m_caption.data()))
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int i = 0; i < m_cells.size(); ++i)
+        put(m_cells.at(i), i + 1);
+    setMinimumWidth(std::max(right, m_view->width()));
 }
 
 } // namespace vv

@@ -1,11 +1,13 @@
 #pragma once
 // The Qt view of a GridData: row 0 becomes the horizontal header, data rows 1 .. RowCount-1 the
 // view's rows, the hidden key column is never shown, row heights and column widths follow the
-// grid, and the selection follows the grid's current row both ways (a click on a row runs the
-// grid's click handler).
+// grid (widened, or the header heightened, where a title would be cut), and the selection
+// follows the grid's current row both ways (a click on a row runs the grid's click handler).
 #include "core/griddata.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QTableView>
 
@@ -34,21 +36,57 @@ public:
     GridData *grid() const { return m_model->grid(); }
     GridModel *gridModel() const { return m_model; }
 
+    // A column is never narrower than this (0: no minimum of its own).
+    void setMinimumColumnWidth(int column, int width);
+
 signals:
     void rowDoubleClicked(int row); // grid row (1-based data row)
     void enterPressed(int row);
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
+    // The header row: at least the grid's height for row 0, and as tall as the longest wrapped
+    // title; a column at least as wide as the longest word of its title, so titles read whole.
     void applyHeights();
     void applyWidths();
+    int titleWidth(int column) const;
+    int titleHeight() const;
+    // Once polished, a fixed size set by the page grows by the room the titles added.
+    void fitFixedSize();
+    bool m_polished = false;
+    QHash<int, int> m_minWidths;
+    int m_extraWidth = 0, m_extraHeight = 0;   // room the titles need beyond the grid's sizes
+    int m_appliedWidth = 0, m_appliedHeight = 0; // of which already added to a fixed size
     void syncSelection();
     GridModel *m_model;
     bool m_syncing = false;
     bool m_rowChangedByPress = false;
+};
+
+// A row of totals under a grid: the caption under the grid's first column, each field under
+// its column, with the column's width, following the columns as they are resized or scrolled.
+// The footer takes the widgets over (they keep their names and registrations); the page places
+// the footer where the totals stood, aligned with the grid's left edge.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    // `cells` holds one widget per grid column from column 1 on, nullptr for none; the widget
+    // of a hidden column is hidden.
+    GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> &cells,
+               QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    QPointer<GridView> m_view;
+    QPointer<QWidget> m_caption;
+    QList<QPointer<QWidget>> m_cells;
 };
 
 } // namespace vv

@@ -259,6 +259,39 @@ int rightmostTextColumn(QWidget &w, const QColor &background)
     return -1;
 }
 
+// Top and bottom rows holding dark (text) pixels away from the border, or {-1, -1}.
+std::pair<int, int> darkRows(QWidget &w)
+{
+    const QImage img = w.grab().toImage();
+    int top = -1, bottom = -1;
+    for (int y = 3; y < img.height() - 3; ++y)
+        for (int x = 6; x < img.width() - 6; ++x)
+            if (QColor(img.pixel(x, y)).lightness() < 100) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+TEST(ControlsTest, ReadOnlyEditCentresItsTextAsAnEditableOne)
+{
+    for (int height : {20, 26, 34}) {
+        TPBEditEx editable, readOnly;
+        for (TPBEditEx *e : {&editable, &readOnly}) {
+            e->resize(160, height);
+            e->setText("Empresa 123");
+        }
+        readOnly.setEnabled(false);
+        const auto [top1, bottom1] = darkRows(editable);
+        const auto [top2, bottom2] = darkRows(readOnly);
+        ASSERT_GE(top1, 0);
+        ASSERT_GE(top2, 0);
+        EXPECT_NEAR(top1 + bottom1, top2 + bottom2, 3) << "height " << height;
+    }
+}
+
 TEST(ControlsTest, DisabledRightAlignedEditEndsItsTextFivePixelsFromTheEdge)
 {
     TPBEditEx e;

@@ -4,6 +4,7 @@
 #include "core/griddata.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +32,49 @@ TEST(GridViewTest, ModelStaysConsistentThroughEveryRowOperation)
     LimpiarGrid(g);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.columnCount(), 3);
+}
+
+// Narrow columns with long titles ("Quantitat" in 60 pixels, a long word in 100): every title
+// reads whole, the view a page gave a fixed size grows by the room the titles took, and
+// titles set later (as the opening sets them) are fitted too.
+TEST(GridViewTest, TitlesOfNarrowColumnsReadWhole)
+{
+    GridData *g = new GridData("dmi", 4);
+    g->setHeader({"Descripció despesa", "Quantitat", "Data prevista comercialització", "X"});
+    g->setColWidth(0, 200);
+    g->setColWidth(1, 60);
+    g->setColWidth(2, 100);
+    g->setColWidth(3, 0);
+    g->setRowHeight(0, 18);
+    QWidget page;
+    auto *view = new GridView(g, &page);
+    g->setParent(view);
+    view->setFixedSize(380, 100);
+    page.show();
+    QApplication::processEvents();
+
+    const auto readsWhole = [&](const char *when) {
+        const QHeaderView *header = view->horizontalHeader();
+        const QFontMetrics fm = header->fontMetrics();
+        int extra = 0;
+        for (int c = 0; c < 3; ++c) {
+            const QString title = g->cell(c, 0);
+            for (const QString &word : title.split(' '))
+                EXPECT_LT(fm.horizontalAdvance(word), view->columnWidth(c) - 4) << when << " " << c;
+            const QRect need = fm.boundingRect(QRect(0, 0, view->columnWidth(c) - 8, 1000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, title);
+            EXPECT_LE(need.height(), header->height() - 4) << when << " " << c;
+            extra += view->columnWidth(c) - g->colWidth(c);
+        }
+        EXPECT_TRUE(view->isColumnHidden(3));
+        EXPECT_EQ(view->width(), 380 + extra) << when;
+        EXPECT_EQ(view->height(), 100 + header->height() - 18) << when;
+    };
+    readsWhole("built");
+    g->setCell(1, 0, "Hores dedicades al projecte");
+    QApplication::processEvents();
+    readsWhole("retitled");
+    EXPECT_GT(view->columnWidth(1), 60);
 }
 
 TEST(GridViewTest, HeaderRowIsTheHeaderAndTheKeyColumnIsNotShown)

@@ -9,6 +9,7 @@
 #include "core/widgets/gridview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -163,6 +164,35 @@ TEST(FormBuilderTest, BindsCheckBoxesToTheirGroups)
     auto *pj2 = sharedForm().registry().get<TCheckBoxEx>("pj2");
     ASSERT_NE(pj2, nullptr);
     EXPECT_EQ(pj2->Grupo(), group);
+}
+
+// The harassment measures are several answers; the legal-form question is one.
+TEST(FormBuilderTest, MeasureBoxesAreIndependentWhileOneAnswerGroupsStayExclusive)
+{
+    TFPIC form;
+    struct Caso {
+        const ComponentRegistry *registry;
+        const char *first;
+        const char *second;
+        bool exclusive;
+    };
+    const Caso casos[] = {
+        {&form.registry(), "mesura1", "mesura9", false},
+        {&form.registry(), "mesura2", "mesura3", false},
+        {&form.Frame_empresas1()->registry(), "fmesura1", "fmesura9", false},
+        {&form.registry(), "pj1", "pj2", true},
+    };
+    for (const Caso &c : casos) {
+        auto *first = c.registry->get<TCheckBoxEx>(QLatin1String(c.first));
+        auto *second = c.registry->get<TCheckBoxEx>(QLatin1String(c.second));
+        ASSERT_TRUE(first && second) << c.first;
+        first->setEnabled(true);
+        second->setEnabled(true);
+        first->click();
+        second->click();
+        EXPECT_TRUE(second->isChecked()) << c.second;
+        EXPECT_EQ(first->isChecked(), !c.exclusive) << c.first;
+    }
 }
 
 TEST(FormBuilderTest, HidesTheTabsThatOnlyDeclarationsShow)
@@ -360,6 +390,15 @@ TEST(FormScreenshots, RendersEveryPageWhenAsked)
     QDir().mkpath(dir);
     TFPIC f;
     f.resize(1200, 820);
+    // Text in every edit, read-only ones included, and a row in every grid.
+    for (const ComponentRegistry *r : {&f.registry(), &f.Frame_empresas1()->registry()})
+        for (QObject *o : r->components()) {
+            if (auto *e = qobject_cast<TPBEditEx *>(o))
+                e->setText(e->alignment() & Qt::AlignRight ? "1.234,56" : "Text 123");
+            else if (auto *v = qobject_cast<GridView *>(o))
+                for (int c = 0; c < v->grid()->ColCount(); ++c)
+                    v->grid()->setCell(c, 1, "1");
+        }
     f.show();
     auto shoot = [&](QTabWidget *tabs, const QString &prefix, auto &&self) -> void {
         for (int i = 0; i < tabs->count(); ++i) {
@@ -369,6 +408,8 @@ TEST(FormScreenshots, RendersEveryPageWhenAsked)
                 self(nested, prefix + page->objectName() + "_", self);
                 continue;
             }
+            for (int k = 0; k < 3; ++k)
+                QApplication::processEvents();
             f.grab().save(dir + "/" + prefix + page->objectName() + ".png");
         }
     };

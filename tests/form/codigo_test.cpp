@@ -8,11 +8,14 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "form/partesformulario.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "shell/identidad.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -230,14 +233,26 @@ TEST_F(PresentacionTest, PresentingLocksEveryEditableControl)
     esperarBloqueado(form);
 }
 
-TEST_F(PresentacionTest, FailedAnnexStillLeavesThePresentedDocumentLocked)
+// The document is saved as presented before its annex is made; a failed annex leaves it so, and
+// the window unlocked. It opens locked next time.
+TEST_F(PresentacionTest, FailedAnnexLeavesThePresentedDocumentSavedAndTheWindowUnlocked)
 {
     abrir();
     form.anexoFalla = true;
     EXPECT_THROW(presentar(), VvError);
-    esperarBloqueado(form);
     XmlDocument guardado = fd::loadEncryptedDocument(fichero(QStringLiteral("Prova")));
     EXPECT_EQ(cabeceraGuardada(guardado).Get_Estado(), kEstadoPresentadaM);
+    EXPECT_EQ(form.Estado(), kEstadoPresentadaM);
+    for (const char *n : {"solemp", "solnif", "dadesmida", "sol1"})
+        EXPECT_TRUE(form.registry().widget(QLatin1String(n))->isEnabled()) << n;
+    EXPECT_TRUE(form.registry().widget(QStringLiteral("act"))->isEnabled());
+    EXPECT_FALSE(form.registry().get<QToolButton>(QStringLiteral("btnCapitalAfegir"))->isHidden());
+
+    FormPrueba otra;
+    otra.setHost(&host);
+    instalarCodigo(otra);
+    otra.AbrirSolicitud(QStringLiteral("Prova"));
+    esperarBloqueado(otra);
 }
 
 TEST_F(PresentacionTest, OpeningAPresentedDocumentLocksIt)
@@ -314,8 +329,11 @@ TEST_F(PresentacionTest, EditarRestoresTheEditableSetAndDiscardsCodeAndState)
     EXPECT_FALSE(form.registry().get<QToolButton>(QStringLiteral("btnCapitalAfegir"))->isHidden());
     EXPECT_TRUE(form.registry().get<QToolButton>(QStringLiteral("SpeedButton1"))->isHidden());
     EXPECT_FALSE(form.Frame_empresas1()->registry().get<QToolButton>(QStringLiteral("btnCapitalAfegir_par"))->isHidden());
-    for (const char *n : {"act", "empresaspp", "M_act"})
+    for (const char *n : {"act", "M_act"})
         EXPECT_TRUE(form.registry().widget(QLatin1String(n))->isEnabled()) << n;
+    // An individual project keeps its participants area out of reach.
+    for (const char *n : {"empresaspp", "maa", "M_maa", "BAnyadir", "panelabajo"})
+        EXPECT_FALSE(form.registry().widget(QLatin1String(n))->isEnabled()) << n;
     // No sub-sector: grey, and its picker unavailable.
     EXPECT_EQ(DataControl::of(form.registry().widget(QStringLiteral("projsubsector")))->Color(), kGris);
     EXPECT_FALSE(form.registry().widget(QStringLiteral("BitBtnprojsubsector"))->isEnabled());
@@ -471,6 +489,47 @@ TEST(RespostaFormaJuridicaTest, ClickingTheLegalFormOfAnIntermediateBodyAppliesT
     form.FAbriendoSolicitud = true;
     pj2->click();
     EXPECT_FALSE(centro->isEnabled());
+}
+
+
+// The profit question (`ep1`, `ep2`) is asked again only when the user changes the applicant
+// type: opening, presenting and unlocking keep the stored answer.
+TEST(RespostaAnimLucreTest, OnlyTheUsersChangeOfTheApplicantTypeClearsTheProfitAnswer)
+{
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompter;
+    HostPrueba host;
+    guardarDocumento(QStringLiteral("Lucre"), {}, {});
+    FormPrueba form;
+    form.setHost(&host);
+    instalarPartes(form);
+    const ComponentRegistry &reg = form.registry();
+    form.AbrirSolicitud(QStringLiteral("Lucre"));
+    auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
+    auto *ep1 = reg.get<TCheckBoxEx>(QStringLiteral("ep1"));
+    mida->setItemIndex(1);
+    form.ganchos.dadesmidaChange();
+    ep1->setChecked(true);
+    form.GuardarSolicitud();
+
+    form.AbrirSolicitud(QStringLiteral("Lucre"));
+    EXPECT_TRUE(ep1->isChecked()) << "opening";
+    EXPECT_TRUE(ep1->isEnabled());
+    GanchosPresentacion g;
+    g.reloj = [] { return 43670.5; };
+    GenerarSolicitud(form, g);
+    Desbloquear(form);
+    EXPECT_TRUE(ep1->isChecked()) << "unlocking";
+    EXPECT_TRUE(form.SinCambios());
+
+    // The user picks another size: the answer is asked again.
+    form.show();
+    QApplication::setActiveWindow(&form);
+    mida->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(mida, Qt::Key_Down);
+    EXPECT_EQ(mida->ItemIndex(), 2);
+    EXPECT_FALSE(ep1->isChecked());
+    EXPECT_TRUE(ep1->isEnabled());
 }
 
 } // namespace

@@ -10,12 +10,16 @@
 #include "core/tcrypto.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
+#include "core/widgets/messageboxprompter.h"
 #include "dialogs/tfpobl.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -326,10 +330,32 @@ TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
     EXPECT_FALSE(edit("projdurada")->text().isEmpty());
     EXPECT_EQ(edit("fitxempdgfinral")->text(), QStringLiteral("01/03/2019"));
 
-    // A refused date leaves no duration or company copy behind.
-    typeAndLeave(QStringLiteral("dgfinral"), QStringLiteral("01/06/2017"));
+    // A date refused for its year or its order stops there: the duration and every company's
+    // copy keep the last accepted dates.
+    XmlElement root(QStringLiteral("anexos"));
+    const FicheroDatos::TXMLAnexosType anexos(&root);
+    const FicheroDatos::TXMLCampoType copia = anexos.Add().Get_Datos_anexo().Get_Campos().Add();
+    copia.Set_Nombre(QStringLiteral("fitxempdgfinral"));
+    copia.Set_Valor(QStringLiteral("01/03/2019"));
+    checks->Enlaces.Anexos = [&] { return std::optional<FicheroDatos::TXMLAnexosType>(anexos); };
+    for (const auto &[campo, fecha] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"dginiral", "01/04/2019"}, {"dgfinral", "01/06/2017"}, {"dginiral", "01/01/2017"},
+             {"dginiral", "01/01/2020"}}) {
+        focus(edit(QString::fromLatin1(campo)));
+        const QStringList antes = {edit("projdurada")->text(), edit("fitxempdginiral")->text(),
+                                   edit("fitxempdgfinral")->text(), copia.Get_Valor()};
+        prompts.clear();
+        typeAndLeave(QString::fromLatin1(campo), QString::fromLatin1(fecha));
+        EXPECT_EQ(prompts.texts().size(), 1) << fecha;
+        EXPECT_EQ(QStringList({edit("projdurada")->text(), edit("fitxempdginiral")->text(),
+                               edit("fitxempdgfinral")->text(), copia.Get_Valor()}),
+                  antes)
+            << campo << " " << fecha;
+    }
+    // A text that is no date is emptied, and the copies follow the emptied field.
+    typeAndLeave(QStringLiteral("dgfinral"), QStringLiteral("xx"));
     EXPECT_TRUE(edit("projdurada")->text().isEmpty());
-    EXPECT_TRUE(edit("fitxempdgfinral")->text().isEmpty());
+    EXPECT_TRUE(copia.Get_Valor().isEmpty());
 }
 
 TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated)
@@ -384,6 +410,152 @@ TEST_F(FormFixture, ShortDescriptionIsRefusedWithoutHoldingTheFocus)
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(edit("solproject")->text(), QStringLiteral("Un projecte prou ben descrit"));
     EXPECT_EQ(edit("fitxempproj")->text(), QStringLiteral("Un projecte prou ben descrit"));
+}
+
+// A check that refuses from the field's exit handler (a rule between fields) holds the focus as
+// firmly as the field's own check: the action that asked to go on stops.
+TEST_F(FormFixture, ARefusalOfAnExitHandlerStopsTheNextAction)
+{
+    struct Caso {
+        const char *field;
+        QString typed;
+        QString message;
+    };
+    GridData *capital = form->registry().gridData(QStringLiteral("GridCapital"));
+    capital->setRowCount(3);
+    capital->setCell(3, 1, QStringLiteral("60,00"));
+    capital->setCell(3, 2, QStringLiteral("50,00"));
+    const Caso casos[] = {
+        {"dginiral", QStringLiteral("01/01/2017"),
+         QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.")},
+        {"dgfinral", QStringLiteral("01/01/2017"),
+         QStringLiteral("La data d'acabament no pot ser anterior a aquest any 2018.")},
+        {"fitxempacpar3", QStringLiteral("10"),
+         QStringLiteral("No pot superar el 100% de la participació.")},
+    };
+    for (const Caso &c : casos) {
+        prompts.clear();
+        TPBEditEx *e = edit(QString::fromLatin1(c.field));
+        focus(e);
+        for (QChar ch : c.typed)
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_FALSE(form->PuedeContinuar()) << c.field;
+        EXPECT_EQ(prompts.texts(), QStringList{c.message}) << c.field;
+        EXPECT_TRUE(e->text().isEmpty()) << c.field;
+        EXPECT_EQ(QApplication::focusWidget(), e) << c.field;
+        EXPECT_EQ(e->Color(), vv::kColorFocus) << c.field;
+    }
+}
+
+// The user's path through a refused field: Tab, the box closed with Enter, the same text typed
+// again, Tab. Every exit is checked again, the focus colours follow, and nothing goes on while
+// the field holds a refused text.
+TEST_F(FormFixture, ARefusedFieldIsCheckedAgainAtEveryExit)
+{
+    MessageBoxPrompter real;
+    Prompter *previous = setPrompter(&real);
+    QStringList boxes;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answerer.start();
+    const auto typeTab = [this](TPBEditEx *e, const QString &typed) {
+        for (QChar ch : typed)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != e; ++i)
+            QTest::qWait(10);
+        QTest::qWait(30);
+        // The offscreen platform does not give the activation back by itself.
+        QApplication::setActiveWindow(form.get());
+        settle();
+    };
+    struct Caso {
+        const char *field;
+        QString typed;
+        QString message;
+    };
+    const Caso casos[] = {
+        {"solnif", QStringLiteral("B6541001"), QStringLiteral("Ha d'introduir un NIF vàlid")},
+        {"dginiral", QStringLiteral("01/01/2017"),
+         QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.")},
+    };
+    for (const Caso &c : casos) {
+        boxes.clear();
+        TPBEditEx *e = edit(QString::fromLatin1(c.field));
+        focus(e);
+        for (int vez = 1; vez <= 2; ++vez) {
+            typeTab(e, c.typed);
+            EXPECT_EQ(boxes.size(), vez) << c.field;
+            EXPECT_EQ(boxes.value(vez - 1), c.message) << c.field;
+            EXPECT_EQ(QApplication::focusWidget(), e) << c.field;
+            EXPECT_TRUE(e->text().isEmpty()) << c.field;
+            EXPECT_EQ(e->Color(), vv::kColorFocus) << c.field;
+        }
+        for (QChar ch : c.typed)
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_FALSE(form->PuedeContinuar()) << c.field << ": \"Desa\" would save";
+        EXPECT_EQ(boxes.size(), 3) << c.field;
+        QApplication::setActiveWindow(form.get());
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), e) << c.field;
+        // Corrected, the field is left and the colours follow the focus.
+        e->clear();
+        typeTab(e, QString::fromLatin1(c.field) == QLatin1String("solnif") ? QStringLiteral("B12345674")
+                                                                         : QStringLiteral("01/02/2019"));
+        EXPECT_NE(QApplication::focusWidget(), e) << c.field;
+        EXPECT_EQ(e->Color(), vv::kColorIdle) << c.field;
+        if (auto *next = DataControl::of(QApplication::focusWidget()))
+            EXPECT_EQ(next->Color(), vv::kColorFocus) << c.field;
+    }
+    answerer.stop();
+    setPrompter(previous);
+}
+
+// As in a tabbed desktop dialog: Tab leaves a memo for the next field (a memo takes no tab
+// characters), and Ctrl+Tab / Ctrl+Shift+Tab turn the form's pages from any field.
+TEST_F(FormFixture, TabLeavesAMemoAndControlTabTurnsThePages)
+{
+    auto *memo = qobject_cast<TMemoEx *>(field(QStringLiteral("dadgmem")));
+    ASSERT_NE(memo, nullptr);
+    focus(memo);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClicks(memo, QStringLiteral("Text"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(memo->text(), QStringLiteral("Text"));
+    EXPECT_NE(QApplication::focusWidget(), memo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+
+    QTabWidget *pages = form->AdvPageControl1();
+    const auto nextShown = [pages](int i) {
+        do
+            i = (i + 1) % pages->count();
+        while (!pages->isTabVisible(i));
+        return i;
+    };
+    for (const char *name : {"dadgmem", "solnif", "dadesmida", "fitxemnif"}) {
+        QWidget *w = field(QString::fromLatin1(name));
+        focus(w);
+        const int before = pages->currentIndex();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(pages->currentIndex(), nextShown(before)) << name;
+        EXPECT_TRUE(pages->currentWidget()->isAncestorOf(QApplication::focusWidget())) << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        settle();
+        EXPECT_EQ(pages->currentIndex(), before) << name;
+    }
+    EXPECT_EQ(memo->text(), QStringLiteral("Text"));
 }
 
 TEST_F(FormFixture, CompanySharesAboveAHundredAreRefused)

@@ -388,13 +388,19 @@ TEST_F(TFPICTest, OpensTreesWithUnknownOrMissingElementsAsTheyAre)
         QString datos;
         bool sinCambiosTrasGuardar;
     };
+    // Once saved, each compares as the save writes it: the unsaved-changes test asks nothing.
     const std::vector<Caso> casos = {
-        // A header of its own never matches the rebuilt one.
-        {"unknown header element", QStringLiteral("<cdnumrefdocum>R1</cdnumrefdocum>"), {}, false},
+        {"unknown header element", QStringLiteral("<cdnumrefdocum>R1</cdnumrefdocum>"), {}, true},
         {"unknown field", {}, QStringLiteral("<campos><campo><nombre>inexistent</nombre><valor>1</valor></campo>"
                                              "<campo><nombre>SOLEMP</nombre><valor>X</valor></campo></campos>"), true},
+        // Stored tables are never dropped, and the save keeps their order.
         {"unknown grid", {}, QStringLiteral("<tablas><tabla><id>inexistent</id><filas><fila><columna>1</columna>"
-                                            "</fila></filas></tabla></tablas>"), false}, // stored tables are never dropped
+                                            "</fila></filas></tabla></tablas>"), true},
+        {"grids in another order", {}, QStringLiteral(
+             "<tablas><tabla><id>lliu</id><filas><fila><columna>L</columna><columna>01/01/2019</columna>"
+             "<columna>1</columna></fila><fila><columna/><columna/><columna/></fila></filas></tabla>"
+             "<tabla><id>aep</id><filas><fila><columna>A</columna><columna/><columna/><columna/>"
+             "<columna/><columna>1</columna></fila></filas></tabla></tablas>"), true},
         {"no data", {}, {}, true},
     };
     for (const Caso &c : casos) {
@@ -407,6 +413,10 @@ TEST_F(TFPICTest, OpensTreesWithUnknownOrMissingElementsAsTheyAre)
         EXPECT_FALSE(f->SinCambios()) << c.cas;
         EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
         f->GuardarSolicitud();
+        EXPECT_EQ(f->SinCambios(), c.sinCambiosTrasGuardar) << c.cas;
+        prompter.clear();
+        EXPECT_TRUE(f->FormClose()) << c.cas;
+        EXPECT_TRUE(prompter.texts().isEmpty()) << c.cas << ": " << prompter.lastText().toStdString();
         auto g = abrir(nombre);
         EXPECT_EQ(g->SinCambios(), c.sinCambiosTrasGuardar) << c.cas;
         if (QString(c.cas) == QLatin1String("unknown field")) {
@@ -509,6 +519,12 @@ TEST_F(TFPICTest, SavesTheWindowStateIntoTheHeader)
 
 TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
 {
+    // A new form, before any document: the area is out of reach.
+    {
+        auto f = nuevoFormulario();
+        for (const char *n : {"M_maa", "maa", "ddg", "dpcp", "empresaspp", "panelabajo"})
+            EXPECT_FALSE(control<QWidget>(*f, n)->isEnabled()) << n;
+    }
     struct Caso {
         const char *tipus;
         const char *estado;
@@ -529,6 +545,9 @@ TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
         auto f = abrir(nombre);
         auto *nemp = control<TPBEditEx>(*f, "dadgnemp");
         EXPECT_EQ(nemp->isEnabled(), c.habilitada) << c.tipus << c.estado;
+        for (const char *n : {"M_maa", "maa", "ddg", "dpcp", "empresaspp", "BAnyadir", "BEditar",
+                              "BEliminar", "ActionToolBar1", "panelabajo"})
+            EXPECT_EQ(control<QWidget>(*f, n)->isEnabled(), c.habilitada) << n << " " << c.tipus;
         EXPECT_EQ(nemp->Obligado(), c.habilitada) << c.tipus << c.estado;
         if (c.habilitada) {
             EXPECT_EQ(nemp->Color(), kColorIdle);
