@@ -190,6 +190,7 @@ int ObtenerCodigo(form::TFPIC &form)
 
 void EnviarDatos(form::TFPIC &form)
 {
+    bool aceptada = false;
     try {
         Preparacion p;
         QString codigo;
@@ -225,6 +226,7 @@ void EnviarDatos(form::TFPIC &form)
             ultimoError() = u("Error al comprovar les dades amb el servidor, hi ha hagut una fallada quan s'estaven "
                               "enviant les dades, per favor, torni a internar-lo més tard.");
         } else if (r.palabra == QLatin1String("DECATEGORIA")) {
+            aceptada = true;
             form::MostrarCodigo(form, codigo);
             form::BloquearFormulario(form);
             form.SetEstado(form::kEstadoPresentada);
@@ -235,6 +237,10 @@ void EnviarDatos(form::TFPIC &form)
         }
     } catch (const std::exception &e) {
         ultimoError() = textoExcepcion(e);
+        // The agency has the application: a document that could not be saved as presented must
+        // not pass for saved.
+        if (aceptada)
+            prompter().error(u("S'ha produït el següent error: ") + ultimoError());
     }
 }
 

@@ -79,6 +79,8 @@ public:
     QByteArray PaqueteComprimido(form::TFPIC &, const QString &codigo, const QByteArray &exportacion) override
     {
         ++paquetes;
+        if (alConstruir)
+            alConstruir();
         const QByteArray texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tforms><documento numero=\"1\">"
                                  "<imagen nombre=\"codigobarras.jpg\">DIR19-"
             + codigo.toUtf8() + "</imagen></documento><anexo nombre=\"xmltelma.xml\" formato=\"3\">"
@@ -88,6 +90,7 @@ public:
     // Further attachments as the package holds them (the project report).
     QByteArray anexos;
     int paquetes = 0;
+    std::function<void()> alConstruir;
 };
 
 struct Ajustes {

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QXmlStreamReader>
@@ -358,6 +359,20 @@ TEST_F(EnvioTest, AcceptedSubmissionLocksAndStoresTheAgencysCode)
     ASSERT_NE(solemp, nullptr);
     EXPECT_FALSE(solemp->isEnabled() && !solemp->isReadOnly());
     EXPECT_FALSE(otra.registry().widget(QStringLiteral("IcodZEVEZ_S_1"))->isHidden());
+}
+
+TEST_F(EnvioTest, AcceptedSubmissionThatCannotBeSavedIsReported)
+{
+    // The document's file cannot be replaced once the package is built.
+    fuente.alConstruir = [] {
+        QFile::remove(fichero());
+        QDir().mkpath(fichero() + QStringLiteral("/x"));
+    };
+    esperarConexion(2);
+    presentar();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(u8("S'ha produït el següent error: "))) << prompter.texts()[0].toStdString();
+    EXPECT_FALSE(UltimoErrorEnvio().isEmpty());
 }
 
 // ---- Settings: HTTPS, proxy ----

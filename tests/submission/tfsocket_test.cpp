@@ -76,7 +76,9 @@ protected:
             if (durante)
                 durante(s);
             t.start();
-            return d.exec();
+            const int r = d.exec();
+            etiquetas = {s.Lenviados->text(), s.Lrecibidos->text(), s.Lmensaje->text()};
+            return r;
         });
         TFSocket::EjecutarConexion(peticion, 3, QStringLiteral("cat"));
         return t.elapsed();
@@ -87,6 +89,7 @@ protected:
     vvtest::FakePrompter prompter;
     ServidorAgencia agencia;
     tfConexion peticion;
+    QStringList etiquetas; // bytes sent, bytes received, status line when it closed
 };
 
 TEST_F(DialogoTest, SuccessLeavesTheBodyAndClosesByItself)
@@ -97,6 +100,7 @@ TEST_F(DialogoTest, SuccessLeavesTheBodyAndClosesByItself)
     EXPECT_TRUE(peticion.CodigoError.isEmpty());
     EXPECT_GE(ms, 250);
     EXPECT_LT(ms, 3000);
+    EXPECT_EQ(etiquetas, (QStringList{"10", "18", u("Conexión finalizada.")}));
     // The scheme was taken off the server in the record.
     EXPECT_EQ(peticion.Servidor, QStringLiteral("127.0.0.1"));
 }
