@@ -4,17 +4,29 @@
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfpobl.h"
 #include "dialogs/tgraphichintwindow.h"
+#include "export/fuenteformulario.h"
 #include "form/formwiring.h"
 #include "form/partesformulario.h"
 #include "shell/shellservices.h"
 #include "shell/startup.h"
 #include "shell/tfconexioninternet.h"
 #include "submission/dialogos.h"
+#include "submission/fuenteanexo.h"
 #include "submission/rutaenlinea.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+namespace {
+
+// The final annex's "#xmlexp#" takes the `dades` export of the form.
+class ExportacionAplicacion : public vv::annex::ExportacionDades {
+public:
+    QByteArray GenerarXML(vv::form::TFPIC &form) override { return vv::exportacion::GenerarXML(form); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,17 +50,21 @@ int main(int argc, char **argv)
     vv::annex::instalarComprobadorPDF();
     // The draft and the final annex.
     vv::annex::instalarAnexo();
+    ExportacionAplicacion exportacion;
+    vv::annex::setExportacionDades(&exportacion);
     const std::unique_ptr<vv::shell::ShellServices> servicios = vv::form::crearServiciosFormulario();
-    // The online route: code request, submission and the failure dialog with printing without
-    // the agency's code. The package it sends comes from the annex and the export once they
-    // install their part (vv::submission::instalarFuenteEnvio); until then a submission fails
-    // with a clear text.
+    // The online route: code request, submission of the annex's package with the export, and
+    // the failure dialog with printing without the agency's code.
+    vv::submission::FuenteEnvioAnexo fuenteEnvio;
+    vv::submission::instalarFuenteEnvio(&fuenteEnvio);
     vv::submission::instalarRutaEnLinea();
     vv::submission::RutaEnLinea ruta;
     const int status = vv::shell::ejecutarAplicacion(app, *servicios, ruta, inicio, [] {
         vv::dialogs::Fpobl();
         vv::submission::Fsalir();
     });
+    vv::submission::instalarFuenteEnvio(nullptr);
+    vv::annex::setExportacionDades(nullptr);
     vv::setPrompter(nullptr);
     return status;
 }
