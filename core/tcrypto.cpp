@@ -30,7 +30,7 @@ QString builtInPassPhrase()
 QMutex g_passMutex;
 QString g_passOverride;
 
-QByteArray passPhraseBytes()
+QString passPhrase()
 {
     QString phrase;
     {
@@ -41,7 +41,18 @@ QByteArray passPhraseBytes()
         phrase = qEnvironmentVariable("VEVERIVOV_PASSPHRASE");
     if (phrase.isEmpty())
         phrase = builtInPassPhrase();
-    return cp1252::encode(phrase);
+    return phrase;
+}
+
+QByteArray passPhraseBytes()
+{
+    // A character the code page cannot hold would become "?", so two different phrases would
+    // open the same files: such a phrase is never used.
+    bool lossless = true;
+    const QByteArray bytes = cp1252::encode(passPhrase(), &lossless);
+    if (!lossless)
+        throw VvError(TCrypto::textoFraseClaveNoValida());
+    return bytes;
 }
 
 struct CipherCtxFree {
@@ -160,6 +171,18 @@ void TCrypto::setPassPhrase(const QString &passPhrase)
 {
     QMutexLocker lock(&g_passMutex);
     g_passOverride = passPhrase;
+}
+
+bool TCrypto::fraseClaveValida()
+{
+    return cp1252::canEncode(passPhrase());
+}
+
+QString TCrypto::textoFraseClaveNoValida()
+{
+    return QString::fromUtf8("La frase de pas de VEVERIVOV_PASSPHRASE conté caràcters que Windows-1252 no pot "
+                             "representar. Canviï-la per una que només en tingui de representables i torni a "
+                             "iniciar el programa.");
 }
 
 QByteArray TCrypto::encryptWith(const QByteArray &plain, bool padded) const

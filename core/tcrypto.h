@@ -64,6 +64,11 @@ public:
     // the environment overrides the default; setPassPhrase overrides both (empty: back to
     // them). Never log or show it.
     static void setPassPhrase(const QString &passPhrase);
+    // Whether every character of the pass phrase in force has a Windows-1252 byte (the key is
+    // made from those bytes). Encrypting or decrypting with any other phrase throws VvError
+    // with textoFraseClaveNoValida.
+    static bool fraseClaveValida();
+    static QString textoFraseClaveNoValida();
 
 private:
     QByteArray encryptWith(const QByteArray &plain, bool padded) const;

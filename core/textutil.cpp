@@ -376,10 +376,16 @@ QDate TextoAFecha(const QString &texto)
                 return false;
         return true;
     };
-    // Four-digit years only: the system always writes them, and a short year would be a guess.
-    if (!soloDigitos(partes[0], 1, 2) || !soloDigitos(partes[1], 1, 2) || !soloDigitos(partes[2], 4, 4))
+    const QString &anyo = partes[2];
+    if (!soloDigitos(partes[0], 1, 2) || !soloDigitos(partes[1], 1, 2)
+        || !(soloDigitos(anyo, 4, 4) || soloDigitos(anyo, 1, 2)))
         throw VvError(kErrorFecha);
-    const QDate fecha(partes[2].toInt(), partes[1].toInt(), partes[0].toInt());
+    // A short year as desktop date conversion reads it, in a fixed window: 00-49 are 2000-2049,
+    // 50-99 are 1950-1999.
+    int any = anyo.toInt();
+    if (anyo.size() <= 2)
+        any += any < 50 ? 2000 : 1900;
+    const QDate fecha(any, partes[1].toInt(), partes[0].toInt());
     if (!fecha.isValid() || fecha.year() < 1)
         throw VvError(kErrorFecha);
     return fecha;

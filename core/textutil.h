@@ -66,7 +66,8 @@ std::optional<int> TextoAEntero(const QString &texto);
 // "dd/mm/yyyy" with leading zeros.
 QString FechaATexto(const QDate &fecha);
 // Every "-" is read as "/", then day/month/year (one or two digits for day and month, four for
-// the year). Throws VvError("1002") when the text is not a real date.
+// the year, or one or two for a year of the window 1950-2049: 00-49 -> 20xx, 50-99 -> 19xx).
+// Throws VvError("1002") when the text is not a real date.
 QDate TextoAFecha(const QString &texto);
 // Empty text: valid, untouched. Otherwise a date is rewritten as dd/mm/yyyy (also when too
 // early); not a date -> "2008", before 01/01/1900 -> "2007". Never raises.

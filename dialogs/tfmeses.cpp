@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/programfolder.h"
+#include "core/prompter.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
 #include "core/vverror.h"
@@ -19,8 +20,6 @@
 namespace vv::dialogs {
 
 namespace {
-
-constexpr int kReadAttempts = 3;
 
 // Rows cream and white by turns in "Courier New" 8, shown without their trailing blank; the
 // selected row bold on lavender.
@@ -110,13 +109,11 @@ void TFMeses::cargarDatosAnys()
 void TFMeses::cargarDatos(const QString &fichero, const QString &titulo)
 {
     QList<std::pair<QString, QString>> rows;
-    const QString path = programPath(fichero);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        try {
-            rows = leerListaPicker(TCrypto().decryptFile(path));
-            break;
-        } catch (const VvError &) {
-        }
+    try {
+        rows = leerListaPicker(TCrypto().decryptFile(programPath(fichero)));
+    } catch (const VvError &e) {
+        // Reading again gives the same answer; the user learns why the list is empty.
+        prompter().info(e.text());
     }
     StringGrid1->beginUpdate();
     StringGrid1->setHeader({titulo});

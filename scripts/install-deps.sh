@@ -16,8 +16,9 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 if [ -n "$missing" ]; then
   echo "Installing:$missing"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # sudo resets the environment: the variable travels on the command line.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 fi
 # The conversion tests run under German and Catalan regional settings as well as C.
 for loc in de_DE.UTF-8 ca_ES.UTF-8; do

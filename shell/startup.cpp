@@ -4,6 +4,7 @@
 
 #include "core/codelists.h"
 #include "core/prompter.h"
+#include "core/tcrypto.h"
 #include "core/vverror.h"
 #include "shell/panelwiring.h"
 #include "shell/tfimprimir.h"
@@ -52,6 +53,14 @@ void registrarSustitucionesFuentes()
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 }
 
+bool comprobarFraseClaveInicio()
+{
+    if (TCrypto::fraseClaveValida())
+        return true;
+    prompter().error(TCrypto::textoFraseClaveNoValida());
+    return false;
+}
+
 bool cargarListadosInicio()
 {
     try {
@@ -69,6 +78,8 @@ int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute 
                        const FormulariosInicio &formularios)
 {
     registrarSustitucionesFuentes();
+    if (!comprobarFraseClaveInicio())
+        return kSalidaFraseClave;
     // A plain settings copy left by an interrupted run holds the proxy password: remove it.
     removeStalePlainSettings();
     if (!cargarListadosInicio())

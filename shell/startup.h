@@ -13,9 +13,16 @@ class ShellServices;
 
 // The exit status when start-up stops on a code list.
 constexpr int kSalidaListados = 2;
+// The exit status when start-up stops on a pass phrase that cannot key the encrypted files.
+constexpr int kSalidaFraseClave = 3;
 
 // Maps the fonts the windows name to the metric twins installed here.
 void registrarSustitucionesFuentes();
+
+// Checks the pass phrase before anything encrypted is read. A phrase with characters that
+// Windows-1252 cannot hold is refused: its text is shown with the error icon and the answer
+// is false.
+bool comprobarFraseClaveInicio();
 
 // Loads the three code lists. On failure shows the failure's text with the error icon and
 // answers false.

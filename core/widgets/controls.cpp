@@ -32,18 +32,30 @@ QString cp1252Only(const QString &text)
     return out;
 }
 
+QString textoUnaLinea(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.category() != QChar::Other_Control && cp1252::canEncode(c))
+            out.append(c);
+    return out;
+}
+
 namespace {
 
-// Drops what Windows-1252 cannot hold, keeping the caret after the kept text.
-class Cp1252Validator : public QValidator {
+// One-line fields: drops what Windows-1252 cannot hold and control characters (a pasted tab
+// or line break), keeping the caret after the kept text.
+class UnaLineaValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override
     {
-        if (cp1252::canEncode(input))
+        const QString before = textoUnaLinea(input.left(pos));
+        const QString after = textoUnaLinea(input.mid(pos));
+        if (before.size() + after.size() == input.size())
             return Acceptable;
-        const QString before = cp1252Only(input.left(pos));
-        input = before + cp1252Only(input.mid(pos));
+        input = before + after;
         pos = int(before.size());
         return Acceptable;
     }
@@ -158,7 +170,7 @@ FieldControl *FieldControl::of(QWidget *w)
 TPBEditEx::TPBEditEx(QWidget *parent) : QLineEdit(parent), FieldControl(this)
 {
     setFont(QFont(QStringLiteral("Courier New"), 8));
-    setValidator(new Cp1252Validator(this));
+    setValidator(new UnaLineaValidator(this));
     setColor(kColorIdle);
     connect(this, &QLineEdit::textChanged, this, &TPBEditEx::onTextChanged);
 }
@@ -188,10 +200,10 @@ void TPBEditEx::onTextChanged(const QString &t)
 {
     if (m_forcing)
         return;
-    // The code-page filter also runs here: form code may replace the validator with its own.
-    const QString forced = forceCase(cp1252Only(t), m_caracteres);
+    // The one-line filter also runs here: form code may replace the validator with its own.
+    const QString forced = forceCase(textoUnaLinea(t), m_caracteres);
     if (forced != t) {
-        const int pos = int(cp1252Only(t.left(cursorPosition())).size());
+        const int pos = int(textoUnaLinea(t.left(cursorPosition())).size());
         FlagScope f(m_forcing);
         setText(forced);
         setCursorPosition(pos);
@@ -358,19 +370,22 @@ TComboBoxExt::TComboBoxExt(QWidget *parent) : QComboBox(parent), FieldControl(th
 void TComboBoxExt::setEditable(bool on)
 {
     QComboBox::setEditable(on);
-    if (on && lineEdit()) {
-        lineEdit()->setValidator(new Cp1252Validator(lineEdit()));
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+    QLineEdit *edit = on ? lineEdit() : nullptr;
+    // Once per line edit (a unique connection cannot be asked for with a lambda).
+    if (edit && !edit->property("vvFiltrada").toBool()) {
+        edit->setProperty("vvFiltrada", true);
+        edit->setValidator(new UnaLineaValidator(edit));
+        connect(edit, &QLineEdit::textEdited, this, [this] {
             if (OnChange)
                 OnChange(this);
-        }, Qt::UniqueConnection);
+        });
     }
 }
 
 void TComboBoxExt::setFieldText(const QString &t)
 {
     if (isEditable())
-        setEditText(cp1252Only(t));
+        setEditText(textoUnaLinea(t));
     else
         setCurrentIndex(findText(t));
 }

@@ -40,6 +40,9 @@ inline const QColor kColorFocus = QColor::fromRgb(vclColor(0xF9D5D8)); // light 
 bool isCp1252(QChar c);
 // The text without the characters Windows-1252 cannot hold.
 QString cp1252Only(const QString &text);
+// What a one-line field keeps of a text: no control characters (tab, CR, LF, ...) and nothing
+// that Windows-1252 cannot hold.
+QString textoUnaLinea(const QString &text);
 
 using NotifyEvent = std::function<void(QWidget *sender)>;
 // Runs on leaving a non-empty field. Answers the message to show when the text is refused

@@ -4,6 +4,7 @@
 #include "common/testsupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -84,6 +85,40 @@ TEST(ControlsTest, PastedTextLosesCharactersOutsideTheCodePage)
     e.clear();
     typeText(&e, "abcdef");
     EXPECT_EQ(e.text(), "abcd");
+}
+
+TEST(ControlsTest, OneLineFieldsDropPastedTabsAndLineBreaks)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Empresa\tS.L.\r\nSegona\u2192 l\u00ednia\x01"));
+    const QString kept = QString::fromUtf8("EmpresaS.L.Segona l\u00ednia");
+    TPBEditEx e;
+    e.setText("[]");
+    e.setCursorPosition(1);
+    e.paste();
+    EXPECT_EQ(e.text(), QLatin1Char('[') + kept + QLatin1Char(']'));
+    EXPECT_EQ(e.cursorPosition(), 1 + kept.size());
+    // Also when form code has put its own validator in.
+    TPBEditEx propio;
+    propio.setValidator(new QRegularExpressionValidator(
+        QRegularExpression(".*", QRegularExpression::DotMatchesEverythingOption), &propio));
+    propio.paste();
+    EXPECT_EQ(propio.text(), kept);
+    TComboBoxExt combo;
+    int cambios = 0;
+    combo.OnChange = [&](QWidget *) { ++cambios; };
+    combo.setEditable(true);
+    combo.setEditable(true);
+    combo.lineEdit()->paste();
+    EXPECT_EQ(combo.currentText(), kept);
+    cambios = 0;
+    typeText(combo.lineEdit(), QStringLiteral("x"));
+    EXPECT_EQ(cambios, 1) << "a typed change is told once";
+    combo.setFieldText(QStringLiteral("a\tb\nc"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("abc"));
+    // A memo keeps its line breaks.
+    TMemoEx memo;
+    memo.paste();
+    EXPECT_TRUE(memo.text().contains(QStringLiteral("S.L.\r\nSegona"))) << memo.text().toStdString();
 }
 
 TEST(ControlsTest, CodePageHoldsWhenFormCodeReplacesTheValidator)

@@ -255,6 +255,23 @@ TEST(TCryptoTest, Md5DropsEveryLeadingZeroAndStartsAtThePosition)
     EXPECT_EQ(crypto.HashMD5Stream("xx168", 2), "6F52E9102A8D3BE2FE5614F42BA989");
 }
 
+TEST(TCryptoTest, APassPhraseTheCodePageCannotHoldIsNeverUsed)
+{
+    const QByteArray file = TCrypto().EncriptarStream("secret data");
+    // Both would read "frase ?" in the code page: neither may key a file.
+    for (const char *phrase : {"frase \u015D", "frase \u6F22"}) {
+        qputenv("VEVERIVOV_PASSPHRASE", QByteArray(phrase));
+        EXPECT_FALSE(TCrypto::fraseClaveValida()) << phrase;
+        EXPECT_THROW(TCrypto().EncriptarStream("x"), VvError) << phrase;
+        EXPECT_THROW(TCrypto().DesencriptarStream(file), VvError) << phrase;
+    }
+    qputenv("VEVERIVOV_PASSPHRASE", QByteArray("frase \u20AC \u00E7"));
+    EXPECT_TRUE(TCrypto::fraseClaveValida());
+    EXPECT_EQ(TCrypto().DesencriptarStream(TCrypto().EncriptarStream("x")), QByteArray("x"));
+    qunsetenv("VEVERIVOV_PASSPHRASE");
+    EXPECT_TRUE(TCrypto::fraseClaveValida());
+}
+
 TEST(TCryptoTest, ThePassPhraseSettingChangesTheKey)
 {
     const QByteArray file = TCrypto().EncriptarStream("secret data");

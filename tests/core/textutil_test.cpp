@@ -173,7 +173,7 @@ TEST_P(TextoAImporteRefusesTest, RaisesNotANumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextoAImporteRefusesTest,
-                         ::testing::Values(" ", "abc", ",", ",,", "1,2,3", "12a", "1e", "-", "inf", "nan",
+                         ::testing::Values(" ", ".", "abc", ",", ",,", "1,2,3", "12a", "1e", "-", "inf", "nan",
                                            "0x1A", "1e999", "1 000", "--1", "5%"));
 
 struct NumeroCaso {
@@ -256,7 +256,14 @@ TEST(TextoAFechaTest, ReadsDayMonthYearWithSlashesOrHyphens)
                  {"05/03/2019", QDate(2019, 3, 5)},
                  {"29/02/2020", QDate(2020, 2, 29)},
                  {"31/12/1899", QDate(1899, 12, 31)},
-                 {"1-1/2000", QDate(2000, 1, 1)}};
+                 {"1-1/2000", QDate(2000, 1, 1)},
+                 // Short years in the fixed window 1950-2049.
+                 {"5/3/19", QDate(2019, 3, 5)},
+                 {"05-03-00", QDate(2000, 3, 5)},
+                 {"31/12/49", QDate(2049, 12, 31)},
+                 {"1/1/50", QDate(1950, 1, 1)},
+                 {"1/1/99", QDate(1999, 1, 1)},
+                 {"29/2/4", QDate(2004, 2, 29)}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(TextoAFecha(QString::fromLatin1(c.texto)), c.fecha);
@@ -265,7 +272,7 @@ TEST(TextoAFechaTest, ReadsDayMonthYearWithSlashesOrHyphens)
 
 TEST(TextoAFechaTest, RaisesNotADateForAnythingElse)
 {
-    for (const char *malo : {"31/02/2019", "29/02/2019", "", "5/3", "05/03/19", "aa/bb/cccc", "00/01/2019",
+    for (const char *malo : {"31/02/2019", "29/02/2019", "", "5/3", "05/03/019", "29/02/19", "aa/bb/cccc", "00/01/2019",
                              "1/13/2019", "1/1/2019/1", "05.03.2019", "1/1/0000", "2019/03/05", "001/01/2019"}) {
         SCOPED_TRACE(malo);
         try {
@@ -305,6 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ValidarFechaTest,
     ::testing::Values(ValidarFechaCaso{"EmptyIsValid", false, "", "", true, ""},
                       ValidarFechaCaso{"HyphensRewritten", false, "5-3-2019", "05/03/2019", true, ""},
+                      ValidarFechaCaso{"ShortYearRewritten", false, "5/3/19", "05/03/2019", true, ""},
+                      ValidarFechaCaso{"ShortYearBefore2000", true, "31/12/99", "31/12/1999", false, "2007"},
                       ValidarFechaCaso{"TooEarlyStillRewritten", false, "3/4/1899", "03/04/1899", false, "2007"},
                       ValidarFechaCaso{"FirstDayAllowed", false, "1/1/1900", "01/01/1900", true, ""},
                       ValidarFechaCaso{"NotADateLeftAsTyped", false, "31/02/2019", "31/02/2019", false, "2008"},

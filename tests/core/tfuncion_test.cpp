@@ -144,6 +144,7 @@ TEST(AmountTwinsTest, BehaveAsTheirTwins)
     EXPECT_EQ(LimpiarImporte(QStringLiteral("1.234,00")), QStringLiteral("1234"));
     EXPECT_DOUBLE_EQ(StrToImporte(QStringLiteral("1.234,5")), 1234.5);
     EXPECT_THROW(StrToImporte(QStringLiteral("abc")), VvError);
+    EXPECT_DOUBLE_EQ(StrToImporte(QString()), 0);
 }
 
 } // namespace

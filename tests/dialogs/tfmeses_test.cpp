@@ -1,5 +1,6 @@
 #include "dialogs/tfmeses.h"
 
+#include "common/fakeprompter.h"
 #include "common/testsupport.h"
 #include "core/cp1252.h"
 #include "core/griddata.h"
@@ -79,12 +80,23 @@ TEST(TFMesesTest, YearsComeFromTheirOwnListUnderTheirOwnTitle)
     EXPECT_EQ(picker.StringGrid1->cell(0, 1), QStringLiteral("2019 "));
 }
 
-TEST(TFMesesTest, MissingListShowsNoRowsAndAcceptsNothing)
+TEST(TFMesesTest, AListThatCannotBeReadSaysWhyAndAcceptsNothing)
 {
     vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
     TFMeses picker;
     picker.cargarDatosMeses();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("mesos.bd"))) << prompter.lastText().toStdString();
     EXPECT_TRUE(vv::GridVacio(picker.StringGrid1));
+
+    // A file that is there but does not decipher: its own failure text, once.
+    folder.write(QStringLiteral("Llistats/anys.bd"), QByteArray("not an encrypted list"));
+    TFMeses anys;
+    anys.cargarDatosAnys();
+    ASSERT_EQ(prompter.records().size(), 2);
+    EXPECT_FALSE(prompter.lastText().isEmpty());
+    EXPECT_TRUE(vv::GridVacio(anys.StringGrid1));
     picker.aceptar->trigger();
     EXPECT_NE(picker.result(), QDialog::Accepted);
     EXPECT_TRUE(picker.Seleccion.isEmpty());

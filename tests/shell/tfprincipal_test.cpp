@@ -3,6 +3,8 @@
 #include "principal_fakes.h"
 #include "shell/startup.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTest>
@@ -142,6 +144,20 @@ TEST_F(SalidaTest, ADocumentLeftOpenAtTheEndIsDestroyedWhileTheWindowIsWhole)
     p->acoplarErrores();
     delete p;
     SUCCEED();
+}
+
+TEST_F(TFPrincipalTest, APassPhraseOutsideTheCodePageStopsStartUpWithAClearText)
+{
+    qputenv("VEVERIVOV_PASSPHRASE", QString::fromUtf8("frase \u015D \u6F22").toUtf8());
+    QElapsedTimer inicio;
+    inicio.start();
+    const int status = vv::shell::ejecutarAplicacion(*qobject_cast<QApplication *>(qApp), services, route, inicio);
+    qunsetenv("VEVERIVOV_PASSPHRASE");
+    EXPECT_EQ(status, vv::shell::kSalidaFraseClave);
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records().first().icon, vv::PromptIcon::Error);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("VEVERIVOV_PASSPHRASE")));
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Windows-1252")));
 }
 
 TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)

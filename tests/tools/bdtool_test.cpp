@@ -62,4 +62,12 @@ TEST(BdToolTest, TheBuildShipsAnEncryptedSettingsFile)
     EXPECT_TRUE(plain.contains("<servlet>"));
 }
 
+// Its presence makes the first opening of the connection dialog take the system's proxy.
+TEST(BdToolTest, TheBuildShipsTheFirstRunMarker)
+{
+    QFile marker(QStringLiteral(VV_BUILD_DIR "/app/Llistats/primera.bd"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_NO_THROW(vv::TCrypto().DesencriptarStream(marker.readAll()));
+}
+
 } // namespace
