@@ -52,6 +52,19 @@ bool mismoFichero(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The documents folder lists only ".qvd" files: an export there would leave a second copy
+// that no list shows.
+bool esCarpetaSolicitudes(const QString &carpeta)
+{
+    const QString c = QFileInfo(carpeta).canonicalFilePath();
+    return !c.isEmpty() && c == QFileInfo(identidad::GetRutaSolicitudes()).canonicalFilePath();
+}
+
+QString textoExportarASolicitudes()
+{
+    return txt("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
+}
+
 void copiarFichero(const QString &origen, const QString &destino)
 {
     if (mismoFichero(origen, destino))
@@ -307,6 +320,10 @@ int ExportarSolicitudes(TUPanel &panel)
         return 1;
     const QString d = QDir::fromNativeSeparators(chooser->Ruta->text());
     const QString x = identidad::GetExtension().toUpper();
+    if (esCarpetaSolicitudes(d)) {
+        prompter().info(textoExportarASolicitudes());
+        return 1;
+    }
     try {
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);
@@ -321,6 +338,10 @@ int ExportarSolicitudes(TUPanel &panel)
                     return 1;
                 // The pair keeps its shape: the file with the extension, the folder without it.
                 const QFileInfo si(s);
+                if (esCarpetaSolicitudes(si.absolutePath())) {
+                    prompter().info(textoExportarASolicitudes());
+                    return 1;
+                }
                 const QString base = si.suffix().isEmpty() ? si.fileName() : si.completeBaseName();
                 destinoFichero = QDir(si.absolutePath()).filePath(base + x);
                 destinoCarpeta = QDir(si.absolutePath()).filePath(base);

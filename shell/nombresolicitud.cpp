@@ -15,6 +15,11 @@ bool esControl(QChar c)
 
 bool esBlanco(QChar c) { return c == QLatin1Char(' ') || c.isSpace(); }
 
+// Invisible format characters (zero-width space and joiners, direction marks, byte-order mark).
+bool esFormato(QChar c) { return c.category() == QChar::Other_Format; }
+
+bool esInvisible(QChar c) { return esBlanco(c) || esControl(c) || esFormato(c); }
+
 // Absolute, cleaned path with the longest existing prefix resolved through links.
 QString resolver(const QString &ruta)
 {
@@ -61,9 +66,9 @@ QString filtrarNombre(const QString &texto)
 QString recortarNombre(const QString &texto)
 {
     qsizetype b = 0, e = texto.size();
-    while (b < e && (esBlanco(texto[b]) || esControl(texto[b])))
+    while (b < e && esInvisible(texto[b]))
         ++b;
-    while (e > b && (esBlanco(texto[e - 1]) || esControl(texto[e - 1])))
+    while (e > b && esInvisible(texto[e - 1]))
         --e;
     return texto.mid(b, e - b);
 }
@@ -75,10 +80,31 @@ bool nombreSolicitudValido(const QString &nombre)
     const QChar last = nombre.back();
     if (last == QLatin1Char('.') || esBlanco(last))
         return false;
-    for (QChar c : nombre)
+    bool visible = false;
+    for (QChar c : nombre) {
         if (esControl(c) || esCaracterDescartado(c))
             return false;
-    return true;
+        visible = visible || !(esBlanco(c) || esFormato(c));
+    }
+    // A name of nothing but blanks and invisible format characters looks empty in the list.
+    return visible;
+}
+
+bool nombreCabeEnDisco(const QString &nombre, const QString &extension)
+{
+    return (nombre + extension).toUtf8().size() <= kMaxBytesNombreFichero;
+}
+
+QString textoCopiaMassaLlarga()
+{
+    return QString::fromUtf8("El nom de la còpia seria massa llarg per a un fitxer. Renombri la sol·licitud amb un "
+                             "nom més curt abans de duplicar-la.");
+}
+
+QString textoCarpetaOcupada()
+{
+    return QString::fromUtf8("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
+                             "sol·licitud. Triï un altre nom.");
 }
 
 QString textoNombreNoValido()

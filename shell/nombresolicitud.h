@@ -11,15 +11,28 @@ bool esCaracterDescartado(QChar c);
 // `texto` without the dropped characters.
 QString filtrarNombre(const QString &texto);
 
-// Removes leading and trailing blanks and control characters (the new-document dialog).
+// Removes leading and trailing blanks, control characters and invisible format characters
+// (U+200B and the like): the new-document and rename dialogs.
 QString recortarNombre(const QString &texto);
 
 // A name that can become a file and folder of the documents folder: not empty, not "." or
-// "..", not ending in a dot or a blank, no control character and none of the dropped ones.
+// "..", not ending in a dot or a blank, no control character and none of the dropped ones,
+// and something visible besides blanks and format characters.
 bool nombreSolicitudValido(const QString &nombre);
 
 // Told to the user when a typed name is refused by nombreSolicitudValido.
 QString textoNombreNoValido();
+
+// The longest file name, in bytes, that the file systems in use accept.
+constexpr qsizetype kMaxBytesNombreFichero = 255;
+// Whether the file `nombre` + `extension` fits that limit (names are stored in UTF-8).
+bool nombreCabeEnDisco(const QString &nombre, const QString &extension);
+// Told when the name of a duplicate ("Copia de " + name) would be too long for a file.
+QString textoCopiaMassaLlarga();
+
+// Told when a new name would take over a folder of the documents folder that belongs to no
+// document (its files would be cleaned away at the document's first save).
+QString textoCarpetaOcupada();
 
 // The name-field filter: drops the characters above as typed or pasted and holds the text to
 // `maximo` characters.

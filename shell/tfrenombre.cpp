@@ -50,9 +50,13 @@ TFRenombre::TFRenombre(const QString &nombreAnterior, QWidget *parent)
 
 void TFRenombre::AceptaExecute()
 {
-    const QString nuevo = nombre->text();
-    if (nuevo.isEmpty())
+    // Trimmed as a new document's name is, so that what the list shows is the name.
+    const QString nuevo = recortarNombre(nombre->text());
+    nombre->setText(nuevo);
+    if (nuevo.isEmpty()) {
+        nombre->setFocus();
         return;
+    }
     if (!nombreSolicitudValido(nuevo)) {
         prompter().info(textoNombreNoValido());
         nombre->setFocus();
@@ -60,6 +64,11 @@ void TFRenombre::AceptaExecute()
     }
     if (QFileInfo::exists(identidad::ficheroSolicitud(nuevo))) {
         prompter().info(QString::fromUtf8("Ja existeix una sol·licitud amb aquest nom."));
+        nombre->setFocus();
+        return;
+    }
+    if (QFileInfo::exists(identidad::carpetaSolicitud(nuevo))) {
+        prompter().info(textoCarpetaOcupada());
         nombre->setFocus();
         return;
     }

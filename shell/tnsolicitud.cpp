@@ -69,11 +69,19 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
     XmlDocument doc = FicheroDatos::newSolicitudDocument(
         identidad::GetAplicacion(), identidad::GetFechaVersion(), identidad::GetVersion());
     QDir().mkpath(carpeta);
-    FicheroDatos::saveEncryptedDocument(doc, QDir(carpeta).filePath(nombre + identidad::GetExtension()));
-    // A folder left behind by an earlier document of that name is taken over.
+    // A folder that is already there is never taken over: the first save would clean its
+    // files away. Nothing is written then.
     const QString sub = QDir(carpeta).filePath(nombre);
-    if (!QFileInfo(sub).isDir() && !QDir().mkdir(sub))
+    if (QFileInfo::exists(sub) || QFileInfo(sub).isSymLink())
+        throw VvError(textoCarpetaOcupada());
+    if (!QDir().mkdir(sub))
         throw VvError(QStringLiteral("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(sub)));
+    try {
+        FicheroDatos::saveEncryptedDocument(doc, QDir(carpeta).filePath(nombre + identidad::GetExtension()));
+    } catch (...) {
+        QDir().rmdir(sub);
+        throw;
+    }
 }
 
 void TNsolicitud::AceptaExecute()
@@ -89,6 +97,10 @@ void TNsolicitud::AceptaExecute()
     const QString fichero = identidad::ficheroSolicitud(nombre);
     if (QFileInfo::exists(fichero)) {
         prompter().info(QString::fromUtf8("Existeix una sol·licitud amb aquest nom."));
+        return;
+    }
+    if (QFileInfo::exists(identidad::carpetaSolicitud(nombre))) {
+        prompter().info(textoCarpetaOcupada());
         return;
     }
     try {

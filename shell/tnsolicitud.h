@@ -20,7 +20,8 @@ public:
     QTextBrowser *ayuda2 = nullptr;
 
     // Creates the document `nombre` (already checked): its encrypted file with a header-only
-    // `solicitud`, and its folder. Throws VvError.
+    // `solicitud`, and its folder. Throws VvError, having written nothing, when a folder of
+    // that name is already there.
     static void CrearSolicitud(const QString &nombre);
 
 public slots:

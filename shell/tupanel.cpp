@@ -542,9 +542,17 @@ void TUPanel::DuplicarExecute()
     try {
         if (descartadaPorVersion(nombre))
             return;
+        // A name whose folder is there without its document is passed over too: the copy of
+        // the folder would replace what is in it.
         QString nuevo = QStringLiteral("Copia de ") + nombre;
-        for (int k = 2; QFileInfo::exists(identidad::ficheroSolicitud(nuevo)); ++k)
+        for (int k = 2; QFileInfo::exists(identidad::ficheroSolicitud(nuevo))
+                        || QFileInfo::exists(identidad::carpetaSolicitud(nuevo));
+             ++k)
             nuevo = QStringLiteral("Copia (%1) de ").arg(k) + nombre;
+        if (!nombreCabeEnDisco(nuevo, identidad::GetExtension())) {
+            prompter().info(textoCopiaMassaLlarga());
+            return;
+        }
         // The copy's header is reset in memory and the copy written once.
         XmlDocument doc = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
         const FicheroDatos::TXMLSolicitudType raiz = FicheroDatos::GetSolicitud(doc);

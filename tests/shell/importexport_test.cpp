@@ -241,6 +241,33 @@ TEST_F(ExportTest, WritesTheFileWithAnUpperCaseExtensionAndAFolderCopy)
     esperarCentinelas(fuera());
 }
 
+TEST_F(ExportTest, ExportingIntoTheDocumentsFolderIsRefusedAndLeavesNoSecondCopy)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("e"));
+    crear(QStringLiteral("Y"), {}, QStringLiteral("y"));
+    const auto abans = [&] {
+        QStringList l = QDir(docs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        l.sort();
+        return l;
+    };
+    const QStringList before = abans();
+    elegirDocumento(QStringLiteral("X"));
+    carpetaElegida(docs() + QStringLiteral("/./"));
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.lastText().contains(t("carpeta de les sol·licituds"))) << prompts.lastText().toStdString();
+    // By way of the save dialog after refusing to overwrite elsewhere: the same.
+    write(QDir(fuera()).filePath(QStringLiteral("X.QVD")), "old");
+    carpetaElegida(fuera());
+    prompts.answer(false);
+    dialogs.answerSaveFile(QDir(docs()).filePath(QStringLiteral("Z.QVD")));
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts().size(), 3);
+    EXPECT_EQ(prompts.lastText(), prompts.texts().at(0));
+    EXPECT_EQ(abans(), before);
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("X.QVD"))), QByteArray("old"));
+}
+
 TEST_F(ExportTest, ADocumentWithoutFolderExportsOnlyItsFile)
 {
     crear(QStringLiteral("S"), {}, QStringLiteral("e"), false);

@@ -25,11 +25,16 @@ INSTANTIATE_TEST_SUITE_P(Names, DocumentNameTest, ::testing::Values(
     NameCase{"Sol·licitud àè", true}, NameCase{"a*b,c.d", true}, NameCase{" lead", true},
     NameCase{"", false}, NameCase{".", false}, NameCase{"..", false}, NameCase{"nom.", false},
     NameCase{"nom ", false}, NameCase{"   ", false}, NameCase{"a\tb", false}, NameCase{"a\nb", false},
-    NameCase{"a/b", false}, NameCase{"a\\b", false}, NameCase{"a:b", false}, NameCase{"\x7f", false}));
+    NameCase{"a/b", false}, NameCase{"a\\b", false}, NameCase{"a:b", false}, NameCase{"\x7f", false},
+    // Nothing visible once the format characters are dropped: it would look empty in the list.
+    NameCase{"\u200B", false}, NameCase{"\u200B\u2060\uFEFF", false}, NameCase{"\u200E \u200B", false},
+    NameCase{"a\u200Bb", true}));
 
 TEST(DocumentNameTest, TrimsBlanksAndControlsAtBothEndsOnly)
 {
     EXPECT_EQ(vv::recortarNombre(QString::fromUtf8("\t  a b ·\r\n ")), QString::fromUtf8("a b ·"));
+    EXPECT_EQ(vv::recortarNombre(QString::fromUtf8("\u200B a\u200Bb \uFEFF")), QString::fromUtf8("a\u200Bb"));
+    EXPECT_EQ(vv::recortarNombre(QString::fromUtf8(" \u200B\u00A0\u200D ")), QString());
     EXPECT_EQ(vv::filtrarNombre(QStringLiteral("a\"/:<>?\\|b*.,")), QStringLiteral("ab*.,"));
 }
 

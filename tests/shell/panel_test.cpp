@@ -1,5 +1,7 @@
 #include "shell/documentos_fixture.h"
+#include "core/vverror.h"
 #include "shell/importexport.h"
+#include "shell/nombresolicitud.h"
 #include "shell/tfrenombre.h"
 #include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
@@ -170,6 +172,130 @@ INSTANTIATE_TEST_SUITE_P(Names, NewDocumentNameTest, ::testing::Values(
     NameCase{"nom.", ""},
     NameCase{"a\tb", ""}));
 
+TEST_F(PanelTest, NewDocumentNeverTakesOverAFolderThatIsAlreadyThere)
+{
+    write(QDir(carpeta(QStringLiteral("Prova"))).filePath(QStringLiteral("important.txt")), "keep");
+    auto p = panel();
+    dialogs.expect(QStringLiteral("Nsolicitud"), [](QDialog &d) {
+        auto &n = static_cast<vv::shell::TNsolicitud &>(d);
+        n.Edit1->setText(QStringLiteral("Prova"));
+        n.Accepta->click();
+        EXPECT_NE(n.result(), QDialog::Accepted) << "the dialog stays open for another name";
+        return int(QDialog::Rejected);
+    });
+    p->NovaExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoCarpetaOcupada()});
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("Prova"))));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Prova"))).filePath(QStringLiteral("important.txt"))), QByteArray("keep"));
+    EXPECT_TRUE(p->nombres().isEmpty());
+    // Called directly, the creation writes nothing either.
+    EXPECT_THROW(vv::shell::TNsolicitud::CrearSolicitud(QStringLiteral("Prova")), VvError);
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("Prova"))));
+}
+
+TEST_F(PanelTest, ANameOfOnlyInvisibleCharactersIsRefusedLikeAnEmptyOne)
+{
+    auto p = panel();
+    const QString invisible = t("\u200B \u2060\uFEFF");
+    dialogs.expect(QStringLiteral("Nsolicitud"), [&](QDialog &d) {
+        auto &n = static_cast<vv::shell::TNsolicitud &>(d);
+        n.Edit1->setText(invisible);
+        n.AceptaExecute();
+        EXPECT_NE(n.result(), QDialog::Accepted);
+        EXPECT_TRUE(n.Edit1->text().isEmpty());
+        EXPECT_FALSE(n.Accepta->isEnabled());
+        return int(QDialog::Rejected);
+    });
+    p->NovaExecute();
+    crear(QStringLiteral("vell"));
+    p->RefrescarLista();
+    dialogs.expect(QStringLiteral("FRenombre"), [&](QDialog &d) {
+        auto &r = static_cast<vv::shell::TFRenombre &>(d);
+        r.nombre->setText(invisible);
+        r.AceptaExecute();
+        EXPECT_FALSE(r.Aceptado);
+        EXPECT_TRUE(r.nombre->text().isEmpty());
+        return int(QDialog::Rejected);
+    });
+    p->seleccionar(QStringLiteral("vell"));
+    p->RenombrarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("vell"), QStringLiteral("vell.qvd")}));
+}
+
+TEST_F(PanelTest, RenamingTrimsTheNameAsANewDocumentDoes)
+{
+    crear(QStringLiteral("vell"));
+    auto p = panel();
+    dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
+        auto &r = static_cast<vv::shell::TFRenombre &>(d);
+        r.nombre->setText(t("  Prova1 \u200B"));
+        r.Accepta->click();
+        EXPECT_EQ(r.nombre->text(), QStringLiteral("Prova1"));
+        return r.result();
+    });
+    p->seleccionar(QStringLiteral("vell"));
+    p->RenombrarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Prova1")});
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("Prova1"))));
+    EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("Prova1"))).isDir());
+}
+
+TEST_F(PanelTest, RenamingNeverTakesOverAFolderThatIsAlreadyThere)
+{
+    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+    write(QDir(carpeta(QStringLiteral("orfe"))).filePath(QStringLiteral("important.txt")), "keep");
+    auto p = panel();
+    dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
+        auto &r = static_cast<vv::shell::TFRenombre &>(d);
+        r.nombre->setText(QStringLiteral("orfe"));
+        r.Accepta->click();
+        EXPECT_FALSE(r.Aceptado);
+        return int(QDialog::Rejected);
+    });
+    p->seleccionar(QStringLiteral("vell"));
+    p->RenombrarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoCarpetaOcupada()});
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("orfe"))).filePath(QStringLiteral("important.txt"))), QByteArray("keep"));
+}
+
+TEST_F(PanelTest, DuplicatingPastTheFileNameLimitSaysTheNameIsTooLong)
+{
+    // The longest name whose copy ("Copia de " + name + ".qvd") still fits, and one more.
+    const QString cabe(255 - 13, QLatin1Char('a'));
+    const QString largo(255 - 12, QLatin1Char('b'));
+    crear(cabe);
+    crear(largo);
+    auto p = panel();
+    p->seleccionar(cabe);
+    p->DuplicarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("Copia de ") + cabe)));
+    p->seleccionar(largo);
+    p->DuplicarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoCopiaMassaLlarga()});
+    EXPECT_EQ(p->nombres().size(), 3);
+}
+
+TEST_F(PanelTest, DuplicatingPassesOverAFolderThatBelongsToNoDocument)
+{
+    crear(QStringLiteral("X"));
+    write(QDir(carpeta(QStringLiteral("Copia de X"))).filePath(QStringLiteral("important.txt")), "keep");
+    auto p = panel();
+    p->seleccionar(QStringLiteral("X"));
+    p->DuplicarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("Copia de X"))));
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("Copia (2) de X"))));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Copia (2) de X"))).filePath(QStringLiteral("memoria.pdf"))),
+              QByteArray("pdf x"));
+    EXPECT_EQ(QDir(carpeta(QStringLiteral("Copia de X"))).entryList(QDir::Files), QStringList{QStringLiteral("important.txt")});
+}
+
 TEST_F(PanelTest, NameFieldsDropTheForbiddenCharactersAsTyped)
 {
     vv::shell::TNsolicitud nova;
@@ -213,8 +339,9 @@ TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
     // The original is unchanged.
     vv::XmlDocument orig = vv::FicheroDatos::loadEncryptedDocument(fichero(t("Sol·licitud")));
     EXPECT_EQ(vv::FicheroDatos::GetSolicitud(orig).Get_Cabecera().Get_Estado(), QStringLiteral("PresentadaM"));
-    // A freed name is taken again.
+    // A freed name is taken again (the deletion takes the folder as well).
     QFile::remove(fichero(copia1));
+    QDir(carpeta(copia1)).removeRecursively();
     p->seleccionar(t("Sol·licitud"));
     p->DuplicarExecute();
     EXPECT_TRUE(QFileInfo::exists(fichero(copia1)));
@@ -429,7 +556,7 @@ TEST_P(RenameNameTest, RefusesNamesThatCannotBeDocuments)
     EXPECT_EQ(prompts.texts().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom ", "a\tb"));
+INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom. ", "a\tb"));
 
 // Every file and folder under `dir`, with the contents of the files.
 QMap<QString, QByteArray> contenido(const QString &dir)
