@@ -6,16 +6,20 @@
 // when a window is dragged out.
 #include <QDockWidget>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <set>
 
 class QMainWindow;
+class QTabWidget;
+class QTimer;
 
 namespace vv::shell {
 
 class TDockHandler;
 class TDockPanel;
+class TPageControlHost;
 
 enum class DockAlign { Left, Top, Right, Bottom };
 
@@ -47,6 +51,7 @@ public:
     int DockedSize = 200;  // the extent the panel takes when a window docks into it
     int MinSize = 50;      // the smallest extent while it shows a window
     bool DropOnClient = false;
+    int TabPosition = 0;   // of a tabbed host built in the panel: 0 top, 1 bottom, 2 left, 3 right
 
     int extent() const { return m_extent; }
     bool hasSplitter() const { return m_splitter; }
@@ -108,18 +113,35 @@ public:
     void QuitarPanel(TDockPanel *p) { m_panels.erase(p); }
     void RegistrarForm(TDockableForm *f) { m_forms.insert(f); }
     void QuitarForm(TDockableForm *f) { m_forms.erase(f); }
+    void RegistrarHost(TPageControlHost *h) { m_hosts.insert(h); }
+    void QuitarHost(TPageControlHost *h) { m_hosts.erase(h); }
     void BeginUpdate() { ++m_updates; }
     void EndUpdate();
     void Actualizar();
 
     const std::set<TDockPanel *> &panels() const { return m_panels; }
     const std::set<TDockableForm *> &forms() const { return m_forms; }
+    const std::set<TPageControlHost *> &hosts() const { return m_hosts; }
     TDockPanel *panel(const QString &name) const;
     TDockableForm *form(const QString &name) const;
+    TPageControlHost *host(const QString &name) const;
+
+    // The main window the panels belong to: tabbed hosts are made on it.
+    QMainWindow *Owner = nullptr;
+
+    // A form dropped on the centre of `target`, docked in `panel` (its DropOnClient set): a tabbed
+    // host takes the target's place in the panel and holds both as pages.
+    TPageControlHost *ConstruirHost(TDockPanel &panel, TDockableForm &target, TDockableForm &dropped);
+
+    // A panel that goes: no window or host keeps pointing at it.
+    void olvidarPanel(TDockPanel *p);
 
 private:
+    void cargarFormatoAnterior(const QList<QPair<QString, QString>> &items);
+
     std::set<TDockPanel *> m_panels;
     std::set<TDockableForm *> m_forms;
+    std::set<TPageControlHost *> m_hosts;
     int m_updates = 0;
 };
 
@@ -130,7 +152,8 @@ public:
     TDockableForm(const QString &title, TDockHandler &handler, QMainWindow *mainWindow);
     ~TDockableForm() override;
 
-    bool dockVisible() const override { return !isHidden(); }
+    // Shown where it is hosted: in a tabbed host, its tab is shown.
+    bool dockVisible() const override;
     // Visible, and every parent too.
     bool EsVisible() const { return isVisible(); }
     // false hides; true shows the window where it was last hosted.
@@ -138,8 +161,13 @@ public:
     // Docks the window into `panel` (undocking it first when it is already there).
     void ManualDock(TDockPanel &panel);
     TDockPanel *host() const { return m_host; }
-    // "TDockPanel" when last hosted by a panel, empty when floating or never shown.
+    // The tabbed host holding the window as a page, or none.
+    TPageControlHost *tabHost() const { return m_tabHost; }
+    // "TDockPanel" or "TPageControlHost" after it was last hosted by one, empty when floating or
+    // never shown.
     const QString &LastHostClass() const { return m_lastHostClass; }
+    // Leaves its panel or tabbed host and floats, hidden, at the rectangle it had on screen.
+    void Aparcar();
 
     QString GuardarEstado() const;
     void CargarEstado(const QString &texto);
@@ -150,15 +178,59 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    friend class TPageControlHost;
+    friend class TDockHandler;
     void alCambiarFlotante(bool flotante);
-    void anotarHost() { m_lastHostClass = m_host ? QStringLiteral("TDockPanel") : QString(); }
+    void anotarHost();
+    // Out of its panel or tabbed host, floating (not shown by itself).
+    void soltar();
 
     TDockHandler &m_handler;
     QMainWindow *m_main;
     TDockPanel *m_host = nullptr;
+    TPageControlHost *m_tabHost = nullptr;
     TDockPanel *m_lastPanel = nullptr;
     QString m_lastHostClass;
     bool m_programmatic = false;
+};
+
+// A tool window whose tabs hold several dockable windows; it floats or docks into a panel.
+class TPageControlHost : public QDockWidget, public DockClient {
+    Q_OBJECT
+public:
+    TPageControlHost(TDockHandler &handler, QMainWindow *mainWindow, const QString &name = {});
+    ~TPageControlHost() override;
+
+    QTabWidget *PageControl = nullptr;
+
+    bool dockVisible() const override { return !isHidden(); }
+    TDockPanel *host() const { return m_host; }
+    void ManualDock(TDockPanel &panel);
+    // Takes `form` as its last page (out of wherever it was) and makes it the active page.
+    void Acoplar(TDockableForm &form);
+    // `form` leaves its page and floats. When at most one visible page is left, that form takes
+    // the host's place (its panel, or the host's rectangle on screen) and the host closes.
+    void PageControlUnDock(TDockableForm &form);
+    QList<TDockableForm *> formas() const;
+    bool paginaVisible(const TDockableForm *form) const;
+    void mostrarPagina(TDockableForm *form, bool mostrar);
+    // 0 top, 1 bottom, 2 left, 3 right.
+    int TabPos() const;
+    void setTabPos(int pos);
+
+    QString GuardarEstado() const;
+    void CargarEstado(const QString &texto);
+
+private:
+    friend class TDockHandler;
+    void PageControlChange();
+    void cerrarSiQuedaUna();
+
+    TDockHandler &m_handler;
+    QMainWindow *m_main;
+    TDockPanel *m_host = nullptr;
+    QTimer *m_tmr = nullptr; // one shot: the close after an undock
+    bool m_cerrando = false;
 };
 
 // The layout text: a comma text of name=value items (quoted when they hold a blank, a comma,

@@ -282,6 +282,7 @@ TFPrincipal::TFPrincipal(ShellServices &servicios, OnlineRoute &rutaEnLinea, QWi
 
     // Docking layer: one panel at the bottom, where the error list docks.
     m_dock = std::make_unique<TDockHandler>();
+    m_dock->Owner = this;
     m_dockPanel3 = std::make_unique<TDockPanel>(QStringLiteral("DockPanel3"), DockAlign::Bottom, *m_dock);
     m_dock->OnChange = [this] { AjustarBarraEstado(); };
     m_dock->ShowGrips = true;

@@ -2,6 +2,9 @@
 
 #include "principal_fakes.h"
 
+#include <QMainWindow>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -97,7 +100,8 @@ TEST_P(SplitterRuleTest, ThePanelNeverShrinksBelowItsMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SplitterRuleTest,
                          ::testing::Values(SplitterCase{10, 50}, SplitterCase{49, 50}, SplitterCase{50, 50},
-                                           SplitterCase{51, 51}, SplitterCase{320, 320}));
+                                           SplitterCase{51, 51}, SplitterCase{320, 320}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.moved); });
 
 TEST_F(DockPanelTest, PreviewOverTheCollapsedBottomPanelRisesFromItsBottomEdge)
 {
@@ -201,6 +205,134 @@ TEST_F(DockLayoutTest, TheErrorListDocksAtTheBottomAndReopensAtTheMinimumAfterBe
     principal.acoplarErrores();
     EXPECT_EQ(principal.DockPanel3().extent(), 50);
     EXPECT_TRUE(errores.EsVisible());
+}
+
+
+// Tabbed hosts and the two layout formats, on a main window with a panel at each side.
+class TabbedHostTest : public ::testing::Test {
+protected:
+    TabbedHostTest()
+        : bottom(QStringLiteral("dpBottom"), DockAlign::Bottom, handler),
+          left(QStringLiteral("dpLeft"), DockAlign::Left, handler),
+          a(QStringLiteral("Finestra A"), handler, &main), b(QStringLiteral("Finestra B"), handler, &main),
+          c(QStringLiteral("Finestra C"), handler, &main)
+    {
+        handler.Owner = &main;
+        a.setObjectName(QStringLiteral("FormA"));
+        b.setObjectName(QStringLiteral("FormB"));
+        c.setObjectName(QStringLiteral("FormC"));
+        main.setCentralWidget(new QWidget(&main));
+        main.resize(900, 700);
+        main.show();
+    }
+    QMainWindow main;
+    TDockHandler handler;
+    TDockPanel bottom, left;
+    vv::shell::TDockableForm a, b, c;
+};
+
+TEST_F(TabbedHostTest, ADropOnADockedWindowBuildsAHostInItsPlace)
+{
+    bottom.TabPosition = 1;
+    a.ManualDock(bottom);
+    a.show();
+    vv::shell::TPageControlHost *h = handler.ConstruirHost(bottom, a, b);
+    EXPECT_EQ(h->host(), &bottom);
+    EXPECT_EQ(h->formas(), (QList<vv::shell::TDockableForm *>{&a, &b}));
+    EXPECT_EQ(a.tabHost(), h);
+    EXPECT_EQ(a.host(), nullptr);
+    EXPECT_EQ(a.LastHostClass(), QStringLiteral("TPageControlHost"));
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("Finestra B"));
+    EXPECT_EQ(h->TabPos(), 1);
+    EXPECT_GT(bottom.extent(), 0) << "the panel stays open";
+    EXPECT_EQ(handler.hosts().size(), 1u);
+}
+
+TEST_F(TabbedHostTest, AnUndockThatLeavesOnePageGivesItTheHostsPlace)
+{
+    a.ManualDock(bottom);
+    a.show();
+    QPointer<vv::shell::TPageControlHost> h = handler.ConstruirHost(bottom, a, b);
+    h->PageControlUnDock(b);
+    EXPECT_EQ(b.tabHost(), nullptr);
+    EXPECT_TRUE(b.isFloating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.isNull(); }, 2000)) << "the host closes itself";
+    EXPECT_TRUE(handler.hosts().empty());
+    EXPECT_EQ(a.host(), &bottom);
+    EXPECT_FALSE(a.isHidden());
+    EXPECT_GT(bottom.extent(), 0);
+}
+
+TEST_F(TabbedHostTest, TheCurrentLayoutRestoresItsHostsPagesAndPanels)
+{
+    c.ManualDock(left);
+    c.show();
+    auto *h = new vv::shell::TPageControlHost(handler, &main, QStringLiteral("Pestanyes"));
+    h->Acoplar(a);
+    h->Acoplar(b);
+    h->setTabPos(3);
+    h->PageControl->setCurrentIndex(0);
+    h->ManualDock(bottom);
+    h->show();
+    a.Mostrar(true);
+    b.Mostrar(false);
+    h->PageControl->setCurrentWidget(&a);
+    const QString text = handler.GuardarDisposicion();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Version=1"))) << text.toStdString();
+
+    handler.CargarDisposicion(QString()); // everything leaves its place, the host goes
+    EXPECT_TRUE(handler.hosts().empty());
+    EXPECT_EQ(a.tabHost(), nullptr);
+    EXPECT_EQ(c.host(), nullptr);
+
+    handler.CargarDisposicion(text);
+    ASSERT_EQ(handler.hosts().size(), 1u);
+    vv::shell::TPageControlHost *r = handler.host(QStringLiteral("Pestanyes"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->formas(), (QList<vv::shell::TDockableForm *>{&a, &b}));
+    EXPECT_EQ(r->PageControl->currentWidget(), &a);
+    EXPECT_EQ(r->windowTitle(), QStringLiteral("Finestra A"));
+    EXPECT_TRUE(r->paginaVisible(&a));
+    EXPECT_FALSE(r->paginaVisible(&b));
+    EXPECT_EQ(r->TabPos(), 3);
+    EXPECT_EQ(r->host(), &bottom);
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_EQ(c.host(), &left);
+    EXPECT_FALSE(c.isHidden());
+}
+
+TEST_F(TabbedHostTest, TheEarlierLayoutBuildsATabbedHostForEachSide)
+{
+    using vv::shell::commatext::escribir;
+    const QString estado = QStringLiteral("Left=0,Top=0,Width=200,Height=150,Visible=TRUE,Floating=FALSE");
+    const QString pcBottom = escribir({{QStringLiteral("Width"), QStringLiteral("500")},
+                                       {QStringLiteral("Height"), QStringLiteral("180")},
+                                       {QStringLiteral("TabIndex"), QStringLiteral("1")},
+                                       {QStringLiteral("FormA"), estado},
+                                       {QStringLiteral("FormB"), estado}});
+    const QString floating = escribir({{QStringLiteral("FormC"),
+                                        QStringLiteral("Left=40,Top=50,Width=220,Height=160,Visible=TRUE,Floating=TRUE")}});
+    QString mainForm;
+    handler.OnLoadOtherHosts = [&](const QString &t) { mainForm = t; };
+    // A side with three items or fewer has no host; a side without its panel keeps its windows out.
+    handler.CargarDisposicion(escribir({{QStringLiteral("Floating"), floating},
+                                        {QStringLiteral("MainForm"), QStringLiteral("x")},
+                                        {QStringLiteral("pcLeft"), QStringLiteral("Width=90,Height=90,TabIndex=0")},
+                                        {QStringLiteral("pcBottom"), pcBottom}}));
+    EXPECT_EQ(mainForm, QStringLiteral("MainForm=x"));
+    ASSERT_EQ(handler.hosts().size(), 1u);
+    vv::shell::TPageControlHost *h = handler.host(QStringLiteral("pcBottom"));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->host(), &bottom);
+    EXPECT_EQ(h->formas(), (QList<vv::shell::TDockableForm *>{&a, &b}));
+    EXPECT_EQ(h->PageControl->currentWidget(), &b) << "TabIndex selects the page";
+    EXPECT_FALSE(h->isHidden());
+    EXPECT_EQ(bottom.extent(), 180);
+    EXPECT_EQ(left.extent(), 0);
+    EXPECT_FALSE(handler.LoadingLayout);
+    EXPECT_EQ(c.tabHost(), nullptr);
+    EXPECT_EQ(c.geometry(), QRect(40, 50, 220, 160));
+    EXPECT_FALSE(c.isHidden());
 }
 
 } // namespace
