@@ -26,6 +26,8 @@ function(vv_tests name dir)
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   target_link_libraries(${name} PRIVATE vv_testsupport ${A_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Case names come from the name generators, never from printed values (which may be bytes that
+  # change from run to run).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -5,9 +5,40 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vvtest {
+
+std::string nombreCaso(size_t indice, const QString &texto)
+{
+    std::string out = std::to_string(indice);
+    const auto alnum = [](ushort u) { return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); };
+    if (std::none_of(texto.begin(), texto.end(), [&](QChar c) { return alnum(c.unicode()); })) {
+        // Nothing readable: spell the characters by their codes ("." is u2E).
+        out += texto.isEmpty() ? "_buit" : "_";
+        for (QChar c : texto)
+            if (out.size() < 40)
+                out += 'u' + QString::number(c.unicode(), 16).toUpper().toStdString();
+        return out;
+    }
+    bool separado = false;
+    for (QChar c : texto) {
+        const ushort u = c.unicode();
+        const bool alnum = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+        if (!alnum) {
+            separado = true;
+            continue;
+        }
+        if (out.size() >= 40)
+            break;
+        if (separado || out.size() == std::to_string(indice).size())
+            out.push_back('_');
+        separado = false;
+        out.push_back(char(u));
+    }
+    return out;
+}
 
 TempProgramFolder::TempProgramFolder()
 {

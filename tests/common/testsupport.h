@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
+#include <string>
+#include <type_traits>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << "bytes(" << b.toHex().toStdString() << ")"; }
@@ -26,5 +28,25 @@ private:
 
 // Source of test data files (tests/data/...).
 QString dataPath(const QString &relative);
+
+// The name of a value-parameterised case: its index, then `texto` with every run of characters
+// other than ASCII letters and digits made one "_" (a text without letters or digits is spelled
+// by its character codes; at most about 40 characters). Readable, and the same from run to run,
+// as CTest needs it to be.
+std::string nombreCaso(size_t indice, const QString &texto);
+inline std::string nombreCaso(size_t indice, const char *texto) { return nombreCaso(indice, QString::fromUtf8(texto)); }
+inline std::string nombreCaso(size_t indice, long long numero) { return nombreCaso(indice, QString::number(numero)); }
+
+// Name generator for parameters that are themselves a text or a number.
+struct PorValor {
+    template <class Info>
+    std::string operator()(const Info &info) const
+    {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(info.param)>>)
+            return nombreCaso(info.index, static_cast<long long>(info.param));
+        else
+            return nombreCaso(info.index, info.param);
+    }
+};
 
 } // namespace vvtest

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The sharp s has no single upper-case partner: it stays, keeping the caret right.
         TypingCase{"upper keeps sharp s", TTipoCaracter::tcMayusculas, "a\u00dfb", "A\u00dfB"},
         TypingCase{"euro kept, others dropped", TTipoCaracter::tcNormal,
-                   "1\u20ac\u2713\u4e2d2", "1\u20ac2"}));
+                   "1\u20ac\u2713\u4e2d2", "1\u20ac2"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.label); });
 
 TEST(ControlsTest, ForcedCaseKeepsTheCaretWhereTheUserLeftIt)
 {

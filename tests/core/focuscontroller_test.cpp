@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, FocusExitCheckTest,
     ::testing::Values(ExitCase{"refused", "bad", "", "El valor no és vàlid.", true},
                       ExitCase{"rewritten", "ok", "OK", "", false},
-                      ExitCase{"empty not checked", "", "", "", false}));
+                      ExitCase{"empty not checked", "", "", "", false}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.label); });
 
 TEST_F(FocusFixture, RefusedFieldCanBeCorrectedAndLeft)
 {

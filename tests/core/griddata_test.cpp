@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Grids, MeasuredColumnsTest,
                          ::testing::Values(MeasuredCase{"aep", 0, 3}, MeasuredCase{"aep", 1, 1},
                                            MeasuredCase{"act", 1, 3}, MeasuredCase{"per", 2, 1},
                                            MeasuredCase{"perp", 1, 3},
-                                           MeasuredCase{"dpc", 3, 3}));
+                                           MeasuredCase{"dpc", 3, 3}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.grid); });
 
 TEST(GridDataTest, HiddenZeroWidthColumnStillCounts)
 {
@@ -244,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty cell in the middle must not leave the later rows unrenumbered.
         DecrementCase{"empty cell skipped", {"1", "", "4"}, 2, {"1", "", "3"}, false},
         DecrementCase{"non-number reported, later rows done", {"3", "x", "4"}, 2,
-                      {"2", "x", "3"}, true}));
+                      {"2", "x", "3"}, true}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.label); });
 
 TEST(GridDataTest, ColumnTotalAddsAmounts)
 {

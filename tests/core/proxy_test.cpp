@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, ProxyListTest, ::testing::Values(
     ListCase{"", "", 0},
     ListCase{"http=proxy1", "", 0},
     ListCase{"proxy4:abc", "proxy4", 0},
-    ListCase{"https=proxy2:8443", "", 0}));
+    ListCase{"https=proxy2:8443", "", 0}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.lista); });
 
 struct EnvCase {
     const char *http;
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Values, ProxyEnvironmentTest, ::testing::Values(
     EnvCase{"", "", ""},
     EnvCase{"http://proxy:3128", "", "http=proxy:3128"},
     EnvCase{"http://user:secret@proxy:3128/", "https://p2:8443", "http=proxy:3128;https=p2:8443"},
-    EnvCase{"proxy:8080", "", "http=proxy:8080"}));
+    EnvCase{"proxy:8080", "", "http=proxy:8080"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, QString::fromUtf8(i.param.http) + QLatin1Char(' ') + QString::fromUtf8(i.param.https)); });
 
 TEST(ProxyTest, ReadsTheHttpProxyFromTheEnvironment)
 {

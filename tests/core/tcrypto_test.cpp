@@ -126,7 +126,8 @@ TEST_P(TCryptoLengthTest, WritesTheSameBytesAsOpenSslForTheSameSaltAndIv)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TCryptoLengthTest,
-                         ::testing::Values(0, 1, 15, 16, 17, 31, 32, 33, 8193, 100000));
+                         ::testing::Values(0, 1, 15, 16, 17, 31, 32, 33, 8193, 100000),
+    vvtest::PorValor());
 
 TEST(TCryptoTest, TwoEncryptionsOfTheSameDataDifferAndBothDecrypt)
 {

@@ -174,7 +174,8 @@ TEST_P(TextoAImporteRefusesTest, RaisesNotANumber)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextoAImporteRefusesTest,
                          ::testing::Values(" ", ".", "abc", ",", ",,", "1,2,3", "12a", "1e", "-", "inf", "nan",
-                                           "0x1A", "1e999", "1 000", "--1", "5%"));
+                                           "0x1A", "1e999", "1 000", "--1", "5%"),
+    vvtest::PorValor());
 
 struct NumeroCaso {
     const char *nombre;

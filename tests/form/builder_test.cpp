@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"dadescnae", true, "CCAE", false, kColorComputed, ""},
         ControlCase{"fitxempacpar2", false, "Participació de l'accionista 2 (%)", true,
                     kColorEditable, "fitxempac2"},
-        ControlCase{"codZEVEZ_S_21", false, "Codi de control", false, kColorComputed, ""}));
+        ControlCase{"codZEVEZ_S_21", false, "Codi de control", false, kColorComputed, ""}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.name); });
 
 TEST(FormBuilderTest, GivesPickedEditsTheirPickerAsFocusTarget)
 {

@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"form", "dsp", 10, true, 9, "Total despesa (€)", 125},
         GridCase{"form", "gridResActSol", 10, true, 6, "Despeses de gestió personal(€)", 87},
         GridCase{"company", "gridResActPar", 8, true, 7, "Total", 108},
-        GridCase{"form", "empresaspp", 3, false, 1, "NOM", 372}));
+        GridCase{"form", "empresaspp", 3, false, 1, "NOM", 372}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.grid); });
 
 struct FieldCase {
     const char *owner;
@@ -289,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"company", "fobservacions", Kind::Edit, false, 110, 0, 0, Look::Editable, true},
         FieldCase{"company", "find232023", Kind::Edit, false, 1, 0, 0, Look::Editable, true},
         FieldCase{"company", "fimportremuneracio", Kind::Edit, true, 12, 0, 0, Look::Editable,
-                  true}));
+                  true}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.name); });
 
 TEST(FormDescriptionTest, CheckBoxGroupsMatchTheirDeclarations)
 {

@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ImportNameTest, ::testing::Values(
     ImportNameCase{"Sol·licitud · àèïç", true, "", "Sol·licitud · àèïç"},
     ImportNameCase{".", false, "nou", "nou"},
     ImportNameCase{"..", false, "nou", "nou"},
-    ImportNameCase{"nom.", false, "nou", "nou"}));
+    ImportNameCase{"nom.", false, "nou", "nou"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.base); });
 
 class ExportTest : public ImportTest {
 protected:

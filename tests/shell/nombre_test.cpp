@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DocumentNameTest, ::testing::Values(
     NameCase{"a/b", false}, NameCase{"a\\b", false}, NameCase{"a:b", false}, NameCase{"\x7f", false},
     // Nothing visible once the format characters are dropped: it would look empty in the list.
     NameCase{"\u200B", false}, NameCase{"\u200B\u2060\uFEFF", false}, NameCase{"\u200E \u200B", false},
-    NameCase{"a\u200Bb", true}));
+    NameCase{"a\u200Bb", true}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.name); });
 
 TEST(DocumentNameTest, TrimsBlanksAndControlsAtBothEndsOnly)
 {

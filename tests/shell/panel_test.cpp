@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, PanelVersionTest, ::testing::Values(
     VersionCase{"ALTRA", "01/01/2001", 1, "Esta sol·licitud pertany a una versió anterior de l'aplicació"},
     VersionCase{"DIR19", "01/01/2001", 1, "Esta sol·licitud pertany a una versió anterior de l'aplicació"},
     VersionCase{"", "23/07/2019", -1, "Esta sol·licitud no pertany a este programa."},
-    VersionCase{"DIR19", "", -1, "Esta sol·licitud no pertany a este programa."}));
+    VersionCase{"DIR19", "", -1, "Esta sol·licitud no pertany a este programa."}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, QString::fromUtf8(i.param.form) + QLatin1Char(' ') + QString::fromUtf8(i.param.proy)); });
 
 TEST_F(PanelTest, TheFileCheckAcceptsNoEarlierDate)
 {
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Names, NewDocumentNameTest, ::testing::Values(
     NameCase{".", ""},
     NameCase{"..", ""},
     NameCase{"nom.", ""},
-    NameCase{"a\tb", ""}));
+    NameCase{"a\tb", ""}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.typed); });
 
 TEST_F(PanelTest, NewDocumentNeverTakesOverAFolderThatIsAlreadyThere)
 {
@@ -542,7 +544,11 @@ INSTANTIATE_TEST_SUITE_P(Headers, PanelDiscardTest, ::testing::Values(
     DescarteCase{Accion::Duplicar, "ALTRA", "23/07/2019", "Esta sol·licitud no pertany a este programa."},
     DescarteCase{Accion::Duplicar, "DIR19", "01/01/2001", "Esta sol·licitud pertany a una versió anterior de l'aplicació."},
     DescarteCase{Accion::Renombrar, "", "23/07/2019", "Esta sol·licitud no pertany a este programa."},
-    DescarteCase{Accion::Renombrar, "DIR19", "01/01/2001", "Esta sol·licitud pertany a una versió anterior de l'aplicació."}));
+    DescarteCase{Accion::Renombrar, "DIR19", "01/01/2001", "Esta sol·licitud pertany a una versió anterior de l'aplicació."}),
+    [](const auto &i) {
+        return vvtest::nombreCaso(i.index, QString::fromUtf8(i.param.accion == Accion::Duplicar ? "Duplica " : "Renombra ")
+                                               + QString::fromUtf8(i.param.form) + QLatin1Char(' ') + QString::fromUtf8(i.param.proy));
+    });
 
 class RenameNameTest : public PanelTest, public ::testing::WithParamInterface<const char *> {};
 
@@ -556,7 +562,8 @@ TEST_P(RenameNameTest, RefusesNamesThatCannotBeDocuments)
     EXPECT_EQ(prompts.texts().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom. ", "a\tb"));
+INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom. ", "a\tb"),
+    vvtest::PorValor());
 
 // Every file and folder under `dir`, with the contents of the files.
 QMap<QString, QByteArray> contenido(const QString &dir)
@@ -626,6 +633,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(
     SoloLecturaCase{"Nova", ""},
     SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."},
     SoloLecturaCase{"Suprimir", "Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el fitxer o té permisos d'accés."},
-    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents."}));
+    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents."}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.accion); });
 
 } // namespace

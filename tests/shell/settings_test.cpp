@@ -219,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, ConnectionEmptyFieldTest, ::testing::Values(
     EmptyCase{"", "80", false, "", "", "Los campos servidor y puerto en la configuración del PROXY no pueden estar vacíos.", "Edit1"},
     EmptyCase{"p", "", false, "", "", "Los campos servidor y puerto en la configuración del PROXY no pueden estar vacíos.", "Edit2"},
     EmptyCase{"p", "80", true, "", "x", "Los campos usuario y contraseña en la configuración del PROXY no pueden estar vacíos.", "usuario"},
-    EmptyCase{"p", "80", true, "u", "", "Los campos usuario y contraseña en la configuración del PROXY no pueden estar vacíos.", "password"}));
+    EmptyCase{"p", "80", true, "u", "", "Los campos usuario y contraseña en la configuración del PROXY no pueden estar vacíos.", "password"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.focus); });
 
 TEST_F(SettingsTest, PortFieldsTakeAtMostFiveDigits)
 {
@@ -352,7 +353,8 @@ TEST_P(SettingsWriteFailureTest, ASettingsFileThatCannotBeWrittenKeepsItsFormerC
               QStringList{QStringLiteral("conf.bd")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, SettingsWriteFailureTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Dialogs, SettingsWriteFailureTest, ::testing::Bool(),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param ? "Connexio" : "Java"); });
 
 TEST_F(SettingsTest, TheDownloadButtonsOpenTheirAddresses)
 {
@@ -401,7 +403,8 @@ INSTANTIATE_TEST_SUITE_P(Registry, BuscarJavaTest, ::testing::Values(
     JavaCase{"Java Development Kit", {"1.7"}, "1.7", "/opt/jre-1.7/bin/java"},
     JavaCase{"Java Runtime Environment", {}, "", ""},
     JavaCase{"Java Runtime Environment", {"1.8"}, "none", ""},
-    JavaCase{"", {}, "", ""}));
+    JavaCase{"", {}, "", ""}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.versions.join(QLatin1Char(' '))); });
 
 struct AcrobatCase {
     const char *branch; // "apppaths", "reader", "acrobat" or "none"
@@ -466,6 +469,7 @@ INSTANTIATE_TEST_SUITE_P(Registry, AcrobatTest, ::testing::Values(
     AcrobatCase{"reader", "6.0", "/opt/reader/Reader/AcroRd32.exe", 1, "Vostè disposa de la versió 6.0 de l'Adobe Acrobat Reader ©"},
     AcrobatCase{"acrobat", "6.0", "acrobat", 3, "Vostè disposa de la versió 6.0 de l'Adobe Acrobat ©"},
     AcrobatCase{"none", "", "", 1, "Vostè no disposa de l'Adobe Acrobat Reader ©"},
-    AcrobatCase{"none", "", "", 3, "Vostè no disposa de l'Adobe Acrobat Reader ©"}));
+    AcrobatCase{"none", "", "", 3, "Vostè no disposa de l'Adobe Acrobat Reader ©"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, QString::fromUtf8(i.param.branch) + QLatin1Char(' ') + QString::fromUtf8(i.param.readerVersion)); });
 
 } // namespace

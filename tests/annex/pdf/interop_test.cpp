@@ -1,6 +1,7 @@
 // Files made by tools we did not write are read, and what we write is accepted by them.
 #include "annex/pdf/libpdf.h"
 
+#include "common/testsupport.h"
 #include "pdftestutil.h"
 
 #include <QPageSize>
@@ -154,4 +155,5 @@ TEST_P(InteropQpdfTest, ReadsAndRewritesTheLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Capes, InteropQpdfTest,
-                         ::testing::Values("--linearize", "--qdf", "--newline-before-endstream"));
+                         ::testing::Values("--linearize", "--qdf", "--newline-before-endstream"),
+    vvtest::PorValor());

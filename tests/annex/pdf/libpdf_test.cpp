@@ -1,5 +1,6 @@
 #include "annex/pdf/libpdf.h"
 
+#include "common/testsupport.h"
 #include "pdftestutil.h"
 
 #include <QTemporaryDir>
@@ -229,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CampoTipo{"<< /T (a) /FT /Btn >>", "Check"}, CampoTipo{"<< /T (a) /FT /Btn /Ff 32768 >>", "Radio"},
                       CampoTipo{"<< /T (a) /FT /Btn /Ff 65536 >>", "Boton"},
                       CampoTipo{"<< /T (a) /FT /Btn /Ff 65536 /MK << /I 6 0 R >> >>", "BotonSoloIcono"},
-                      CampoTipo{"<< /T (a) /FT /Sig >>", "Firma"}, CampoTipo{"<< /T (a) /FT /Xx >>", ""}));
+                      CampoTipo{"<< /T (a) /FT /Sig >>", "Firma"}, CampoTipo{"<< /T (a) /FT /Xx >>", ""}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.clase); });
 
 struct DocumentoMalo {
     const char *nombre;

@@ -1,5 +1,6 @@
 #include "annex/pdf/utilpdf.h"
 
+#include "common/testsupport.h"
 #include "pdftestutil.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,5 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormatearNumeroTest,
                                            Numero{1.0 / 3, "0.333333333333333"},
                                            Numero{1e15, "1000000000000000"},
                                            Numero{123456789.125, "123456789.125"},
-                                           Numero{2.5e20, "250000000000000000000"}));
+                                           Numero{2.5e20, "250000000000000000000"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.escrito); });
