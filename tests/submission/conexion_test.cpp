@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoParametros{{"k=;?!~'\"#%"}, "k=%3B%3F%21%7E%27%22%23%25"},
                       CasoParametros{{QString::fromUtf8("nom=Sol·licitud é€")}, "nom=Sol%B7licitud+%E9%80"},
                       CasoParametros{{"sense", "buit="}, "sense=&buit="},
-                      CasoParametros{{}, ""}));
+                      CasoParametros{{}, ""}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.campos.join(QLatin1Char(' '))); });
 
 class ClienteTest : public ::testing::Test {
 protected:

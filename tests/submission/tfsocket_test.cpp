@@ -4,6 +4,7 @@
 #include "agencia.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTraduccion{"5040", "El servidor remot no pot ser trobat a causa de la configuració del Proxy."},
         CasoTraduccion{"00", ""},
         CasoTraduccion{"401", ""},
-        CasoTraduccion{"", ""}));
+        CasoTraduccion{"", ""}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.codigo); });
 
 TEST(TFSocketTest, ElapsedTimeIsMinutesAndTwoDigitSeconds)
 {
@@ -125,7 +127,8 @@ TEST_P(EstadoDialogoTest, FailureLeavesCodeAndExplanationAndNoResponse)
 INSTANTIATE_TEST_SUITE_P(Casos, EstadoDialogoTest,
                          ::testing::Values(CasoEstado{503, "503", "Servici no disponible"},
                                            CasoEstado{401, "401", ""},
-                                           CasoEstado{500, "500", "Error intern al servidor"}));
+                                           CasoEstado{500, "500", "Error intern al servidor"}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.codigo); });
 
 TEST_F(DialogoTest, SortirCancelsAndClosesAboutThreeQuartersOfASecondLater)
 {
