@@ -34,7 +34,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
-        auto r = ejecutar("python3", {vvtest::dataPath("pdf/regresion.py"), s_dir->path()});
+        // A few seconds on an idle machine; a loaded one may take much longer.
+        auto r = ejecutar("python3", {vvtest::dataPath("pdf/regresion.py"), s_dir->path()}, 280000);
         s_generado = r && r->codigo == 0;
     }
     static void TearDownTestSuite()
