@@ -28,9 +28,18 @@ struct Medida {
 };
 
 // Runs the command that many times as a child process.
-Medida medir(int veces, const QStringList &orden)
+// The peak memory comes from /usr/bin/time, whose child starts from that small program: the
+// kernel's maximum of a child started from this (larger) process would carry over our own.
+Medida medir(int veces, const QStringList &ordenDada)
 {
     Medida m;
+    QTemporaryDir dir;
+    const QString pico = dir.filePath(QStringLiteral("pico"));
+    const bool conTime = QFileInfo::exists(QStringLiteral("/usr/bin/time"));
+    QStringList orden = ordenDada;
+    if (conTime)
+        orden = QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
+                            QStringLiteral("-o"), pico} + ordenDada;
     for (int i = 0; i < veces; ++i) {
         std::vector<QByteArray> args;
         for (const QString &a : orden)
@@ -55,7 +64,10 @@ Medida medir(int veces, const QStringList &orden)
         m.ms = std::min(m.ms, t.nsecsElapsed() / 1e6);
         auto msDe = [](const timeval &tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
         m.cpuMs = std::min(m.cpuMs, msDe(uso.ru_utime) + msDe(uso.ru_stime));
-        m.rssKb = std::max(m.rssKb, uso.ru_maxrss);
+        long rss = uso.ru_maxrss;
+        if (QFile f(pico); conTime && f.open(QIODevice::ReadOnly))
+            rss = f.readAll().trimmed().split('\n').last().toLong();
+        m.rssKb = std::max(m.rssKb, rss);
         if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
             std::printf("  (%s exited with %d)\n", argv[0], WEXITSTATUS(estado));
     }

@@ -4,7 +4,7 @@ set -e
 PKGS="cmake ninja-build g++ pkg-config make
  qt6-base-dev qt6-base-dev-tools libgl-dev
  libssl-dev zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
- xvfb xauth x11-apps imagemagick poppler-utils qpdf zbar-tools ccache
+ xvfb xauth x11-apps imagemagick poppler-utils qpdf python3 zbar-tools ccache
  fonts-dejavu-core fonts-liberation2
  openjdk-17-jdk-headless libitext-java
  clang libclang-rt-14-dev locales libxml2-utils"

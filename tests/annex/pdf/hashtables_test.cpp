@@ -116,3 +116,13 @@ TEST(THashObjTest, ReservesOnlyBeyondTheCurrentCapacity)
         ASSERT_EQ(h.obtener(QByteArray::number(i)), reinterpret_cast<TObjetoPDF *>(valor(i + 1)));
     EXPECT_EQ(h.obtener("no"), nullptr);
 }
+
+// The first object put under a text is the one found, as with the table, however many texts a
+// file puts into one slot of it.
+TEST(THashObjTest, FindsTheFirstObjectPutUnderAText)
+{
+    THashObj h;
+    h.poner("camp", reinterpret_cast<TObjetoPDF *>(valor(1)));
+    h.poner("camp", reinterpret_cast<TObjetoPDF *>(valor(2)));
+    EXPECT_EQ(h.obtener("camp"), reinterpret_cast<TObjetoPDF *>(valor(1)));
+}

@@ -85,13 +85,13 @@ struct Salida {
 };
 
 // Runs an outside tool; nothing when it is not installed.
-inline std::optional<Salida> ejecutar(const QString &programa, const QStringList &args)
+inline std::optional<Salida> ejecutar(const QString &programa, const QStringList &args, int msMaximo = 60000)
 {
     if (QStandardPaths::findExecutable(programa).isEmpty())
         return std::nullopt;
     QProcess p;
     p.start(programa, args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(msMaximo))
         return std::nullopt;
     return Salida{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }

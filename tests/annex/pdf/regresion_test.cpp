@@ -5,7 +5,9 @@
 #include "pdftestutil.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,16 +33,28 @@ struct Caso {
 
 class RegresionTest : public ::testing::TestWithParam<Caso> {
 protected:
+    // CTest runs every case in a process of its own, several at a time: the files are made once
+    // into the build folder, under a lock, and made again when the script changes.
     static void SetUpTestSuite()
     {
-        s_dir = new QTemporaryDir;
-        auto r = ejecutar("python3", {vvtest::dataPath("pdf/regresion.py"), s_dir->path()});
-        s_generado = r && r->codigo == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
+        const QString dir = QStringLiteral(VV_BUILD_DIR "/pdf_regresion");
+        const QString guion = vvtest::dataPath("pdf/regresion.py");
+        const QByteArray sello = QByteArray::number(QFileInfo(guion).lastModified().toMSecsSinceEpoch()) + ' '
+                                 + QByteArray::number(QFileInfo(guion).size());
+        QLockFile cerrojo(dir + QStringLiteral(".lock"));
+        cerrojo.setStaleLockTime(0);
+        cerrojo.lock();
+        QFile hecho(dir + QStringLiteral("/hecho"));
+        if (hecho.open(QIODevice::ReadOnly) && hecho.readAll() == sello) {
+            s_generado = true;
+        } else {
+            hecho.close();
+            QDir(dir).removeRecursively();
+            // A few seconds on an idle machine; a loaded one may take much longer.
+            auto r = ejecutar("python3", {guion, dir}, 280000);
+            s_generado = r && r->codigo == 0 && hecho.open(QIODevice::WriteOnly) && hecho.write(sello) > 0;
+        }
+        s_dir = dir;
     }
     void SetUp() override
     {
@@ -50,10 +64,10 @@ protected:
         ASSERT_TRUE(s_generado);
     }
 
-    static QTemporaryDir *s_dir;
+    static QString s_dir;
     static bool s_generado;
 };
-QTemporaryDir *RegresionTest::s_dir = nullptr;
+QString RegresionTest::s_dir;
 bool RegresionTest::s_generado = false;
 
 QByteArray texto(const QString &pdf, int desde)
@@ -77,12 +91,12 @@ QStringList geometria(const QString &pdf, int desde)
 
 TEST_P(RegresionTest, AppendsWithinTheBoundsOrRefusesWithItsText)
 {
-    const QString informe = s_dir->filePath(QString::fromLatin1(GetParam().fichero));
+    const QString informe = QDir(s_dir).filePath(QString::fromLatin1(GetParam().fichero));
     if (!QFileInfo::exists(informe))
         GTEST_SKIP() << "qpdf could not make " << GetParam().fichero;
     const QString host = vvtest::dataPath("pdf/formulari.pdf");
-    const QString salida = s_dir->filePath(QStringLiteral("sortida.pdf"));
-    QFile::remove(salida);
+    QTemporaryDir temporal;
+    const QString salida = temporal.filePath(QStringLiteral("sortida.pdf"));
     auto r = ejecutar(QStringLiteral(VV_BUILD_DIR "/bin/pdf_adjuntar"), {host, informe, salida});
     ASSERT_TRUE(r);
     const QStringList lineas = QString::fromUtf8(r->out).trimmed().split('\n');

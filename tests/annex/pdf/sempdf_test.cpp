@@ -334,3 +334,125 @@ TEST(TSemPDFLimitsTest, EndsEveryKeptFuzzInputWithADocumentOrTheLibrarysFailure)
         }
     }
 }
+
+namespace {
+QByteArray zlib(const QByteArray &datos) { return qCompress(datos).mid(4); }
+
+QByteArray flujo(const QByteArray &dic, const QByteArray &datos)
+{
+    return "<< " + dic + " /Length " + QByteArray::number(datos.size()) + " >>\nstream\n" + datos + "\nendstream";
+}
+
+// A PDF 1.5 file: the objects (numbered from 1) and, as the last object, a cross-reference
+// stream that lists them all (W [1 4 2]); the dictionary's extra keys and the rows can be changed.
+QByteArray conFlujoRef(const QList<QByteArray> &objetos, const QByteArray &extra = {}, int filasDeMenos = 0)
+{
+    QByteArray out("%PDF-1.5\n");
+    QByteArray filas("\x00\x00\x00\x00\x00\xff\xff", 7);
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        const qsizetype d = out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+        filas += '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    }
+    const qsizetype xref = out.size();
+    const int n = static_cast<int>(objetos.size()) + 2;
+    filas += '\x01' + QByteArray::fromHex(QByteArray::number(xref, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    filas.chop(7 * filasDeMenos);
+    out += QByteArray::number(n - 1) + " 0 obj\n"
+           + flujo("/Type /XRef /Size " + QByteArray::number(n) + " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode" + extra,
+                   zlib(filas))
+           + "\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// An object stream holding these objects under these numbers.
+QByteArray flujoObjetos(const QList<std::pair<int, QByteArray>> &objetos)
+{
+    QByteArray cabecera, cuerpos;
+    for (const auto &[n, o] : objetos) {
+        cabecera += QByteArray::number(n) + ' ' + QByteArray::number(cuerpos.size()) + ' ';
+        cuerpos += o + '\n';
+    }
+    return flujo("/Type /ObjStm /N " + QByteArray::number(objetos.size()) + " /First "
+                     + QByteArray::number(cabecera.size()) + " /Filter /FlateDecode",
+                 zlib(cabecera + cuerpos));
+}
+} // namespace
+
+TEST(TSemPDFFlujosTest, ReadsACrossReferenceStreamAndWritesAClassicTrailer)
+{
+    auto pdf = leer(conFlujoRef(kBase, " /Info 1 0 R"));
+    EXPECT_EQ(pdf->tabla().cuenta(), 5) << "head, three objects and the emptied stream";
+    const QByteArray escrito = escribir(*pdf);
+    EXPECT_FALSE(escrito.contains("/W")) << escrito.constData();
+    EXPECT_FALSE(escrito.contains("/XRef"));
+    auto releido = leer(escrito);
+    EXPECT_EQ(releido->paginas()->numero("Count"), 1);
+}
+
+TEST(TSemPDFFlujosTest, TakesObjectsOutOfAnObjectStream)
+{
+    // Objects 2 and 3 live in object stream 4; the table's rows for them say so.
+    QByteArray pdf = conFlujoRef({kBase[0], "null", "null", flujoObjetos({{2, kBase[1]}, {3, kBase[2]}})});
+    const qsizetype x = pdf.indexOf("5 0 obj");
+    QByteArray cuerpo = pdf.left(x);
+    QByteArray filas("\x00\x00\x00\x00\x00\xff\xff", 7);
+    for (int i = 1; i <= 4; ++i) {
+        const qsizetype d = cuerpo.indexOf(QByteArray::number(i) + " 0 obj");
+        if (i == 2 || i == 3)
+            filas += QByteArray("\x02\x00\x00\x00\x04\x00", 6) + char(i - 2);
+        else
+            filas += '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    }
+    filas += '\x01' + QByteArray::fromHex(QByteArray::number(x, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    cuerpo += "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
+              + "\nendobj\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+    auto doc = leer(cuerpo);
+    EXPECT_EQ(doc->paginas()->numero("Count"), 1);
+    const auto *kids = doc->paginas()->obtenerComo<TVector>("Kids");
+    ASSERT_TRUE(kids);
+    EXPECT_TRUE(kids->elementos().item(0)->como<TRef>()->objetoComo<TDiccionario>()->esNombre("Type", "Page"));
+    EXPECT_FALSE(escribir(*doc).contains("/ObjStm"));
+
+    // The header naming another object than the table says is refused.
+    QByteArray otro = cuerpo;
+    const QByteArray malo = flujoObjetos({{7, kBase[1]}, {3, kBase[2]}});
+    EXPECT_EQ(malo.size(), flujoObjetos({{2, kBase[1]}, {3, kBase[2]}}).size());
+    otro.replace(flujoObjetos({{2, kBase[1]}, {3, kBase[2]}}), malo);
+    EXPECT_EQ(fallo([&] { leer(otro); }), "Flujo de objetos no válido: 4");
+}
+
+TEST(TSemPDFFlujosTest, RefusesBrokenCrossReferenceStreamsWithTheirTexts)
+{
+    EXPECT_EQ(mensaje(fallo([] { leer(conFlujoRef(kBase).replace("/W [1 4 2]", "/W [1 4]  ")); })),
+              "@Tabla de referencias comprimida no válida.");
+    EXPECT_EQ(mensaje(fallo([] { leer(conFlujoRef(kBase).replace("/W [1 4 2]", "/W [1 9 2]")); })),
+              "@Tabla de referencias comprimida no válida.");
+    EXPECT_EQ(mensaje(fallo([] { leer(conFlujoRef(kBase, {}, 1)); })), "@Tabla de referencias comprimida incompleta.");
+    EXPECT_EQ(mensaje(fallo([] { leer(conFlujoRef(kBase, " /Encrypt << >>")); })),
+              "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo.");
+}
+
+// A small file whose object stream would inflate far beyond the memory a file of its size may
+// take is refused before the inflated bytes are held.
+TEST(TSemPDFFlujosTest, RefusesAStreamThatInflatesBeyondTheBudget)
+{
+    const QByteArray bomba = zlib(QByteArray(40 << 20, ' '));
+    ASSERT_LT(bomba.size(), 1 << 20);
+    QByteArray pdf = conFlujoRef({kBase[0], kBase[1], kBase[2],
+                                  flujo("/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", bomba)});
+    // Object 5 (not in the table otherwise) would be the first object of that stream.
+    EXPECT_EQ(fallo([&] { leer(pdf); }), QString()) << "nothing asks for its objects yet";
+    QByteArray filas;
+    const qsizetype x = pdf.indexOf("5 0 obj");
+    QByteArray cuerpo = pdf.left(x);
+    filas += QByteArray("\x00\x00\x00\x00\x00\xff\xff", 7);
+    for (int i = 1; i <= 4; ++i) {
+        const qsizetype d = cuerpo.indexOf(QByteArray::number(i) + " 0 obj");
+        filas += '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    }
+    filas += QByteArray("\x02\x00\x00\x00\x04\x00\x00", 7);
+    cuerpo += "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Index [0 5 6 1] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
+              + "\nendobj\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+    EXPECT_EQ(fallo([&] { leer(cuerpo); }), "El flujo descomprimido supera el tamaño permitido.");
+}

@@ -7,9 +7,24 @@
 #include "core/vverror.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <cstdio>
 #include <sys/resource.h>
+
+// The peak resident size of this program. The kernel's VmHWM belongs to this program's memory
+// alone; getrusage's maximum carries over what the parent held when it started us.
+long picoKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &linea : f.readAll().split('\n'))
+            if (linea.startsWith("VmHWM:"))
+                return linea.mid(6).trimmed().split(' ').first().toLong();
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
 
 int main(int argc, char **argv)
 {
@@ -30,8 +45,6 @@ int main(int argc, char **argv)
         std::printf("error: %s\n", e.text().toUtf8().constData());
         codigo = 1;
     }
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    std::printf("ms=%lld rss_kb=%ld\n", static_cast<long long>(t.elapsed()), uso.ru_maxrss);
+    std::printf("ms=%lld rss_kb=%ld\n", static_cast<long long>(t.elapsed()), picoKb());
     return codigo;
 }
