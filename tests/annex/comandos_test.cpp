@@ -250,8 +250,10 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     RecordProperty("final_annex_ms", int(msFinal));
     RecordProperty("bare_jvm_ms", int(msJvm));
     std::printf("final annex: %lld ms; bare JVM start: %lld ms\n", msFinal, msJvm);
-    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES"))
+    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES")) {
         ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/final"});
+        ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Esborrany_Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/esborrany"});
+    }
 }
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
