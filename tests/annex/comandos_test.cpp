@@ -217,7 +217,9 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     ASSERT_TRUE(QFile::exists(pdf("Prova.pdf")));
     anexo.GenerarPDF(*form, true, nullptr);
     ASSERT_EQ(prompter.texts(), QStringList());
-    EXPECT_EQ(abridor.abiertos.size(), 2);
+    ASSERT_EQ(abridor.abiertos.size(), 2);
+    EXPECT_TRUE(abridor.abiertos[0].endsWith("|" + pdf("Prova.pdf")));
+    EXPECT_TRUE(abridor.abiertos[1].endsWith("|" + pdf("Esborrany_Prova.pdf")));
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 
     for (const QString &f : {pdf("Prova.pdf"), pdf("Esborrany_Prova.pdf")}) {
@@ -265,7 +267,7 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
     anexo.GenerarPDFDefinitivo(*form);
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_EQ(prompter.texts().first(),
-              error("Comprovi que l'arxiu\r'" + QDir::cleanPath(pdf("Prova.pdf")) + "'\rno estiga sent utilitzat."));
+              error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat."));
     EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(abridor.abiertos.isEmpty());
 }
