@@ -7,6 +7,7 @@
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "core/xmltree.h"
+#include "form/crearfpic.h"
 #include "form/description.h"
 #include "form/tfpic.h"
 #include "shell/identidad.h"
@@ -297,6 +298,19 @@ TEST_F(Comandos, SubmissionBarcodeReadsBack)
     QPainter(&marco).drawImage(20, 20, img);
     ASSERT_TRUE(marco.save(carpeta.path() + "/marco.png"));
     EXPECT_EQ(ejecutar("zbarimg", {"-q", "--raw", carpeta.path() + "/marco.png"}).trimmed(), "DIR19-" + kCodigo);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InstalarAnexo, EveryNewFormGetsTheAnnexPart)
+{
+    vvtest::TempProgramFolder carpeta;
+    vv::annex::instalarAnexo();
+    std::unique_ptr<vv::form::TFPIC> f(vv::form::CrearFPIC());
+    EXPECT_NO_THROW(f->parteAnexo());
+    EXPECT_NE(dynamic_cast<vv::annex::AnexoPIC *>(&f->parteAnexo()), nullptr);
 }
 
 } // namespace
