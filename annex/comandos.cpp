@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -143,8 +144,9 @@ void generar(form::TFPIC &form, bool borrador, TXMLTFORMS *dado)
             }
         }
         const QString nombre = form.NombreSolicitud();
-        const QString salida = programPath(QStringLiteral("PDF/")) + QLatin1Char('/')
-            + (borrador ? QStringLiteral("Esborrany_") : QString()) + nombre + QStringLiteral(".pdf");
+        const QString salida = QDir(programPath(QStringLiteral("PDF")))
+                                   .filePath((borrador ? QStringLiteral("Esborrany_") : QString()) + nombre
+                                             + QStringLiteral(".pdf"));
         {
             form::EsperaFormulario espera(form, QStringLiteral("Generant PDF"));
             std::unique_ptr<TXMLTFORMS> propio;

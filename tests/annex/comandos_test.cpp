@@ -7,6 +7,7 @@
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "core/xmltree.h"
+#include "form/crearfpic.h"
 #include "form/description.h"
 #include "form/tfpic.h"
 #include "shell/identidad.h"
@@ -217,7 +218,9 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     ASSERT_TRUE(QFile::exists(pdf("Prova.pdf")));
     anexo.GenerarPDF(*form, true, nullptr);
     ASSERT_EQ(prompter.texts(), QStringList());
-    EXPECT_EQ(abridor.abiertos.size(), 2);
+    ASSERT_EQ(abridor.abiertos.size(), 2);
+    EXPECT_TRUE(abridor.abiertos[0].endsWith("|" + pdf("Prova.pdf")));
+    EXPECT_TRUE(abridor.abiertos[1].endsWith("|" + pdf("Esborrany_Prova.pdf")));
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 
     for (const QString &f : {pdf("Prova.pdf"), pdf("Esborrany_Prova.pdf")}) {
@@ -250,8 +253,10 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     RecordProperty("final_annex_ms", int(msFinal));
     RecordProperty("bare_jvm_ms", int(msJvm));
     std::printf("final annex: %lld ms; bare JVM start: %lld ms\n", msFinal, msJvm);
-    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES"))
+    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES")) {
         ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/final"});
+        ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Esborrany_Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/esborrany"});
+    }
 }
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
@@ -263,7 +268,7 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
     anexo.GenerarPDFDefinitivo(*form);
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_EQ(prompter.texts().first(),
-              error("Comprovi que l'arxiu\r'" + QDir::cleanPath(pdf("Prova.pdf")) + "'\rno estiga sent utilitzat."));
+              error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat."));
     EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(abridor.abiertos.isEmpty());
 }
@@ -293,6 +298,19 @@ TEST_F(Comandos, SubmissionBarcodeReadsBack)
     QPainter(&marco).drawImage(20, 20, img);
     ASSERT_TRUE(marco.save(carpeta.path() + "/marco.png"));
     EXPECT_EQ(ejecutar("zbarimg", {"-q", "--raw", carpeta.path() + "/marco.png"}).trimmed(), "DIR19-" + kCodigo);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InstalarAnexo, EveryNewFormGetsTheAnnexPart)
+{
+    vvtest::TempProgramFolder carpeta;
+    vv::annex::instalarAnexo();
+    std::unique_ptr<vv::form::TFPIC> f(vv::form::CrearFPIC());
+    EXPECT_NO_THROW(f->parteAnexo());
+    EXPECT_NE(dynamic_cast<vv::annex::AnexoPIC *>(&f->parteAnexo()), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "annex/pipeline.h"
 #include "annex/tforms.h"
+#include "core/base64.h"
 #include "core/fileutil.h"
 #include "core/processrunner.h"
 #include "core/vverror.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -398,6 +401,46 @@ TEST(Pipeline, ToolKilledMidRunLeavesNoPartialFiles)
     EXPECT_THROW(p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1"), VvError);
     EXPECT_EQ(QDir(c.dir.path() + "/PDF").entryList(QDir::Files), QStringList());
     EXPECT_TRUE(c.temporales().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+int paginasPdf(const QString &f)
+{
+    QProcess p;
+    p.start("pdfinfo", {f});
+    p.waitForFinished(30000);
+    for (const QByteArray &l : p.readAllStandardOutput().split('\n'))
+        if (l.startsWith("Pages:"))
+            return l.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Only the draft asks for it: PDF attachments named with ".pdf" or ".PDF" follow the pages.
+TEST(Pipeline, AppendsPdfAttachmentsWhenAsked)
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        GTEST_SKIP() << "no pdfinfo";
+    const QByteArray dos = vv::LeerFichero(vvtest::dataPath("pdf/dues.pdf"));
+    const QByteArray tres = vv::LeerFichero(vvtest::dataPath("pdf/tres.pdf"));
+    for (bool adjuntar : {true, false}) {
+        SCOPED_TRACE(adjuntar);
+        CarpetaJava c;
+        vvtest::FakeProcessRunner runner;
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [&](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), dos); });
+        TXMLTFORMS p;
+        llenar(p, 1);
+        p.anadirAnexo("memoria.PDF", vv::CodificaB64(tres), 1);
+        p.anadirAnexo("annex.pdf", vv::TextoZlibB64(dos), 3);
+        p.anadirAnexo("memoria.Pdf", vv::CodificaB64(tres), 1);
+        p.anadirAnexo("buit.pdf", "", 1);
+        p.generarPDF("java", c.J(), c.pdf("E.pdf"), adjuntar, "");
+        EXPECT_EQ(paginasPdf(c.pdf("E.pdf")), adjuntar ? 2 + 3 + 2 : 2);
+    }
 }
 
 } // namespace

@@ -48,7 +48,7 @@ public:
         QStringList nombres = m_clases.values();
         nombres.sort();
         for (const QString &c : nombres)
-            r += QStringLiteral(".%1{background-color:#FFFFFF;}\r\n").arg(c);
+            r += QStringLiteral(".%1{background-color:#FFFFFF;font-size:8pt;}\r\n").arg(c);
         return r;
     }
 
@@ -284,7 +284,8 @@ QMap<QString, QByteArray> generar()
                 cuerpo += g.campos(p, kEdit | kCheck | kMemo | kCombo, gridsPag24);
         }
         const QString estilo = kEstiloBase + s.reglas()
-            + QStringLiteral(".checkep1{background-color:#FFFFFF;width:6em;}\r\n.checkep2{background-color:#FFFFFF;width:6em;}\r\n");
+            + QStringLiteral(".checkep1{background-color:#FFFFFF;width:6em;}\r\n.checkep2{background-color:#FFFFFF;width:6em;}\r\n"
+                             ".checkep1{font-size:8pt;}\r\n.checkep2{font-size:8pt;}\r\n");
         r["VEVERIVOV19_formulari_pag2-4"] = documento("pag2-4", QString::fromUtf8("Dades de l'empresa i del projecte"), estilo, cuerpo + QStringLiteral("%RESTO%"));
     }
 
@@ -368,7 +369,8 @@ QMap<QString, QByteArray> generar()
             cuerpo.replace(QStringLiteral("<p class=\"etq\"><span>Distribuci\u00f3 de capital</span></p>"),
                            QStringLiteral("<p class=\"etq\"><span>Distribuci\u00f3 de capital (9 accionistes o m\u00e9s)</span></p>"));
         const QString estilo = kEstiloBase + s.reglas()
-            + QStringLiteral(".checkfep1{background-color:#FFFFFF;width:6em;}\r\n.checkfep2{background-color:#FFFFFF;width:6em;}\r\n");
+            + QStringLiteral(".checkfep1{background-color:#FFFFFF;width:6em;}\r\n.checkfep2{background-color:#FFFFFF;width:6em;}\r\n"
+                             ".checkfep1{font-size:8pt;}\r\n.checkfep2{font-size:8pt;}\r\n");
         r[larga ? "VEVERIVOV19_formulariempresa_pag12-14-2" : "VEVERIVOV19_formulariempresa_pag12-14"] =
             documento(larga ? "pag12-14-2" : "pag12-14", "Entitat participant", estilo, cuerpo);
     }
