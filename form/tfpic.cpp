@@ -142,31 +142,27 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
 
 void TFPIC::ajustarListaEmpresas()
 {
-    // The company list takes the height of the upper box of the participants page and scrolls
-    // by itself: the box never scrolls the list as well (no scroll bar inside a scroll bar).
+    // The company list takes the height the upper box of the participants page leaves it and
+    // scrolls by itself: the box never scrolls the list as well (no scroll bar inside a scroll
+    // bar). The box's viewport reports its resizes to eventFilter.
     auto *lista = m_registry.get<GridView>(QStringLiteral("empresaspp"));
     auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5"));
     QWidget *contenido = sc5 ? sc5->widget() : nullptr;
-    auto *rejilla = contenido ? qobject_cast<QGridLayout *>(contenido->layout()) : nullptr;
-    if (!lista || !rejilla)
+    if (!lista || !contenido)
         return;
-    lista->setMinimumHeight(lista->horizontalHeader()->height() + GridData::kLineHeight
-                            + 2 * lista->frameWidth());
-    lista->setMaximumHeight(QWIDGETSIZE_MAX);
-    lista->setSizePolicy(lista->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    const int indice = rejilla->indexOf(lista);
-    if (indice < 0)
-        return;
-    int fila = 0, columna = 0, filas = 0, columnas = 0;
-    rejilla->getItemPosition(indice, &fila, &columna, &filas, &columnas);
-    for (int r = 0; r < rejilla->rowCount(); ++r)
-        rejilla->setRowStretch(r, r == fila ? 1 : 0);
-    if (QLayoutItem *item = rejilla->itemAt(indice))
-        item->setAlignment(Qt::AlignLeft);
-    // The list scrolls its rows; the box itself does not scroll up and down, and the splitter
-    // never makes it smaller than its contents with the list at its least.
     sc5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sc5->setMinimumHeight(contenido->minimumSizeHint().height() + 2 * sc5->frameWidth());
+    const int minima = lista->horizontalHeader()->height() + GridData::kLineHeight
+        + 2 * lista->frameWidth();
+    // Height of everything in the box but the list, at the box's width.
+    const auto resto = [&] {
+        const int ancho = sc5->viewport()->width();
+        return (contenido->hasHeightForWidth() ? contenido->heightForWidth(ancho)
+                                               : contenido->sizeHint().height())
+            - lista->height();
+    };
+    lista->setFixedHeight(qMax(minima, sc5->viewport()->height() - resto()));
+    // The splitter never makes the box smaller than its contents with the list at its least.
+    sc5->setMinimumHeight(resto() + minima + 2 * sc5->frameWidth());
 }
 
 TFPIC::~TFPIC()
@@ -662,6 +658,11 @@ bool TFPIC::desplazar(QScrollArea *box, int notches)
 
 bool TFPIC::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5"));
+        if (sc5 && watched == sc5->viewport())
+            ajustarListaEmpresas();
+    }
     if (event->type() != QEvent::Wheel)
         return TFSolicitud::eventFilter(watched, event);
     auto *viewport = qobject_cast<QWidget *>(watched);

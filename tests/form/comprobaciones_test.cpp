@@ -412,28 +412,30 @@ TEST_F(FormFixture, ShortDescriptionIsRefusedWithoutHoldingTheFocus)
     EXPECT_EQ(edit("fitxempproj")->text(), QStringLiteral("Un projecte prou ben descrit"));
 }
 
+// A field, the text typed into it, and the message that refuses it.
+struct RefusalCase {
+    const char *field;
+    QString typed;
+    QString message;
+};
+const QString kStartOutOfTerm = QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.");
+
 // A check that refuses from the field's exit handler (a rule between fields) holds the focus as
 // firmly as the field's own check: the action that asked to go on stops.
 TEST_F(FormFixture, ARefusalOfAnExitHandlerStopsTheNextAction)
 {
-    struct Caso {
-        const char *field;
-        QString typed;
-        QString message;
-    };
     GridData *capital = form->registry().gridData(QStringLiteral("GridCapital"));
     capital->setRowCount(3);
     capital->setCell(3, 1, QStringLiteral("60,00"));
     capital->setCell(3, 2, QStringLiteral("50,00"));
-    const Caso casos[] = {
-        {"dginiral", QStringLiteral("01/01/2017"),
-         QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.")},
+    const RefusalCase casos[] = {
+        {"dginiral", QStringLiteral("01/01/2017"), kStartOutOfTerm},
         {"dgfinral", QStringLiteral("01/01/2017"),
          QStringLiteral("La data d'acabament no pot ser anterior a aquest any 2018.")},
         {"fitxempacpar3", QStringLiteral("10"),
          QStringLiteral("No pot superar el 100% de la participació.")},
     };
-    for (const Caso &c : casos) {
+    for (const RefusalCase &c : casos) {
         prompts.clear();
         TPBEditEx *e = edit(QString::fromLatin1(c.field));
         focus(e);
@@ -476,17 +478,11 @@ TEST_F(FormFixture, ARefusedFieldIsCheckedAgainAtEveryExit)
         QApplication::setActiveWindow(form.get());
         settle();
     };
-    struct Caso {
-        const char *field;
-        QString typed;
-        QString message;
-    };
-    const Caso casos[] = {
+    const RefusalCase casos[] = {
         {"solnif", QStringLiteral("B6541001"), QStringLiteral("Ha d'introduir un NIF vàlid")},
-        {"dginiral", QStringLiteral("01/01/2017"),
-         QStringLiteral("La data d'inici ha de ser dins de l'any 2018 o 2019.")},
+        {"dginiral", QStringLiteral("01/01/2017"), kStartOutOfTerm},
     };
-    for (const Caso &c : casos) {
+    for (const RefusalCase &c : casos) {
         boxes.clear();
         TPBEditEx *e = edit(QString::fromLatin1(c.field));
         focus(e);

@@ -555,6 +555,29 @@ TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
     }
 }
 
+// A long company list scrolls inside itself; the upper box of the participants page never
+// scrolls as well (no scroll bar inside a scroll bar).
+TEST_F(TFPICTest, TheCompanyListScrollsAloneOnTheParticipantsPage)
+{
+    auto f = nuevoFormulario();
+    f->resize(1200, 820);
+    f->show();
+    f->AdvPageControl1()->setCurrentWidget(f->registry().widget(QStringLiteral("pagina5")));
+    GridData &lista = *f->grid(QStringLiteral("empresaspp"));
+    for (int i = 1; i <= 12; ++i)
+        AnadirFila(lista, {QStringLiteral("B%1").arg(i), QStringLiteral("EMPRESA %1").arg(i),
+                           QStringLiteral("validada")});
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    auto *sc5 = control<QScrollArea>(*f, "sc5");
+    auto *vista = control<QAbstractScrollArea>(*f, "empresaspp");
+    EXPECT_FALSE(sc5->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(vista->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(sc5->viewport()->rect().contains(
+        vista->geometry().translated(sc5->widget()->pos())))
+        << "the list stands whole inside the box";
+}
+
 TEST_F(TFPICTest, SetsUpTheGridsAsTheFormDefinesThem)
 {
     struct Caso {
