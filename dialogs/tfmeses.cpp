@@ -7,6 +7,7 @@
 #include "core/vverror.h"
 #include "core/widgets/gridview.h"
 #include "dialogs/busquedamunicipio.h"
+#include "core/widgets/guard.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -73,15 +74,15 @@ TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
     vistaGrid->setMinimumWidth(142 + 24);
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, &TFMeses::aceptarExecute);
-    connect(vistaGrid, &GridView::enterPressed, this, &TFMeses::aceptarExecute);
+    connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFMeses::aceptarExecute));
+    connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFMeses::aceptarExecute));
 
     aceptar = new QAction(QStringLiteral("Accepta"), this);
     aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, &TFMeses::aceptarExecute);
+    connect(aceptar, &QAction::triggered, this, protegido(this, &TFMeses::aceptarExecute));
     cancelar = new QAction(QStringLiteral("Cancel·la"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, &TFMeses::cancelarExecute);
+    connect(cancelar, &QAction::triggered, this, protegido(this, &TFMeses::cancelarExecute));
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(aceptar);

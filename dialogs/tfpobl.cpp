@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,22 +62,22 @@ TFpobl::TFpobl(QWidget *parent) : QDialog(parent)
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
     vistaGrid->setMinimumWidth(88 + 197 + 117 + 24);
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, &TFpobl::aceptarExecute);
-    connect(vistaGrid, &GridView::enterPressed, this, &TFpobl::aceptarExecute);
+    connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFpobl::aceptarExecute));
+    connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFpobl::aceptarExecute));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, &TFpobl::busqueda);
+    connect(Edit1, &QLineEdit::textChanged, this, protegido(this, &TFpobl::busqueda));
     auto *label = new QLabel(QStringLiteral("Municipi:"), this);
     label->setBuddy(Edit1);
 
     aceptar = new QAction(QStringLiteral("Accepta"), this);
     aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, &TFpobl::aceptarExecute);
+    connect(aceptar, &QAction::triggered, this, protegido(this, &TFpobl::aceptarExecute));
     cancelar = new QAction(QStringLiteral("Cancel·la"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, &TFpobl::cancelarExecute);
+    connect(cancelar, &QAction::triggered, this, protegido(this, &TFpobl::cancelarExecute));
     auto *barAceptar = new QToolBar(this);
     barAceptar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     barAceptar->addAction(aceptar);

@@ -6,6 +6,7 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
+#include "core/widgets/guard.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/mostrarcontrol.h"
 #include "form/builder.h"
@@ -475,7 +476,7 @@ bool TFSolicitud::FormClose()
                                    + QStringLiteral("?"))) {
                 // A save that fails keeps the window, and the exit, so nothing is lost.
                 bool guardado = false;
-                shell::ejecutarProtegido([&] {
+                ejecutarProtegido([&] {
                     GuardarSolicitud();
                     guardado = true;
                 });
@@ -498,7 +499,10 @@ bool TFSolicitud::FormClose()
 
 void TFSolicitud::closeEvent(QCloseEvent *e)
 {
-    if (FormClose())
+    // A close handler that fails keeps the window, and its document, open.
+    bool cerrar = false;
+    ejecutarProtegido([&] { cerrar = FormClose(); });
+    if (cerrar)
         e->accept();
     else
         e->ignore();
@@ -511,24 +515,24 @@ void TFSolicitud::showEvent(QShowEvent *e)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
             m_activacionConectada = true;
             connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                    protegido([this](Qt::WindowStates antes, Qt::WindowStates ahora) {
                         if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive))
                             FormActivate();
-                    });
+                    }));
         }
     }
     // A document window is shown once; the toolkit shows it again each time it is restored
     // or maximised, which must not send the user back to the first page.
     if (!e->spontaneous() && !m_mostrada) {
         m_mostrada = true;
-        FormShow();
+        ejecutarProtegido([this] { FormShow(); });
     }
 }
 
 bool TFSolicitud::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && isWindow())
-        FormActivate();
+        ejecutarProtegido([this] { FormActivate(); });
     return shell::DocumentWindow::event(e);
 }
 

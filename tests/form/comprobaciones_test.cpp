@@ -757,3 +757,48 @@ TEST_F(FormFixture, LegalEntityDecidesWhetherTheGroupingNatureApplies)
 }
 
 } // namespace
+
+namespace {
+
+// Every editable amount field of the form and of the company pages.
+QStringList amountFields(const TFPIC &form)
+{
+    QStringList out;
+    for (const OwnerDesc *owner : {&applicationForm(), &companyPages()})
+        for (const PageDesc &page : owner->pages)
+            for (const ControlDesc &c : page.controls)
+                if (c.kind == Kind::Edit && c.alignRight && c.look == Look::Editable
+                    && !out.contains(c.name))
+                    out << c.name;
+    (void)form;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FormFixture, PastedNumbersBeyondAnyAmountAreRefusedByEveryAmountField)
+{
+    const QStringList fields = amountFields(*form);
+    ASSERT_GT(fields.size(), 10);
+    for (const QString &name : fields) {
+        TPBEditEx *e = edit(name);
+        ASSERT_NE(e, nullptr) << name.toStdString();
+        if (!e->exitCheck)
+            continue; // a field whose text is not checked (a count, a code) is not an amount
+        for (const char *pasted : {"1e308", "-1e308", "1,5e307", "9999999999999999999,99"}) {
+            prompts.clear();
+            e->setEnabled(true);
+            focus(e);
+            e->selectAll();
+            e->insert(QString::fromLatin1(pasted));
+            // A paste longer than the field's maximum length never reaches it.
+            const bool cabe = !e->text().isEmpty();
+            QTest::keyClick(e, Qt::Key_Tab);
+            settle();
+            const std::string where = name.toStdString() + " <- " + pasted;
+            EXPECT_EQ(prompts.records().isEmpty(), !cabe) << where << ": " << prompts.texts().join('|').toStdString();
+            EXPECT_FALSE(prompts.texts().join('|').contains(QStringLiteral("INF"))) << where;
+            EXPECT_TRUE(e->text().isEmpty()) << where << ": " << e->text().toStdString();
+        }
+    }
+}
