@@ -314,7 +314,7 @@ QString ImporteATexto(double valor)
 std::optional<qint64> ImporteACentimos(double valor)
 {
     // Well beyond the largest amount, yet far from overflowing the digit handling below.
-    if (!std::isfinite(valor) || std::fabs(valor) > 1e14)
+    if (!std::isfinite(valor) || std::fabs(valor) > 1e17)
         return std::nullopt;
     const QString texto = ImporteATexto(valor);
     qint64 centimos = 0;
