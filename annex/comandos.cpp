@@ -5,7 +5,7 @@
 #include "core/solicitud.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/crearfpic.h"
 #include "form/tfpic.h"
 #include "shell/identidad.h"

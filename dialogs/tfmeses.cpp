@@ -8,6 +8,7 @@
 #include "core/widgets/gridview.h"
 #include "dialogs/busquedamunicipio.h"
 #include "core/widgets/guard.h"
+#include "dialogs/barraaceptar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -77,24 +78,13 @@ TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
     connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFMeses::aceptarExecute));
     connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFMeses::aceptarExecute));
 
-    aceptar = new QAction(QStringLiteral("Accepta"), this);
-    aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, protegido(this, &TFMeses::aceptarExecute));
-    cancelar = new QAction(QStringLiteral("Cancel·la"), this);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, protegido(this, &TFMeses::cancelarExecute));
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(aceptar);
-    bar->addAction(cancelar);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bar);
-    buttons->addStretch();
+    const BarraAceptarCancelar barra =
+        crearBarraAceptarCancelar(*this, [this] { aceptarExecute(); }, [this] { cancelarExecute(); });
+    aceptar = barra.aceptar;
+    cancelar = barra.cancelar;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(vistaGrid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(barra.layout);
 }
 
 void TFMeses::cargarDatosMeses()

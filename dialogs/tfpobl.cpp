@@ -3,6 +3,7 @@
 #include "core/griddata.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
+#include "dialogs/barraaceptar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,31 +73,18 @@ TFpobl::TFpobl(QWidget *parent) : QDialog(parent)
     auto *label = new QLabel(QStringLiteral("Municipi:"), this);
     label->setBuddy(Edit1);
 
-    aceptar = new QAction(QStringLiteral("Accepta"), this);
-    aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, protegido(this, &TFpobl::aceptarExecute));
-    cancelar = new QAction(QStringLiteral("Cancel·la"), this);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, protegido(this, &TFpobl::cancelarExecute));
-    auto *barAceptar = new QToolBar(this);
-    barAceptar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barAceptar->addAction(aceptar);
-    auto *barCancelar = new QToolBar(this);
-    barCancelar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barCancelar->addAction(cancelar);
+    const BarraAceptarCancelar barra =
+        crearBarraAceptarCancelar(*this, [this] { aceptarExecute(); }, [this] { cancelarExecute(); });
+    aceptar = barra.aceptar;
+    cancelar = barra.cancelar;
 
     auto *search = new QHBoxLayout;
     search->addWidget(label);
     search->addWidget(Edit1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(barAceptar);
-    buttons->addWidget(barCancelar);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(vistaGrid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(barra.layout);
     resize(460, 300);
 }
 

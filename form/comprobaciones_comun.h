@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace vv::form {
-
+namespace vv {
 class ComponentRegistry;
+}
+
+namespace vv::form {
 
 namespace comprobacion {
 

@@ -13,6 +13,7 @@
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
 #include "shell/identidad.h"
+#include "form/description.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "core/widgets/guard.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/mostrarcontrol.h"
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/tframe_base.h"
 #include "shell/acciones.h"
 #include "shell/identidad.h"

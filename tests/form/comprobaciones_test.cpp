@@ -14,6 +14,7 @@
 #include "dialogs/tfpobl.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "form/description.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
 #include "core/widgets/gridview.h"
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/tframe_base.h"
 #include "shell/identidad.h"
 
