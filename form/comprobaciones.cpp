@@ -382,18 +382,14 @@ ComprobacionesPIC *ComprobacionesPIC::de(const TFPIC &form)
     return qobject_cast<ComprobacionesPIC *>(form.property(kPropiedad).value<QObject *>());
 }
 
-void ComprobacionesPIC::irAControl(QWidget *control) const
-{
-    if (Enlaces.IrAControl)
-        Enlaces.IrAControl(control);
-    else
-        irA(control);
-}
+bool ComprobacionesPIC::abriendo() const { return m_form.FAbriendoSolicitud; }
+
+bool ComprobacionesPIC::cargandoEmpresa() const { return m_form.partes().empresas().CargandoEmpresa(); }
+
+void ComprobacionesPIC::irAControl(QWidget *control) const { irA(control); }
 
 double ComprobacionesPIC::sumaCapital() const
 {
-    if (Enlaces.SumaCapital)
-        return Enlaces.SumaCapital();
     const GridData *grid = m_form.registry().gridData(QStringLiteral("GridCapital"));
     if (!grid)
         return 0;
@@ -408,10 +404,6 @@ double ComprobacionesPIC::sumaCapital() const
 
 void ComprobacionesPIC::calcularDuracion() const
 {
-    if (Enlaces.CalcularDuracion) {
-        Enlaces.CalcularDuracion();
-        return;
-    }
     const ComponentRegistry &r = m_form.registry();
     TPBEditEx *ini = edit(r, QStringLiteral("dginiral"));
     TPBEditEx *fin = edit(r, QStringLiteral("dgfinral"));
@@ -433,8 +425,7 @@ void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &ca
     const int fila = empresas ? empresas->Row() : 0;
     const QString estadoAntes = empresas ? empresas->cell(2, fila) : QString();
 
-    if (Enlaces.Anexos)
-        if (const auto anexos = Enlaces.Anexos()) {
+    if (const auto anexos = m_form.partes().empresas().AnexosEmpresas()) {
             for (int i = 0; i < anexos->Count(); ++i) {
                 const FicheroDatos::TXMLAnexoType anexo = anexos->Get_Anexo(i);
                 if (anexo.Get_Id().contains(QLatin1String("pag")))
@@ -454,8 +445,7 @@ void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &ca
                 e->setText(c.second);
 
     if (!cargandoEmpresa() && empresas && empresas->RowCount() >= 2) {
-        if (Enlaces.LimpiarCambioEmpresa)
-            Enlaces.LimpiarCambioEmpresa();
+        m_form.partes().empresas().Mostrada().cambiada = false;
         if (empresas->cell(0, fila) != kNovaEmpresa) {
             if (validada)
                 validada->setText(validadaAntes);
@@ -469,18 +459,15 @@ void ComprobacionesPIC::VaciarDesglosesSolicitante()
     const ComponentRegistry &r = m_form.registry();
     for (const char *grid : {"dpc", "dcd2", "dmi", "dce"}) {
         const QString nombre = QString::fromLatin1(grid);
-        if (Enlaces.VaciarGrid)
-            Enlaces.VaciarGrid(nombre);
-        else if (GridData *g = r.gridData(nombre))
-            LimpiarGrid(*g);
+        m_form.partes().filasGrid().VaciarGrid(nombre);
     }
     for (const char *total : {"Imp2", "Imp3", "Imp6", "Imp9"})
         if (TPBEditEx *e = edit(r, QString::fromLatin1(total)))
             e->setText(QStringLiteral("0,00"));
-    for (const auto *op : {&Enlaces.CalcularPresupuesto, &Enlaces.SumarDesglosesSolicitante,
-                           &Enlaces.TotalesParticipantes})
-        if (*op)
-            (*op)();
+    PartePresupuesto &presupuesto = m_form.partes().presupuesto();
+    presupuesto.CalcularPresupuesto();
+    presupuesto.SumarDesglosesSolicitante();
+    presupuesto.TotalesParticipantes();
 }
 
 void ComprobacionesPIC::dadesmidaChange()
@@ -514,8 +501,7 @@ void ComprobacionesPIC::dadesmidaChange()
     TipoAnterior = nuevo;
     if (TPBEditEx *copia = edit(r, QStringLiteral("dadesmida2")))
         copia->setText(mida->currentText());
-    if (Enlaces.AplicarTipoEmpresa)
-        Enlaces.AplicarTipoEmpresa();
+    m_form.partes().codigo().AplicarTipoSolicitante();
     if (cambioDelUsuario && nuevo >= 0
         && !mida->currentText().contains(QLatin1String("organisme"), Qt::CaseInsensitive))
         for (const char *n : {"ep1", "ep2"})
@@ -569,8 +555,7 @@ void ComprobacionesPIC::dadestipusChange()
         if (boton)
             boton->setEnabled(acuerdo);
     }
-    if (Enlaces.AplicarTipoEmpresa)
-        Enlaces.AplicarTipoEmpresa();
+    m_form.partes().codigo().AplicarTipoSolicitante();
 }
 
 // ---- Installation on the form ----
@@ -798,8 +783,7 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
     });
     alCambiar(w("solemp"), [c, texto, poner](QWidget *) {
         poner("dadesnom", texto("solemp"));
-        if (c->Enlaces.TotalesParticipantes)
-            c->Enlaces.TotalesParticipantes();
+        c->form().partes().presupuesto().TotalesParticipantes();
     });
     alCambiar(w("solnif"), [texto, poner](QWidget *) { poner("dadesdni", texto("solnif")); });
     const auto unir = [&](const char *base, QList<const char *> destinos) {
@@ -851,6 +835,7 @@ ComprobacionesPIC &InstalarComprobaciones(TFPIC &form)
         return *ya;
     auto *c = new ComprobacionesPIC(form);
     instalarFormulario(*c);
+    form.partes().instalar<ParteComprobaciones>(*c);
     if (TFrame_empresas *frame = form.Frame_empresas1())
         instalarComprobacionesEmpresa(*frame, *c);
     return *c;

@@ -7,6 +7,7 @@
 #include "core/vverror.h"
 #include "form/comprobaciones.h"
 #include "form/comprobaciones_comun.h"
+#include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
 namespace vv::form {
@@ -196,10 +197,8 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     unir(QStringLiteral("fitxemprepresentant"), {"fitxemprepresentant", "fitxempsenyor"});
     cada({"indrecerca", "inddesen"}, [c](QWidget *x) {
         alCambiar(x, [c](QWidget *) {
-            if (c->Enlaces.SumarDesglosesParticipante)
-                c->Enlaces.SumarDesglosesParticipante();
-            if (c->Enlaces.CalcularPresupuesto)
-                c->Enlaces.CalcularPresupuesto();
+            c->form().partes().presupuesto().SumarDesglosesParticipante();
+            c->form().partes().presupuesto().CalcularPresupuesto();
         });
     });
     cada(numerados("accionista"), [r](QWidget *x) {

@@ -36,13 +36,13 @@ const QStringList &paginasSinValidar()
     return kPaginas;
 }
 
-ValidadorSolicitud::ValidadorSolicitud(TFPIC &form, GanchosValidacion ganchos)
-    : m_form(form), m_ganchos(std::move(ganchos))
+ValidadorSolicitud::ValidadorSolicitud(TFPIC &form) : m_form(form) {}
+
+ValidadorSolicitud::~ValidadorSolicitud() = default;
+
+void ValidadorSolicitud::ObligatoriosPagina(QWidget *pagina)
 {
-    if (!m_ganchos.obligatoriosPagina)
-        m_ganchos.obligatoriosPagina = [&form](QWidget *pagina) {
-            form.ValidarObligatorios(form.ObtenerControles(pagina));
-        };
+    m_form.ValidarObligatorios(m_form.ObtenerControles(pagina));
 }
 
 QString ValidadorSolicitud::texto(const char *nombre) const
@@ -85,7 +85,7 @@ void ValidadorSolicitud::ValidarSolicitud()
     adjunto();
 }
 
-void ValidadorSolicitud::obligatorios(QWidget *pagina) { m_ganchos.obligatoriosPagina(pagina); }
+void ValidadorSolicitud::obligatorios(QWidget *pagina) { ObligatoriosPagina(pagina); }
 
 void ValidadorSolicitud::ValidarPaginaSolicitud()
 {
@@ -167,7 +167,8 @@ void ValidadorSolicitud::participantes()
         if (nif != kNovaEmpresa && empresas->cell(2, r) == QLatin1String("No validada"))
             error(u("No s'ha validat l'entitat participant número ") + entreComillas(QString::number(r)),
                   "empresaspp");
-        else if (nif == kNovaEmpresa && r == empresas->Row() && m_form.FEmpresaCambiada)
+        else if (nif == kNovaEmpresa && r == empresas->Row()
+                 && m_form.partes().empresas().Mostrada().cambiada)
             error(u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes "
                     "dades."),
                   "empresaspp");
@@ -277,14 +278,27 @@ void ValidadorSolicitud::adjunto()
         error(QStringLiteral("El arxiu ") + ruta + u(" no es troba al directori de treball."), "ruta");
 }
 
-void ValidarSolicitud(TFPIC &form, const GanchosValidacion &ganchos)
+void ValidarSolicitud(TFPIC &form)
 {
-    ValidadorSolicitud(form, ganchos).ValidarSolicitud();
+    ValidadorSolicitud(form).ValidarSolicitud();
 }
+
+namespace {
+
+class ValidacionFormulario : public ParteValidacion {
+public:
+    explicit ValidacionFormulario(TFPIC &form) : m_form(form) {}
+    void ValidarSolicitud() override { form::ValidarSolicitud(m_form); }
+
+private:
+    TFPIC &m_form;
+};
+
+} // namespace
 
 void instalarValidacion(TFPIC &form)
 {
-    form.ganchos.ValidarSolicitud = [&form] { ValidarSolicitud(form); };
+    form.partes().adoptar<ParteValidacion>(std::make_unique<ValidacionFormulario>(form));
 }
 
 } // namespace vv::form

@@ -2,8 +2,10 @@
 #include "form/codigo.h"
 
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
+#include "core/reloj.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
@@ -138,6 +140,7 @@ protected:
     void SetUp() override
     {
         form.setHost(&host);
+        vvtest::instalarPartesInertes(form);
         instalarCodigo(form);
     }
     void abrir(const QString &estado = {}, const QString &codigo = {})
@@ -145,11 +148,18 @@ protected:
         guardarDocumento(QStringLiteral("Prova"), estado, codigo);
         form.AbrirSolicitud(QStringLiteral("Prova"));
     }
+    // Presents at day 43670.5 (23/07/2019 at noon).
     void presentar()
     {
-        GanchosPresentacion g;
-        g.reloj = [] { return 43670.5; };
-        GenerarSolicitud(form, g);
+        struct RelojFijo : Reloj {
+            Reloj *anterior = setReloj(this);
+            ~RelojFijo() override { setReloj(anterior); }
+            QDateTime ahora() const override
+            {
+                return QDateTime(QDate(1899, 12, 30).addDays(43670), QTime(12, 0));
+            }
+        } fijo;
+        GenerarSolicitud(form);
     }
 
     vvtest::TempProgramFolder carpeta;
@@ -434,7 +444,7 @@ TEST_P(TipoEmpresaTest, ApplicantTypeDecidesCapitalAndActivityCode)
     auto *pj1 = form.registry().get<TCheckBoxEx>(QStringLiteral("pj1"));
     pj1->setChecked(true);
 
-    AplicarTipoEmpresa(form);
+    AplicarTipoSolicitante(form);
 
     EXPECT_TRUE(pj1->isChecked());
     EXPECT_EQ(pj1->isEnabled(), c.pjLibres);
@@ -463,7 +473,7 @@ TEST(RespostaFormaJuridicaTest, ClickingTheLegalFormOfAnIntermediateBodyAppliesT
     auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
     mida->setItemIndex(mida->findText(QStringLiteral("organisme intermedi")));
     reg.get<TPBEditEx>(QStringLiteral("dadesmida2"))->setText(QStringLiteral("organisme intermedi"));
-    AplicarTipoEmpresa(form);
+    AplicarTipoSolicitante(form);
     auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
     auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
     auto *centro = reg.get<TPBEditEx>(QStringLiteral("dadesnom_2"));

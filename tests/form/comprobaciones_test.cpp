@@ -2,6 +2,7 @@
 
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/cp1252.h"
 #include "core/griddata.h"
@@ -55,8 +56,8 @@ protected:
     {
         TCrypto().encryptToFile(cp1252::encode(kList), folder.file(QStringLiteral("Llistats/cp.bd")));
         form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
         checks = &InstalarComprobaciones(*form);
-        checks->Enlaces.FAbriendoSolicitud = [this] { return abriendo; };
         if (!FocusController::forWidget(form.get()))
             new FocusController(form.get());
         form->show();
@@ -109,7 +110,32 @@ protected:
     vvtest::FakeDialogs dialogs;
     std::unique_ptr<TFPIC> form;
     ComprobacionesPIC *checks = nullptr;
-    bool abriendo = false;
+};
+
+// The company pages as the checks see them: the annexes given, the shown company's state kept.
+class EmpresasPrueba : public ParteEmpresas {
+public:
+    EmpresaMostrada &Mostrada() override { return mostrada; }
+    void CargarListaEmpresas() override {}
+    void AplicarTipoParticipante() override {}
+    void MostrarEmpresaSeleccionada() override {}
+    void GuardarEmpresa(bool) override {}
+    void CambioEmpresa(QWidget *) override {}
+    bool CargandoEmpresa() const override { return false; }
+    std::optional<FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override { return anexos; }
+
+    EmpresaMostrada mostrada;
+    std::optional<FicheroDatos::TXMLAnexosType> anexos;
+};
+
+// The budget as the checks see it: counts the recomputations.
+class PresupuestoPrueba : public PartePresupuesto {
+public:
+    void SumarDesglosesSolicitante() override {}
+    void SumarDesglosesParticipante() override {}
+    void TotalesParticipantes() override {}
+    void CalcularPresupuesto() override { ++calculos; }
+    int calculos = 0;
 };
 
 struct ExitCase {
@@ -370,9 +396,9 @@ TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated
         campo.Set_Nombre(QStringLiteral("fitxempdginiral"));
         campo.Set_Valor(QStringLiteral("01/01/2018"));
     }
-    int cleared = 0;
-    checks->Enlaces.Anexos = [&] { return std::optional<FicheroDatos::TXMLAnexosType>(anexos); };
-    checks->Enlaces.LimpiarCambioEmpresa = [&] { ++cleared; };
+    auto &companyPart = form->partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPrueba>());
+    companyPart.anexos = anexos;
+    companyPart.mostrada.cambiada = true;
     GridData *empresas = form->registry().gridData(QStringLiteral("empresaspp"));
     empresas->setRowCells(1, {QStringLiteral("B12345674"), QStringLiteral("EMPRESA"),
                               QStringLiteral("Validada")});
@@ -393,7 +419,7 @@ TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated
     EXPECT_EQ(edit("fitxempdginiral")->text(), QStringLiteral("15/03/2019"));
     EXPECT_EQ(edit("validada")->text(), QStringLiteral("SÍ"));
     EXPECT_EQ(empresas->cell(2, 1), QStringLiteral("Validada"));
-    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(companyPart.mostrada.cambiada); // the company-changed mark was cleared
 }
 
 TEST_F(FormFixture, ShortDescriptionIsRefusedWithoutHoldingTheFocus)
@@ -597,7 +623,7 @@ struct TypeFixture : FormFixture {
         dpc->setCell(0, 1, QStringLiteral("Persona"));
         edit("Imp2")->setText(QStringLiteral("1.000,00"));
         edit("dadestipus")->setText(QStringLiteral("Societat limitada"));
-        checks->Enlaces.CalcularPresupuesto = [this] { ++recomputed; };
+        form->partes().instalar<PartePresupuesto>(budget);
     }
     void choose(int index)
     {
@@ -607,7 +633,8 @@ struct TypeFixture : FormFixture {
     }
     TComboBoxExt *mida = nullptr;
     GridData *dpc = nullptr;
-    int recomputed = 0;
+    PresupuestoPrueba budget;
+    const int &recomputed = budget.calculos;
 };
 
 const QString kQuestion = QStringLiteral(
@@ -651,7 +678,7 @@ TEST_F(TypeFixture, ChangesAmongCompanySizesOrWhileOpeningAskNothing)
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
     EXPECT_EQ(checks->TipoAnterior, 0);
-    abriendo = true;
+    form->FAbriendoSolicitud = true;
     choose(4);
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
@@ -674,7 +701,7 @@ TEST_F(FormFixture, EnteringAnEmptyFieldShowsItsHelpUnlessADocumentIsBeingOpened
     edit("dadescp")->setFocus();
     settle();
     edit("dadesfac")->clear();
-    abriendo = true;
+    form->FAbriendoSolicitud = true;
     focus(edit("dadesfac")); // opening a document: no help
     EXPECT_EQ(dialogs.shown().size(), 1);
 }

@@ -1,6 +1,7 @@
 #include "form/tfpic.h"
 
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
@@ -113,6 +114,7 @@ protected:
         auto f = std::make_unique<TFPIC>();
         f->setHost(&host);
         f->setFormHost(&host);
+        vvtest::instalarPartesInertes(*f);
         return f;
     }
     std::unique_ptr<TFPIC> abrir(const QString &nombre)
@@ -488,12 +490,20 @@ TEST_F(TFPICTest, OpensPresentedDocumentsLockedAndOthersEditable)
             llamadas << que;
             abriendoSiempre = abriendoSiempre && f->FAbriendoSolicitud;
         };
-        f->ganchos.DeshabilitarCamposTipo = [&] { anota(QStringLiteral("Deshabilitar")); };
-        f->ganchos.BloquearFormulario = [&] { anota(QStringLiteral("Bloquear")); };
-        f->ganchos.MostrarCodigo = [&](const QString &k) { anota(QStringLiteral("MostrarCodigo ") + k); };
-        f->ganchos.MostrarCodigoSinBarras = [&](const QString &k) { anota(QStringLiteral("SinBarras ") + k); };
-        f->ganchos.LimpiarCodigo = [&] { anota(QStringLiteral("Limpiar")); };
-        f->ganchos.dadesmidaChange = [&] { anota(QStringLiteral("dadesmida")); };
+        struct Codigo : vvtest::CodigoInerte {
+            std::function<void(const QString &)> anota;
+            void DeshabilitarCamposTipo() override { anota(QStringLiteral("Deshabilitar")); }
+            void BloquearFormulario() override { anota(QStringLiteral("Bloquear")); }
+            void MostrarCodigo(const QString &k) override { anota(QStringLiteral("MostrarCodigo ") + k); }
+            void MostrarCodigoSinBarras(const QString &k) override { anota(QStringLiteral("SinBarras ") + k); }
+            void LimpiarCodigo() override { anota(QStringLiteral("Limpiar")); }
+        };
+        struct Comprobaciones : vvtest::ComprobacionesInertes {
+            std::function<void(const QString &)> anota;
+            void dadesmidaChange() override { anota(QStringLiteral("dadesmida")); }
+        };
+        f->partes().adoptar<ParteCodigo>(std::make_unique<Codigo>()).anota = anota;
+        f->partes().adoptar<ParteComprobaciones>(std::make_unique<Comprobaciones>()).anota = anota;
         f->AbrirSolicitud(nombre);
         EXPECT_EQ(llamadas, c.llamadas) << c.estado;
         EXPECT_TRUE(abriendoSiempre) << c.estado;
@@ -605,8 +615,14 @@ TEST_F(TFPICTest, RecomputesTheBreakdownTotalsFromTheLoadedGrids)
         "<fila><columna>b</columna><columna>D</columna><columna/><columna/><columna>234,50</columna><columna>2</columna></fila>"
         "<fila/></filas></tabla></tablas>")));
     auto f = nuevoFormulario();
-    int sumas = 0;
-    f->ganchos.SumarDesglosesSolicitante = [&] { ++sumas; };
+    struct Presupuesto : PartePresupuesto {
+        int sumas = 0;
+        void SumarDesglosesSolicitante() override { ++sumas; }
+        void SumarDesglosesParticipante() override {}
+        void TotalesParticipantes() override {}
+        void CalcularPresupuesto() override {}
+    };
+    const int &sumas = f->partes().adoptar<PartePresupuesto>(std::make_unique<Presupuesto>()).sumas;
     f->AbrirSolicitud(QStringLiteral("Totals"));
     EXPECT_EQ(control<TPBEditEx>(*f, "Imp3")->text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(control<TPBEditEx>(*f, "Imp6")->text(), QStringLiteral("0,00"));
@@ -737,7 +753,11 @@ TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
     anadirInstaladorFormulario([&](TFPIC &form, shell::TFPrincipal *principal) {
         ++instalados;
         EXPECT_EQ(principal, nullptr);
-        form.ganchos.ValidarSolicitud = [&] { ++instalados; };
+        struct Validacion : ParteValidacion {
+            int *instalados = nullptr;
+            void ValidarSolicitud() override { ++*instalados; }
+        };
+        form.partes().adoptar<ParteValidacion>(std::make_unique<Validacion>()).instalados = &instalados;
     });
     std::unique_ptr<TFPIC> a(CrearFPIC());
     std::unique_ptr<TFPIC> b(CrearFPIC());
@@ -753,6 +773,10 @@ TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
 
 TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
 {
+    anadirInstaladorFormulario([](TFPIC &form, shell::TFPrincipal *) { vvtest::instalarPartesInertes(form); });
+    struct Quitar {
+        ~Quitar() { quitarInstaladoresFormulario(); }
+    } quitar;
     auto servicios = crearServiciosFormulario();
     shell::OnlineRoute enLinea;
     shell::TFPrincipal principal(*servicios, enLinea);

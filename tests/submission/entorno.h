@@ -6,6 +6,7 @@
 
 #include "core/base64.h"
 #include "core/ini.h"
+#include "common/partesinertes.h"
 #include "core/solicitud.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
@@ -49,8 +50,13 @@ public:
     {
         setHost(&host);
         setFormHost(&formHost);
+        vvtest::instalarPartesInertes(*this);
         form::instalarCodigo(*this);
-        ganchos.MostrarErrorPresentacion = [this] { vv::submission::MostrarErrorPresentacion(*this); };
+        struct Envio : form::ParteEnvio {
+            form::TFPIC *form = nullptr;
+            void MostrarErrorPresentacion() override { vv::submission::MostrarErrorPresentacion(*form); }
+        };
+        partes().adoptar<form::ParteEnvio>(std::make_unique<Envio>()).form = this;
     }
     // The annex is made from the saved document: its stored code is kept.
     void GenerarPDFDefinitivo() override

@@ -1,0 +1,84 @@
+// The named parts of the application form: installed by their parts, loud when missing.
+#include "form/partes.h"
+
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/widgets/guard.h"
+#include "form/crearfpic.h"
+#include "form/partesformulario.h"
+#include "form/tfpic.h"
+
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+TEST(PartesFormularioTest, InstallingTheFormsPartsInstallsEveryInterface)
+{
+    TFPIC form;
+    EXPECT_EQ(form.partes().faltan().size(), 9);
+    instalarPartes(form);
+    EXPECT_EQ(form.partes().faltan(), QStringList());
+}
+
+TEST(PartesFormularioTest, TheRegisteredInstallerInstallsThemOnEveryNewForm)
+{
+    instalarPartesFormulario();
+    std::unique_ptr<TFPIC> form(CrearFPIC());
+    quitarInstaladoresFormulario();
+    EXPECT_EQ(form->partes().faltan(), QStringList());
+}
+
+TEST(PartesFormularioTest, AMissingPartFailsLoudly)
+{
+    vvtest::TempProgramFolder carpeta;
+    TFPIC form;
+    instalarPartes(form);
+    form.partes().quitar<ParteValidacion>();
+    EXPECT_EQ(form.partes().faltan(), QStringList{QStringLiteral("ParteValidacion")});
+    EXPECT_THROW(form.ValidarSolicitud(), ParteNoInstalada);
+    // From an action, the guard shows it instead of ending the program.
+    vvtest::FakePrompter prompts;
+    EXPECT_FALSE(ejecutarProtegido([&] { form.ValidarSolicitud(); }));
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("ParteValidacion")));
+
+    TFPIC sinPartes;
+    EXPECT_THROW(sinPartes.partes().empresas(), ParteNoInstalada);
+    EXPECT_THROW(sinPartes.GenerarPDFDefinitivo(), ParteNoInstalada);
+    EXPECT_THROW(sinPartes.AbrirSolicitud(QStringLiteral("Qualsevol")), std::exception);
+}
+
+TEST(PartesFormularioTest, ALaterInstallReplacesAProvisionalPart)
+{
+    struct Anexo : ParteAnexo {
+        int definitivos = 0;
+        std::unique_ptr<TXMLTFORMS> ConstruirFormularios(bool, const QString &) override { return nullptr; }
+        std::unique_ptr<TXMLTFORMS> ConstruirFormulariosSinCodigo(bool, const QString &) override { return nullptr; }
+        void GenerarPDF(bool, TXMLTFORMS *) override {}
+        void GenerarPDFDefinitivo() override { ++definitivos; }
+    };
+    vvtest::FakePrompter prompts;
+    TFPIC form;
+    instalarPartes(form);
+    form.GenerarPDFDefinitivo(); // the provisional annex: not available yet
+    EXPECT_EQ(prompts.texts().size(), 1);
+    Anexo &anexo = form.partes().adoptar<ParteAnexo>(std::make_unique<Anexo>());
+    form.GenerarPDFDefinitivo();
+    EXPECT_EQ(anexo.definitivos, 1);
+    EXPECT_EQ(prompts.texts().size(), 1);
+}
+
+TEST(PartesFormularioTest, TheFormOwnsItsGridsForTheRowDialogs)
+{
+    TFPIC form;
+    dialogs::PropietarioGrid &propietario = form;
+    EXPECT_EQ(propietario.GridPorNombre(QStringLiteral("dcd2")), form.grid(QStringLiteral("dcd2")));
+    EXPECT_NE(propietario.GridPorNombre(QStringLiteral("dcd2")), nullptr);
+    EXPECT_EQ(propietario.GridPorNombre(QStringLiteral("cap")), nullptr);
+    EXPECT_TRUE(propietario.EsSolicitante());
+}
+
+} // namespace
