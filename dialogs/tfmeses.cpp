@@ -1,6 +1,7 @@
 #include "dialogs/tfmeses.h"
 
 #include "core/griddata.h"
+#include "core/listas.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
@@ -50,7 +51,7 @@ protected:
 QList<std::pair<QString, QString>> leerListaPicker(const QByteArray &plain)
 {
     QList<std::pair<QString, QString>> rows;
-    for (const QString &line : lineasDeLista(plain)) {
+    for (const QString &line : lineasDeLista(plain, UltimaLinea::Cierre)) {
         const auto [key, label] = SepararTab2(line);
         rows.append({key + QLatin1Char(' '), label + QLatin1Char(' ')});
     }

@@ -8,7 +8,7 @@
 #include "core/widgets/gridview.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -292,7 +292,7 @@ QString textoCodigo(const QString &codigo) { return QStringLiteral("VEVERIVOV ")
 
 QString textoCodigoBarras(const QString &codigo)
 {
-    return shell::identidad::GetAplicacion() + QLatin1Char('-') + codigo;
+    return identidad::GetAplicacion() + QLatin1Char('-') + codigo;
 }
 
 namespace {
@@ -408,7 +408,7 @@ QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud)
 void Desbloquear(TFPIC &form)
 {
     const QString nombre = form.NombreSolicitud();
-    const QString fichero = shell::identidad::ficheroSolicitud(nombre);
+    const QString fichero = identidad::ficheroSolicitud(nombre);
     XmlDocument guardado = FicheroDatos::loadEncryptedDocument(fichero);
     DescartarCodigo(FicheroDatos::GetSolicitud(guardado));
     FicheroDatos::saveEncryptedDocument(guardado, fichero);

@@ -12,7 +12,7 @@
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "form/description.h"
 
 #include <QApplication>
@@ -450,7 +450,7 @@ void TFPIC::GuardarSolicitud()
     const QString hashAnterior = HashGuardado();
     TFSolicitud::GuardarSolicitud();
     try {
-        saveEncryptedDocument(Documento(), shell::identidad::ficheroSolicitud(NombreSolicitud()));
+        saveEncryptedDocument(Documento(), identidad::ficheroSolicitud(NombreSolicitud()));
     } catch (...) {
         // The file still holds the former contents: keep their digest, so that closing asks
         // the save question instead of dropping the changes.

@@ -12,7 +12,7 @@
 #include "core/widgets/builder.h"
 #include "form/tframe_base.h"
 #include "shell/acciones.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
 
@@ -194,7 +194,7 @@ bool TFSolicitud::AbrirSolicitud(const QString &nombre)
     setWindowTitle(Titulo());
     // Deciphered and parsed in memory: a plain copy beside the documents could be mistaken for
     // (or overwrite) a document, and would stay behind after a failure.
-    XmlDocument documento = loadEncryptedDocument(shell::identidad::ficheroSolicitud(nombre));
+    XmlDocument documento = loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
     m_documento = std::move(documento);
     TXMLSolicitudType raiz = GetSolicitud(m_documento);
     m_hashGuardado = raiz.Get_Cabecera().Get_Hash();

@@ -5,7 +5,7 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QFileInfo>
 #include <QScrollArea>
@@ -273,7 +273,7 @@ void ValidadorSolicitud::adjunto()
     QString nombre = ruta;
     nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
     nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString fichero = shell::identidad::carpetaSolicitud(m_form.NombreSolicitud()) + QLatin1Char('/') + nombre;
+    const QString fichero = identidad::carpetaSolicitud(m_form.NombreSolicitud()) + QLatin1Char('/') + nombre;
     if (nombre.isEmpty() || !QFileInfo(fichero).isFile())
         error(QStringLiteral("El arxiu ") + ruta + u(" no es troba al directori de treball."), "ruta");
 }

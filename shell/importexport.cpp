@@ -5,7 +5,7 @@
 #include "core/prompter.h"
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 #include "core/widgets/guard.h"

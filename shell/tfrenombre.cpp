@@ -2,7 +2,7 @@
 
 #include "core/programfolder.h"
 #include "core/prompter.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/nombresolicitud.h"
 #include "core/widgets/guard.h"
 

@@ -4,7 +4,7 @@
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/nombresolicitud.h"
 #include "core/widgets/guard.h"
 

@@ -6,7 +6,7 @@
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
 #include "shell/documentwindow.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tempdocumentwindow.h"

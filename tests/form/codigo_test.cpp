@@ -13,7 +13,7 @@
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,11 +58,11 @@ public:
     }
 };
 
-QString fichero(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+QString fichero(const QString &nombre) { return identidad::ficheroSolicitud(nombre); }
 
 void guardarDocumento(const QString &nombre, const QString &estado, const QString &codigo)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0"));
     fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);

@@ -14,7 +14,7 @@
 #include "form/formwiring.h"
 #include "form/partesformulario.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/panelwiring.h"
 #include "shell/tfprincipal.h"
 #include "shell/tupanel.h"
@@ -69,22 +69,22 @@ public:
     }
 };
 
-QString ruta(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+QString ruta(const QString &nombre) { return identidad::ficheroSolicitud(nombre); }
 
 void escribirCifrado(const QString &nombre, const QByteArray &plano)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     TCrypto().encryptToFile(plano, ruta(nombre));
 }
 
 // A document as the documents panel creates it, with its folder.
 void crearDocumento(const QString &nombre)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     saveEncryptedDocument(newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0")),
                           ruta(nombre));
-    QDir().mkpath(shell::identidad::carpetaSolicitud(nombre));
+    QDir().mkpath(identidad::carpetaSolicitud(nombre));
 }
 
 QByteArray plano(const QString &nombre) { return TCrypto().decryptFile(ruta(nombre)); }
@@ -327,13 +327,13 @@ TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
              f.resize(f.size() / 2);
          }},
         {"plain text", [](const QString &n) {
-             QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+             QDir().mkpath(identidad::GetRutaSolicitudes());
              QFile f(ruta(n));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("<?xml version=\"1.0\"?><solicitud/>");
          }},
         {"too short", [](const QString &n) {
-             QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+             QDir().mkpath(identidad::GetRutaSolicitudes());
              QFile f(ruta(n));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("abc");
@@ -376,7 +376,7 @@ TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
             EXPECT_EQ(control<TComboBoxExt>(*f, "dadesmida")->currentIndex(), -1);
         }
         EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
-        const QStringList resto = QDir(shell::identidad::GetRutaSolicitudes()).entryList(QDir::Files);
+        const QStringList resto = QDir(identidad::GetRutaSolicitudes()).entryList(QDir::Files);
         for (const QString &fichero : resto)
             EXPECT_FALSE(fichero.startsWith(QLatin1String("t_"))) << c.cas;
     }

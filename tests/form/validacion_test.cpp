@@ -11,7 +11,7 @@
 #include "core/widgets/controls.h"
 #include "form/crearfpic.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/principal_fakes.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
@@ -63,11 +63,11 @@ public:
 
 void guardarDocumento(const QString &nombre)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0"));
     fd::updateHash(fd::GetSolicitud(doc));
-    fd::saveEncryptedDocument(doc, shell::identidad::ficheroSolicitud(nombre));
+    fd::saveEncryptedDocument(doc, identidad::ficheroSolicitud(nombre));
 }
 
 const QString kCapitalBuit = u("El camp \"distribució de capital\" no pot estar buit.");
