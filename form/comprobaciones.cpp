@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/mensajes.h"
+#include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/textutil.h"
@@ -388,18 +389,10 @@ bool ComprobacionesPIC::cargandoEmpresa() const { return m_form.partes().empresa
 
 void ComprobacionesPIC::irAControl(QWidget *control) const { irA(control); }
 
-double ComprobacionesPIC::sumaCapital() const
+qint64 ComprobacionesPIC::sumaCapital() const
 {
     const GridData *grid = m_form.registry().gridData(QStringLiteral("GridCapital"));
-    if (!grid)
-        return 0;
-    double suma = 0;
-    for (int r = 1; r < grid->RowCount(); ++r) {
-        const QString celda = grid->cell(3, r);
-        if (!celda.isEmpty())
-            suma += StrToImporte(celda);
-    }
-    return suma > 0 ? StrToImporte(NumeroATexto(suma)) : 0;
+    return grid ? TotalParticipacion(*grid) : 0;
 }
 
 void ComprobacionesPIC::calcularDuracion() const
@@ -734,13 +727,13 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
         });
         // Also for an empty field: the capital grid may already exceed the whole.
         alSalir(x, [c](QWidget *s) {
-            double suma = 0;
+            qint64 suma = 0;
             try {
                 suma = c->sumaCapital();
             } catch (const VvError &) {
                 return;
             }
-            if (suma > 100)
+            if (suma > kParticipacionCompleta)
                 rechazar(*c, s, kParticipacion);
         });
     });

@@ -49,7 +49,8 @@ public:
     bool abriendo() const;
     bool cargandoEmpresa() const;
     void irAControl(QWidget *control) const;
-    double sumaCapital() const;
+    // The participation total of `GridCapital` in hundredths of a percent.
+    qint64 sumaCapital() const;
     void calcularDuracion() const;
     // Writes project-wide values into every company annex and the company pages, keeping the
     // shown company's validation state.

@@ -1,5 +1,6 @@
 // The field checks of the company pages: same pattern as the form's, with the pages' own fields,
 // limits and help sizes.
+#include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/textutil.h"
 #include "core/tfuncion.h"
@@ -131,17 +132,17 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             if (!vPorcentaje(t, codigo))
                 return mensaje(codigo);
             t = ImporteATexto(TextoAImporte(t));
-            double suma = 0;
+            qint64 suma = 0;
             for (const QString &n : participaciones) {
                 const QString v = edit(*r, n) == campo ? t : texto(r, n);
                 if (!v.isEmpty())
                     try {
-                        suma += TextoAImporte(v);
+                        suma = SumarCentimos(suma, TextoACentimos(v));
                     } catch (const VvError &) {
                         // A share that is no number adds nothing; its own check reports it.
                     }
             }
-            return suma > 100 ? kCapitalExcedido : QString();
+            return suma > kParticipacionCompleta ? kCapitalExcedido : QString();
         });
     });
     TPBEditEx *mes = edit(*r, QStringLiteral("fmesf"));

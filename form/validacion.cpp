@@ -1,6 +1,7 @@
 #include "form/validacion.h"
 
 #include "core/griddata.h"
+#include "core/presupuesto.h"
 #include "core/textutil.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
@@ -112,7 +113,7 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
             error(QStringLiteral("El camp ") + entreComillas(u("distribució de capital"))
                       + QStringLiteral(" no pot estar buit."),
                   "GridCapital");
-        else if (SumaCapital() != 100.0)
+        else if (!capital || TotalParticipacion(*capital) != kParticipacionCompleta)
             error(u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el "
                     "100% de participació."),
                   "GridCapital");
@@ -143,18 +144,7 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
 double ValidadorSolicitud::SumaCapital() const
 {
     const GridData *capital = m_form.registry().gridData(QStringLiteral("GridCapital"));
-    if (!capital)
-        return 0.0;
-    double suma = 0.0;
-    for (int r = 1; r < capital->RowCount(); ++r) {
-        const QString c = capital->cell(3, r);
-        if (!c.isEmpty())
-            suma += TextoAImporte(c);
-    }
-    if (!(suma > 0.0))
-        return 0.0;
-    // Fifteen significant digits, so that 33,33 + 33,33 + 33,34 is exactly 100.
-    return QString::number(suma, 'g', 15).toDouble();
+    return capital ? double(TotalParticipacion(*capital)) / 100.0 : 0.0;
 }
 
 void ValidadorSolicitud::participantes()

@@ -33,7 +33,7 @@ public:
     void ValidarPaginaSolicitud();
     // The rules of the page "Empresa" (capital distribution, number of participants, budget).
     void ValidarPaginaEmpresa();
-    // Total of the "% Participació" column of `GridCapital`, to 15 significant digits; 0 when
+    // Total of the "% Participació" column of `GridCapital` (TotalParticipacion); 0 when
     // the total is not positive.
     double SumaCapital() const;
 
