@@ -132,6 +132,14 @@ bool admiteTecla(Teclas modo, QChar c, const QString &texto)
     return modo == Teclas::Importe && c == u',' && !texto.contains(u',');
 }
 
+void importeAlEntrar(QWidget *w)
+{
+    alEntrar(w, [](QWidget *s) {
+        auto *e = static_cast<TPBEditEx *>(s);
+        e->setText(LimpiarImporte(e->text()));
+    });
+}
+
 void filtrarTeclas(QWidget *w, Teclas modo)
 {
     if (w)
@@ -656,10 +664,7 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
                                                 "dadgnemp"};
     cada(editables, [&](QWidget *x) {
         ayuda(x);
-        alEntrar(x, [](QWidget *s) {
-            auto *e = static_cast<TPBEditEx *>(s);
-            e->setText(LimpiarImporte(e->text()));
-        });
+        importeAlEntrar(x);
     });
 
     // Exit checks.

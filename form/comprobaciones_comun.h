@@ -31,6 +31,9 @@ void filtrarTeclas(QWidget *w, Teclas modo);
 // Whether the typed character passes the filter, given the text it is typed into.
 bool admiteTecla(Teclas modo, QChar c, const QString &texto);
 
+// An amount edit shows its plain number while edited (LimpiarImporte on entering).
+void importeAlEntrar(QWidget *w);
+
 // Memo kept to its first `lineas` lines; Enter inserts no line once it holds exactly that many.
 void limitarLineas(QWidget *memo, int lineas);
 

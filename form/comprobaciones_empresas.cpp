@@ -70,12 +70,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
                 if (!c->abriendo())
                     mostrarAyudaCampo(s, TamanoAyudaEmpresa);
             });
-    cada(importes, [](QWidget *x) {
-        alEntrar(x, [](QWidget *s) {
-            auto *e = static_cast<TPBEditEx *>(s);
-            e->setText(LimpiarImporte(e->text()));
-        });
-    });
+    cada(importes, importeAlEntrar);
 
     // Exit checks.
     comprobarContacto(*r, {"fitxemnif",
