@@ -213,7 +213,7 @@ void TFPIC::FormCreate()
         auto *atajo = new QShortcut(teclas, this);
         atajo->setContext(Qt::WidgetWithChildrenShortcut);
         connect(atajo, &QShortcut::activated, this,
-                [this, paso = paso] { shell::ejecutarProtegido([&] { PasarPagina(paso); }); });
+                [this, paso = paso] { ejecutarProtegido([&] { PasarPagina(paso); }); });
     }
     conectarRuedas();
     // After the participants page's splitter moves, its upper box goes back to the top.

@@ -57,7 +57,7 @@ QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto)
 template <class F>
 auto protegido(F f)
 {
-    return [f] { shell::ejecutarProtegido(f); };
+    return [f] { ejecutarProtegido(f); };
 }
 
 } // namespace

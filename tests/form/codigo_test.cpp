@@ -518,16 +518,24 @@ TEST(RespostaAnimLucreTest, OnlyTheUsersChangeOfTheApplicantTypeClearsTheProfitA
     auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
     auto *ep1 = reg.get<TCheckBoxEx>(QStringLiteral("ep1"));
     mida->setItemIndex(1);
-    form.ganchos.dadesmidaChange();
+    form.partes().comprobaciones().dadesmidaChange();
     ep1->setChecked(true);
     form.GuardarSolicitud();
 
     form.AbrirSolicitud(QStringLiteral("Lucre"));
     EXPECT_TRUE(ep1->isChecked()) << "opening";
     EXPECT_TRUE(ep1->isEnabled());
-    GanchosPresentacion g;
-    g.reloj = [] { return 43670.5; };
-    GenerarSolicitud(form, g);
+    {
+        struct RelojFijo : Reloj {
+            Reloj *anterior = setReloj(this);
+            ~RelojFijo() override { setReloj(anterior); }
+            QDateTime ahora() const override
+            {
+                return QDateTime(QDate(1899, 12, 30).addDays(43670), QTime(12, 0));
+            }
+        } fijo;
+        GenerarSolicitud(form);
+    }
     Desbloquear(form);
     EXPECT_TRUE(ep1->isChecked()) << "unlocking";
     EXPECT_TRUE(form.SinCambios());

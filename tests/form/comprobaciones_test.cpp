@@ -364,7 +364,7 @@ TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
     const FicheroDatos::TXMLCampoType copia = anexos.Add().Get_Datos_anexo().Get_Campos().Add();
     copia.Set_Nombre(QStringLiteral("fitxempdgfinral"));
     copia.Set_Valor(QStringLiteral("01/03/2019"));
-    checks->Enlaces.Anexos = [&] { return std::optional<FicheroDatos::TXMLAnexosType>(anexos); };
+    form->partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPrueba>()).anexos = anexos;
     for (const auto &[campo, fecha] : std::initializer_list<std::pair<const char *, const char *>>{
              {"dginiral", "01/04/2019"}, {"dgfinral", "01/06/2017"}, {"dginiral", "01/01/2017"},
              {"dginiral", "01/01/2020"}}) {

@@ -18,7 +18,7 @@ namespace {
 TEST(PartesFormularioTest, InstallingTheFormsPartsInstallsEveryInterface)
 {
     TFPIC form;
-    EXPECT_EQ(form.partes().faltan().size(), 9);
+    EXPECT_EQ(form.partes().faltan().size(), 8);
     instalarPartes(form);
     EXPECT_EQ(form.partes().faltan(), QStringList());
 }
@@ -47,27 +47,24 @@ TEST(PartesFormularioTest, AMissingPartFailsLoudly)
 
     TFPIC sinPartes;
     EXPECT_THROW(sinPartes.partes().empresas(), ParteNoInstalada);
-    EXPECT_THROW(sinPartes.GenerarPDFDefinitivo(), ParteNoInstalada);
+    EXPECT_THROW(sinPartes.LimpiarCodigo(), ParteNoInstalada);
     EXPECT_THROW(sinPartes.AbrirSolicitud(QStringLiteral("Qualsevol")), std::exception);
 }
 
 TEST(PartesFormularioTest, ALaterInstallReplacesAProvisionalPart)
 {
-    struct Anexo : ParteAnexo {
-        int definitivos = 0;
-        std::unique_ptr<TXMLTFORMS> ConstruirFormularios(bool, const QString &) override { return nullptr; }
-        std::unique_ptr<TXMLTFORMS> ConstruirFormulariosSinCodigo(bool, const QString &) override { return nullptr; }
-        void GenerarPDF(bool, TXMLTFORMS *) override {}
-        void GenerarPDFDefinitivo() override { ++definitivos; }
+    struct Envio : ParteEnvio {
+        int informes = 0;
+        void MostrarErrorPresentacion() override { ++informes; }
     };
     vvtest::FakePrompter prompts;
     TFPIC form;
     instalarPartes(form);
-    form.GenerarPDFDefinitivo(); // the provisional annex: not available yet
+    form.MostrarErrorPresentacion(); // the provisional route: not available yet
     EXPECT_EQ(prompts.texts().size(), 1);
-    Anexo &anexo = form.partes().adoptar<ParteAnexo>(std::make_unique<Anexo>());
-    form.GenerarPDFDefinitivo();
-    EXPECT_EQ(anexo.definitivos, 1);
+    Envio &envio = form.partes().adoptar<ParteEnvio>(std::make_unique<Envio>());
+    form.MostrarErrorPresentacion();
+    EXPECT_EQ(envio.informes, 1);
     EXPECT_EQ(prompts.texts().size(), 1);
 }
 

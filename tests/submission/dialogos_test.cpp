@@ -9,7 +9,7 @@
 #include "core/solicitud.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "submission/envio.h"
 
 #include <QAction>

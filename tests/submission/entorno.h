@@ -10,7 +10,7 @@
 #include "core/solicitud.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "submission/dialogos.h"
 #include "submission/envio.h"
 
@@ -63,7 +63,7 @@ public:
     {
         ++anexos;
         XmlDocument d = FicheroDatos::loadEncryptedDocument(
-            shell::identidad::ficheroSolicitud(NombreSolicitud()));
+            identidad::ficheroSolicitud(NombreSolicitud()));
         codigoGuardado = FicheroDatos::GetSolicitud(d).Get_Cabecera().Get_CodigoZEVEZ();
     }
     int anexos = 0;
@@ -124,11 +124,11 @@ inline void escribirAjustes(const Ajustes &a)
     writeSettings(doc);
 }
 
-inline QString fichero() { return shell::identidad::ficheroSolicitud(QStringLiteral("Prova")); }
+inline QString fichero() { return identidad::ficheroSolicitud(QStringLiteral("Prova")); }
 
 inline void guardarDocumento()
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("1.0"));
     fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
     fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();
