@@ -5,10 +5,10 @@
 #include "core/solicitud.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/crearfpic.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/tfacrobat.h"
 #include "shell/tfjava.h"
 
@@ -59,12 +59,12 @@ public:
 
     QList<ComponenteFormulario> componentes() const override
     {
-        using form::Kind;
+        using vv::Kind;
         using Tipo = ComponenteFormulario::Tipo;
         QList<ComponenteFormulario> r;
-        const form::ComponentRegistry &reg = m_form.registry();
+        const vv::ComponentRegistry &reg = m_form.registry();
         for (QObject *o : reg.components()) {
-            const form::ControlDesc *d = reg.description(o->objectName());
+            const vv::ControlDesc *d = reg.description(o->objectName());
             if (!d)
                 continue;
             ComponenteFormulario c;
@@ -115,7 +115,7 @@ void borrarCopias()
 {
     for (const QString &p : plantillasComprobadas())
         QFile::remove(programPath(QStringLiteral("Plantillas/") + p + QStringLiteral(".xml")));
-    QFile::remove(programPath(shell::identidad::GetDirListados() + QStringLiteral("barras.jpg")));
+    QFile::remove(programPath(identidad::GetDirListados() + QStringLiteral("barras.jpg")));
     QFile::remove(programPath(QStringLiteral("Plantillas/PlantillaBorrador.xml")));
 }
 

@@ -10,7 +10,7 @@
 #include "core/vverror.h"
 #include "core/xmltree.h"
 #include "form/description.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -280,8 +280,8 @@ void Relleno::empresas(TXMLTFORMS &paquete)
     const XmlElement *anexos = hijo(hijo(m_form.solicitud(), "datos"), "anexos");
     if (!anexos)
         return;
-    const form::OwnerDesc &marco = form::companyPages();
-    const form::ControlDesc *soltip = marco.find(QStringLiteral("fitxempsoltip"));
+    const vv::OwnerDesc &marco = form::companyPages();
+    const vv::ControlDesc *soltip = marco.find(QStringLiteral("fitxempsoltip"));
     const QList<XmlElement *> lista = anexos->elements(QStringLiteral("anexo"));
     for (int k = 0; k < lista.size(); ++k) {
         const XmlElement *anexo = lista[k];
@@ -328,7 +328,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         for (const XmlElement *campo : campos) {
             const QString n = textoHijo(campo, "nombre"), v = textoHijo(campo, "valor");
             const QByteArray m = marca(n);
-            const form::ControlDesc *d = marco.find(n);
+            const vv::ControlDesc *d = marco.find(n);
             if (n == QLatin1String("fitxempsoltip")) {
                 QString item;
                 if (!v.isEmpty()) {
@@ -340,13 +340,13 @@ void Relleno::empresas(TXMLTFORMS &paquete)
                     item = soltip->items[*i];
                 }
                 pagina.replace(m, cp1252::encode(item));
-            } else if (d && d->kind == form::Kind::Check) {
+            } else if (d && d->kind == vv::Kind::Check) {
                 pagina.replace(m, valorPagina(v));
                 if (n == QLatin1String("fsol2") && v == QLatin1String("S"))
                     fsol2 = true;
                 if (n == QLatin1String("fsol4_2") && v == QLatin1String("S"))
                     fsol4_2 = true;
-            } else if (d && d->kind == form::Kind::Memo) {
+            } else if (d && d->kind == vv::Kind::Memo) {
                 // A company memo is shown as the applicant's are: one paragraph per line.
                 if (!ExtraerParrafo(m, pagina).isEmpty())
                     RellenarLineas(v, m, pagina);
@@ -388,7 +388,7 @@ void Relleno::informe(TXMLTFORMS &paquete)
         return;
     // Only a file of the document's own folder is packed, whatever folders the stored name holds.
     const QString nombre = QFileInfo(QString(ruta->texto).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    const QString fichero = shell::identidad::carpetaSolicitud(m_form.nombreSolicitud()) + QLatin1Char('/') + nombre;
+    const QString fichero = identidad::carpetaSolicitud(m_form.nombreSolicitud()) + QLatin1Char('/') + nombre;
     paquete.anadirAnexo(nombre, FicheroZlibB64(fichero), 3);
 }
 
@@ -408,7 +408,7 @@ std::unique_ptr<TXMLTFORMS> Relleno::ejecutar()
     auto paquete = std::make_unique<TXMLTFORMS>();
     if (m_conBarras && !m_borrador) {
         QImage imagen(300, 37, QImage::Format_RGB32);
-        CodBarras128(imagen, shell::identidad::GetAplicacion() + QLatin1Char('-') + codigoCabecera());
+        CodBarras128(imagen, identidad::GetAplicacion() + QLatin1Char('-') + codigoCabecera());
         p.pag1 = IncrustarImagen(p.pag1, QStringLiteral("codigobarras.jpg"), imagen);
     }
     for (const QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})

@@ -4,6 +4,7 @@
 #include "annex/tforms.h"
 #include "core/cp1252.h"
 #include "core/fileutil.h"
+#include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/prompter.h"
 #include "core/vverror.h"
@@ -216,7 +217,7 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
 
         ParametrosJava p;
         p.carpetaJava = J;
-        p.memoria = opcionMemoria(form::MemoriaFisicaKB());
+        p.memoria = opcionMemoria(MemoriaFisicaKB());
         p.base = base;
         p.fusionado = fusionado;
         p.salida = salida;

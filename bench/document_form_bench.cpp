@@ -6,7 +6,7 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,10 +28,10 @@ constexpr int kFilas = 200;
 // Writes the document through a form: 20 grids of 200 rows, the fields filled.
 void prepararDocumento()
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     saveEncryptedDocument(newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0")),
-                          shell::identidad::ficheroSolicitud(kNombre));
+                          identidad::ficheroSolicitud(kNombre));
     TFPIC form;
     form.AbrirSolicitud(kNombre);
     for (QWidget *w : form.registry().dataControls())

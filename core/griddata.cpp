@@ -1,5 +1,7 @@
 #include "core/griddata.h"
 
+#include "core/presupuesto.h"
+
 #include "core/cp1252.h"
 #include "core/textutil.h"
 #include "core/vverror.h"
@@ -462,13 +464,7 @@ void EliminarFilasPorValor(GridData &grid, const QString &value, int col)
 
 QString TotalColumna(const GridData &grid, int col)
 {
-    double sum = 0.0;
-    for (int r = 1; r < grid.RowCount(); ++r) {
-        const QString t = grid.cell(col, r);
-        if (!t.isEmpty())
-            sum += TextoAImporte(t); // VvError("1001") on anything but an amount
-    }
-    return ImporteATexto(sum);
+    return CentimosATexto(TotalColumnaCentimos(grid, col)); // VvError("1001") on a non-amount
 }
 
 void LimpiarGrid(GridData &grid)

@@ -311,6 +311,37 @@ QString ImporteATexto(double valor)
     return signo + agrupar(entero) + QLatin1Char(',') + QString::fromLatin1(decimales);
 }
 
+std::optional<qint64> ImporteACentimos(double valor)
+{
+    // Well beyond the largest amount, yet far from overflowing the digit handling below.
+    if (!std::isfinite(valor) || std::fabs(valor) > 1e17)
+        return std::nullopt;
+    const QString texto = ImporteATexto(valor);
+    qint64 centimos = 0;
+    for (const QChar c : texto)
+        if (esDigito(c))
+            centimos = centimos * 10 + (c.unicode() - '0');
+    if (centimos > kCentimosMaximos)
+        return std::nullopt;
+    return texto.startsWith(QLatin1Char('-')) ? -centimos : centimos;
+}
+
+qint64 TextoACentimos(const QString &texto)
+{
+    const auto centimos = ImporteACentimos(TextoAImporte(texto));
+    if (!centimos)
+        throw VvError(kErrorNumero);
+    return *centimos;
+}
+
+QString CentimosATexto(qint64 centimos)
+{
+    const quint64 magnitud = centimos < 0 ? quint64(0) - quint64(centimos) : quint64(centimos);
+    const QString decimales = QStringLiteral("%1").arg(magnitud % 100, 2, 10, QLatin1Char('0'));
+    const QString texto = agrupar(std::to_string(magnitud / 100)) + QLatin1Char(',') + decimales;
+    return centimos < 0 ? QLatin1Char('-') + texto : texto;
+}
+
 QString EnteroATexto(qint64 valor)
 {
     const quint64 magnitud = valor < 0 ? quint64(0) - quint64(valor) : quint64(valor);

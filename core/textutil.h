@@ -52,6 +52,17 @@ QString NumeroATexto(double valor);
 // Amount text: "." thousands, "," and two decimals; 0 -> "0,00", -1234.5 -> "-1.234,50".
 // The value is taken to 15 significant digits, then rounded to cents half away from zero.
 QString ImporteATexto(double valor);
+// The largest amount the system holds, in cents (9.999.999.999.999.999,99): far above any
+// field's length, and a sum of a million of them still fits in 64 bits. Amounts keep 15
+// significant digits, as every conversion takes them.
+inline constexpr qint64 kCentimosMaximos = 999'999'999'999'999'999;
+// The value in cents, rounded as ImporteATexto rounds; nothing when the value is not finite or
+// its cents exceed kCentimosMaximos.
+std::optional<qint64> ImporteACentimos(double valor);
+// The cents of an amount text; throws VvError("1001") when the text is no amount or too large.
+qint64 TextoACentimos(const QString &texto);
+// Amount text of a number of cents, exactly: 123450 -> "1.234,50".
+QString CentimosATexto(qint64 centimos);
 // Whole number with "." grouping: 1234567 -> "1.234.567".
 QString EnteroATexto(qint64 valor);
 // "0" prepended up to `longitud` characters; a longer text or the empty text is returned as is.

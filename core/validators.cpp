@@ -106,7 +106,8 @@ bool importeNoNegativo(QString &texto, QString &codigo, const char *error)
     } catch (const VvError &) {
         return fallo(codigo, error);
     }
-    if (valor < 0)
+    // Beyond the largest amount (or not finite) is no amount: it would never round to cents.
+    if (valor < 0 || !ImporteACentimos(valor))
         return fallo(codigo, error);
     valor = std::nearbyint(valor / 0.01) * 0.01;
     texto = ImporteATexto(valor);

@@ -1,6 +1,6 @@
 #include "dialogs/busquedamunicipio.h"
 
-#include "core/cp1252.h"
+#include "core/listas.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
@@ -21,21 +21,10 @@ constexpr int kReadAttempts = 3;
 
 } // namespace
 
-QStringList lineasDeLista(const QByteArray &plain)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = cp1252::decode(plain).split(lineEnd);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the final line break
-    if (lines.size() <= 2)
-        return {};
-    return lines.mid(1, lines.size() - 2);
-}
-
 QList<FilaMunicipio> leerCodigosPostales(const QByteArray &plain)
 {
     QList<FilaMunicipio> filas;
-    for (const QString &line : lineasDeLista(plain)) {
+    for (const QString &line : lineasDeLista(plain, UltimaLinea::Cierre)) {
         const auto parts = SepararTab3(line);
         filas.append({parts[0], parts[1], parts[2]});
     }

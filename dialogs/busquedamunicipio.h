@@ -19,11 +19,6 @@ struct FilaMunicipio {
     bool operator==(const FilaMunicipio &) const = default;
 };
 
-// The data lines of a shipped list: its plain Windows-1252 content split at line ends (CR LF,
-// or a bare LF or CR), without the heading (line 1) and without the last line, which these
-// lists keep as a trailer. A final line break adds no empty line.
-QStringList lineasDeLista(const QByteArray &plain);
-
 // The rows of the postal-code list, in file order.
 QList<FilaMunicipio> leerCodigosPostales(const QByteArray &plain);
 

@@ -1,5 +1,6 @@
 #include "dialogs/codigosactividad.h"
 
+#include "core/listas.h"
 #include "core/griddata.h"
 #include "core/textutil.h"
 #include "dialogs/busquedamunicipio.h"
@@ -87,7 +88,7 @@ int LineasActividad(const QString &texto, int anchoGrid, int anchoPrimeraColumna
 QList<FilaCodiSic> LeerCodisSIC(const QByteArray &plain)
 {
     QList<FilaCodiSic> filas;
-    for (const QString &linea : lineasDeLista(plain)) {
+    for (const QString &linea : lineasDeLista(plain, UltimaLinea::Cierre)) {
         const auto [codigo, descripcion] = SepararTab2(linea);
         filas.append({codigo, descripcion, DividirCodigo(codigo)});
     }

@@ -2,6 +2,7 @@
 
 #include "core/programfolder.h"
 #include "core/widgets/dialogfactory.h"
+#include "core/widgets/guard.h"
 
 #include <QAction>
 #include <QFile>
@@ -63,7 +64,7 @@ TFAyuda00::TFAyuda00(QWidget *owner)
     ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Action1 = new QAction(QStringLiteral("Accepta"), this);
     Action1->setObjectName(QStringLiteral("Action1"));
-    connect(Action1, &QAction::triggered, this, &TFAyuda00::Action1Execute);
+    connect(Action1, &QAction::triggered, this, protegido(this, &TFAyuda00::Action1Execute));
     ActionToolBar1->addAction(Action1);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "dialogs/tfbarraespera.h"
+#include "core/widgets/guard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -180,7 +181,7 @@ TFBarraEspera::TFBarraEspera(QWidget *owner)
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kFramePause);
-    connect(m_timer, &QTimer::timeout, this, &TFBarraEspera::fotograma);
+    connect(m_timer, &QTimer::timeout, this, protegido(this, &TFBarraEspera::fotograma));
 }
 
 TFBarraEspera::~TFBarraEspera()

@@ -1,6 +1,7 @@
 #include "dialogs/tfmeses.h"
 
 #include "core/griddata.h"
+#include "core/listas.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/tcrypto.h"
@@ -8,6 +9,8 @@
 #include "core/vverror.h"
 #include "core/widgets/gridview.h"
 #include "dialogs/busquedamunicipio.h"
+#include "core/widgets/guard.h"
+#include "dialogs/barraaceptar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -47,7 +50,7 @@ protected:
 QList<std::pair<QString, QString>> leerListaPicker(const QByteArray &plain)
 {
     QList<std::pair<QString, QString>> rows;
-    for (const QString &line : lineasDeLista(plain)) {
+    for (const QString &line : lineasDeLista(plain, UltimaLinea::Cierre)) {
         const auto [key, label] = SepararTab2(line);
         rows.append({key + QLatin1Char(' '), label + QLatin1Char(' ')});
     }
@@ -72,27 +75,16 @@ TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
     vistaGrid->setMinimumWidth(142 + 24);
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, &TFMeses::aceptarExecute);
-    connect(vistaGrid, &GridView::enterPressed, this, &TFMeses::aceptarExecute);
+    connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFMeses::aceptarExecute));
+    connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFMeses::aceptarExecute));
 
-    aceptar = new QAction(QStringLiteral("Accepta"), this);
-    aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, &TFMeses::aceptarExecute);
-    cancelar = new QAction(QStringLiteral("Cancel·la"), this);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, &TFMeses::cancelarExecute);
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(aceptar);
-    bar->addAction(cancelar);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bar);
-    buttons->addStretch();
+    const BarraAceptarCancelar barra =
+        crearBarraAceptarCancelar(*this, [this] { aceptarExecute(); }, [this] { cancelarExecute(); });
+    aceptar = barra.aceptar;
+    cancelar = barra.cancelar;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(vistaGrid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(barra.layout);
 }
 
 void TFMeses::cargarDatosMeses()

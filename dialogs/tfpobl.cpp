@@ -2,6 +2,8 @@
 
 #include "core/griddata.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/guard.h"
+#include "dialogs/barraaceptar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,41 +63,28 @@ TFpobl::TFpobl(QWidget *parent) : QDialog(parent)
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
     vistaGrid->setMinimumWidth(88 + 197 + 117 + 24);
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, &TFpobl::aceptarExecute);
-    connect(vistaGrid, &GridView::enterPressed, this, &TFpobl::aceptarExecute);
+    connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFpobl::aceptarExecute));
+    connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFpobl::aceptarExecute));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, &TFpobl::busqueda);
+    connect(Edit1, &QLineEdit::textChanged, this, protegido(this, &TFpobl::busqueda));
     auto *label = new QLabel(QStringLiteral("Municipi:"), this);
     label->setBuddy(Edit1);
 
-    aceptar = new QAction(QStringLiteral("Accepta"), this);
-    aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, &TFpobl::aceptarExecute);
-    cancelar = new QAction(QStringLiteral("Cancel·la"), this);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, &TFpobl::cancelarExecute);
-    auto *barAceptar = new QToolBar(this);
-    barAceptar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barAceptar->addAction(aceptar);
-    auto *barCancelar = new QToolBar(this);
-    barCancelar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barCancelar->addAction(cancelar);
+    const BarraAceptarCancelar barra =
+        crearBarraAceptarCancelar(*this, [this] { aceptarExecute(); }, [this] { cancelarExecute(); });
+    aceptar = barra.aceptar;
+    cancelar = barra.cancelar;
 
     auto *search = new QHBoxLayout;
     search->addWidget(label);
     search->addWidget(Edit1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(barAceptar);
-    buttons->addWidget(barCancelar);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(vistaGrid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(barra.layout);
     resize(460, 300);
 }
 

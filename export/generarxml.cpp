@@ -575,9 +575,9 @@ const QSet<QString> &camposEmpresa()
 {
     static const QSet<QString> nombres = [] {
         QSet<QString> s;
-        for (const form::PageDesc &page : form::companyPages().pages)
-            for (const form::ControlDesc &d : page.controls)
-                if (d.isDataControl() || d.kind == form::Kind::PlainEdit)
+        for (const vv::PageDesc &page : form::companyPages().pages)
+            for (const vv::ControlDesc &d : page.controls)
+                if (d.isDataControl() || d.kind == vv::Kind::PlainEdit)
                     s.insert(d.name.toLower());
         return s;
     }();

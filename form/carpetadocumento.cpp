@@ -1,7 +1,7 @@
 #include "form/carpetadocumento.h"
 
+#include "core/identidad.h"
 #include "core/solicitud.h"
-#include "shell/identidad.h"
 #include "shell/nombresolicitud.h"
 
 #include <QDir>
@@ -12,22 +12,6 @@ namespace vv::form {
 
 namespace {
 
-std::function<QByteArray()> &fuenteMemInfo()
-{
-    static std::function<QByteArray()> fuente;
-    return fuente;
-}
-
-QByteArray leerMemInfo()
-{
-    if (fuenteMemInfo())
-        return fuenteMemInfo()();
-    QFile f(QStringLiteral("/proc/meminfo"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    // /proc files report no size; read until the end.
-    return f.readAll();
-}
 
 bool esFicheroPlano(const QFileInfo &fi)
 {
@@ -45,7 +29,7 @@ QString carpetaSegura(const QString &nombreSolicitud)
     const QFileInfo fi(carpeta);
     if (fi.isSymLink() || !fi.isDir())
         return {};
-    if (!estaDentroDe(carpeta, shell::identidad::GetRutaSolicitudes()))
+    if (!estaDentroDe(carpeta, identidad::GetRutaSolicitudes()))
         return {};
     return carpeta;
 }
@@ -70,7 +54,7 @@ void borrarSalvo(const QString &nombreSolicitud, const QString &conservar)
 
 QString CarpetaDocumento(const QString &nombreSolicitud)
 {
-    return shell::identidad::carpetaSolicitud(nombreSolicitud);
+    return identidad::carpetaSolicitud(nombreSolicitud);
 }
 
 QStringList ObtenerFicherosDeDirectorio(const QString &nombreSolicitud)
@@ -115,25 +99,6 @@ void ComprobarIntegridadDirectorio(const QString &nombreSolicitud,
         }
     }
     borrarSalvo(nombreSolicitud, conservar);
-}
-
-double MemoriaFisicaKB()
-{
-    const QList<QByteArray> lineas = leerMemInfo().split('\n');
-    for (const QByteArray &linea : lineas) {
-        if (!linea.startsWith("MemTotal:"))
-            continue;
-        const QList<QByteArray> partes = linea.mid(9).simplified().split(' ');
-        bool ok = false;
-        const double kb = partes.isEmpty() ? 0 : partes.first().toDouble(&ok);
-        return ok && kb > 0 ? kb : 0;
-    }
-    return 0;
-}
-
-void setFuenteMemInfo(std::function<QByteArray()> fuente)
-{
-    fuenteMemInfo() = std::move(fuente);
 }
 
 } // namespace vv::form

@@ -2,10 +2,8 @@
 // The document's own folder, "Sol·licituds/<name>/" in the program folder, beside the document
 // file. It holds the attached project report and nothing else: saving and closing delete every
 // other file in it. No widgets here.
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace vv::FicheroDatos {
 class TXMLSolicitudType;
@@ -31,11 +29,5 @@ void ComprobarIntegridadDirectorioGuardar(const QString &nombreSolicitud, const 
 // never saved stays on disk.
 void ComprobarIntegridadDirectorio(const QString &nombreSolicitud,
                                    const FicheroDatos::TXMLSolicitudType &raiz);
-
-// The machine's total physical memory in kilobytes (the "MemTotal" line of /proc/meminfo);
-// 0 when it cannot be read.
-double MemoriaFisicaKB();
-// Replaces the source of the /proc/meminfo text (tests); an empty function restores it.
-void setFuenteMemInfo(std::function<QByteArray()> fuente);
 
 } // namespace vv::form

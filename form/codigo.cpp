@@ -1,13 +1,14 @@
 #include "form/codigo.h"
 
 #include "core/code128.h"
+#include "core/reloj.h"
 #include "core/griddata.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -268,7 +269,7 @@ void vaciarPorDefecto(GridData &g) { LimpiarGrid(g); }
 
 double fechaHoraLocal()
 {
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = reloj().ahora();
     return double(QDate(1899, 12, 30).daysTo(ahora.date()))
         + double(ahora.time().msecsSinceStartOfDay()) / 86400000.0;
 }
@@ -291,7 +292,7 @@ QString textoCodigo(const QString &codigo) { return QStringLiteral("VEVERIVOV ")
 
 QString textoCodigoBarras(const QString &codigo)
 {
-    return shell::identidad::GetAplicacion() + QLatin1Char('-') + codigo;
+    return identidad::GetAplicacion() + QLatin1Char('-') + codigo;
 }
 
 namespace {
@@ -342,7 +343,7 @@ void BloquearFormulario(TFPIC &form)
             bloquearComun(c, true);
 }
 
-void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos)
+void HabilitarControles(TFPIC &form)
 {
     const ComponentRegistry &reg = form.registry();
     const bool subsector = !texto(reg, "projsubsector").isEmpty();
@@ -368,8 +369,7 @@ void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos)
     // The participants area follows the project type, as at opening.
     form.HabilitarParticipantes(form.ProyectoColaborativo());
 
-    if (form.ganchos.dadesmidaChange)
-        form.ganchos.dadesmidaChange();
+    form.partes().comprobaciones().dadesmidaChange();
 
     if (auto *natu = reg.get<TPBEditEx>(QStringLiteral("dadesnatu"))) {
         const bool con = !natu->text().isEmpty();
@@ -381,17 +381,13 @@ void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos)
         if (QWidget *picker = reg.widget(QStringLiteral("BitBtndadesempresa")))
             picker->setEnabled(con);
     }
-    DeshabilitarCamposTipo(form, ganchos.vaciarGrid);
+    DeshabilitarCamposTipo(form);
 
     GridData *empresas = reg.gridData(QStringLiteral("empresaspp"));
-    if (!empresas || empresas->RowCount() < 3) {
-        if (form.ganchos.AplicarTipoEmpresa)
-            form.ganchos.AplicarTipoEmpresa();
-    } else if (form.ganchos.empresasppClick) {
-        form.ganchos.empresasppClick();
-    } else {
-        empresas->click(empresas->Row());
-    }
+    if (!empresas || empresas->RowCount() < 3)
+        form.partes().empresas().AplicarTipoParticipante();
+    else
+        form.partes().empresas().MostrarEmpresaSeleccionada();
 }
 
 QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud)
@@ -409,18 +405,15 @@ QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud)
     return FicheroDatos::updateHash(solicitud);
 }
 
-void Desbloquear(TFPIC &form, const GanchosDesbloqueo &ganchos)
+void Desbloquear(TFPIC &form)
 {
     const QString nombre = form.NombreSolicitud();
-    const QString fichero = shell::identidad::ficheroSolicitud(nombre);
+    const QString fichero = identidad::ficheroSolicitud(nombre);
     XmlDocument guardado = FicheroDatos::loadEncryptedDocument(fichero);
     DescartarCodigo(FicheroDatos::GetSolicitud(guardado));
     FicheroDatos::saveEncryptedDocument(guardado, fichero);
-    if (ganchos.abrir)
-        ganchos.abrir(nombre);
-    else
-        form.AbrirSolicitud(nombre);
-    HabilitarControles(form, ganchos);
+    form.AbrirSolicitud(nombre);
+    HabilitarControles(form);
     actualizarEditar(form);
 }
 
@@ -473,7 +466,7 @@ void HabilitarCamposTipo(TFPIC &form)
         g->setEnabled(true);
 }
 
-void DeshabilitarCamposTipo(TFPIC &form, const std::function<void(GridData &)> &vaciarGrid)
+void DeshabilitarCamposTipo(TFPIC &form)
 {
     const ComponentRegistry &reg = form.registry();
     auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
@@ -508,15 +501,12 @@ void DeshabilitarCamposTipo(TFPIC &form, const std::function<void(GridData &)> &
     }
     if (ninguno)
         if (auto *g = reg.get<GridView>(QStringLiteral("GridCapital"))) {
-            if (vaciarGrid)
-                vaciarGrid(*g->grid());
-            else
-                vaciarPorDefecto(*g->grid());
+            vaciarPorDefecto(*g->grid());
             g->setEnabled(false);
         }
 }
 
-void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaciarGrid)
+void AplicarTipoSolicitante(TFPIC &form)
 {
     const ComponentRegistry &reg = form.registry();
     auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
@@ -524,14 +514,9 @@ void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaci
     if (pj2 && pj2->isChecked())
         HabilitarCamposTipo(form);
     else
-        DeshabilitarCamposTipo(form, vaciarGrid);
+        DeshabilitarCamposTipo(form);
 
-    auto vaciar = [&](GridData &g) {
-        if (vaciarGrid)
-            vaciarGrid(g);
-        else
-            vaciarPorDefecto(g);
-    };
+    auto vaciar = [](GridData &g) { vaciarPorDefecto(g); };
     auto habilitar = [&](const char *nombre, bool on) {
         if (QWidget *w = reg.widget(QLatin1String(nombre)))
             w->setEnabled(on);
@@ -590,12 +575,10 @@ void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaci
 
 // ---- Presenting ----
 
-QString PresentarConCodigoLocal(TFPIC &form, const GanchosPresentacion &ganchos)
+QString PresentarConCodigoLocal(TFPIC &form)
 {
-    const std::function<double()> reloj =
-        ganchos.reloj ? ganchos.reloj : std::function<double()>(fechaHoraLocal);
-    const double t1 = reloj();
-    const double t2 = reloj();
+    const double t1 = fechaHoraLocal();
+    const double t2 = fechaHoraLocal();
     const QString codigo = CodigoControl(t1, t2);
 
     FicheroDatos::TXMLCabeceraType cabecera = form.Raiz().Get_Cabecera();
@@ -619,14 +602,14 @@ QString PresentarConCodigoLocal(TFPIC &form, const GanchosPresentacion &ganchos)
     return codigo;
 }
 
-void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)
+void GenerarSolicitud(TFPIC &form)
 {
     const QString estado = form.Raiz().Get_Cabecera().Get_Estado();
     if (estado == kEstadoPresentadaM || estado == kEstadoPresentada) {
         form.GenerarPDFDefinitivo();
         return;
     }
-    PresentarConCodigoLocal(form, ganchos);
+    PresentarConCodigoLocal(form);
     // Saved as presented first: a failed annex leaves the document presented (it opens locked
     // next time) and this window unlocked, so that the user can still read and retry.
     form.GenerarPDFDefinitivo();
@@ -637,17 +620,30 @@ void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos)
 
 namespace vv::form {
 
+namespace {
+
+class CodigoFormulario : public ParteCodigo {
+public:
+    explicit CodigoFormulario(TFPIC &form) : m_form(form) {}
+    void BloquearFormulario() override { form::BloquearFormulario(m_form); }
+    void MostrarCodigo(const QString &codigo) override { form::MostrarCodigo(m_form, codigo); }
+    void MostrarCodigoSinBarras(const QString &codigo) override { form::MostrarCodigoSinBarras(m_form, codigo); }
+    void LimpiarCodigo() override { form::LimpiarCodigo(m_form); }
+    void GenerarSolicitud() override { form::GenerarSolicitud(m_form); }
+    void Desbloquear() override { form::Desbloquear(m_form); }
+    void AplicarTipoSolicitante() override { form::AplicarTipoSolicitante(m_form); }
+    void HabilitarCamposTipo() override { form::HabilitarCamposTipo(m_form); }
+    void DeshabilitarCamposTipo() override { form::DeshabilitarCamposTipo(m_form); }
+
+private:
+    TFPIC &m_form;
+};
+
+} // namespace
+
 void instalarCodigo(TFPIC &form)
 {
-    TFPIC::Ganchos &g = form.ganchos;
-    g.BloquearFormulario = [&form] { BloquearFormulario(form); };
-    g.MostrarCodigo = [&form](const QString &codigo) { MostrarCodigo(form, codigo); };
-    g.MostrarCodigoSinBarras = [&form](const QString &codigo) { MostrarCodigoSinBarras(form, codigo); };
-    g.LimpiarCodigo = [&form] { LimpiarCodigo(form); };
-    g.HabilitarCamposTipo = [&form] { HabilitarCamposTipo(form); };
-    g.DeshabilitarCamposTipo = [&form] { DeshabilitarCamposTipo(form); };
-    g.GenerarSolicitud = [&form] { GenerarSolicitud(form); };
-    g.Desbloquear = [&form] { Desbloquear(form); };
+    form.partes().adoptar<ParteCodigo>(std::make_unique<CodigoFormulario>(form));
 
     // Answering the legal-form question applies the applicant-type rules again; while a
     // document is being opened its opener applies them once at the end.
@@ -658,7 +654,7 @@ void instalarCodigo(TFPIC &form)
                 if (anterior)
                     anterior(sender);
                 if (!form.FAbriendoSolicitud)
-                    AplicarTipoEmpresa(form);
+                    form.partes().codigo().AplicarTipoSolicitante();
             };
         }
 }

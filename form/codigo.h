@@ -25,7 +25,8 @@ inline const QString kEstadoPresentada = QStringLiteral("Presentada");
 // Number of code fields `codZEVEZ_S_1` .. `codZEVEZ_S_21`, one at the foot of each page.
 inline constexpr int kCamposCodigo = 21;
 
-// The local date and time as a day count since 30/12/1899, the time of day as the fraction.
+// The clock's local date and time as a day count since 30/12/1899, the time of day as the
+// fraction.
 double fechaHoraLocal();
 // The local control code from two readings of the clock: trunc(t2 * 10^10) mod 10^10, then
 // trunc(t1 * 20000) mod 20000, both in decimal without leading zeros; a result of 14, 13 or 12
@@ -48,23 +49,16 @@ void MostrarCodigoSinBarras(TFPIC &form, const QString &codigo);
 // minimis buttons stay reachable or visible); page tabs and labels stay usable.
 void BloquearFormulario(TFPIC &form);
 
-// Parts of the unlock that can be replaced. An empty member takes its default, named beside it.
-struct GanchosDesbloqueo {
-    // Reopens the named document into the form. Default: the form's AbrirSolicitud.
-    std::function<void(const QString &nombre)> abrir;
-    // Empties a grid. Default: LimpiarGrid.
-    std::function<void(GridData &)> vaciarGrid;
-};
-
 // The editable state of every control after an unlock: each control by its kind and its
 // editability class (a computed, picked or code field, or one with `Tag` 10, stays read-only),
 // then the change handler of `dadesmida`, the applicant-type rules and the company pages (the
-// form's hooks dadesmidaChange, AplicarTipoEmpresa and empresasppClick).
-void HabilitarControles(TFPIC &form, const GanchosDesbloqueo &ganchos = {});
+// field checks' dadesmidaChange, the company part's AplicarTipoParticipante or its
+// MostrarEmpresaSeleccionada).
+void HabilitarControles(TFPIC &form);
 
 // "Editar": discards the code and the state in the stored document (header and code fields,
 // new digest), reopens it into the form and makes the form editable again.
-void Desbloquear(TFPIC &form, const GanchosDesbloqueo &ganchos = {});
+void Desbloquear(TFPIC &form);
 // The stored-document half of the unlock: the code and state emptied, the digest renewed.
 // Answers the new digest (empty when it could not be computed).
 QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud);
@@ -72,34 +66,26 @@ QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud);
 // The applicant-type rules on the fields of the applicant's legal form (`pj1`, `pj2`) and its
 // work centre (`Tag` 25, 26) and on `GridCapital`.
 void HabilitarCamposTipo(TFPIC &form);
-void DeshabilitarCamposTipo(TFPIC &form,
-                            const std::function<void(GridData &)> &vaciarGrid = {});
+void DeshabilitarCamposTipo(TFPIC &form);
 // The applicant type (`dadesmida`, its text in `dadesmida2`) decides the legal form, the IAE
 // code, the `ep` group and the capital distribution: an intermediate body has no capital.
-void AplicarTipoEmpresa(TFPIC &form, const std::function<void(GridData &)> &vaciarGrid = {});
-
-// Parts of the presentation that can be replaced.
-struct GanchosPresentacion {
-    // The clock. Default: fechaHoraLocal.
-    std::function<double()> reloj;
-};
+// (The company pages apply their own participant type: ParteEmpresas::AplicarTipoParticipante.)
+void AplicarTipoSolicitante(TFPIC &form);
 
 // The document gets a local control code from the clock, shown without barcode, and the state
 // "PresentadaM" in the window and its header, and is saved. Answers the code. When the save
 // fails the window is as before (no code shown, former state) and the failure is thrown.
 // Shared by the annex action and the printing without the agency's code.
-QString PresentarConCodigoLocal(TFPIC &form, const GanchosPresentacion &ganchos = {});
+QString PresentarConCodigoLocal(TFPIC &form);
 
 // "Validar i generar annex sol·licitud", after the validation and the notice: a document
 // without a code gets a local control code and the state "PresentadaM", is saved, its final
 // annex is made and the form is locked; a presented document only gets its annex again. When
 // making the annex fails the document stays saved as presented (it opens locked next time) and
 // the window is not locked.
-void GenerarSolicitud(TFPIC &form, const GanchosPresentacion &ganchos = {});
+void GenerarSolicitud(TFPIC &form);
 
-// Makes these the form's code, lock and applicant-type operations (its hooks BloquearFormulario,
-// MostrarCodigo, MostrarCodigoSinBarras, LimpiarCodigo, HabilitarCamposTipo,
-// DeshabilitarCamposTipo, GenerarSolicitud and Desbloquear), and has a click on `pj1` or `pj2`
+// Installs these as the form's code part (ParteCodigo), and has a click on `pj1` or `pj2`
 // outside the opening apply the applicant-type rules.
 void instalarCodigo(TFPIC &form);
 

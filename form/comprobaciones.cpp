@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/mensajes.h"
+#include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/textutil.h"
@@ -129,6 +130,14 @@ bool admiteTecla(Teclas modo, QChar c, const QString &texto)
     if (c == QChar(8) || (c >= u'0' && c <= u'9'))
         return true;
     return modo == Teclas::Importe && c == u',' && !texto.contains(u',');
+}
+
+void importeAlEntrar(QWidget *w)
+{
+    alEntrar(w, [](QWidget *s) {
+        auto *e = static_cast<TPBEditEx *>(s);
+        e->setText(LimpiarImporte(e->text()));
+    });
 }
 
 void filtrarTeclas(QWidget *w, Teclas modo)
@@ -382,36 +391,20 @@ ComprobacionesPIC *ComprobacionesPIC::de(const TFPIC &form)
     return qobject_cast<ComprobacionesPIC *>(form.property(kPropiedad).value<QObject *>());
 }
 
-void ComprobacionesPIC::irAControl(QWidget *control) const
-{
-    if (Enlaces.IrAControl)
-        Enlaces.IrAControl(control);
-    else
-        irA(control);
-}
+bool ComprobacionesPIC::abriendo() const { return m_form.FAbriendoSolicitud; }
 
-double ComprobacionesPIC::sumaCapital() const
+bool ComprobacionesPIC::cargandoEmpresa() const { return m_form.partes().empresas().CargandoEmpresa(); }
+
+void ComprobacionesPIC::irAControl(QWidget *control) const { irA(control); }
+
+qint64 ComprobacionesPIC::sumaCapital() const
 {
-    if (Enlaces.SumaCapital)
-        return Enlaces.SumaCapital();
     const GridData *grid = m_form.registry().gridData(QStringLiteral("GridCapital"));
-    if (!grid)
-        return 0;
-    double suma = 0;
-    for (int r = 1; r < grid->RowCount(); ++r) {
-        const QString celda = grid->cell(3, r);
-        if (!celda.isEmpty())
-            suma += StrToImporte(celda);
-    }
-    return suma > 0 ? StrToImporte(NumeroATexto(suma)) : 0;
+    return grid ? TotalParticipacion(*grid) : 0;
 }
 
 void ComprobacionesPIC::calcularDuracion() const
 {
-    if (Enlaces.CalcularDuracion) {
-        Enlaces.CalcularDuracion();
-        return;
-    }
     const ComponentRegistry &r = m_form.registry();
     TPBEditEx *ini = edit(r, QStringLiteral("dginiral"));
     TPBEditEx *fin = edit(r, QStringLiteral("dgfinral"));
@@ -433,8 +426,7 @@ void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &ca
     const int fila = empresas ? empresas->Row() : 0;
     const QString estadoAntes = empresas ? empresas->cell(2, fila) : QString();
 
-    if (Enlaces.Anexos)
-        if (const auto anexos = Enlaces.Anexos()) {
+    if (const auto anexos = m_form.partes().empresas().AnexosEmpresas()) {
             for (int i = 0; i < anexos->Count(); ++i) {
                 const FicheroDatos::TXMLAnexoType anexo = anexos->Get_Anexo(i);
                 if (anexo.Get_Id().contains(QLatin1String("pag")))
@@ -454,8 +446,7 @@ void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &ca
                 e->setText(c.second);
 
     if (!cargandoEmpresa() && empresas && empresas->RowCount() >= 2) {
-        if (Enlaces.LimpiarCambioEmpresa)
-            Enlaces.LimpiarCambioEmpresa();
+        m_form.partes().empresas().Mostrada().cambiada = false;
         if (empresas->cell(0, fila) != kNovaEmpresa) {
             if (validada)
                 validada->setText(validadaAntes);
@@ -469,18 +460,15 @@ void ComprobacionesPIC::VaciarDesglosesSolicitante()
     const ComponentRegistry &r = m_form.registry();
     for (const char *grid : {"dpc", "dcd2", "dmi", "dce"}) {
         const QString nombre = QString::fromLatin1(grid);
-        if (Enlaces.VaciarGrid)
-            Enlaces.VaciarGrid(nombre);
-        else if (GridData *g = r.gridData(nombre))
-            LimpiarGrid(*g);
+        m_form.partes().filasGrid().VaciarGrid(nombre);
     }
     for (const char *total : {"Imp2", "Imp3", "Imp6", "Imp9"})
         if (TPBEditEx *e = edit(r, QString::fromLatin1(total)))
             e->setText(QStringLiteral("0,00"));
-    for (const auto *op : {&Enlaces.CalcularPresupuesto, &Enlaces.SumarDesglosesSolicitante,
-                           &Enlaces.TotalesParticipantes})
-        if (*op)
-            (*op)();
+    PartePresupuesto &presupuesto = m_form.partes().presupuesto();
+    presupuesto.CalcularPresupuesto();
+    presupuesto.SumarDesglosesSolicitante();
+    presupuesto.TotalesParticipantes();
 }
 
 void ComprobacionesPIC::dadesmidaChange()
@@ -514,8 +502,7 @@ void ComprobacionesPIC::dadesmidaChange()
     TipoAnterior = nuevo;
     if (TPBEditEx *copia = edit(r, QStringLiteral("dadesmida2")))
         copia->setText(mida->currentText());
-    if (Enlaces.AplicarTipoEmpresa)
-        Enlaces.AplicarTipoEmpresa();
+    m_form.partes().codigo().AplicarTipoSolicitante();
     if (cambioDelUsuario && nuevo >= 0
         && !mida->currentText().contains(QLatin1String("organisme"), Qt::CaseInsensitive))
         for (const char *n : {"ep1", "ep2"})
@@ -569,8 +556,7 @@ void ComprobacionesPIC::dadestipusChange()
         if (boton)
             boton->setEnabled(acuerdo);
     }
-    if (Enlaces.AplicarTipoEmpresa)
-        Enlaces.AplicarTipoEmpresa();
+    m_form.partes().codigo().AplicarTipoSolicitante();
 }
 
 // ---- Installation on the form ----
@@ -678,10 +664,7 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
                                                 "dadgnemp"};
     cada(editables, [&](QWidget *x) {
         ayuda(x);
-        alEntrar(x, [](QWidget *s) {
-            auto *e = static_cast<TPBEditEx *>(s);
-            e->setText(LimpiarImporte(e->text()));
-        });
+        importeAlEntrar(x);
     });
 
     // Exit checks.
@@ -749,13 +732,13 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
         });
         // Also for an empty field: the capital grid may already exceed the whole.
         alSalir(x, [c](QWidget *s) {
-            double suma = 0;
+            qint64 suma = 0;
             try {
                 suma = c->sumaCapital();
             } catch (const VvError &) {
                 return;
             }
-            if (suma > 100)
+            if (suma > kParticipacionCompleta)
                 rechazar(*c, s, kParticipacion);
         });
     });
@@ -798,8 +781,7 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
     });
     alCambiar(w("solemp"), [c, texto, poner](QWidget *) {
         poner("dadesnom", texto("solemp"));
-        if (c->Enlaces.TotalesParticipantes)
-            c->Enlaces.TotalesParticipantes();
+        c->form().partes().presupuesto().TotalesParticipantes();
     });
     alCambiar(w("solnif"), [texto, poner](QWidget *) { poner("dadesdni", texto("solnif")); });
     const auto unir = [&](const char *base, QList<const char *> destinos) {
@@ -851,6 +833,7 @@ ComprobacionesPIC &InstalarComprobaciones(TFPIC &form)
         return *ya;
     auto *c = new ComprobacionesPIC(form);
     instalarFormulario(*c);
+    form.partes().instalar<ParteComprobaciones>(*c);
     if (TFrame_empresas *frame = form.Frame_empresas1())
         instalarComprobacionesEmpresa(*frame, *c);
     return *c;

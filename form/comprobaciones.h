@@ -5,11 +5,10 @@
 // dates copied into the participant companies), and the applicant-type change that may discard
 // the applicant's expense tables. Handlers are bound to the controls' hooks (OnEnter, OnExit,
 // exitCheck, OnChange), chained after any handler already bound.
+#include "form/partes.h"
+
 #include <QObject>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -26,42 +25,17 @@ namespace vv::form {
 class TFPIC;
 class TFrame_empresas;
 
-// What the checks need from other parts of the form. Every member may stay unset: an unset
-// flag reads false, an unset operation does nothing, and the few marked have a default here.
-struct EnlacesComprobaciones {
-    std::function<bool()> FAbriendoSolicitud; // a document is being opened
-    std::function<bool()> FCargandoEmpresa;   // a company is being loaded into its pages
-    std::function<void()> LimpiarCambioEmpresa; // clears the company-changed mark
-    // The company annexes of the open document (nothing when no document is open).
-    std::function<std::optional<FicheroDatos::TXMLAnexosType>()> Anexos;
-    // Budget operations.
-    std::function<void()> SumarDesglosesSolicitante;
-    std::function<void()> SumarDesglosesParticipante;
-    std::function<void()> TotalesParticipantes;
-    std::function<void()> CalcularPresupuesto;
-    std::function<void()> AplicarTipoEmpresa;
-    // Default: `projdurada` := years between `dgfinral` and `dginiral`, or empty.
-    std::function<void()> CalcularDuracion;
-    // Default: the grid emptied to its header and one blank row.
-    std::function<void(const QString &grid)> VaciarGrid;
-    // Default: the participation total of `GridCapital`, rounded to 15 significant digits.
-    std::function<double()> SumaCapital;
-    // Default: the control's tab pages brought to the front, then the focus given to it.
-    std::function<void(QWidget *)> IrAControl;
-};
-
 // The installed checks of one form (a child of the form).
-class ComprobacionesPIC : public QObject {
+class ComprobacionesPIC : public QObject, public ParteComprobaciones {
     Q_OBJECT
 public:
     explicit ComprobacionesPIC(TFPIC &form);
 
-    EnlacesComprobaciones Enlaces;
     // Item index of `dadesmida` after its last accepted change; the opener sets it after loading.
     int TipoAnterior = -1;
 
     // Applicant type changed: asks before a change that discards the applicant's expense tables.
-    void dadesmidaChange();
+    void dadesmidaChange() override;
     // Empties the applicant's expense tables and their totals, then recomputes the budget.
     void VaciarDesglosesSolicitante();
     // Legal entity changed: enables or clears the fields that depend on it.
@@ -72,10 +46,11 @@ public:
 
     // Internal: used by the handlers.
     TFPIC &form() const { return m_form; }
-    bool abriendo() const { return Enlaces.FAbriendoSolicitud && Enlaces.FAbriendoSolicitud(); }
-    bool cargandoEmpresa() const { return Enlaces.FCargandoEmpresa && Enlaces.FCargandoEmpresa(); }
+    bool abriendo() const;
+    bool cargandoEmpresa() const;
     void irAControl(QWidget *control) const;
-    double sumaCapital() const;
+    // The participation total of `GridCapital` in hundredths of a percent.
+    qint64 sumaCapital() const;
     void calcularDuracion() const;
     // Writes project-wide values into every company annex and the company pages, keeping the
     // shown company's validation state.
@@ -86,8 +61,9 @@ private:
     bool m_enTipo = false;
 };
 
-// Installs every check on the form and on its company pages. Call once, after the form is
-// built; set the links (Enlaces) then or later.
+// Installs every check on the form and on its company pages, and the checks as the form's
+// ParteComprobaciones. Call once, after the form is built. The checks reach the company pages,
+// the budget and the applicant-type rules through the form's other parts.
 ComprobacionesPIC &InstalarComprobaciones(TFPIC &form);
 
 // The company tax-code check of the applicant's NIF, for any edit that holds such a code (the

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace vv::form {
-
+namespace vv {
 class ComponentRegistry;
+}
+
+namespace vv::form {
 
 namespace comprobacion {
 
@@ -28,6 +30,9 @@ enum class Teclas { Digitos, Importe };
 void filtrarTeclas(QWidget *w, Teclas modo);
 // Whether the typed character passes the filter, given the text it is typed into.
 bool admiteTecla(Teclas modo, QChar c, const QString &texto);
+
+// An amount edit shows its plain number while edited (LimpiarImporte on entering).
+void importeAlEntrar(QWidget *w);
 
 // Memo kept to its first `lineas` lines; Enter inserts no line once it holds exactly that many.
 void limitarLineas(QWidget *memo, int lineas);

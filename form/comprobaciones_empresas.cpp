@@ -1,5 +1,6 @@
 // The field checks of the company pages: same pattern as the form's, with the pages' own fields,
 // limits and help sizes.
+#include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/textutil.h"
 #include "core/tfuncion.h"
@@ -7,6 +8,7 @@
 #include "core/vverror.h"
 #include "form/comprobaciones.h"
 #include "form/comprobaciones_comun.h"
+#include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
 namespace vv::form {
@@ -68,12 +70,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
                 if (!c->abriendo())
                     mostrarAyudaCampo(s, TamanoAyudaEmpresa);
             });
-    cada(importes, [](QWidget *x) {
-        alEntrar(x, [](QWidget *s) {
-            auto *e = static_cast<TPBEditEx *>(s);
-            e->setText(LimpiarImporte(e->text()));
-        });
-    });
+    cada(importes, importeAlEntrar);
 
     // Exit checks.
     comprobarContacto(*r, {"fitxemnif",
@@ -130,17 +127,17 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             if (!vPorcentaje(t, codigo))
                 return mensaje(codigo);
             t = ImporteATexto(TextoAImporte(t));
-            double suma = 0;
+            qint64 suma = 0;
             for (const QString &n : participaciones) {
                 const QString v = edit(*r, n) == campo ? t : texto(r, n);
                 if (!v.isEmpty())
                     try {
-                        suma += TextoAImporte(v);
+                        suma = SumarCentimos(suma, TextoACentimos(v));
                     } catch (const VvError &) {
                         // A share that is no number adds nothing; its own check reports it.
                     }
             }
-            return suma > 100 ? kCapitalExcedido : QString();
+            return suma > kParticipacionCompleta ? kCapitalExcedido : QString();
         });
     });
     TPBEditEx *mes = edit(*r, QStringLiteral("fmesf"));
@@ -196,10 +193,8 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     unir(QStringLiteral("fitxemprepresentant"), {"fitxemprepresentant", "fitxempsenyor"});
     cada({"indrecerca", "inddesen"}, [c](QWidget *x) {
         alCambiar(x, [c](QWidget *) {
-            if (c->Enlaces.SumarDesglosesParticipante)
-                c->Enlaces.SumarDesglosesParticipante();
-            if (c->Enlaces.CalcularPresupuesto)
-                c->Enlaces.CalcularPresupuesto();
+            c->form().partes().presupuesto().SumarDesglosesParticipante();
+            c->form().partes().presupuesto().CalcularPresupuesto();
         });
     });
     cada(numerados("accionista"), [r](QWidget *x) {

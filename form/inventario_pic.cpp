@@ -109,7 +109,7 @@ void gridWithActions(std::vector<ControlDesc> &c, const QString &barName, const 
     c.push_back(actionBar(barName, actions.isEmpty()
                                        ? QStringLiteral("%1_nuevo,%1_eliminar,%1_editar").arg(grid)
                                        : actions));
-    ControlDesc g = vv::form::grid(grid, caption, std::move(columns));
+    ControlDesc g = vv::grid(grid, caption, std::move(columns));
     if (key)
         g.key();
     c.push_back(g);

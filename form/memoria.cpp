@@ -1,5 +1,6 @@
 #include "form/memoria.h"
 
+#include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/programfolder.h"
 #include "core/vverror.h"

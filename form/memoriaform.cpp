@@ -34,7 +34,7 @@ void conectar(TFPIC &form, const char *boton, void (*manejador)(TFPIC &))
 {
     if (auto *b = qobject_cast<QAbstractButton *>(form.component(QString::fromLatin1(boton)))) {
         TFPIC *f = &form;
-        QObject::connect(b, &QAbstractButton::clicked, f, [f, manejador] { shell::ejecutarProtegido([&] { manejador(*f); }); });
+        QObject::connect(b, &QAbstractButton::clicked, f, [f, manejador] { ejecutarProtegido([&] { manejador(*f); }); });
     }
 }
 

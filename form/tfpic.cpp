@@ -12,7 +12,8 @@
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
+#include "form/description.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -197,10 +198,7 @@ void TFPIC::FormCreate()
             auto *edit = qobject_cast<TPBEditEx *>(o);
             if (!edit || edit->objectName() == QLatin1String("validada"))
                 continue;
-            edit->OnCambio = [this](QWidget *sender) {
-                if (ganchos.CambioEmpresa)
-                    ganchos.CambioEmpresa(sender);
-            };
+            edit->OnCambio = [this](QWidget *sender) { m_partes.empresas().CambioEmpresa(sender); };
         }
     }
     HabilitarParticipantes(false);
@@ -211,7 +209,7 @@ void TFPIC::FormCreate()
         auto *atajo = new QShortcut(teclas, this);
         atajo->setContext(Qt::WidgetWithChildrenShortcut);
         connect(atajo, &QShortcut::activated, this,
-                [this, paso = paso] { shell::ejecutarProtegido([&] { PasarPagina(paso); }); });
+                [this, paso = paso] { ejecutarProtegido([&] { PasarPagina(paso); }); });
     }
     conectarRuedas();
     // After the participants page's splitter moves, its upper box goes back to the top.
@@ -270,8 +268,8 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
         explicit Abriendo(TFPIC &form) : f(form) { f.FAbriendoSolicitud = true; }
         ~Abriendo() { f.FAbriendoSolicitud = false; }
     } abriendo(*this);
-    FPreguntarEmpresa = true;
     try {
+        m_partes.empresas().Mostrada().preguntar = true;
         TFSolicitud::AbrirSolicitud(nombre);
 
         CabecerasGridsDeclaracion();
@@ -280,18 +278,21 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
                 w->setEnabled(true);
 
         recalcularTotalesDesgloses();
-        llamar(ganchos.SumarDesglosesSolicitante);
+        m_partes.presupuesto().SumarDesglosesSolicitante();
 
-        FFilaEmpresa = 0;
-        FAnexoEmpresa = nullptr;
-        FEmpresaNueva = false;
-        FAnexos = Raiz().Get_Datos().Get_Anexos().node();
-        llamar(ganchos.CargarListaEmpresas);
+        ParteEmpresas &empresas = m_partes.empresas();
+        EmpresaMostrada &mostrada = empresas.Mostrada();
+        mostrada.fila = 0;
+        mostrada.anexo.clear();
+        mostrada.nueva = false;
+        // The document keeps an `anexos` element from its opening on, as its save does.
+        Raiz().Get_Datos().Get_Anexos();
+        empresas.CargarListaEmpresas();
         const GridData *lista = grid(QStringLiteral("empresaspp"));
         if (!lista || lista->RowCount() < 3)
-            llamar(ganchos.AplicarTipoEmpresa);
+            empresas.AplicarTipoParticipante();
         else
-            llamar(ganchos.empresasppClick);
+            empresas.MostrarEmpresaSeleccionada();
 
         CabecerasGrids();
         VerificarMemoria();
@@ -299,18 +300,19 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
         const TXMLCabeceraType cab = Raiz().Get_Cabecera();
         SetEstado(cab.Get_Estado());
         const bool presentada = Estado() == kPresentada || Estado() == kPresentadaM;
+        ParteCodigo &codigo = m_partes.codigo();
         if (presentada) {
-            llamar(ganchos.DeshabilitarCamposTipo);
-            llamar(ganchos.BloquearFormulario);
-            const auto &mostrar =
-                Estado() == kPresentada ? ganchos.MostrarCodigo : ganchos.MostrarCodigoSinBarras;
-            if (mostrar)
-                mostrar(cab.Get_CodigoZEVEZ());
+            codigo.DeshabilitarCamposTipo();
+            codigo.BloquearFormulario();
+            if (Estado() == kPresentada)
+                codigo.MostrarCodigo(cab.Get_CodigoZEVEZ());
+            else
+                codigo.MostrarCodigoSinBarras(cab.Get_CodigoZEVEZ());
         } else {
-            llamar(ganchos.LimpiarCodigo);
+            codigo.LimpiarCodigo();
         }
-        llamar(ganchos.TotalesParticipantes);
-        llamar(ganchos.CalcularPresupuesto);
+        m_partes.presupuesto().TotalesParticipantes();
+        m_partes.presupuesto().CalcularPresupuesto();
 
         if (presentada) {
             // The annex shades the sub-sector cell of a presented document that has none.
@@ -318,12 +320,12 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
             if (sub && textoDe(sub).isEmpty())
                 sub->setProperty("Tag", 5);
         } else {
-            llamar(ganchos.DeshabilitarCamposTipo);
+            codigo.DeshabilitarCamposTipo();
             auto *pj1 = m_registry.get<TCheckBoxEx>(QStringLiteral("pj1"));
             auto *pj2 = m_registry.get<TCheckBoxEx>(QStringLiteral("pj2"));
             if ((pj2 && pj2->isChecked()) || (pj1 && pj1->isChecked()))
-                llamar(ganchos.HabilitarCamposTipo);
-            llamar(ganchos.dadesmidaChange);
+                codigo.HabilitarCamposTipo();
+            m_partes.comprobaciones().dadesmidaChange();
         }
         FAbriendoSolicitud = false;
 
@@ -385,9 +387,8 @@ void TFPIC::AjustarFilasGrid(GridData &g)
 void TFPIC::configurarGrids(const QStringList &form, const QStringList &empresa)
 {
     const auto alturas = [this](const QString &nombre) -> std::function<void(GridData &)> {
-        const bool declaracion = nombre.startsWith(QLatin1String("mem2_"));
-        if (declaracion && ganchos.AjustarAltoFilasDeclaracion)
-            return ganchos.AjustarAltoFilasDeclaracion;
+        if (nombre.startsWith(QLatin1String("mem2_")))
+            return [this](GridData &g) { m_partes.declaraciones().AjustarAltoFilasDeclaracion(g); };
         return [this](GridData &g) { AjustarFilasGrid(g); };
     };
     for (const QString &n : form)
@@ -445,7 +446,7 @@ void TFPIC::GuardarSolicitud()
     const QString hashAnterior = HashGuardado();
     TFSolicitud::GuardarSolicitud();
     try {
-        saveEncryptedDocument(Documento(), shell::identidad::ficheroSolicitud(NombreSolicitud()));
+        saveEncryptedDocument(Documento(), identidad::ficheroSolicitud(NombreSolicitud()));
     } catch (...) {
         // The file still holds the former contents: keep their digest, so that closing asks
         // the save question instead of dropping the changes.
@@ -453,12 +454,12 @@ void TFPIC::GuardarSolicitud()
         throw;
     }
     ComprobarIntegridadDirectorioGuardar();
-    if (FEmpresaCambiada) {
+    ParteEmpresas &empresas = m_partes.empresas();
+    if (empresas.Mostrada().cambiada) {
         // Cleared first: the company store saves the document once more.
-        FEmpresaCambiada = false;
-        if (ganchos.GuardarEmpresa)
-            ganchos.GuardarEmpresa(true);
-        FEmpresaCambiada = false;
+        empresas.Mostrada().cambiada = false;
+        empresas.GuardarEmpresa(true);
+        empresas.Mostrada().cambiada = false;
     }
 }
 
@@ -505,11 +506,9 @@ bool TFPIC::SinCambios()
                 if (m_pages)
                     m_pages->setFocus(Qt::OtherFocusReason);
             } else if (lista->cell(2, lista->Row()) == QLatin1String("validada")) {
-                if (ganchos.GuardarEmpresa)
-                    ganchos.GuardarEmpresa(false);
-            } else if (FEmpresaCambiada) {
-                if (ganchos.GuardarEmpresa)
-                    ganchos.GuardarEmpresa(true);
+                m_partes.empresas().GuardarEmpresa(false);
+            } else if (m_partes.empresas().Mostrada().cambiada) {
+                m_partes.empresas().GuardarEmpresa(true);
             }
         }
         // The stored tree as a save would write it now: its header and elements as they stand,
@@ -537,25 +536,19 @@ bool TFPIC::PuedeContinuar()
 
 void TFPIC::ValidarSolicitud()
 {
-    llamar(ganchos.ValidarSolicitud);
+    m_partes.validacion().ValidarSolicitud();
 }
 
 // ---- The main window's code operations ----
 
 void TFPIC::GenerarSolicitud()
 {
-    if (ganchos.GenerarSolicitud)
-        ganchos.GenerarSolicitud();
-    else
-        TFSolicitud::GenerarSolicitud();
+    m_partes.codigo().GenerarSolicitud();
 }
 
 void TFPIC::Desbloquear()
 {
-    if (ganchos.Desbloquear)
-        ganchos.Desbloquear();
-    else
-        TFSolicitud::Desbloquear();
+    m_partes.codigo().Desbloquear();
 }
 
 void TFPIC::VaciarCodigoCabecera()
@@ -566,21 +559,34 @@ void TFPIC::VaciarCodigoCabecera()
 
 void TFPIC::LimpiarCodigo()
 {
-    llamar(ganchos.LimpiarCodigo);
+    m_partes.codigo().LimpiarCodigo();
 }
 
 void TFPIC::MostrarErrorPresentacion()
 {
-    if (ganchos.MostrarErrorPresentacion)
-        ganchos.MostrarErrorPresentacion();
-    else
-        TFSolicitud::MostrarErrorPresentacion();
+    m_partes.envio().MostrarErrorPresentacion();
 }
 
 void TFPIC::SeleccionarFilaGrid(const QString &nombre, int fila)
 {
-    if (ganchos.SeleccionarFilaGrid)
-        ganchos.SeleccionarFilaGrid(nombre, fila);
+    m_partes.filasGrid().SeleccionarFilaGrid(nombre, fila);
+}
+
+std::optional<FicheroDatos::TXMLAnexosType> TFPIC::Anexos() const
+{
+    if (!Abierta())
+        return std::nullopt;
+    return Raiz().Get_Datos().Get_Anexos();
+}
+
+QString TFPIC::TextoControl(const QString &nombre) const
+{
+    if (QObject *o = component(nombre))
+        return textoDe(o);
+    if (m_frame)
+        if (QObject *o = m_frame->registry().find(nombre))
+            return textoDe(o);
+    return {};
 }
 
 // ---- Closing and the document's folder ----

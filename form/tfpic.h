@@ -1,7 +1,10 @@
 #pragma once
 
-#include "form/builder.h"
+#include "core/solicitud.h"
+#include "core/widgets/builder.h"
+#include "dialogs/tfdialogofila.h"
 #include "form/parteanexo.h"
+#include "form/partes.h"
 #include "form/tfsolicitud.h"
 
 #include <QPointer>
@@ -9,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QScrollArea;
 class QTabWidget;
@@ -47,9 +51,10 @@ public:
 // the unsaved-changes test, the focus test every action runs first, closing with the clean-up
 // of the document's folder, and the wait bar of long operations.
 //
-// The field checks, the company handling, the budget, the validation and the control code
-// plug in through `ganchos`: each hook left empty does nothing, so the lifecycle runs alone.
-class TFPIC : public TFSolicitud {
+// The company pages, the budget, the declarations, the code and lock, the validation, the grid
+// row actions, the annex and the online route are parts reached through `partes()`; a part
+// called before it was installed throws ParteNoInstalada.
+class TFPIC : public TFSolicitud, public dialogs::PropietarioGrid {
     Q_OBJECT
 public:
     explicit TFPIC(QWidget *parent = nullptr);
@@ -76,56 +81,20 @@ public:
 
     // True while AbrirSolicitud runs: handlers then skip dialogs, questions and side effects.
     bool FAbriendoSolicitud = false;
-    bool FPreguntarEmpresa = false;
-    // The shown company changed since it was loaded or stored; read by the save.
-    bool FEmpresaCambiada = false;
-    bool FEmpresaNueva = false;
-    int FFilaEmpresa = 0;
-    XmlElement *FAnexoEmpresa = nullptr;
-    // The document's `anexos` element, set at opening.
-    XmlElement *FAnexos = nullptr;
     // True while SinCambios rebuilds the document; the company store reads it.
     bool ComprobandoCambios = false;
     dialogs::TFBarraEspera *FBarraEspera = nullptr;
+    // The document's company annexes; nothing while no document is open.
+    std::optional<FicheroDatos::TXMLAnexosType> Anexos() const;
 
-    // ---- Hooks of the other parts of the form ----
-    struct Ganchos {
-        // Applicant's breakdown after the grid totals changed.
-        std::function<void()> SumarDesglosesSolicitante;
-        // Company list rebuilt from FAnexos; the pages remember the company-type selection.
-        std::function<void()> CargarListaEmpresas;
-        // No company stored: the company pages apply their company type.
-        std::function<void()> AplicarTipoEmpresa;
-        // The click handler of `empresaspp` (loads the selected company).
-        std::function<void()> empresasppClick;
-        // Stores the shown company into its annex. `conEmisor` false: as the form's own store
-        // does it (never saves the document); true: the company action "Guardar", which saves
-        // the document once more unless ComprobandoCambios is set.
-        std::function<void(bool conEmisor)> GuardarEmpresa;
-        // Edits of the company pages report a change here.
-        std::function<void(QWidget *sender)> CambioEmpresa;
-        // Lock, code display and applicant-type rules.
-        std::function<void()> DeshabilitarCamposTipo;
-        std::function<void()> HabilitarCamposTipo;
-        std::function<void()> BloquearFormulario;
-        std::function<void(const QString &codigo)> MostrarCodigo;
-        std::function<void(const QString &codigo)> MostrarCodigoSinBarras;
-        std::function<void()> LimpiarCodigo;
-        // Budget.
-        std::function<void()> TotalesParticipantes;
-        std::function<void()> CalcularPresupuesto;
-        // The change handler of `dadesmida`.
-        std::function<void()> dadesmidaChange;
-        // Row heights of a declaration grid (AjustarFilasGrid when empty).
-        std::function<void(GridData &grid)> AjustarAltoFilasDeclaracion;
-        // Whole-form validation into the error list.
-        std::function<void()> ValidarSolicitud;
-        // The main window's code operations on this document.
-        std::function<void()> GenerarSolicitud;
-        std::function<void()> Desbloquear;
-        std::function<void()> MostrarErrorPresentacion;
-        std::function<void(const QString &grid, int fila)> SeleccionarFilaGrid;
-    } ganchos;
+    // ---- The parts of the form (partes.h), each installed by its part ----
+    PartesFormulario &partes() { return m_partes; }
+    const PartesFormulario &partes() const { return m_partes; }
+
+    // ---- The owner of the form's grids, as the row dialogs see it ----
+    GridData *GridPorNombre(const QString &nombre) const override { return grid(nombre); }
+    QString TextoControl(const QString &nombre) const override;
+    bool EsSolicitante() const override { return true; }
 
     // ---- Document operations ----
 
@@ -210,14 +179,9 @@ private:
     void configurarGrids(const QStringList &form, const QStringList &empresa);
     void recalcularTotalesDesgloses();
     bool desplazar(QScrollArea *box, int notches);
-    static void llamar(const std::function<void()> &hook)
-    {
-        if (hook)
-            hook();
-    }
-
     ComponentRegistry m_registry;
     std::unique_ptr<ParteAnexo> m_anexo;
+    PartesFormulario m_partes;
     TFrame_empresas *m_frame = nullptr;
     QTabWidget *m_pages = nullptr;
     FormHost *m_formHost = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 
 #include <QWidget>
 

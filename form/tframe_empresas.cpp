@@ -1,4 +1,5 @@
 #include "form/tframe_empresas.h"
+#include "form/description.h"
 
 #include "core/widgets/gridview.h"
 

@@ -6,12 +6,13 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
+#include "core/widgets/guard.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/mostrarcontrol.h"
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/tframe_base.h"
 #include "shell/acciones.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
 
@@ -193,7 +194,7 @@ bool TFSolicitud::AbrirSolicitud(const QString &nombre)
     setWindowTitle(Titulo());
     // Deciphered and parsed in memory: a plain copy beside the documents could be mistaken for
     // (or overwrite) a document, and would stay behind after a failure.
-    XmlDocument documento = loadEncryptedDocument(shell::identidad::ficheroSolicitud(nombre));
+    XmlDocument documento = loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
     m_documento = std::move(documento);
     TXMLSolicitudType raiz = GetSolicitud(m_documento);
     m_hashGuardado = raiz.Get_Cabecera().Get_Hash();
@@ -475,7 +476,7 @@ bool TFSolicitud::FormClose()
                                    + QStringLiteral("?"))) {
                 // A save that fails keeps the window, and the exit, so nothing is lost.
                 bool guardado = false;
-                shell::ejecutarProtegido([&] {
+                ejecutarProtegido([&] {
                     GuardarSolicitud();
                     guardado = true;
                 });
@@ -498,7 +499,10 @@ bool TFSolicitud::FormClose()
 
 void TFSolicitud::closeEvent(QCloseEvent *e)
 {
-    if (FormClose())
+    // A close handler that fails keeps the window, and its document, open.
+    bool cerrar = false;
+    ejecutarProtegido([&] { cerrar = FormClose(); });
+    if (cerrar)
         e->accept();
     else
         e->ignore();
@@ -511,24 +515,24 @@ void TFSolicitud::showEvent(QShowEvent *e)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
             m_activacionConectada = true;
             connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                    protegido([this](Qt::WindowStates antes, Qt::WindowStates ahora) {
                         if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive))
                             FormActivate();
-                    });
+                    }));
         }
     }
     // A document window is shown once; the toolkit shows it again each time it is restored
     // or maximised, which must not send the user back to the first page.
     if (!e->spontaneous() && !m_mostrada) {
         m_mostrada = true;
-        FormShow();
+        ejecutarProtegido([this] { FormShow(); });
     }
 }
 
 bool TFSolicitud::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && isWindow())
-        FormActivate();
+        ejecutarProtegido([this] { FormActivate(); });
     return shell::DocumentWindow::event(e);
 }
 

@@ -27,9 +27,11 @@ namespace vv::shell {
 class TFPrincipal;
 }
 
-namespace vv::form {
-
+namespace vv {
 class ComponentRegistry;
+}
+
+namespace vv::form {
 
 // What a document window needs of the main window: the error list, the exit flag and the
 // enabled state of the actions. The main window's implementation is hostDe(); tests supply

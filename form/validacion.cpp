@@ -1,11 +1,12 @@
 #include "form/validacion.h"
 
 #include "core/griddata.h"
+#include "core/presupuesto.h"
 #include "core/textutil.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QFileInfo>
 #include <QScrollArea>
@@ -36,13 +37,13 @@ const QStringList &paginasSinValidar()
     return kPaginas;
 }
 
-ValidadorSolicitud::ValidadorSolicitud(TFPIC &form, GanchosValidacion ganchos)
-    : m_form(form), m_ganchos(std::move(ganchos))
+ValidadorSolicitud::ValidadorSolicitud(TFPIC &form) : m_form(form) {}
+
+ValidadorSolicitud::~ValidadorSolicitud() = default;
+
+void ValidadorSolicitud::ObligatoriosPagina(QWidget *pagina)
 {
-    if (!m_ganchos.obligatoriosPagina)
-        m_ganchos.obligatoriosPagina = [&form](QWidget *pagina) {
-            form.ValidarObligatorios(form.ObtenerControles(pagina));
-        };
+    m_form.ValidarObligatorios(m_form.ObtenerControles(pagina));
 }
 
 QString ValidadorSolicitud::texto(const char *nombre) const
@@ -85,7 +86,7 @@ void ValidadorSolicitud::ValidarSolicitud()
     adjunto();
 }
 
-void ValidadorSolicitud::obligatorios(QWidget *pagina) { m_ganchos.obligatoriosPagina(pagina); }
+void ValidadorSolicitud::obligatorios(QWidget *pagina) { ObligatoriosPagina(pagina); }
 
 void ValidadorSolicitud::ValidarPaginaSolicitud()
 {
@@ -112,7 +113,7 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
             error(QStringLiteral("El camp ") + entreComillas(u("distribució de capital"))
                       + QStringLiteral(" no pot estar buit."),
                   "GridCapital");
-        else if (SumaCapital() != 100.0)
+        else if (!capital || TotalParticipacion(*capital) != kParticipacionCompleta)
             error(u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el "
                     "100% de participació."),
                   "GridCapital");
@@ -143,18 +144,7 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
 double ValidadorSolicitud::SumaCapital() const
 {
     const GridData *capital = m_form.registry().gridData(QStringLiteral("GridCapital"));
-    if (!capital)
-        return 0.0;
-    double suma = 0.0;
-    for (int r = 1; r < capital->RowCount(); ++r) {
-        const QString c = capital->cell(3, r);
-        if (!c.isEmpty())
-            suma += TextoAImporte(c);
-    }
-    if (!(suma > 0.0))
-        return 0.0;
-    // Fifteen significant digits, so that 33,33 + 33,33 + 33,34 is exactly 100.
-    return QString::number(suma, 'g', 15).toDouble();
+    return capital ? double(TotalParticipacion(*capital)) / 100.0 : 0.0;
 }
 
 void ValidadorSolicitud::participantes()
@@ -167,7 +157,8 @@ void ValidadorSolicitud::participantes()
         if (nif != kNovaEmpresa && empresas->cell(2, r) == QLatin1String("No validada"))
             error(u("No s'ha validat l'entitat participant número ") + entreComillas(QString::number(r)),
                   "empresaspp");
-        else if (nif == kNovaEmpresa && r == empresas->Row() && m_form.FEmpresaCambiada)
+        else if (nif == kNovaEmpresa && r == empresas->Row()
+                 && m_form.partes().empresas().Mostrada().cambiada)
             error(u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes "
                     "dades."),
                   "empresaspp");
@@ -272,19 +263,32 @@ void ValidadorSolicitud::adjunto()
     QString nombre = ruta;
     nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
     nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString fichero = shell::identidad::carpetaSolicitud(m_form.NombreSolicitud()) + QLatin1Char('/') + nombre;
+    const QString fichero = identidad::carpetaSolicitud(m_form.NombreSolicitud()) + QLatin1Char('/') + nombre;
     if (nombre.isEmpty() || !QFileInfo(fichero).isFile())
         error(QStringLiteral("El arxiu ") + ruta + u(" no es troba al directori de treball."), "ruta");
 }
 
-void ValidarSolicitud(TFPIC &form, const GanchosValidacion &ganchos)
+void ValidarSolicitud(TFPIC &form)
 {
-    ValidadorSolicitud(form, ganchos).ValidarSolicitud();
+    ValidadorSolicitud(form).ValidarSolicitud();
 }
+
+namespace {
+
+class ValidacionFormulario : public ParteValidacion {
+public:
+    explicit ValidacionFormulario(TFPIC &form) : m_form(form) {}
+    void ValidarSolicitud() override { form::ValidarSolicitud(m_form); }
+
+private:
+    TFPIC &m_form;
+};
+
+} // namespace
 
 void instalarValidacion(TFPIC &form)
 {
-    form.ganchos.ValidarSolicitud = [&form] { ValidarSolicitud(form); };
+    form.partes().adoptar<ParteValidacion>(std::make_unique<ValidacionFormulario>(form));
 }
 
 } // namespace vv::form

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 class QWidget;
 
@@ -19,21 +18,14 @@ class TFPIC;
 // What the main window tells the user when the validation added no entry.
 QString textoValidacionCorrecta();
 
-// Parts of the validation that can be replaced. An empty member takes its default, named
-// beside it.
-struct GanchosValidacion {
-    // The required-field check of one page (a scroll box). Default: the form's
-    // ObtenerControles on the box, then its ValidarObligatorios on the result.
-    std::function<void(QWidget *pagina)> obligatoriosPagina;
-};
-
 // The scroll boxes whose required fields the validation never checks.
 const QStringList &paginasSinValidar();
 
 class ValidadorSolicitud {
 public:
     // The entries go to the form's host (its error list), named after the form's document.
-    explicit ValidadorSolicitud(TFPIC &form, GanchosValidacion ganchos = {});
+    explicit ValidadorSolicitud(TFPIC &form);
+    virtual ~ValidadorSolicitud();
 
     // Adds the entries in the order of the rules.
     void ValidarSolicitud();
@@ -41,9 +33,14 @@ public:
     void ValidarPaginaSolicitud();
     // The rules of the page "Empresa" (capital distribution, number of participants, budget).
     void ValidarPaginaEmpresa();
-    // Total of the "% Participació" column of `GridCapital`, to 15 significant digits; 0 when
+    // Total of the "% Participació" column of `GridCapital` (TotalParticipacion); 0 when
     // the total is not positive.
     double SumaCapital() const;
+
+protected:
+    // The required-field check of one page (a scroll box): the form's ObtenerControles on the
+    // box, then its ValidarObligatorios on the result.
+    virtual void ObligatoriosPagina(QWidget *pagina);
 
 private:
     QString texto(const char *nombre) const;
@@ -60,12 +57,11 @@ private:
     void adjunto();
 
     TFPIC &m_form;
-    GanchosValidacion m_ganchos;
 };
 
-// ValidadorSolicitud(form, ganchos).ValidarSolicitud().
-void ValidarSolicitud(TFPIC &form, const GanchosValidacion &ganchos = {});
-// Makes this the form's whole-form validation (its hook ValidarSolicitud).
+// ValidadorSolicitud(form).ValidarSolicitud().
+void ValidarSolicitud(TFPIC &form);
+// Installs this as the form's whole-form validation (ParteValidacion).
 void instalarValidacion(TFPIC &form);
 
 } // namespace vv::form

@@ -92,17 +92,6 @@ const QList<const char *> &barrasPrincipales()
     return barras;
 }
 
-void ejecutarProtegido(const std::function<void()> &f, const QString &leadIn)
-{
-    try {
-        f();
-    } catch (const VvError &e) {
-        prompter().error(leadIn + e.text());
-    } catch (const std::exception &e) {
-        prompter().error(leadIn + QString::fromUtf8(e.what()));
-    }
-}
-
 Acciones::Acciones(TFPrincipal &principal) : m_principal(principal) {}
 
 void Acciones::ejecutar(const AccionDef &def)

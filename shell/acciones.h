@@ -2,6 +2,8 @@
 // The main window's actions, declared once as data (name, caption, menu, tool bar, shortcut,
 // hint, handler), and the handlers, which work on the active document window. Every handler
 // runs inside a guard that shows a failure's text instead of letting it reach the event loop.
+#include "core/widgets/guard.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -37,9 +39,6 @@ const QList<AccionDef> &tablaAcciones();
 // The menu titles and the tool bars, in their order on the window.
 const QList<const char *> &menusPrincipales();
 const QList<const char *> &barrasPrincipales();
-
-// Runs `f`; a VvError or any other exception is shown with the error icon, after `leadIn`.
-void ejecutarProtegido(const std::function<void()> &f, const QString &leadIn = {});
 
 class Acciones {
 public:

@@ -8,6 +8,7 @@
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
 #include "shell/tfjava.h"
+#include "core/widgets/guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,9 +84,9 @@ TFConfcentral::TFConfcentral(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel, 1);
     layout->addWidget(BCancelar, 0, Qt::AlignHCenter);
-    connect(Bcomprovar, &QPushButton::clicked, this, &TFConfcentral::BcomprovarClick);
-    connect(BConfImp, &QPushButton::clicked, this, &TFConfcentral::BConfImpClick);
-    connect(BCancelar, &QPushButton::clicked, this, &TFConfcentral::BCancelarClick);
+    connect(Bcomprovar, &QPushButton::clicked, this, protegido(this, &TFConfcentral::BcomprovarClick));
+    connect(BConfImp, &QPushButton::clicked, this, protegido(this, &TFConfcentral::BConfImpClick));
+    connect(BCancelar, &QPushButton::clicked, this, protegido(this, &TFConfcentral::BCancelarClick));
 }
 
 void TFConfcentral::BcomprovarClick()

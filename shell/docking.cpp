@@ -1,4 +1,5 @@
 #include "shell/docking.h"
+#include "core/widgets/guard.h"
 
 #include <QMainWindow>
 #include <QResizeEvent>
@@ -373,7 +374,7 @@ TDockableForm::TDockableForm(const QString &title, TDockHandler &handler, QMainW
 {
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_handler.RegistrarForm(this);
-    connect(this, &QDockWidget::topLevelChanged, this, &TDockableForm::alCambiarFlotante);
+    connect(this, &QDockWidget::topLevelChanged, this, protegido(this, &TDockableForm::alCambiarFlotante));
 }
 
 TDockableForm::~TDockableForm()

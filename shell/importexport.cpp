@@ -5,9 +5,10 @@
 #include "core/prompter.h"
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
+#include "core/widgets/guard.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -132,8 +133,8 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Cancela);
     layout->addLayout(buttons);
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
-    connect(Accepta, &QPushButton::clicked, this, &TForm4::AceptaExecute);
-    connect(Cancela, &QPushButton::clicked, this, &TForm4::CancelaExecute);
+    connect(Accepta, &QPushButton::clicked, this, protegido(this, &TForm4::AceptaExecute));
+    connect(Cancela, &QPushButton::clicked, this, protegido(this, &TForm4::CancelaExecute));
 }
 
 void TForm4::showEvent(QShowEvent *event)
@@ -195,8 +196,8 @@ TSelDir::TSelDir(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Accepta);
     buttons->addWidget(Cancela);
     layout->addLayout(buttons);
-    connect(Accepta, &QPushButton::clicked, this, &TSelDir::AceptaExecute);
-    connect(Cancela, &QPushButton::clicked, this, &TSelDir::CancelaExecute);
+    connect(Accepta, &QPushButton::clicked, this, protegido(this, &TSelDir::AceptaExecute));
+    connect(Cancela, &QPushButton::clicked, this, protegido(this, &TSelDir::CancelaExecute));
 }
 
 void TSelDir::showEvent(QShowEvent *event)

@@ -4,7 +4,7 @@
 #include "core/programfolder.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

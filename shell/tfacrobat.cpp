@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/textutil.h"
 #include "core/widgets/dialogfactory.h"
+#include "core/widgets/guard.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -60,8 +61,8 @@ TFAcrobat::TFAcrobat(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFAcrobat::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFAcrobat::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, protegido(this, &TFAcrobat::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, protegido(this, &TFAcrobat::BitBtn2Click));
 }
 
 std::function<void()> TFAcrobat::setAccionConfigurarImpresion(std::function<void()> accion)

@@ -3,7 +3,7 @@
 
 #include "core/programfolder.h"
 #include "shell/centrado.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/tfquant.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/proxy.h"
 #include "core/vverror.h"
+#include "core/widgets/guard.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -137,16 +138,16 @@ TFConexionInternet::TFConexionInternet(QWidget *parent) : QDialog(parent)
         w->setEnabled(false);
 
     // Checking a control, by the user or by code, runs its handler.
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFConexionInternet::CheckBox1Click);
-    connect(estandard, &QCheckBox::toggled, this, &TFConexionInternet::estandardClick);
-    connect(segur, &QCheckBox::toggled, this, &TFConexionInternet::segurClick);
-    connect(Btobtenir, &QPushButton::clicked, this, &TFConexionInternet::BtobtenirClick);
-    connect(obtener_proxy, &QPushButton::clicked, this, &TFConexionInternet::obtener_proxyClick);
-    connect(Action1, &QPushButton::clicked, this, &TFConexionInternet::BitBtn1Click);
-    connect(Action2, &QPushButton::clicked, this, &TFConexionInternet::BitBtn2Click);
-    connect(Action3, &QPushButton::clicked, this, &TFConexionInternet::Action3Execute);
+    connect(RadioButton1, &QRadioButton::toggled, this, protegido([this](bool on) { if (on) RadioButton1Click(); }));
+    connect(RadioButton2, &QRadioButton::toggled, this, protegido([this](bool on) { if (on) RadioButton2Click(); }));
+    connect(CheckBox1, &QCheckBox::toggled, this, protegido(this, &TFConexionInternet::CheckBox1Click));
+    connect(estandard, &QCheckBox::toggled, this, protegido(this, &TFConexionInternet::estandardClick));
+    connect(segur, &QCheckBox::toggled, this, protegido(this, &TFConexionInternet::segurClick));
+    connect(Btobtenir, &QPushButton::clicked, this, protegido(this, &TFConexionInternet::BtobtenirClick));
+    connect(obtener_proxy, &QPushButton::clicked, this, protegido(this, &TFConexionInternet::obtener_proxyClick));
+    connect(Action1, &QPushButton::clicked, this, protegido(this, &TFConexionInternet::BitBtn1Click));
+    connect(Action2, &QPushButton::clicked, this, protegido(this, &TFConexionInternet::BitBtn2Click));
+    connect(Action3, &QPushButton::clicked, this, protegido(this, &TFConexionInternet::Action3Execute));
 
     FormCreate();
 }

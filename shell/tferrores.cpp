@@ -4,6 +4,7 @@
 #include "core/programfolder.h"
 #include "shell/documentwindow.h"
 #include "shell/shellservices.h"
+#include "core/widgets/guard.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -219,7 +220,7 @@ TFErrores::TFErrores(TDockHandler &handler, QMainWindow *mainWindow)
     m_grid->setFont(f);
     m_grid->setStyleSheet(QStringLiteral("QToolTip { background-color: #FFFF00; color: black; font: italic 10pt \"Arial\"; }"));
     m_grid->viewport()->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { gridDblClick(); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, protegido([this] { gridDblClick(); }));
     setWidget(m_grid);
     refrescar();
 }

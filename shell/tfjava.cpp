@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/registry.h"
 #include "core/vverror.h"
+#include "core/widgets/guard.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -77,11 +78,11 @@ TFJava::TFJava(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons);
 
-    connect(Bbuscar, &QPushButton::clicked, this, &TFJava::BbuscarClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFJava::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFJava::BitBtn2Click);
-    connect(Badobe, &QPushButton::clicked, this, &TFJava::BadobeClick);
-    connect(BJava, &QPushButton::clicked, this, &TFJava::BJavaClick);
+    connect(Bbuscar, &QPushButton::clicked, this, protegido(this, &TFJava::BbuscarClick));
+    connect(BitBtn1, &QPushButton::clicked, this, protegido(this, &TFJava::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, protegido(this, &TFJava::BitBtn2Click));
+    connect(Badobe, &QPushButton::clicked, this, protegido(this, &TFJava::BadobeClick));
+    connect(BJava, &QPushButton::clicked, this, protegido(this, &TFJava::BJavaClick));
     FormCreate();
 }
 

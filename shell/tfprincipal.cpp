@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "shell/shellservices.h"
 #include "shell/tferrores.h"
+#include "core/widgets/guard.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -303,7 +304,7 @@ TFPrincipal::TFPrincipal(ShellServices &servicios, OnlineRoute &rutaEnLinea, QWi
     findChild<QLabel *>(QStringLiteral("barra0"))->setText(QStringLiteral("VEVERIVOV 2019"));
     findChild<QLabel *>(QStringLiteral("barra1"))->setText(QString::fromUtf8("Versió: ") + identidad::GetVersion());
 
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { actualizarAcciones(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, protegido([this] { actualizarAcciones(); }));
     actualizarAcciones();
 
     if (!m_servicios.buscarJava())
@@ -471,7 +472,7 @@ void TFPrincipal::closeEvent(QCloseEvent *e)
 bool TFPrincipal::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && m_primeraActivacion)
-        QTimer::singleShot(0, this, &TFPrincipal::primeraActivacion);
+        QTimer::singleShot(0, this, protegido(this, &TFPrincipal::primeraActivacion));
     return QMainWindow::event(e);
 }
 
@@ -483,7 +484,7 @@ void TFPrincipal::showEvent(QShowEvent *e)
     m_mostrada = true;
     emit mostrada();
     // Without a window manager the window may never be activated; the first show stands in.
-    QTimer::singleShot(0, this, &TFPrincipal::primeraActivacion);
+    QTimer::singleShot(0, this, protegido(this, &TFPrincipal::primeraActivacion));
 }
 
 void TFPrincipal::primeraActivacion()

@@ -5,7 +5,7 @@
 #include "shell/acciones.h"
 #include "shell/docking.h"
 #include "shell/documentwindow.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QMainWindow>
 #include <QMap>

@@ -2,8 +2,9 @@
 
 #include "core/programfolder.h"
 #include "core/prompter.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/nombresolicitud.h"
+#include "core/widgets/guard.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -44,8 +45,8 @@ TFRenombre::TFRenombre(const QString &nombreAnterior, QWidget *parent)
     buttons->addWidget(cancelar2);
     layout->addLayout(buttons);
     connect(nombre, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
-    connect(Accepta, &QPushButton::clicked, this, &TFRenombre::AceptaExecute);
-    connect(cancelar2, &QPushButton::clicked, this, &TFRenombre::cancelar2Execute);
+    connect(Accepta, &QPushButton::clicked, this, protegido(this, &TFRenombre::AceptaExecute));
+    connect(cancelar2, &QPushButton::clicked, this, protegido(this, &TFRenombre::cancelar2Execute));
 }
 
 void TFRenombre::AceptaExecute()

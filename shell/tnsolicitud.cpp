@@ -4,8 +4,9 @@
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/nombresolicitud.h"
+#include "core/widgets/guard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +60,8 @@ TNsolicitud::TNsolicitud(QWidget *parent) : QDialog(parent)
     layout->addWidget(grupo);
 
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
-    connect(Accepta, &QPushButton::clicked, this, &TNsolicitud::AceptaExecute);
-    connect(Cancela, &QPushButton::clicked, this, &TNsolicitud::CancelaExecute);
+    connect(Accepta, &QPushButton::clicked, this, protegido(this, &TNsolicitud::AceptaExecute));
+    connect(Cancela, &QPushButton::clicked, this, protegido(this, &TNsolicitud::CancelaExecute));
 }
 
 void TNsolicitud::CrearSolicitud(const QString &nombre)

@@ -6,12 +6,13 @@
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
 #include "shell/documentwindow.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tempdocumentwindow.h"
 #include "shell/tfrenombre.h"
 #include "shell/tnsolicitud.h"
+#include "core/widgets/guard.h"
 
 #include <QAction>
 #include <QCollator>
@@ -69,7 +70,7 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
         auto *a = new QAction(txt(caption), this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(txt(hint));
-        connect(a, &QAction::triggered, this, slot);
+        connect(a, &QAction::triggered, this, protegido(this, slot));
         return a;
     };
     Nova = accion("Nova", "Nova", "Nova", &TUPanel::NovaExecute);
@@ -129,8 +130,8 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     // Both columns whole, without a horizontal scroll bar.
     cuadro->setMinimumWidth(265 + 135 + 2 * cuadro->frameWidth());
     cuadro->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
-    connect(cuadro, &QTreeWidget::itemDoubleClicked, this, [this] { ObrirExecute(); });
+    connect(cuadro->header(), &QHeaderView::sectionClicked, this, protegido(this, &TUPanel::cuadroColumnClick));
+    connect(cuadro, &QTreeWidget::itemDoubleClicked, this, protegido([this] { ObrirExecute(); }));
 
     auto *grupoTotales = new QGroupBox(txt("Nº Sol·licituds"), this);
     Ltotales = new QLabel(QStringLiteral("0"), grupoTotales);

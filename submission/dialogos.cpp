@@ -57,7 +57,7 @@ QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto)
 template <class F>
 auto protegido(F f)
 {
-    return [f] { shell::ejecutarProtegido(f); };
+    return [f] { ejecutarProtegido(f); };
 }
 
 } // namespace
@@ -164,7 +164,7 @@ void TFPresentar::BitBtn1Click()
         TFPresentar *d;
         ~Cierre() { d->accept(); }
     } cierre{this};
-    ImprimirSinCodigo(m_form, this, m_ganchos);
+    ImprimirSinCodigo(m_form, this);
 }
 
 void TFPresentar::BitBtn3Click() { dialogs::MostrarAyuda(this, 450, 450, QStringLiteral("ajuda_sensecodi.rvf")); }
@@ -265,14 +265,14 @@ void MostrarErrorPresentacion(form::TFPIC &form)
     execDialog(*dialogo);
 }
 
-void ImprimirSinCodigo(form::TFPIC &form, QWidget *parent, const form::GanchosPresentacion &ganchos)
+void ImprimirSinCodigo(form::TFPIC &form, QWidget *parent)
 {
     {
         auto pregunta = createDialog<TFsensecodi>(parent);
         if (execDialog(*pregunta) != QDialog::Accepted)
             return;
     }
-    form::PresentarConCodigoLocal(form, ganchos);
+    form::PresentarConCodigoLocal(form);
     form::BloquearFormulario(form);
     prompter().info(u("Codi obtingut amb èxit, ara pot imprimir la sol·licitud."));
     execDialog(Fsalir());

@@ -36,9 +36,6 @@ public:
     explicit TFPresentar(form::TFPIC &form, QWidget *parent = nullptr);
     static void AsignarMensaje(const QString &texto);
     static QString Mensaje();
-    // The clock of the local code (tests fix it).
-    void setGanchos(const form::GanchosPresentacion &ganchos) { m_ganchos = ganchos; }
-
     // Printing without the agency's code; closes the dialog in the end.
     void BitBtn1Click();
     void BitBtn2Click() { accept(); }
@@ -53,7 +50,6 @@ protected:
 
 private:
     form::TFPIC &m_form;
-    form::GanchosPresentacion m_ganchos;
 };
 
 // The question before printing without a code: Accepted for "Acceptar".
@@ -92,6 +88,6 @@ void MostrarErrorPresentacion(form::TFPIC &form);
 // code shown without barcode, the state "PresentadaM" saved, the form locked, the notice, the
 // data-protection and printing notices, then the final annex. Nothing changes on "Cancel·lar".
 // Failures reach the caller.
-void ImprimirSinCodigo(form::TFPIC &form, QWidget *parent, const form::GanchosPresentacion &ganchos = {});
+void ImprimirSinCodigo(form::TFPIC &form, QWidget *parent);
 
 } // namespace vv::submission

@@ -12,7 +12,7 @@
 #include "core/widgets/controls.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/shellservices.h"
 #include "submission/tfsocket.h"
 
@@ -23,7 +23,7 @@ namespace vv::submission {
 namespace {
 
 namespace fd = FicheroDatos;
-namespace id = shell::identidad;
+namespace id = vv::identidad;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 

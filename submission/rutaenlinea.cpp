@@ -2,6 +2,7 @@
 
 #include "core/widgets/dialogfactory.h"
 #include "form/crearfpic.h"
+#include "form/partes.h"
 #include "form/tfpic.h"
 #include "submission/dialogos.h"
 #include "submission/envio.h"
@@ -30,6 +31,20 @@ void RutaEnLinea::EnviarDatos(shell::DocumentWindow &documento)
 
 QString RutaEnLinea::UltimoErrorEnvio() const { return submission::UltimoErrorEnvio(); }
 
+namespace {
+
+// The online route's report on the form that failed to present.
+class EnvioEnLinea : public form::ParteEnvio {
+public:
+    explicit EnvioEnLinea(form::TFPIC &form) : m_form(form) {}
+    void MostrarErrorPresentacion() override { submission::MostrarErrorPresentacion(m_form); }
+
+private:
+    form::TFPIC &m_form;
+};
+
+} // namespace
+
 void instalarRutaEnLinea()
 {
     static bool instalada = false;
@@ -37,8 +52,7 @@ void instalarRutaEnLinea()
         return;
     instalada = true;
     form::anadirInstaladorFormulario([](form::TFPIC &form, shell::TFPrincipal *) {
-        form::TFPIC *f = &form;
-        form.ganchos.MostrarErrorPresentacion = [f] { MostrarErrorPresentacion(*f); };
+        form.partes().adoptar<form::ParteEnvio>(std::make_unique<EnvioEnLinea>(form));
     });
 }
 

@@ -78,10 +78,10 @@ TFSocket::TFSocket(QWidget *parent) : QDialog(parent)
     Timer2->setInterval(kCierreMs);
     Timer2->setSingleShot(true);
     Timer2->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] { shell::ejecutarProtegido([this] { Timer1Timer(); }); });
-    connect(Timer2, &QTimer::timeout, this, [this] { shell::ejecutarProtegido([this] { Timer2Timer(); }); });
-    connect(BAceptar, &QPushButton::clicked, this, [this] { shell::ejecutarProtegido([this] { Ejecutar(); }); });
-    connect(BCancelar, &QPushButton::clicked, this, [this] { shell::ejecutarProtegido([this] { BCancelarClick(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { ejecutarProtegido([this] { Timer1Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { ejecutarProtegido([this] { Timer2Timer(); }); });
+    connect(BAceptar, &QPushButton::clicked, this, [this] { ejecutarProtegido([this] { Ejecutar(); }); });
+    connect(BCancelar, &QPushButton::clicked, this, [this] { ejecutarProtegido([this] { BCancelarClick(); }); });
 }
 
 TFSocket::~TFSocket() = default;
@@ -130,7 +130,7 @@ void TFSocket::showEvent(QShowEvent *e)
     if (m_iniciado)
         return;
     m_iniciado = true;
-    QTimer::singleShot(0, this, [this] { shell::ejecutarProtegido([this] { Ejecutar(); }); });
+    QTimer::singleShot(0, this, [this] { ejecutarProtegido([this] { Ejecutar(); }); });
 }
 
 void TFSocket::animar(bool activa) { gif->setRange(0, activa ? 0 : 1); }
@@ -164,7 +164,7 @@ void TFSocket::Ejecutar()
     if (p.TimeoutRecepcion > 0)
         m_cliente->AsignarTimeoutRecepcion(p.TimeoutRecepcion);
     connect(m_cliente.get(), &ThttpRTC::terminado, this,
-            [this](bool correcto) { shell::ejecutarProtegido([this, correcto] { alTerminar(correcto); }); });
+            [this](bool correcto) { ejecutarProtegido([this, correcto] { alTerminar(correcto); }); });
 
     if (p.Metodo != QLatin1String("POST")) {
         alTerminar(false);
@@ -246,7 +246,7 @@ void TFSocket::BCancelarClick()
 
 void TFSocket::reject()
 {
-    shell::ejecutarProtegido([this] { BCancelarClick(); });
+    ejecutarProtegido([this] { BCancelarClick(); });
 }
 
 } // namespace vv::submission

@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/prompter.h"
+#include "core/widgets/guard.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -89,6 +90,13 @@ private:
     bool m_old;
 };
 
+// Runs a control's hook inside the guard: a failing hook shows its text and the control goes on.
+void avisar(const NotifyEvent &hook, QWidget *sender)
+{
+    if (hook)
+        ejecutarProtegido([&] { hook(sender); });
+}
+
 } // namespace
 
 // ---- DataControl ----
@@ -120,8 +128,7 @@ void DataControl::doEnter()
         m_saved = m_color;
         setColor(m_colorEdit);
     }
-    if (OnEnter)
-        OnEnter(m_self);
+    avisar(OnEnter, m_self);
 }
 
 bool DataControl::doExit()
@@ -132,7 +139,13 @@ bool DataControl::doExit()
     const QString text = fieldText();
     if (exitCheck && !text.isEmpty()) {
         QString normal = text;
-        const QString message = exitCheck(normal);
+        QString message;
+        // A check that fails refuses the text as a refusal does, after its own message.
+        const bool checked = ejecutarProtegido([&] { message = exitCheck(normal); });
+        if (!checked) {
+            setFieldText(QString());
+            return false;
+        }
         if (!message.isEmpty()) {
             prompter().message(message, PromptIcon::Information);
             setFieldText(QString());
@@ -141,8 +154,7 @@ bool DataControl::doExit()
         if (normal != text)
             setFieldText(normal);
     }
-    if (OnExit)
-        OnExit(m_self);
+    avisar(OnExit, m_self);
     return true;
 }
 
@@ -208,10 +220,9 @@ void TPBEditEx::onTextChanged(const QString &t)
         setText(forced);
         setCursorPosition(pos);
     }
-    if (OnChange)
-        OnChange(this);
-    if (OnCambio && !m_focusChange)
-        OnCambio(this);
+    avisar(OnChange, this);
+    if (!m_focusChange)
+        avisar(OnCambio, this);
 }
 
 void TPBEditEx::paintEvent(QPaintEvent *e)
@@ -260,10 +271,7 @@ TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), FieldControl(this)
     setColor(kColorIdle);
     // As in the desktop memo: Tab moves to the next field, the memo takes no tab characters.
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (OnChange)
-            OnChange(this);
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { avisar(OnChange, this); });
 }
 
 QString TMemoEx::text() const
@@ -361,10 +369,7 @@ void TMemoEx::insertFromMimeData(const QMimeData *source)
 TComboBoxExt::TComboBoxExt(QWidget *parent) : QComboBox(parent), FieldControl(this)
 {
     setColor(kColorIdle);
-    connect(this, &QComboBox::activated, this, [this] {
-        if (OnChange)
-            OnChange(this);
-    });
+    connect(this, &QComboBox::activated, this, [this] { avisar(OnChange, this); });
 }
 
 void TComboBoxExt::setEditable(bool on)
@@ -375,10 +380,7 @@ void TComboBoxExt::setEditable(bool on)
     if (edit && !edit->property("vvFiltrada").toBool()) {
         edit->setProperty("vvFiltrada", true);
         edit->setValidator(new UnaLineaValidator(edit));
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (OnChange)
-                OnChange(this);
-        });
+        connect(edit, &QLineEdit::textEdited, this, [this] { avisar(OnChange, this); });
     }
 }
 
@@ -399,8 +401,7 @@ TCheckBoxEx::TCheckBoxEx(QWidget *parent) : QCheckBox(parent), DataControl(this)
     connect(this, &QCheckBox::toggled, this, [this](bool on) {
         if (on && m_grupo && m_grupo->Exclusivo())
             m_grupo->uncheckOthers(this);
-        if (OnClick)
-            OnClick(this);
+        avisar(OnClick, this);
     });
 }
 

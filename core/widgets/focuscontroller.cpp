@@ -1,6 +1,7 @@
 #include "core/widgets/focuscontroller.h"
 
 #include "core/widgets/controls.h"
+#include "core/widgets/guard.h"
 #include "core/widgets/mostrarcontrol.h"
 
 #include <QApplication>
@@ -62,10 +63,10 @@ void FocusController::onFocusChanged(QWidget *old, QWidget *now)
     m_posted = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        protegido([this] {
             m_posted = false;
             process();
-        },
+        }),
         Qt::QueuedConnection);
 }
 

@@ -1,5 +1,7 @@
 #include "core/widgets/gridview.h"
 
+#include "core/widgets/guard.h"
+
 #include "core/griddata.h"
 
 #include <QHeaderView>
@@ -107,22 +109,24 @@ GridView::GridView(GridData *grid, QWidget *parent)
     });
     connect(grid, &GridData::colWidthsChanged, this, &GridView::applyWidths);
     connect(grid, &GridData::currentRowChanged, this, &GridView::syncSelection);
+    // The grid's handlers (its click handler and whatever the owner connected to the row
+    // signals) run inside the guard.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
+            protegido([this](const QModelIndex &current) {
                 if (m_syncing || !current.isValid() || !this->grid())
                     return;
                 m_rowChangedByPress = true;
                 this->grid()->setRow(current.row() + 1, true);
-            });
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            }));
+    connect(this, &QAbstractItemView::clicked, this, protegido([this](const QModelIndex &index) {
         // A click on the row already selected still counts as a click.
         if (!m_rowChangedByPress && index.isValid() && this->grid())
             this->grid()->click(index.row() + 1);
-    });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    }));
+    connect(this, &QAbstractItemView::doubleClicked, this, protegido([this](const QModelIndex &index) {
         if (index.isValid())
             emit rowDoubleClicked(index.row() + 1);
-    });
+    }));
     applyWidths();
     applyHeights();
     syncSelection();
@@ -258,7 +262,7 @@ void GridView::mousePressEvent(QMouseEvent *e)
 void GridView::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && grid()) {
-        emit enterPressed(grid()->Row());
+        ejecutarProtegido([&] { emit enterPressed(grid()->Row()); });
         e->accept();
         return;
     }

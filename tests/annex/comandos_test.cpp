@@ -10,7 +10,7 @@
 #include "form/crearfpic.h"
 #include "form/description.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
@@ -65,13 +65,13 @@ QString anexosDosEmpresas()
     for (const char *id : {"1", "2"}) {
         x += QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>").arg(id);
         QString tablas;
-        for (const form::PageDesc &p : form::companyPages().pages)
-            for (const form::ControlDesc &d : p.controls) {
+        for (const vv::PageDesc &p : form::companyPages().pages)
+            for (const vv::ControlDesc &d : p.controls) {
                 if (d.isDataControl()) {
-                    const QString v = d.kind == form::Kind::Check ? "S" : d.name == "fitxempsoltip" ? "1"
+                    const QString v = d.kind == vv::Kind::Check ? "S" : d.name == "fitxempsoltip" ? "1"
                                     : d.name == "fitxempnom" ? QStringLiteral("EMPRESA %1 S.L.").arg(id) : "x";
                     x += "<campo><nombre>" + d.name + "</nombre><valor>" + v + "</valor></campo>";
-                } else if (d.kind == form::Kind::Grid) {
+                } else if (d.kind == vv::Kind::Grid) {
                     tablas += "<tabla><id>" + d.name + "</id><filas>";
                     for (int f = 0; f < 2; ++f) {
                         tablas += "<fila>";
@@ -102,12 +102,12 @@ protected:
         setExportacionDades(&exportacion);
         setAbridorPdf(&abridor);
 
-        QDir().mkpath(shell::identidad::carpetaSolicitud("Prova"));
+        QDir().mkpath(identidad::carpetaSolicitud("Prova"));
         const QByteArray doc = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
             "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
             "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos>%2</datos></solicitud>").arg(kCodigo, anexosDosEmpresas()).toUtf8();
-        TCrypto().encryptToFile(doc, shell::identidad::ficheroSolicitud("Prova"));
+        TCrypto().encryptToFile(doc, identidad::ficheroSolicitud("Prova"));
         form = std::make_unique<form::TFPIC>();
         form->setFormHost(&host);
         form->AbrirSolicitud("Prova");

@@ -18,10 +18,10 @@ public:
     // `empresas`: the ids of the stored `anexo` elements ("pag..." ids are not companies).
     explicit FormularioFalso(const QStringList &empresas = {"1", "2"}, int filasCapital = 2)
     {
-        using vv::form::Kind;
+        using vv::Kind;
         using Tipo = vv::annex::ComponenteFormulario::Tipo;
-        for (const vv::form::PageDesc &p : vv::form::applicationForm().pages) {
-            for (const vv::form::ControlDesc &d : p.controls) {
+        for (const vv::PageDesc &p : vv::form::applicationForm().pages) {
+            for (const vv::ControlDesc &d : p.controls) {
                 vv::annex::ComponenteFormulario c;
                 c.nombre = d.name;
                 switch (d.kind) {
@@ -58,8 +58,8 @@ public:
             vv::XmlElement &datos = anexo.child("datos_anexo");
             vv::XmlElement &campos = datos.child("campos");
             vv::XmlElement &tablas = datos.child("tablas");
-            for (const vv::form::PageDesc &p : vv::form::companyPages().pages) {
-                for (const vv::form::ControlDesc &d : p.controls) {
+            for (const vv::PageDesc &p : vv::form::companyPages().pages) {
+                for (const vv::ControlDesc &d : p.controls) {
                     if (d.isDataControl()) {
                         vv::XmlElement &campo = campos.appendChild("campo");
                         campo.setChildText("nombre", d.name);

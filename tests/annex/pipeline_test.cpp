@@ -2,6 +2,7 @@
 #include "annex/tforms.h"
 #include "core/base64.h"
 #include "core/fileutil.h"
+#include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/vverror.h"
 #include "core/xmltree.h"
@@ -131,7 +132,7 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
         TXMLTFORMS p;
         llenar(p, 1);
         p.generarPDF(java, k.carpeta, k.salida, false, k.codigo);
-        const QString heap = opcionMemoria(vv::form::MemoriaFisicaKB());
+        const QString heap = opcionMemoria(vv::MemoriaFisicaKB());
         const QString M = J + "/temporals/" + k.base + "tempTotal.pdf";
         const QList<QStringList> esperados = {
             {heap, "-cp", cpConv, "pdfConv", J + "/temporals/" + k.base + "comunicacion.xml",

@@ -59,7 +59,7 @@ TEST(Plantillas, WellFormedAndEveryPlaceholderNamesAField)
     for (const auto *o : {&f, &e})
         for (const auto &p : o->pages)
             for (const auto &d : p.controls)
-                if (d.kind == vv::form::Kind::Grid)
+                if (d.kind == vv::Kind::Grid)
                     grids.insert(d.name);
     static const QRegularExpression gridCol(QStringLiteral("^(.*)_[0-9]+$"));
     for (const QString &p : plantillas()) {

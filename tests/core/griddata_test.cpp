@@ -1,6 +1,7 @@
 #include "core/griddata.h"
 
 #include "common/testsupport.h"
+#include "core/presupuesto.h"
 #include "core/vverror.h"
 
 #include <QSignalSpy>
@@ -324,3 +325,36 @@ TEST(GridDataTest, OneOperationNotifiesViewsOnce)
 }
 
 } // namespace
+
+TEST(PresupuestoTest, TotalsAreExactInCents)
+{
+    // A double sum of these drifts; the cents never do.
+    auto g = makeGrid("g", 2, {{"a", "0,10"}, {"b", "0,20"}, {"c", "1.000.000.000.000,01"}, {"d", ""}});
+    EXPECT_EQ(vv::TotalColumnaCentimos(*g, 1), 100'000'000'000'031);
+    EXPECT_EQ(vv::TotalColumna(*g, 1), "1.000.000.000.000,31");
+    EXPECT_EQ(vv::SumaImportes({"33,33", "33,33", "", "33,34"}), 10000);
+    // A total beyond the largest amount is refused, never wrapped.
+    auto enorme = makeGrid("h", 2, {{"a", "9.000.000.000.000.000"}, {"b", "9.000.000.000.000.000"}});
+    EXPECT_THROW(vv::TotalColumnaCentimos(*enorme, 1), VvError);
+}
+
+TEST(PresupuestoTest, TheCapitalIsWholeAtExactlyAHundredPercent)
+{
+    const struct {
+        QStringList shares;
+        qint64 total;
+    } casos[] = {
+        {{"33,33", "33,33", "33,34"}, vv::kParticipacionCompleta},
+        {{"50", "50,01"}, 10001},
+        {{"-10", "5"}, 0}, // not positive: nothing
+        {{}, 0},
+    };
+    for (const auto &c : casos) {
+        vv::GridData capital;
+        capital.setColCount(4);
+        capital.setRowCount(std::max<int>(2, int(c.shares.size()) + 1));
+        for (int i = 0; i < c.shares.size(); ++i)
+            capital.setCell(vv::kColumnaParticipacion, i + 1, c.shares.at(i));
+        EXPECT_EQ(vv::TotalParticipacion(capital), c.total) << c.shares.join('+').toStdString();
+    }
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <locale>
 #include <string>
 
@@ -476,3 +477,19 @@ TEST(UnirNombreTest, JoinsTrimmedPartsWithSingleBlanks)
 }
 
 } // namespace
+
+TEST(CentimosTest, AmountsBecomeExactCentsAndBack)
+{
+    EXPECT_EQ(TextoACentimos(QStringLiteral("1.234,5")), 123450);
+    EXPECT_EQ(TextoACentimos(QStringLiteral("0,125")), 13); // as ImporteATexto rounds
+    EXPECT_EQ(TextoACentimos(QStringLiteral("-0,01")), -1);
+    EXPECT_EQ(TextoACentimos(QStringLiteral("9.999.999.999.999,99")), 999'999'999'999'999);
+    EXPECT_EQ(CentimosATexto(123450), QStringLiteral("1.234,50"));
+    EXPECT_EQ(CentimosATexto(-5), QStringLiteral("-0,05"));
+    EXPECT_EQ(CentimosATexto(kCentimosMaximos), QStringLiteral("9.999.999.999.999.999,99"));
+    // Beyond the largest amount, or not finite: no amount, never an overflow.
+    for (const char *t : {"1e308", "-1e308", "1,5e307", "9999999999999999999,99", "10.000.000.000.000.000"})
+        EXPECT_THROW(TextoACentimos(QString::fromLatin1(t)), VvError) << t;
+    EXPECT_FALSE(ImporteACentimos(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(ImporteACentimos(std::numeric_limits<double>::quiet_NaN()));
+}

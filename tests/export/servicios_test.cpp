@@ -21,7 +21,7 @@
 #include "form/codigo.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/tfprincipal.h"
 
 #include <QAbstractButton>

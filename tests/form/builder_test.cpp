@@ -1,4 +1,4 @@
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
@@ -7,6 +7,7 @@
 #include "core/solicitud.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "form/description.h"
 
 #include <QAction>
 #include <QApplication>

@@ -92,22 +92,3 @@ TEST_F(CarpetaDocumentoTest, NeverCleansOutsideTheDocumentsFolder)
     EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/altre.qvd")), QByteArray("q"));
     EXPECT_EQ(carpeta.read(kCarpeta + QStringLiteral("sub/dins.txt")), QByteArray("z"));
 }
-
-TEST(MemoriaFisicaTest, ReadsTheTotalFromMeminfo)
-{
-    const struct {
-        const char *texto;
-        double kb;
-    } casos[] = {
-        {"MemFree:  100 kB\nMemTotal:       16303412 kB\nSwapTotal: 5 kB\n", 16303412},
-        {"MemTotal: 2048 kB", 2048},
-        {"MemTotal: nothing kB\n", 0},
-        {"", 0},
-    };
-    for (const auto &c : casos) {
-        setFuenteMemInfo([&c] { return QByteArray(c.texto); });
-        EXPECT_EQ(MemoriaFisicaKB(), c.kb) << c.texto;
-    }
-    setFuenteMemInfo({});
-    EXPECT_GT(MemoriaFisicaKB(), 0);
-}

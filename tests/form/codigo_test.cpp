@@ -2,8 +2,10 @@
 #include "form/codigo.h"
 
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
+#include "core/reloj.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
@@ -11,7 +13,7 @@
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,11 +58,11 @@ public:
     }
 };
 
-QString fichero(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+QString fichero(const QString &nombre) { return identidad::ficheroSolicitud(nombre); }
 
 void guardarDocumento(const QString &nombre, const QString &estado, const QString &codigo)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0"));
     fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
@@ -138,6 +140,7 @@ protected:
     void SetUp() override
     {
         form.setHost(&host);
+        vvtest::instalarPartesInertes(form);
         instalarCodigo(form);
     }
     void abrir(const QString &estado = {}, const QString &codigo = {})
@@ -145,11 +148,18 @@ protected:
         guardarDocumento(QStringLiteral("Prova"), estado, codigo);
         form.AbrirSolicitud(QStringLiteral("Prova"));
     }
+    // Presents at day 43670.5 (23/07/2019 at noon).
     void presentar()
     {
-        GanchosPresentacion g;
-        g.reloj = [] { return 43670.5; };
-        GenerarSolicitud(form, g);
+        struct RelojFijo : Reloj {
+            Reloj *anterior = setReloj(this);
+            ~RelojFijo() override { setReloj(anterior); }
+            QDateTime ahora() const override
+            {
+                return QDateTime(QDate(1899, 12, 30).addDays(43670), QTime(12, 0));
+            }
+        } fijo;
+        GenerarSolicitud(form);
     }
 
     vvtest::TempProgramFolder carpeta;
@@ -434,7 +444,7 @@ TEST_P(TipoEmpresaTest, ApplicantTypeDecidesCapitalAndActivityCode)
     auto *pj1 = form.registry().get<TCheckBoxEx>(QStringLiteral("pj1"));
     pj1->setChecked(true);
 
-    AplicarTipoEmpresa(form);
+    AplicarTipoSolicitante(form);
 
     EXPECT_TRUE(pj1->isChecked());
     EXPECT_EQ(pj1->isEnabled(), c.pjLibres);
@@ -463,7 +473,7 @@ TEST(RespostaFormaJuridicaTest, ClickingTheLegalFormOfAnIntermediateBodyAppliesT
     auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
     mida->setItemIndex(mida->findText(QStringLiteral("organisme intermedi")));
     reg.get<TPBEditEx>(QStringLiteral("dadesmida2"))->setText(QStringLiteral("organisme intermedi"));
-    AplicarTipoEmpresa(form);
+    AplicarTipoSolicitante(form);
     auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
     auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
     auto *centro = reg.get<TPBEditEx>(QStringLiteral("dadesnom_2"));
@@ -508,16 +518,24 @@ TEST(RespostaAnimLucreTest, OnlyTheUsersChangeOfTheApplicantTypeClearsTheProfitA
     auto *mida = reg.get<TComboBoxExt>(QStringLiteral("dadesmida"));
     auto *ep1 = reg.get<TCheckBoxEx>(QStringLiteral("ep1"));
     mida->setItemIndex(1);
-    form.ganchos.dadesmidaChange();
+    form.partes().comprobaciones().dadesmidaChange();
     ep1->setChecked(true);
     form.GuardarSolicitud();
 
     form.AbrirSolicitud(QStringLiteral("Lucre"));
     EXPECT_TRUE(ep1->isChecked()) << "opening";
     EXPECT_TRUE(ep1->isEnabled());
-    GanchosPresentacion g;
-    g.reloj = [] { return 43670.5; };
-    GenerarSolicitud(form, g);
+    {
+        struct RelojFijo : Reloj {
+            Reloj *anterior = setReloj(this);
+            ~RelojFijo() override { setReloj(anterior); }
+            QDateTime ahora() const override
+            {
+                return QDateTime(QDate(1899, 12, 30).addDays(43670), QTime(12, 0));
+            }
+        } fijo;
+        GenerarSolicitud(form);
+    }
     Desbloquear(form);
     EXPECT_TRUE(ep1->isChecked()) << "unlocking";
     EXPECT_TRUE(form.SinCambios());

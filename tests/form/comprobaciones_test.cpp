@@ -2,6 +2,7 @@
 
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/cp1252.h"
 #include "core/griddata.h"
@@ -14,6 +15,7 @@
 #include "dialogs/tfpobl.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "form/description.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,8 +56,8 @@ protected:
     {
         TCrypto().encryptToFile(cp1252::encode(kList), folder.file(QStringLiteral("Llistats/cp.bd")));
         form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
         checks = &InstalarComprobaciones(*form);
-        checks->Enlaces.FAbriendoSolicitud = [this] { return abriendo; };
         if (!FocusController::forWidget(form.get()))
             new FocusController(form.get());
         form->show();
@@ -108,7 +110,32 @@ protected:
     vvtest::FakeDialogs dialogs;
     std::unique_ptr<TFPIC> form;
     ComprobacionesPIC *checks = nullptr;
-    bool abriendo = false;
+};
+
+// The company pages as the checks see them: the annexes given, the shown company's state kept.
+class EmpresasPrueba : public ParteEmpresas {
+public:
+    EmpresaMostrada &Mostrada() override { return mostrada; }
+    void CargarListaEmpresas() override {}
+    void AplicarTipoParticipante() override {}
+    void MostrarEmpresaSeleccionada() override {}
+    void GuardarEmpresa(bool) override {}
+    void CambioEmpresa(QWidget *) override {}
+    bool CargandoEmpresa() const override { return false; }
+    std::optional<FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override { return anexos; }
+
+    EmpresaMostrada mostrada;
+    std::optional<FicheroDatos::TXMLAnexosType> anexos;
+};
+
+// The budget as the checks see it: counts the recomputations.
+class PresupuestoPrueba : public PartePresupuesto {
+public:
+    void SumarDesglosesSolicitante() override {}
+    void SumarDesglosesParticipante() override {}
+    void TotalesParticipantes() override {}
+    void CalcularPresupuesto() override { ++calculos; }
+    int calculos = 0;
 };
 
 struct ExitCase {
@@ -337,7 +364,7 @@ TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
     const FicheroDatos::TXMLCampoType copia = anexos.Add().Get_Datos_anexo().Get_Campos().Add();
     copia.Set_Nombre(QStringLiteral("fitxempdgfinral"));
     copia.Set_Valor(QStringLiteral("01/03/2019"));
-    checks->Enlaces.Anexos = [&] { return std::optional<FicheroDatos::TXMLAnexosType>(anexos); };
+    form->partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPrueba>()).anexos = anexos;
     for (const auto &[campo, fecha] : std::initializer_list<std::pair<const char *, const char *>>{
              {"dginiral", "01/04/2019"}, {"dgfinral", "01/06/2017"}, {"dginiral", "01/01/2017"},
              {"dginiral", "01/01/2020"}}) {
@@ -369,9 +396,9 @@ TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated
         campo.Set_Nombre(QStringLiteral("fitxempdginiral"));
         campo.Set_Valor(QStringLiteral("01/01/2018"));
     }
-    int cleared = 0;
-    checks->Enlaces.Anexos = [&] { return std::optional<FicheroDatos::TXMLAnexosType>(anexos); };
-    checks->Enlaces.LimpiarCambioEmpresa = [&] { ++cleared; };
+    auto &companyPart = form->partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPrueba>());
+    companyPart.anexos = anexos;
+    companyPart.mostrada.cambiada = true;
     GridData *empresas = form->registry().gridData(QStringLiteral("empresaspp"));
     empresas->setRowCells(1, {QStringLiteral("B12345674"), QStringLiteral("EMPRESA"),
                               QStringLiteral("Validada")});
@@ -392,7 +419,7 @@ TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated
     EXPECT_EQ(edit("fitxempdginiral")->text(), QStringLiteral("15/03/2019"));
     EXPECT_EQ(edit("validada")->text(), QStringLiteral("SÍ"));
     EXPECT_EQ(empresas->cell(2, 1), QStringLiteral("Validada"));
-    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(companyPart.mostrada.cambiada); // the company-changed mark was cleared
 }
 
 TEST_F(FormFixture, ShortDescriptionIsRefusedWithoutHoldingTheFocus)
@@ -592,7 +619,7 @@ struct TypeFixture : FormFixture {
         dpc->setCell(0, 1, QStringLiteral("Persona"));
         edit("Imp2")->setText(QStringLiteral("1.000,00"));
         edit("dadestipus")->setText(QStringLiteral("Societat limitada"));
-        checks->Enlaces.CalcularPresupuesto = [this] { ++recomputed; };
+        form->partes().instalar<PartePresupuesto>(budget);
     }
     void choose(int index)
     {
@@ -602,7 +629,8 @@ struct TypeFixture : FormFixture {
     }
     TComboBoxExt *mida = nullptr;
     GridData *dpc = nullptr;
-    int recomputed = 0;
+    PresupuestoPrueba budget;
+    const int &recomputed = budget.calculos;
 };
 
 const QString kQuestion = QStringLiteral(
@@ -646,7 +674,7 @@ TEST_F(TypeFixture, ChangesAmongCompanySizesOrWhileOpeningAskNothing)
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
     EXPECT_EQ(checks->TipoAnterior, 0);
-    abriendo = true;
+    form->FAbriendoSolicitud = true;
     choose(4);
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(dpc->cell(0, 1), QStringLiteral("Persona"));
@@ -669,7 +697,7 @@ TEST_F(FormFixture, EnteringAnEmptyFieldShowsItsHelpUnlessADocumentIsBeingOpened
     edit("dadescp")->setFocus();
     settle();
     edit("dadesfac")->clear();
-    abriendo = true;
+    form->FAbriendoSolicitud = true;
     focus(edit("dadesfac")); // opening a document: no help
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
@@ -753,3 +781,48 @@ TEST_F(FormFixture, LegalEntityDecidesWhetherTheGroupingNatureApplies)
 }
 
 } // namespace
+
+namespace {
+
+// Every editable amount field of the form and of the company pages.
+QStringList amountFields(const TFPIC &form)
+{
+    QStringList out;
+    for (const OwnerDesc *owner : {&applicationForm(), &companyPages()})
+        for (const PageDesc &page : owner->pages)
+            for (const ControlDesc &c : page.controls)
+                if (c.kind == Kind::Edit && c.alignRight && c.look == Look::Editable
+                    && !out.contains(c.name))
+                    out << c.name;
+    (void)form;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FormFixture, PastedNumbersBeyondAnyAmountAreRefusedByEveryAmountField)
+{
+    const QStringList fields = amountFields(*form);
+    ASSERT_GT(fields.size(), 10);
+    for (const QString &name : fields) {
+        TPBEditEx *e = edit(name);
+        ASSERT_NE(e, nullptr) << name.toStdString();
+        if (!e->exitCheck)
+            continue; // a field whose text is not checked (a count, a code) is not an amount
+        for (const char *pasted : {"1e308", "-1e308", "1,5e307", "9999999999999999999,99"}) {
+            prompts.clear();
+            e->setEnabled(true);
+            focus(e);
+            e->selectAll();
+            e->insert(QString::fromLatin1(pasted));
+            // A paste longer than the field's maximum length never reaches it.
+            const bool cabe = !e->text().isEmpty();
+            QTest::keyClick(e, Qt::Key_Tab);
+            settle();
+            const std::string where = name.toStdString() + " <- " + pasted;
+            EXPECT_EQ(prompts.records().isEmpty(), !cabe) << where << ": " << prompts.texts().join('|').toStdString();
+            EXPECT_FALSE(prompts.texts().join('|').contains(QStringLiteral("INF"))) << where;
+            EXPECT_TRUE(e->text().isEmpty()) << where << ": " << e->text().toStdString();
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace vv;
 using namespace vv::form;
 
 namespace {
@@ -342,6 +343,6 @@ TEST(FormDescriptionTest, IndicatorNamesTakeTheirTitleAsFieldName)
 TEST(FormDescriptionTest, ConvertsFormDefinitionColoursToRgb)
 {
     EXPECT_EQ(rgbFromBgr(0xCDF4FE), kColorEditable);
-    EXPECT_EQ(rgbFromBgr(0xF9D5D8), kColorFocus);
+    EXPECT_EQ(rgbFromBgr(0xF9D5D8), kColorFocusRgb);
     EXPECT_EQ(rgbFromBgr(0xEFEFEF), kColorNotApplicable);
 }

@@ -11,7 +11,7 @@
 #include "core/widgets/controls.h"
 #include "form/carpetadocumento.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -259,12 +259,12 @@ protected:
     void SetUp() override
     {
         const QString nombre = QStringLiteral("Projecte");
-        QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+        QDir().mkpath(identidad::GetRutaSolicitudes());
         FicheroDatos::saveEncryptedDocument(FicheroDatos::newSolicitudDocument(QStringLiteral("DIR19"),
                                                                                QStringLiteral("23/07/2019"),
                                                                                QStringLiteral("1.0")),
-                                            shell::identidad::ficheroSolicitud(nombre));
-        QDir().mkpath(shell::identidad::carpetaSolicitud(nombre));
+                                            identidad::ficheroSolicitud(nombre));
+        QDir().mkpath(identidad::carpetaSolicitud(nombre));
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
         form->setFormHost(&host);
@@ -272,7 +272,7 @@ protected:
         rutaCampo = form->registry().get<TPBEditEx>(QStringLiteral("ruta"));
         ASSERT_NE(rutaCampo, nullptr);
     }
-    QString carpetaDoc() const { return shell::identidad::carpetaSolicitud(QStringLiteral("Projecte")); }
+    QString carpetaDoc() const { return identidad::carpetaSolicitud(QStringLiteral("Projecte")); }
 
     HostMemoria host;
     vvtest::FakePrompter prompter;

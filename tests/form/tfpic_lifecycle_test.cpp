@@ -1,6 +1,7 @@
 #include "form/tfpic.h"
 
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
@@ -13,7 +14,7 @@
 #include "form/formwiring.h"
 #include "form/partesformulario.h"
 #include "form/tframe_empresas.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/panelwiring.h"
 #include "shell/tfprincipal.h"
 #include "shell/tupanel.h"
@@ -68,22 +69,22 @@ public:
     }
 };
 
-QString ruta(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+QString ruta(const QString &nombre) { return identidad::ficheroSolicitud(nombre); }
 
 void escribirCifrado(const QString &nombre, const QByteArray &plano)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     TCrypto().encryptToFile(plano, ruta(nombre));
 }
 
 // A document as the documents panel creates it, with its folder.
 void crearDocumento(const QString &nombre)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     saveEncryptedDocument(newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0")),
                           ruta(nombre));
-    QDir().mkpath(shell::identidad::carpetaSolicitud(nombre));
+    QDir().mkpath(identidad::carpetaSolicitud(nombre));
 }
 
 QByteArray plano(const QString &nombre) { return TCrypto().decryptFile(ruta(nombre)); }
@@ -113,6 +114,7 @@ protected:
         auto f = std::make_unique<TFPIC>();
         f->setHost(&host);
         f->setFormHost(&host);
+        vvtest::instalarPartesInertes(*f);
         return f;
     }
     std::unique_ptr<TFPIC> abrir(const QString &nombre)
@@ -325,13 +327,13 @@ TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
              f.resize(f.size() / 2);
          }},
         {"plain text", [](const QString &n) {
-             QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+             QDir().mkpath(identidad::GetRutaSolicitudes());
              QFile f(ruta(n));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("<?xml version=\"1.0\"?><solicitud/>");
          }},
         {"too short", [](const QString &n) {
-             QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+             QDir().mkpath(identidad::GetRutaSolicitudes());
              QFile f(ruta(n));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("abc");
@@ -374,7 +376,7 @@ TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
             EXPECT_EQ(control<TComboBoxExt>(*f, "dadesmida")->currentIndex(), -1);
         }
         EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
-        const QStringList resto = QDir(shell::identidad::GetRutaSolicitudes()).entryList(QDir::Files);
+        const QStringList resto = QDir(identidad::GetRutaSolicitudes()).entryList(QDir::Files);
         for (const QString &fichero : resto)
             EXPECT_FALSE(fichero.startsWith(QLatin1String("t_"))) << c.cas;
     }
@@ -488,12 +490,20 @@ TEST_F(TFPICTest, OpensPresentedDocumentsLockedAndOthersEditable)
             llamadas << que;
             abriendoSiempre = abriendoSiempre && f->FAbriendoSolicitud;
         };
-        f->ganchos.DeshabilitarCamposTipo = [&] { anota(QStringLiteral("Deshabilitar")); };
-        f->ganchos.BloquearFormulario = [&] { anota(QStringLiteral("Bloquear")); };
-        f->ganchos.MostrarCodigo = [&](const QString &k) { anota(QStringLiteral("MostrarCodigo ") + k); };
-        f->ganchos.MostrarCodigoSinBarras = [&](const QString &k) { anota(QStringLiteral("SinBarras ") + k); };
-        f->ganchos.LimpiarCodigo = [&] { anota(QStringLiteral("Limpiar")); };
-        f->ganchos.dadesmidaChange = [&] { anota(QStringLiteral("dadesmida")); };
+        struct Codigo : vvtest::CodigoInerte {
+            std::function<void(const QString &)> anota;
+            void DeshabilitarCamposTipo() override { anota(QStringLiteral("Deshabilitar")); }
+            void BloquearFormulario() override { anota(QStringLiteral("Bloquear")); }
+            void MostrarCodigo(const QString &k) override { anota(QStringLiteral("MostrarCodigo ") + k); }
+            void MostrarCodigoSinBarras(const QString &k) override { anota(QStringLiteral("SinBarras ") + k); }
+            void LimpiarCodigo() override { anota(QStringLiteral("Limpiar")); }
+        };
+        struct Comprobaciones : vvtest::ComprobacionesInertes {
+            std::function<void(const QString &)> anota;
+            void dadesmidaChange() override { anota(QStringLiteral("dadesmida")); }
+        };
+        f->partes().adoptar<ParteCodigo>(std::make_unique<Codigo>()).anota = anota;
+        f->partes().adoptar<ParteComprobaciones>(std::make_unique<Comprobaciones>()).anota = anota;
         f->AbrirSolicitud(nombre);
         EXPECT_EQ(llamadas, c.llamadas) << c.estado;
         EXPECT_TRUE(abriendoSiempre) << c.estado;
@@ -628,8 +638,14 @@ TEST_F(TFPICTest, RecomputesTheBreakdownTotalsFromTheLoadedGrids)
         "<fila><columna>b</columna><columna>D</columna><columna/><columna/><columna>234,50</columna><columna>2</columna></fila>"
         "<fila/></filas></tabla></tablas>")));
     auto f = nuevoFormulario();
-    int sumas = 0;
-    f->ganchos.SumarDesglosesSolicitante = [&] { ++sumas; };
+    struct Presupuesto : PartePresupuesto {
+        int sumas = 0;
+        void SumarDesglosesSolicitante() override { ++sumas; }
+        void SumarDesglosesParticipante() override {}
+        void TotalesParticipantes() override {}
+        void CalcularPresupuesto() override {}
+    };
+    const int &sumas = f->partes().adoptar<PartePresupuesto>(std::make_unique<Presupuesto>()).sumas;
     f->AbrirSolicitud(QStringLiteral("Totals"));
     EXPECT_EQ(control<TPBEditEx>(*f, "Imp3")->text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(control<TPBEditEx>(*f, "Imp6")->text(), QStringLiteral("0,00"));
@@ -760,7 +776,11 @@ TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
     anadirInstaladorFormulario([&](TFPIC &form, shell::TFPrincipal *principal) {
         ++instalados;
         EXPECT_EQ(principal, nullptr);
-        form.ganchos.ValidarSolicitud = [&] { ++instalados; };
+        struct Validacion : ParteValidacion {
+            int *instalados = nullptr;
+            void ValidarSolicitud() override { ++*instalados; }
+        };
+        form.partes().adoptar<ParteValidacion>(std::make_unique<Validacion>()).instalados = &instalados;
     });
     std::unique_ptr<TFPIC> a(CrearFPIC());
     std::unique_ptr<TFPIC> b(CrearFPIC());
@@ -776,6 +796,10 @@ TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
 
 TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
 {
+    anadirInstaladorFormulario([](TFPIC &form, shell::TFPrincipal *) { vvtest::instalarPartesInertes(form); });
+    struct Quitar {
+        ~Quitar() { quitarInstaladoresFormulario(); }
+    } quitar;
     auto servicios = crearServiciosFormulario();
     shell::OnlineRoute enLinea;
     shell::TFPrincipal principal(*servicios, enLinea);

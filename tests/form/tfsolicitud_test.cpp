@@ -8,9 +8,9 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
 #include "core/widgets/gridview.h"
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 #include "form/tframe_base.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 
 #include <QApplication>
 #include <QDir>
@@ -154,12 +154,12 @@ private:
     ComponentRegistry m_reg;
 };
 
-QString docPath(const QString &nombre) { return shell::identidad::ficheroSolicitud(nombre); }
+QString docPath(const QString &nombre) { return identidad::ficheroSolicitud(nombre); }
 
 // Writes a document of that name from its `datos` content (XML text).
 void escribirDocumento(const QString &nombre, const QString &datos = {}, const QString &hash = {})
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><cabecera>"
                                        "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
                                        "<version>1.0</version><hash>")
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TFSolicitudTest, FailedOpenLeavesNoPlainCopyAndCannotBeSaved)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     carpeta.write(QString::fromUtf8("Sol·licituds/pla.qvd"), "<solicitud/>");
     for (const QString &nombre : {QStringLiteral("falta"), QStringLiteral("pla")}) {
         VentanaPrueba v(&host);
@@ -368,7 +368,7 @@ TEST_F(TFSolicitudTest, FailedOpenLeavesNoPlainCopyAndCannotBeSaved)
         EXPECT_TRUE(v.FormClose());
     }
     EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/pla.qvd")), QByteArray("<solicitud/>"));
-    EXPECT_EQ(QDir(shell::identidad::GetRutaSolicitudes()).entryList(QDir::Files),
+    EXPECT_EQ(QDir(identidad::GetRutaSolicitudes()).entryList(QDir::Files),
               QStringList{QStringLiteral("pla.qvd")});
 }
 

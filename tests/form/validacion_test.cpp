@@ -2,6 +2,7 @@
 #include "form/validacion.h"
 
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
@@ -10,7 +11,7 @@
 #include "core/widgets/controls.h"
 #include "form/crearfpic.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/principal_fakes.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
@@ -62,11 +63,11 @@ public:
 
 void guardarDocumento(const QString &nombre)
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                QStringLiteral("1.0"));
     fd::updateHash(fd::GetSolicitud(doc));
-    fd::saveEncryptedDocument(doc, shell::identidad::ficheroSolicitud(nombre));
+    fd::saveEncryptedDocument(doc, identidad::ficheroSolicitud(nombre));
 }
 
 const QString kCapitalBuit = u("El camp \"distribució de capital\" no pot estar buit.");
@@ -76,16 +77,33 @@ const QString kMinimo = u("El cost total subvencionable del projecte ha de ser m
                           "poder ser susceptible d'aquests ajuts.");
 const QString kPressupost = u("El pressupost subvencionable del projecte ha de ser més gran que zero.");
 
+// The validation with its required-field check of a page replaced.
+class ValidadorPaginas : public ValidadorSolicitud {
+public:
+    ValidadorPaginas(TFPIC &form, std::function<void(QWidget *)> pagina)
+        : ValidadorSolicitud(form), m_pagina(std::move(pagina))
+    {
+    }
+
+protected:
+    void ObligatoriosPagina(QWidget *pagina) override { m_pagina(pagina); }
+
+private:
+    std::function<void(QWidget *)> m_pagina;
+};
+
 // The form with its required-field check replaced by a record of the pages it visits.
 class ReglasTest : public ::testing::Test {
 public:
-    void SetUp() override { form.setHost(&host); }
+    void SetUp() override
+    {
+        form.setHost(&host);
+        vvtest::instalarPartesInertes(form);
+    }
 
     void validar()
     {
-        GanchosValidacion g;
-        g.obligatoriosPagina = [this](QWidget *pagina) { paginas << pagina->objectName(); };
-        ValidarSolicitud(form, g);
+        ValidadorPaginas(form, [this](QWidget *pagina) { paginas << pagina->objectName(); }).ValidarSolicitud();
     }
     void texto(const char *nombre, const QString &valor)
     {
@@ -126,12 +144,10 @@ public:
 TEST_F(ReglasTest, EmptyDocumentGetsThePageRulesAfterTheirPages)
 {
     // Page rules are reported right after the required fields of their page.
-    GanchosValidacion g;
-    g.obligatoriosPagina = [this](QWidget *pagina) {
+    ValidadorPaginas(form, [this](QWidget *pagina) {
         paginas << pagina->objectName();
         host.entradas.append({QStringLiteral("obligatoris ") + pagina->objectName(), QString()});
-    };
-    ValidarSolicitud(form, g);
+    }).ValidarSolicitud();
 
     EXPECT_EQ(paginas, (QStringList{"sc1", "sc2", "ScrollBox8", "ScrollBox3", "sc3", "ScrollBox4",
                                     "ScrollBox5", "ScrollBox1", "ScrollBox2", "ScrollBox12", "ScrollBox6",
@@ -268,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRegla{"UnsavedNewCompany", ([](ReglasTest &t) {
                       companias(t, 1);
                       t.form.registry().gridData("empresaspp")->setRow(2, false);
-                      t.form.FEmpresaCambiada = true;
+                      t.form.partes().empresas().Mostrada().cambiada = true;
                   }),
                   u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes dades."),
                   "empresaspp"},
@@ -359,6 +375,7 @@ protected:
         guardarDocumento(QStringLiteral("Prova"));
         form = new TFPIC;
         form->adoptarHosts(hostDe(principal), formHostDe(principal));
+        vvtest::instalarPartesInertes(*form);
         instalarValidacion(*form);
         principal.agregar(form);
         form->AbrirSolicitud(QStringLiteral("Prova"));

@@ -7,7 +7,7 @@
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "shell/documentwindow.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/tempdocumentwindow.h"
 
 #include <QDir>
@@ -81,9 +81,9 @@ protected:
     FakeDialogs dialogs;
     ListaVentanas ventanas;
 
-    QString docs() const { return vv::shell::identidad::GetRutaSolicitudes(); }
-    QString fichero(const QString &n) const { return vv::shell::identidad::ficheroSolicitud(n); }
-    QString carpeta(const QString &n) const { return vv::shell::identidad::carpetaSolicitud(n); }
+    QString docs() const { return vv::identidad::GetRutaSolicitudes(); }
+    QString fichero(const QString &n) const { return vv::identidad::ficheroSolicitud(n); }
+    QString carpeta(const QString &n) const { return vv::identidad::carpetaSolicitud(n); }
 
     // A stored document with that header, a campo holding `marca`, and an attachment folder.
     void crear(const QString &n, const Cabecera &c = {}, const QString &marca = QStringLiteral("x"),

@@ -5,10 +5,11 @@
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
 #include "entorno.h"
+#include "core/reloj.h"
 #include "core/solicitud.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "submission/envio.h"
 
 #include <QAction>
@@ -37,9 +38,15 @@ protected:
     {
         dialogos.expect(QStringLiteral("TFPresentar"), [](QDialog &d) {
             auto &p = static_cast<TFPresentar &>(d);
-            form::GanchosPresentacion g;
-            g.reloj = [] { return 43670.5; };
-            p.setGanchos(g);
+            // Noon of day 43670 (23/07/2019).
+            struct RelojFijo : Reloj {
+                Reloj *anterior = setReloj(this);
+                ~RelojFijo() override { setReloj(anterior); }
+                QDateTime ahora() const override
+                {
+                    return QDateTime(QDate(1899, 12, 30).addDays(43670), QTime(12, 0));
+                }
+            } fijo;
             p.BitBtn1->click();
             return int(QDialog::Accepted);
         });

@@ -6,10 +6,11 @@
 
 #include "core/base64.h"
 #include "core/ini.h"
+#include "common/partesinertes.h"
 #include "core/solicitud.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "submission/dialogos.h"
 #include "submission/envio.h"
 
@@ -49,15 +50,20 @@ public:
     {
         setHost(&host);
         setFormHost(&formHost);
+        vvtest::instalarPartesInertes(*this);
         form::instalarCodigo(*this);
-        ganchos.MostrarErrorPresentacion = [this] { vv::submission::MostrarErrorPresentacion(*this); };
+        struct Envio : form::ParteEnvio {
+            form::TFPIC *form = nullptr;
+            void MostrarErrorPresentacion() override { vv::submission::MostrarErrorPresentacion(*form); }
+        };
+        partes().adoptar<form::ParteEnvio>(std::make_unique<Envio>()).form = this;
     }
     // The annex is made from the saved document: its stored code is kept.
     void GenerarPDFDefinitivo() override
     {
         ++anexos;
         XmlDocument d = FicheroDatos::loadEncryptedDocument(
-            shell::identidad::ficheroSolicitud(NombreSolicitud()));
+            identidad::ficheroSolicitud(NombreSolicitud()));
         codigoGuardado = FicheroDatos::GetSolicitud(d).Get_Cabecera().Get_CodigoZEVEZ();
     }
     int anexos = 0;
@@ -118,11 +124,11 @@ inline void escribirAjustes(const Ajustes &a)
     writeSettings(doc);
 }
 
-inline QString fichero() { return shell::identidad::ficheroSolicitud(QStringLiteral("Prova")); }
+inline QString fichero() { return identidad::ficheroSolicitud(QStringLiteral("Prova")); }
 
 inline void guardarDocumento()
 {
-    QDir().mkpath(shell::identidad::GetRutaSolicitudes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("1.0"));
     fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
     fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();

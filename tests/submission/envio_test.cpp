@@ -14,7 +14,7 @@
 #include "core/widgets/controls.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "shell/identidad.h"
+#include "core/identidad.h"
 #include "shell/shellservices.h"
 #include "submission/dialogos.h"
 #include "submission/tfsocket.h"

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 
+using namespace vv;
 using namespace vv::form;
 
 namespace {

@@ -1,12 +1,13 @@
 #pragma once
-// The program's identity and folder constants: the one place they are written. The main
-// window publishes them through its getters, which forward here.
+// The program's identity and folder constants and the documents' paths: the one place they are
+// written. The main window publishes them through its getters, which forward here; the form,
+// the export, the annex and the online route read them here.
 #include "core/programfolder.h"
 
 #include <QDir>
 #include <QString>
 
-namespace vv::shell::identidad {
+namespace vv::identidad {
 
 inline QString GetDirAyuda() { return QStringLiteral("Ajuda/"); }
 inline QString GetDirListados() { return QStringLiteral("Llistats/"); }
@@ -24,4 +25,4 @@ inline QString GetRutaSolicitudes() { return programPath(GetDirSolicitudes()); }
 inline QString ficheroSolicitud(const QString &nombre) { return QDir(GetRutaSolicitudes()).filePath(nombre + GetExtension()); }
 inline QString carpetaSolicitud(const QString &nombre) { return QDir(GetRutaSolicitudes()).filePath(nombre); }
 
-} // namespace vv::shell::identidad
+} // namespace vv::identidad

@@ -1,4 +1,4 @@
-#include "form/builder.h"
+#include "core/widgets/builder.h"
 
 #include "core/griddata.h"
 #include "core/widgets/controls.h"
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-namespace vv::form {
+namespace vv {
 
 // ---- ComponentRegistry ----
 
@@ -269,7 +269,10 @@ QTabWidget *FormBuilder::build(QWidget *root)
             tab->setObjectName(page.name);
             auto *tabLayout = new QVBoxLayout(tab);
             tabLayout->setContentsMargins(0, 0, 0, 0);
+            // Without a page control (a row dialog) the pages stand one below the other.
             const int index = tabs ? tabs->addTab(tab, page.caption) : -1;
+            if (!tabs)
+                rootLayout->addWidget(tab);
             if (tabs && !page.tabVisible)
                 tabs->setTabVisible(index, false);
             m_tabs.insert(page.name, tab);
@@ -596,4 +599,4 @@ void FormBuilder::resolveReferences()
     }
 }
 
-} // namespace vv::form
+} // namespace vv

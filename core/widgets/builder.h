@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/description.h"
+#include "core/widgets/description.h"
 
 #include <QHash>
 #include <QList>
@@ -15,15 +15,14 @@ class QTabWidget;
 class QWidget;
 
 namespace vv {
+
 class GridData;
 class GridView;
 class TGrupoEx;
-} // namespace vv
-
-namespace vv::form {
 
 // The components of one owner (the form, or the company pages) by name, in component order.
-// Component names are unique per owner; the same name may exist on the form and on the pages.
+// Component names are unique per owner; the same name may exist on two owners (the form and
+// its company pages, a form and a row dialog).
 // The registry does not own the components: they belong to the owner's widget tree.
 class ComponentRegistry {
 public:
@@ -98,4 +97,4 @@ private:
 // Initial enabled state and colour of a data control by its editability class.
 void applyLook(QWidget *control, Look look);
 
-} // namespace vv::form
+} // namespace vv

@@ -1,0 +1,35 @@
+#include "form/partes.h"
+
+namespace vv::form {
+
+ParteNoInstalada::ParteNoInstalada(const char *parte)
+    : std::logic_error(std::string("Part of the form not installed: ") + parte)
+{
+}
+
+ParteEmpresas::~ParteEmpresas() = default;
+PartePresupuesto::~PartePresupuesto() = default;
+ParteDeclaraciones::~ParteDeclaraciones() = default;
+ParteCodigo::~ParteCodigo() = default;
+ParteComprobaciones::~ParteComprobaciones() = default;
+ParteValidacion::~ParteValidacion() = default;
+ParteFilasGrid::~ParteFilasGrid() = default;
+ParteEnvio::~ParteEnvio() = default;
+
+
+PartesFormulario::PartesFormulario() = default;
+PartesFormulario::~PartesFormulario() = default;
+
+QStringList PartesFormulario::faltan() const
+{
+    QStringList out;
+    std::apply(
+        [&](auto *...partes) {
+            ((partes ? void() : void(out << QString::fromLatin1(nombre<std::remove_pointer_t<decltype(partes)>>()))),
+             ...);
+        },
+        m_partes);
+    return out;
+}
+
+} // namespace vv::form

@@ -1,0 +1,81 @@
+// The named parts of the application form: installed by their parts, loud when missing.
+#include "form/partes.h"
+
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/widgets/guard.h"
+#include "form/crearfpic.h"
+#include "form/partesformulario.h"
+#include "form/tfpic.h"
+
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+TEST(PartesFormularioTest, InstallingTheFormsPartsInstallsEveryInterface)
+{
+    TFPIC form;
+    EXPECT_EQ(form.partes().faltan().size(), 8);
+    instalarPartes(form);
+    EXPECT_EQ(form.partes().faltan(), QStringList());
+}
+
+TEST(PartesFormularioTest, TheRegisteredInstallerInstallsThemOnEveryNewForm)
+{
+    instalarPartesFormulario();
+    std::unique_ptr<TFPIC> form(CrearFPIC());
+    quitarInstaladoresFormulario();
+    EXPECT_EQ(form->partes().faltan(), QStringList());
+}
+
+TEST(PartesFormularioTest, AMissingPartFailsLoudly)
+{
+    vvtest::TempProgramFolder carpeta;
+    TFPIC form;
+    instalarPartes(form);
+    form.partes().quitar<ParteValidacion>();
+    EXPECT_EQ(form.partes().faltan(), QStringList{QStringLiteral("ParteValidacion")});
+    EXPECT_THROW(form.ValidarSolicitud(), ParteNoInstalada);
+    // From an action, the guard shows it instead of ending the program.
+    vvtest::FakePrompter prompts;
+    EXPECT_FALSE(ejecutarProtegido([&] { form.ValidarSolicitud(); }));
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("ParteValidacion")));
+
+    TFPIC sinPartes;
+    EXPECT_THROW(sinPartes.partes().empresas(), ParteNoInstalada);
+    EXPECT_THROW(sinPartes.LimpiarCodigo(), ParteNoInstalada);
+    EXPECT_THROW(sinPartes.AbrirSolicitud(QStringLiteral("Qualsevol")), std::exception);
+}
+
+TEST(PartesFormularioTest, ALaterInstallReplacesAProvisionalPart)
+{
+    struct Envio : ParteEnvio {
+        int informes = 0;
+        void MostrarErrorPresentacion() override { ++informes; }
+    };
+    vvtest::FakePrompter prompts;
+    TFPIC form;
+    instalarPartes(form);
+    form.MostrarErrorPresentacion(); // the provisional route: not available yet
+    EXPECT_EQ(prompts.texts().size(), 1);
+    Envio &envio = form.partes().adoptar<ParteEnvio>(std::make_unique<Envio>());
+    form.MostrarErrorPresentacion();
+    EXPECT_EQ(envio.informes, 1);
+    EXPECT_EQ(prompts.texts().size(), 1);
+}
+
+TEST(PartesFormularioTest, TheFormOwnsItsGridsForTheRowDialogs)
+{
+    TFPIC form;
+    dialogs::PropietarioGrid &propietario = form;
+    EXPECT_EQ(propietario.GridPorNombre(QStringLiteral("dcd2")), form.grid(QStringLiteral("dcd2")));
+    EXPECT_NE(propietario.GridPorNombre(QStringLiteral("dcd2")), nullptr);
+    EXPECT_EQ(propietario.GridPorNombre(QStringLiteral("cap")), nullptr);
+    EXPECT_TRUE(propietario.EsSolicitante());
+}
+
+} // namespace
