@@ -14,6 +14,7 @@
 
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 
@@ -109,6 +110,7 @@ protected:
             "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos>%2</datos></solicitud>").arg(kCodigo, anexosDosEmpresas()).toUtf8();
         TCrypto().encryptToFile(doc, identidad::ficheroSolicitud("Prova"));
         form = std::make_unique<form::TFPIC>();
+        vvtest::instalarPartesInertes(*form);
         form->setFormHost(&host);
         form->AbrirSolicitud("Prova");
         vvtest::completarSolicitud(*form);

@@ -260,6 +260,7 @@ TEST_F(PresentacionTest, FailedAnnexLeavesThePresentedDocumentSavedAndTheWindowU
 
     FormPrueba otra;
     otra.setHost(&host);
+    vvtest::instalarPartesInertes(otra);
     instalarCodigo(otra);
     otra.AbrirSolicitud(QStringLiteral("Prova"));
     esperarBloqueado(otra);

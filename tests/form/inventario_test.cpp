@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace vv;
 using namespace vv::form;
 
 namespace {

@@ -4,6 +4,7 @@
 #include "common/fakedialogs.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
@@ -266,6 +267,7 @@ protected:
                                             identidad::ficheroSolicitud(nombre));
         QDir().mkpath(identidad::carpetaSolicitud(nombre));
         form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
         form->setHost(&host);
         form->setFormHost(&host);
         form->AbrirSolicitud(nombre);
