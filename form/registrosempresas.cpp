@@ -1,0 +1,129 @@
+#include "form/registrosempresas.h"
+
+#include "core/tcrypto.h"
+#include "core/xmltree.h"
+
+namespace vv::form {
+
+namespace {
+
+QString idDe(const XmlElement &anexo)
+{
+    const XmlElement *id = anexo.find(QStringLiteral("id"));
+    return id ? id->text() : QString();
+}
+
+const XmlElement *camposDe(const XmlElement &anexo)
+{
+    const XmlElement *datos = anexo.find(QStringLiteral("datos_anexo"));
+    return datos ? datos->find(QStringLiteral("campos")) : nullptr;
+}
+
+} // namespace
+
+bool esRegistroEmpresa(const XmlElement &anexo) { return !idDe(anexo).contains(QLatin1String("pag")); }
+
+QList<FilaEmpresa> filasEmpresas(const XmlElement &anexos)
+{
+    QList<FilaEmpresa> out;
+    for (const XmlElement *a : anexos.elements(QStringLiteral("anexo"))) {
+        if (!esRegistroEmpresa(*a))
+            continue;
+        FilaEmpresa f;
+        if (const XmlElement *campos = camposDe(*a)) {
+            int vistos = 0;
+            for (const XmlElement *c : campos->elements(QStringLiteral("campo"))) {
+                const XmlElement *n = c->find(QStringLiteral("nombre"));
+                const XmlElement *v = c->find(QStringLiteral("valor"));
+                const QString nombre = n ? n->text() : QString();
+                const QString valor = v ? v->text() : QString();
+                if (nombre == QLatin1String("fitxempnom")) {
+                    f.nombre = valor;
+                    ++vistos;
+                } else if (nombre == QLatin1String("fitxemnif")) {
+                    f.nif = valor;
+                    ++vistos;
+                } else if (nombre == QLatin1String("validada")) {
+                    f.estado = valor == QLatin1String("NO") ? kNoValidada : kValidada;
+                    ++vistos;
+                }
+                if (vistos == 3)
+                    break;
+            }
+        }
+        out.append(f);
+    }
+    return out;
+}
+
+XmlElement *buscarAnexo(const XmlElement &anexos, const QString &id)
+{
+    for (XmlElement *a : anexos.elements(QStringLiteral("anexo")))
+        if (idDe(*a) == id)
+            return a;
+    return nullptr;
+}
+
+QString resumenAnexo(XmlElement &anexo)
+{
+    XmlElement &datos = anexo.child(QStringLiteral("datos_anexo"));
+    return TCrypto().HashSHA256Texto(datos.child(QStringLiteral("campos")).toXml()
+                                     + datos.child(QStringLiteral("tablas")).toXml());
+}
+
+XmlElement &nuevoAnexo(XmlElement &anexos, int id)
+{
+    XmlElement &a = anexos.appendChild(QStringLiteral("anexo"));
+    a.setChildText(QStringLiteral("id"), QString::number(id));
+    XmlElement &datos = a.child(QStringLiteral("datos_anexo"));
+    datos.child(QStringLiteral("campos"));
+    datos.child(QStringLiteral("tablas"));
+    return a;
+}
+
+bool eliminarAnexo(XmlElement &anexos, int fila)
+{
+    const QList<XmlElement *> todos = anexos.elements(QStringLiteral("anexo"));
+    int pos = -1;
+    for (int i = 0; i < todos.size(); ++i)
+        if (idDe(*todos.at(i)) == QString::number(fila)) {
+            pos = i;
+            break;
+        }
+    if (pos < 0)
+        return false;
+    anexos.removeChild(todos.at(pos));
+    for (int i = pos + 1; i < todos.size(); ++i) {
+        XmlElement *a = todos.at(i);
+        if (!esRegistroEmpresa(*a))
+            continue;
+        bool ok = false;
+        const int id = idDe(*a).toInt(&ok);
+        if (ok)
+            a->setChildText(QStringLiteral("id"), QString::number(id - 1));
+    }
+    return true;
+}
+
+QString campoAnexo(const XmlElement &anexo, const QString &nombre)
+{
+    if (const XmlElement *campos = camposDe(anexo))
+        for (const XmlElement *c : campos->elements(QStringLiteral("campo"))) {
+            const XmlElement *n = c->find(QStringLiteral("nombre"));
+            if (n && n->text() == nombre) {
+                const XmlElement *v = c->find(QStringLiteral("valor"));
+                return v ? v->text() : QString();
+            }
+        }
+    return {};
+}
+
+bool nifRepetido(const QList<FilaEmpresa> &filas, int filaSeleccionada, const QString &nif)
+{
+    for (int i = 0; i < filas.size(); ++i)
+        if (i + 1 != filaSeleccionada && filas.at(i).nif == nif && filas.at(i).estado == kValidada)
+            return true;
+    return false;
+}
+
+} // namespace vv::form

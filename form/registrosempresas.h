@@ -1,0 +1,39 @@
+#pragma once
+// The participant companies' records in the document (`anexos`), without widgets: the list rows
+// they give, lookup by id, the digest that tells a changed company, appending and deleting with
+// the renumbering that keeps ids equal to list rows. An annex whose id contains "pag" is no
+// company record and keeps its id.
+#include <QList>
+#include <QString>
+
+namespace vv {
+class XmlElement;
+}
+
+namespace vv::form {
+
+struct FilaEmpresa {
+    QString nif, nombre, estado; // estado: "validada", "No validada", or empty without `validada`
+};
+
+bool esRegistroEmpresa(const XmlElement &anexo);
+// The company rows of the list, in annex order.
+QList<FilaEmpresa> filasEmpresas(const XmlElement &anexos);
+// The first annex with that id, or nullptr.
+XmlElement *buscarAnexo(const XmlElement &anexos, const QString &id);
+// SHA-256 of the record's `campos` followed by its `tablas`, as XML text.
+QString resumenAnexo(XmlElement &anexo);
+// A new record at the end with that id.
+XmlElement &nuevoAnexo(XmlElement &anexos, int id);
+// Deletes the first record whose id is `fila`; the company records after it move up one id.
+// False when there is none.
+bool eliminarAnexo(XmlElement &anexos, int fila);
+// The value of a `campo` of the record, empty when absent.
+QString campoAnexo(const XmlElement &anexo, const QString &nombre);
+// Another validated row of the list holds the same NIF.
+bool nifRepetido(const QList<FilaEmpresa> &filas, int filaSeleccionada, const QString &nif);
+
+inline const QString kValidada = QStringLiteral("validada");
+inline const QString kNoValidada = QStringLiteral("No validada");
+
+} // namespace vv::form

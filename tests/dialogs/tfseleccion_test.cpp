@@ -1,0 +1,194 @@
+#include "dialogs/tfseleccion.h"
+
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/tcrypto.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using vv::dialogs::ElegirDeLista;
+using vv::dialogs::ListaSeleccion;
+using vv::dialogs::TFseleccion;
+
+namespace {
+
+struct Col {
+    const char *nombre;
+    const char *tamanyo;
+    const char *exp;
+    const char *bus;
+    const char *ocu;
+};
+
+QByteArray lista(const QList<Col> &cols, const QList<QStringList> &filas, const char *dup = "N",
+                 const char *idioma = "cat")
+{
+    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><form><config><caption>Tipus</caption>"
+                               "<idioma>%1</idioma><duplicados>%2</duplicados><columnas>")
+                    .arg(QLatin1String(idioma), QLatin1String(dup));
+    for (const Col &c : cols)
+        x += QStringLiteral("<columna><nombre>%1</nombre><tamanyo>%2</tamanyo><exportacion>%3</exportacion>"
+                            "<busqueda>%4</busqueda><oculto>%5</oculto></columna>")
+                 .arg(QString::fromUtf8(c.nombre), QLatin1String(c.tamanyo), QLatin1String(c.exp),
+                      QLatin1String(c.bus), QLatin1String(c.ocu));
+    x += QStringLiteral("</columnas></config><datos>");
+    for (const QStringList &f : filas) {
+        x += QStringLiteral("<fila>");
+        for (const QString &c : f)
+            x += QStringLiteral("<col>") + c + QStringLiteral("</col>");
+        x += QStringLiteral("</fila>");
+    }
+    return (x + QStringLiteral("</datos></form>")).toUtf8();
+}
+
+const QList<Col> kDosColumnas = {{"Codi", "80", "N", "S", "N"}, {"Nom", "300", "S", "S", "n"}};
+
+} // namespace
+
+TEST(ListaSeleccionTest, ShadingOfRunsAndStripes)
+{
+    const QList<QStringList> filas = {{"A", "1"}, {"A", "2"}, {"B", "3"}};
+    ListaSeleccion grupos;
+    vv::dialogs::leerListaSeleccion(lista(kDosColumnas, filas, "N"), grupos);
+    ListaSeleccion rayas;
+    vv::dialogs::leerListaSeleccion(lista(kDosColumnas, filas, "s"), rayas);
+    // Rows 1..3: cream, white, cream by runs; white, cream, white striped.
+    EXPECT_EQ((QList<bool>{filaCrema(grupos, 1), filaCrema(grupos, 2), filaCrema(grupos, 3)}),
+              (QList<bool>{true, false, true}));
+    EXPECT_EQ((QList<bool>{filaCrema(rayas, 1), filaCrema(rayas, 2), filaCrema(rayas, 3)}),
+              (QList<bool>{false, true, false}));
+    for (const ListaSeleccion *l : {&grupos, &rayas}) {
+        EXPECT_FALSE(celdaRepetida(*l, 1));
+        EXPECT_TRUE(celdaRepetida(*l, 2));
+        EXPECT_FALSE(celdaRepetida(*l, 3));
+    }
+    EXPECT_EQ(grupos.columnasExportadas(), QList<int>{1});
+    EXPECT_EQ(grupos.columnasBusqueda(), (QList<int>{0, 1}));
+}
+
+TEST(TFseleccionTest, LoadsColumnsRowsAndReturnsTheExportedCells)
+{
+    vvtest::FakePrompter prompts;
+    TFseleccion d;
+    d.CargarListaDatos(lista({{"Codi", "80", "S", "S", "N"}, {"Ocult", "999", "S", "N", "S"},
+                              {"Nom", "300", "N", "N", "N"}},
+                             {{"X", "(vacio)", "primer"}, {"Y", "", "segon", "extra"}, {"Z"}}));
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Tipus"));
+    const vv::GridData &g = *d.StringGrid1;
+    EXPECT_EQ(g.ColCount(), 3);
+    EXPECT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.colWidth(0), 80);
+    EXPECT_EQ(g.colWidth(1), 0); // hidden: its width is never read
+    EXPECT_EQ(g.colWidth(2), 300);
+    EXPECT_EQ(g.cell(3, 2), QStringLiteral("extra")); // beyond the last column, kept
+    EXPECT_EQ(g.cell(1, 3), QString());
+    EXPECT_EQ(d.width(), 80 + 300 + 25);
+    EXPECT_EQ(d.Label1->text(), QStringLiteral("Codi:"));
+    EXPECT_TRUE(d.a1->isHidden());
+
+    d.StringGrid1->setRow(1, false);
+    d.aceptar->trigger();
+    EXPECT_TRUE(d.Aceptado);
+    EXPECT_EQ(d.Valores, (QStringList{"X", ""}));
+    d.StringGrid1->setRow(2, false);
+    d.aceptarExecute();
+    EXPECT_EQ(d.Valores, (QStringList{"Y", ""}));
+}
+
+TEST(TFseleccionTest, ButtonsAndSearchChoicesFollowTheLanguage)
+{
+    struct Caso {
+        const char *idioma;
+        QString aceptar, a1;
+    };
+    for (const Caso &c : {Caso{"es", "&Aceptar", "Por Codi"}, Caso{"cat", "&Accepta", "Per Codi"},
+                          Caso{"CAT", "&Accepta", ""}}) {
+        TFseleccion d;
+        d.CargarListaDatos(lista(kDosColumnas, {{"A", "1"}}, "N", c.idioma));
+        EXPECT_EQ(d.aceptar->text(), c.aceptar) << c.idioma;
+        EXPECT_EQ(d.a1->text(), c.a1) << c.idioma;
+        EXPECT_FALSE(d.a1->isHidden());
+    }
+}
+
+TEST(TFseleccionTest, AMalformedListIsShownAndKeepsWhatWasRead)
+{
+    struct Caso {
+        QByteArray xml;
+        int columnas;
+    };
+    const QList<Caso> casos = {
+        {QByteArray("<form><config><caption>T</caption"), 0},
+        {lista({{"Codi", "80", "S", "N", "N"}, {"Nom", "ample", "N", "N", "N"}}, {{"A", "B"}}), 1},
+    };
+    for (const Caso &c : casos) {
+        vvtest::FakePrompter prompts;
+        TFseleccion d;
+        d.CargarListaDatos(c.xml);
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(d.lista().columnas.size(), c.columnas);
+        EXPECT_EQ(d.lista().filas.size(), 0);
+        d.aceptarExecute();
+        EXPECT_FALSE(d.Aceptado);
+    }
+}
+
+TEST(TFseleccionTest, TheOpenerPreselectsAndAnswersTheFirstReturnedValue)
+{
+    vvtest::TempProgramFolder folder;
+    vv::TCrypto().encryptToFile(lista(kDosColumnas, {{"a", "Primer"}, {"B", "Segon"}, {"c", "Tercer"}}),
+                                folder.file(QStringLiteral("Llistats/Tipus.bd")));
+    vvtest::FakeDialogs dialogs;
+    int preseleccionada = -1;
+    int alto = 0;
+    dialogs.expect(QString(), [&](QDialog &dlg) {
+        auto &d = static_cast<TFseleccion &>(dlg);
+        preseleccionada = d.StringGrid1->Row();
+        alto = d.height();
+        d.StringGrid1->setRow(3, false);
+        d.aceptarExecute();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QStringLiteral("b"), 250),
+              std::optional<QString>(QStringLiteral("Tercer")));
+    EXPECT_EQ(preseleccionada, 2);
+    EXPECT_EQ(alto, 250);
+
+    dialogs.expect(QString(), [](QDialog &dlg) {
+        static_cast<TFseleccion &>(dlg).cancelarExecute();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QString(), 500), std::nullopt);
+}
+
+TEST(TFseleccionTest, AListThatCannotBeDecipheredShowsNothingAndAnswersNothing)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write(QStringLiteral("Llistats/Tipus.bd"), QByteArray("short"));
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogs; // no dialog expected
+    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QString(), 500), std::nullopt);
+    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Absent"), QString(), 500), std::nullopt);
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(TFseleccionTest, AMalformedListIsReportedByTheDialogWhichStillOpens)
+{
+    vvtest::TempProgramFolder folder;
+    vv::TCrypto().encryptToFile(QByteArray("<form><config>"), folder.file(QStringLiteral("Llistats/Tipus.bd")));
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogs;
+    dialogs.expect(QString(), [](QDialog &dlg) {
+        static_cast<TFseleccion &>(dlg).aceptarExecute(); // no row to accept
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QStringLiteral("x"), 500), std::nullopt);
+    EXPECT_EQ(prompts.records().size(), 1);
+}
