@@ -1,0 +1,34 @@
+#pragma once
+// Field behaviours the row dialogs give their controls: the amount field (typing filter, plain
+// while edited, checked and formatted when left), the date field, and the memo line limit.
+#include <QChar>
+#include <QString>
+
+class QWidget;
+
+namespace vv {
+
+class TMemoEx;
+class TPBEditEx;
+
+enum class FiltroTeclas {
+    Importe, // digits, Backspace and one ","
+    Fecha,   // digits, "/", "-" and Backspace; only digits and Backspace once a "," is there
+};
+// Whether the typed character passes the filter, given the text it is typed into.
+bool admiteTecla(FiltroTeclas modo, QChar c, const QString &texto);
+// Drops typed characters the filter refuses; with `longitud` > 0 also any character typed into a
+// text that already holds that many (text set by code is never cut).
+void filtrarTeclas(QWidget *w, FiltroTeclas modo, int longitud = 0);
+
+// Amount edit of at most `longitud` characters: on entering, NormalizarImporte; on leaving a
+// non-empty field, vImporte ("2015") and then vLongitudMaxima; a refusal shows its message,
+// empties the field and keeps the focus there. Hooks set before are kept and run first.
+void campoImporte(TPBEditEx *edit, int longitud);
+// Date edit: on leaving a non-empty field, vFecha ("2008", "2007"); a valid date is written back
+// as dd/mm/yyyy.
+void campoFecha(TPBEditEx *edit);
+// The memo keeps its first `lineas` lines; while it holds exactly that many, Enter inserts none.
+void limitarLineasMemo(TMemoEx *memo, int lineas);
+
+} // namespace vv
