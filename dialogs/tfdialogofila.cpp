@@ -200,9 +200,11 @@ void TFDialogoFila::AceptarExecute()
         return;
     if (Modo != 0) {
         ModificarFila(*GridDestino, FilaEdicion, ValoresFila);
+        FilaEscrita();
         accept();
     } else {
         AnadirFila(*GridDestino, ValoresFila);
+        FilaEscrita();
         if (ancla)
             ancla->setFocus(Qt::OtherFocusReason);
     }

@@ -98,6 +98,8 @@ protected:
     virtual bool AntesDeValidar() { return true; }
     // Fields written again whenever the controls are emptied (add mode, after each row).
     virtual void Presets() {}
+    // After the row was written (both modes), before a modify closes the dialog.
+    virtual void FilaEscrita() {}
     // Empties every data control and unchecks every group.
     void VaciarCampos();
 

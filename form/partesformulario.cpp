@@ -5,6 +5,8 @@
 #include "form/codigo.h"
 #include "form/comprobaciones.h"
 #include "form/crearfpic.h"
+#include "form/empresas.h"
+#include "form/filasgrid.h"
 #include "form/memoriaform.h"
 #include "form/partes.h"
 #include "form/tfpic.h"
@@ -83,6 +85,8 @@ void instalarPartesProvisionales(TFPIC &form)
 void instalarPartes(TFPIC &form)
 {
     instalarPartesProvisionales(form);
+    instalarEmpresas(form);
+    instalarFilasGrid(form);
     instalarCodigo(form);
     instalarValidacion(form);
     instalarMemoria(form);

@@ -1,0 +1,449 @@
+#include "form/empresas.h"
+
+#include "core/griddata.h"
+#include "core/prompter.h"
+#include "core/solicitud.h"
+#include "core/xmltree.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+#include "core/widgets/guard.h"
+
+#include <QAction>
+#include "form/accionesgrid.h"
+#include "form/registrosempresas.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+
+#include <memory>
+
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace vv::form {
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+using FicheroDatos::TXMLCamposType;
+using FicheroDatos::TXMLTablasType;
+
+XmlElement &camposDe(XmlElement &anexo)
+{
+    return anexo.child(QStringLiteral("datos_anexo")).child(QStringLiteral("campos"));
+}
+XmlElement &tablasDe(XmlElement &anexo)
+{
+    return anexo.child(QStringLiteral("datos_anexo")).child(QStringLiteral("tablas"));
+}
+QString idDe(XmlElement &anexo) { return anexo.childText(QStringLiteral("id")); }
+
+// Totals and summaries of the pages that a new company starts from.
+const char *const kTotalesPaginas[] = {
+    "persrecerca", "colrecerca", "adqrecerca", "altrecerca", "gesrecerca", "indrecerca", "viatrecerca",
+    "audrecerca", "colextrecerca", "persdesen", "coldesen", "adqdesen", "altdesen", "gesdesen", "inddesen",
+    "viatdesen", "auddesen", "colextdesen", "persrecercaane", "colrecercaane", "adqrecercaane",
+    "altrecercaane", "colextrecercaane", "persdesenane", "coldesenane", "adqdesenane", "altdesenane",
+    "colextdesenane", "persgen", "colgen", "adqgen", "altgen", "gesgen", "indgen", "viatgen", "audgen",
+    "perstotal", "coltotal", "adqtotal", "alttotal", "gestotal", "indtotal", "viattotal", "audtotal",
+    "colexttotal", "ea1", "ea2", "ea3", "ea5", "ea6", "ea7", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6",
+    "Imp7", "Imp8", "Imp9", "total_ppcp", "total_cep", "total_aep", "total_adp", "total_dgp",
+    "total_indp", "total_dvp", "total_aud", "total_resActPar", "mem2_8_11_2", "mem2_8_11_3",
+    "mem2_8_11_4", "mem2_8_11_5", "mem2_9_11_2", "mem2_9_11_3", "mem2_9_11_4", "mem2_9_11_5",
+    "mem2_7_11_4", "mem2_7_11_6", "mem2_7_11_7", "mem2_7_11_8", "mem2_7_11_9"};
+
+// The optional pages of the company pages, by their tab captions.
+const char *const kPaginasOpcionales[] = {"Declaració d'altres ajuts ", " Ajuts Minimis", " Ajuts Minimis Pesca ",
+                                          "Assetjament sexual"};
+
+} // namespace
+
+EmpresasPIC::EmpresasPIC(TFPIC &form) : QObject(&form), m_form(form)
+{
+    m_mostrada.preguntar = true;
+}
+
+GridData &EmpresasPIC::lista() const
+{
+    GridData *g = m_form.grid(QStringLiteral("empresaspp"));
+    if (!g)
+        throw std::logic_error("empresaspp missing");
+    return *g;
+}
+
+XmlElement *EmpresasPIC::anexos() const
+{
+    const auto a = m_form.Anexos();
+    return a ? a->node() : nullptr;
+}
+
+std::optional<FicheroDatos::TXMLAnexosType> EmpresasPIC::AnexosEmpresas() const { return m_form.Anexos(); }
+
+QString EmpresasPIC::textoPagina(const char *nombre) const
+{
+    return controlText(m_form.Frame_empresas1()->registry().widget(QLatin1String(nombre)));
+}
+
+void EmpresasPIC::ponerPagina(const char *nombre, const QString &valor)
+{
+    if (DataControl *d = DataControl::of(m_form.Frame_empresas1()->registry().widget(QLatin1String(nombre))))
+        d->setFieldText(valor);
+}
+
+void EmpresasPIC::CargarListaEmpresas()
+{
+    GridData &l = lista();
+    XmlElement *a = anexos();
+    const QList<FilaEmpresa> filas = a ? filasEmpresas(*a) : QList<FilaEmpresa>{};
+    l.beginUpdate();
+    l.setRowCount(2);
+    l.setRow(std::min(l.Row(), 1), false);
+    l.setRowCount(int(filas.size()) + 2);
+    for (int i = 0; i < filas.size(); ++i)
+        l.setRowCells(i + 1, {filas.at(i).nif, filas.at(i).nombre, filas.at(i).estado});
+    l.setRowCells(int(filas.size()) + 1, {kNovaEmpresa, kNovaEmpresa, QString()});
+    l.endUpdate();
+    int fila = m_mostrada.fila == 0 ? 1 : m_mostrada.fila;
+    // A remembered row beyond the rebuilt list falls back to the first.
+    if (fila >= l.RowCount())
+        fila = 1;
+    if (fila != l.Row())
+        l.setRow(fila, true);
+}
+
+void EmpresasPIC::empresasppClick()
+{
+    GridData &l = lista();
+    const int fila = l.Row();
+    m_mostrada.fila = fila;
+    TFrame_empresas *paginas = m_form.Frame_empresas1();
+    auto copiarProyecto = [&](bool soloSiDifiere) {
+        const std::pair<const char *, const char *> pares[] = {
+            {"solproject", "fitxempproj"}, {"dginiral", "fitxempdginiral"}, {"dgfinral", "fitxempdgfinral"}};
+        for (const auto &[origen, destino] : pares) {
+            const QString v = controlText(m_form.registry().widget(QLatin1String(origen)));
+            if (!soloSiDifiere || textoPagina(destino) != v)
+                ponerPagina(destino, v);
+        }
+    };
+    if (l.cell(0, fila) == kNovaEmpresa) {
+        PreguntarGuardarEmpresa();
+        m_mostrada.anexo.clear();
+        m_cargando = true;
+        LimpiarEmpresa();
+        if (l.RowCount() > 2)
+            m_mostrada.nueva = true;
+        copiarProyecto(false);
+        ponerPagina("fitxempnum", QString::number(fila));
+        AplicarTipoParticipante();
+        m_cargando = false;
+        return;
+    }
+    if (fila <= 0)
+        return;
+    const QString id = QString::number(fila);
+    XmlElement *a = anexos();
+    XmlElement *registro = a ? buscarAnexo(*a, id) : nullptr;
+    if (!registro) {
+        LimpiarEmpresa();
+        return;
+    }
+    if (camposDe(*registro).elementCount() > 0) {
+        PreguntarGuardarEmpresa();
+        m_mostrada.nueva = false;
+        if (GridData *capital = paginas->registry().gridData(QStringLiteral("GridCapital_par")))
+            VaciarGrid(*capital);
+        CargarEmpresa(id);
+        copiarProyecto(true);
+        AplicarTipoParticipante();
+    } else {
+        LimpiarEmpresa();
+    }
+    m_mostrada.anexo = id;
+}
+
+void EmpresasPIC::PreguntarGuardarEmpresa()
+{
+    XmlElement *a = anexos();
+    if (!a)
+        return;
+    TFrame_empresas *paginas = m_form.Frame_empresas1();
+    if (!m_mostrada.anexo.isEmpty()) {
+        XmlElement *registro = buscarAnexo(*a, m_mostrada.anexo);
+        if (!registro)
+            return;
+        const std::unique_ptr<XmlElement> copia = a->clone();
+        const QString antes = resumenAnexo(*registro);
+        camposDe(*registro).clear();
+        tablasDe(*registro).clear();
+        paginas->GuardarCampos(TXMLCamposType(&camposDe(*registro)), true);
+        paginas->GuardarTablas(TXMLTablasType(&tablasDe(*registro)));
+        const QString despues = resumenAnexo(*registro);
+        if (antes == despues || !m_mostrada.preguntar)
+            return;
+        if (prompter().confirm(u("Les dades de l'empresa ") + m_mostrada.anexo
+                               + u(" han canviat. ¿Desitja guardar els canvis?"))) {
+            GuardarExecute(true);
+        } else {
+            // Every record as it was before the comparison, in place.
+            a->clear();
+            for (XmlElement *hijo : copia->elements())
+                a->appendCopy(*hijo);
+        }
+        return;
+    }
+    if (lista().RowCount() > 2 && m_mostrada.nueva && m_mostrada.cambiada) {
+        if (prompter().confirm(u("Ha emplenat dades d'una nova empresa. Desitja guardar els canvis?")))
+            GuardarExecute(true);
+        else
+            m_mostrada.cambiada = false;
+    }
+}
+
+void EmpresasPIC::mostrarPaginasOpcionales(bool declaracion, bool minimis, bool pesca, bool assetjament)
+{
+    QTabWidget *tabs = m_form.Frame_empresas1()->pageControl();
+    if (!tabs)
+        return;
+    const bool visibles[] = {declaracion, minimis, pesca, assetjament};
+    for (int t = 0; t < tabs->count(); ++t)
+        for (int i = 0; i < 4; ++i)
+            if (tabs->tabText(t) == u(kPaginasOpcionales[i]))
+                tabs->setTabVisible(t, visibles[i]);
+}
+
+void EmpresasPIC::CargarEmpresa(const QString &id)
+{
+    XmlElement *a = anexos();
+    XmlElement *registro = a ? buscarAnexo(*a, id) : nullptr;
+    if (!registro)
+        return;
+    TFrame_empresas *paginas = m_form.Frame_empresas1();
+    m_cargando = true;
+    paginas->CargarCampos(TXMLCamposType(&camposDe(*registro)));
+    paginas->CargarTablas(TXMLTablasType(&tablasDe(*registro)));
+    auto marcado = [&](const char *n) {
+        auto *c = paginas->registry().get<TCheckBoxEx>(QLatin1String(n));
+        return c && c->isChecked();
+    };
+    mostrarPaginasOpcionales(marcado("fsol2"), marcado("fsol4"), marcado("fsol4_1"), marcado("fsol4_2"));
+    ponerPagina("fitxempnum", QString::number(lista().Row()));
+    const std::tuple<const char *, const char *, int> totales[] = {
+        {"Imp5", "dcd3", 4}, {"Imp6", "dmi2", 5}, {"Imp4", "dad2", 3}, {"Imp9", "dce2", 4}};
+    for (const auto &[campo, grid, col] : totales)
+        if (GridData *g = paginas->registry().gridData(QLatin1String(grid)))
+            ponerPagina(campo, TotalColumna(*g, col));
+    m_form.partes().presupuesto().SumarDesglosesParticipante();
+    m_form.partes().presupuesto().CalcularPresupuesto();
+    m_cargando = false;
+    m_mostrada.cambiada = false;
+}
+
+void EmpresasPIC::LimpiarEmpresa()
+{
+    TFrame_empresas *paginas = m_form.Frame_empresas1();
+    const bool cargando = m_cargando;
+    m_cargando = true;
+    paginas->FLimpiando = true;
+    paginas->Limpiar();
+    paginas->FLimpiando = false;
+    mostrarPaginasOpcionales(false, false, false, false);
+    for (const char *n : kTotalesPaginas)
+        ponerPagina(n, QStringLiteral("0,00"));
+    ponerPagina("fitxempproj", controlText(m_form.registry().widget(QStringLiteral("solproject"))));
+    m_cargando = cargando;
+    m_mostrada.cambiada = false;
+}
+
+void EmpresasPIC::GuardarEmpresaEn(XmlElement &anexo)
+{
+    if (textoPagina("validada").isEmpty())
+        ponerPagina("validada", QStringLiteral("NO"));
+    TFrame_empresas *paginas = m_form.Frame_empresas1();
+    camposDe(anexo).clear();
+    tablasDe(anexo).clear();
+    paginas->GuardarCampos(TXMLCamposType(&camposDe(anexo)), true);
+    paginas->GuardarTablas(TXMLTablasType(&tablasDe(anexo)));
+    m_mostrada.cambiada = false;
+}
+
+void EmpresasPIC::CambioEmpresa(QWidget *)
+{
+    if (m_cargando)
+        return;
+    m_mostrada.cambiada = true;
+    GridData &l = lista();
+    if (l.cell(0, l.Row()) != kNovaEmpresa) {
+        ponerPagina("validada", QStringLiteral("NO"));
+        l.setCell(2, l.Row(), kNoValidada);
+    }
+}
+
+void EmpresasPIC::AplicarTipoParticipante()
+{
+    // The participant type's rules belong to the company pages; nothing of this part applies.
+}
+
+void EmpresasPIC::NovaExecute()
+{
+    if (!pagina5Visible())
+        return;
+    GridData &l = lista();
+    l.setRow(l.RowCount() - 1, true);
+    empresasppClick();
+}
+
+void EmpresasPIC::GuardarExecute(bool conEmisor)
+{
+    if (!pagina5Visible())
+        return;
+    XmlElement *a = anexos();
+    if (!a)
+        return;
+    m_form.PuedeContinuar();
+    XmlElement *destino = m_mostrada.anexo.isEmpty() ? nullptr : buscarAnexo(*a, m_mostrada.anexo);
+    if (!destino)
+        destino = &nuevoAnexo(*a, lista().RowCount() - 1);
+    camposDe(*destino).clear();
+    tablasDe(*destino).clear();
+    if (conEmisor)
+        ponerPagina("validada", textoPagina("validada") == u("SÍ") ? u("SÍ") : QStringLiteral("NO"));
+    m_mostrada.nueva = false;
+    GuardarEmpresaEn(*destino);
+    m_mostrada.anexo = idDe(*destino);
+    CargarListaEmpresas();
+    m_form.partes().presupuesto().TotalesParticipantes();
+    if (!m_form.ComprobandoCambios)
+        m_form.GuardarSolicitud();
+    m_form.partes().presupuesto().CalcularPresupuesto();
+}
+
+void EmpresasPIC::EliminarExecute()
+{
+    if (!pagina5Visible())
+        return;
+    GridData &l = lista();
+    const int r = l.Row();
+    if (r <= 0 || l.cell(0, r) == kNovaEmpresa) {
+        m_form.partes().presupuesto().CalcularPresupuesto();
+        return;
+    }
+    if (!prompter().confirm(u("Està segur que desitja eliminar la fitxa d'empresa seleccionada?")))
+        return;
+    XmlElement *a = anexos();
+    if (a)
+        eliminarAnexo(*a, r);
+    // The deleted company is shown no more: the re-selection neither asks about it nor stores
+    // its pending edits under the id that the next company now has.
+    m_mostrada.anexo.clear();
+    m_mostrada.cambiada = false;
+    m_mostrada.nueva = false;
+    m_mostrada.fila = r;
+    CargarListaEmpresas();
+    empresasppClick();
+    m_form.partes().presupuesto().TotalesParticipantes();
+    m_form.partes().presupuesto().CalcularPresupuesto();
+}
+
+bool EmpresasPIC::pagina5Visible() const
+{
+    QTabWidget *tabs = m_form.AdvPageControl1();
+    QWidget *pagina = m_form.registry().widget(QStringLiteral("pagina5"));
+    if (!tabs || !pagina)
+        return true;
+    const int i = tabs->indexOf(pagina);
+    return i < 0 || tabs->isTabVisible(i);
+}
+
+
+void EmpresasPIC::ValidarExecute()
+{
+    if (!pagina5Visible())
+        return;
+    TFrame_empresas *paginas = m_form.Frame_empresas1();
+    FormHost *errores = m_form.formHost();
+    m_form.PuedeContinuar();
+    if (errores)
+        errores->LimpiarErrores();
+    auto error = [&](const QString &mensaje, const char *control) {
+        if (DocumentHost *host = m_form.host())
+            host->AnadirError(m_form.NombreSolicitud(), mensaje,
+                              paginas->registry().find(QLatin1String(control)), -1);
+    };
+    for (QObject *c : paginas->registry().components())
+        if (auto *caja = qobject_cast<QScrollArea *>(c))
+            m_form.ValidarObligatorios(m_form.ObtenerControles(caja));
+    GridData &l = lista();
+    XmlElement *a = anexos();
+    if (a && nifRepetido(filasEmpresas(*a), l.Row(), textoPagina("fitxemnif")))
+        error(u("El camp \"NIF\" està repetit en la taula d'empreses."), "fitxemnif");
+    auto marcado = [&](const char *n) {
+        auto *c = paginas->registry().get<TCheckBoxEx>(QLatin1String(n));
+        return c && c->isChecked();
+    };
+    auto sinFilas = [&](const char *grid) {
+        GridData *g = paginas->registry().gridData(QLatin1String(grid));
+        return g && g->RowCount() >= 2 && g->cell(1, 1).isEmpty();
+    };
+    if (marcado("fsol2") && sinFilas("mem2_7"))
+        error(u("Error: Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
+                "declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses\""),
+              "mem2_7");
+    if (marcado("fsol4") && sinFilas("mem2_8"))
+        error(u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la declaració "
+                "de les ajudes rebudes/sol·licitades en concepte de minimis\""),
+              "mem2_8");
+    if (marcado("fsol4_1") && sinFilas("mem2_9"))
+        error(u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la declaració "
+                "de les ajudes rebudes/sol·licitades en concepte de minimis en el sector pesquer\""),
+              "mem2_9");
+    if (marcado("fsol4_2")) {
+        bool alguna = false;
+        for (int i = 1; i <= 10; ++i)
+            alguna = alguna || marcado(QStringLiteral("fmesura%1").arg(i).toLatin1().constData());
+        if (!alguna)
+            error(u("Ha d'introduir almenys un mitjà adoptat dins del \"Full adjunt de la declaració dels mitjans "
+                    "adoptats  per prevenir i detectar casos d'assetjament sexual i d'assetjament per raó de sexe "
+                    "en el cas de disposar d'una plantilla igual o superior a 25 treballadors\""),
+                  "fmesura1");
+    }
+    // The company pages' own rules (capital, contribution); they report through the form's host.
+    paginas->ValidarObligatorios(nullptr, m_form.NombreSolicitud());
+    if (errores && errores->HayErrores()) {
+        errores->AcoplarErrores();
+        ponerPagina("validada", QStringLiteral("NO"));
+        if (l.cell(1, l.Row()) != kNovaEmpresa)
+            l.setCell(2, l.Row(), kNoValidada);
+    } else {
+        if (errores)
+            errores->OcultarErrores();
+        ponerPagina("validada", u("SÍ"));
+        l.setCell(2, l.Row(), kValidada);
+        GuardarExecute(false);
+        prompter().message(u("Les dades han estat validades amb éxit."));
+    }
+    m_form.partes().presupuesto().TotalesParticipantes();
+    m_form.partes().presupuesto().CalcularPresupuesto();
+}
+
+} // namespace vv::form
+
+namespace vv::form {
+
+void instalarEmpresas(TFPIC &form)
+{
+    auto *e = &form.partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPIC>(form));
+    auto enlazar = [&](const char *nombre, void (EmpresasPIC::*accion)()) {
+        if (QAction *a = form.registry().action(QLatin1String(nombre)))
+            alDisparar(a, [e, accion] { (e->*accion)(); });
+    };
+    enlazar("Nova", &EmpresasPIC::NovaExecute);
+    enlazar("Validar", &EmpresasPIC::ValidarExecute);
+    enlazar("Eliminar", &EmpresasPIC::EliminarExecute);
+    if (QAction *a = form.registry().action(QStringLiteral("Guardar")))
+        alDisparar(a, [e] { e->GuardarExecute(true); });
+    if (GridData *lista = form.grid(QStringLiteral("empresaspp")))
+        lista->setClickHandler([e] { ejecutarProtegido([e] { e->empresasppClick(); }); });
+}
+
+} // namespace vv::form

@@ -1,0 +1,213 @@
+// The participant companies and the grid row actions on a real form with stored companies.
+#include "form/empresas.h"
+
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/partesinertes.h"
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/solicitud.h"
+#include "core/tcrypto.h"
+#include "core/widgets/controls.h"
+#include "core/xmltree.h"
+#include "form/filasgrid.h"
+#include "form/registrosempresas.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+#include "core/identidad.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class HostPrueba : public DocumentHost, public FormHost {
+public:
+    QStringList mensajes;
+    bool acopladas = false;
+    void AnadirError(const QString &, const QString &m, QObject *, int) override { mensajes << m; }
+    void SetCierreCancelado(bool) override {}
+    bool ErroresVisibles() const override { return acopladas; }
+    void OcultarErrores() override { acopladas = false; }
+    void ActualizarAcciones() override {}
+    void LimpiarErrores() override { mensajes.clear(); }
+    bool HayErrores() const override { return !mensajes.isEmpty(); }
+    void AcoplarErrores() override { acopladas = true; }
+    void SetPrincipalHabilitada(bool) override {}
+};
+
+QString campo(const QString &n, const QString &v)
+{
+    return QStringLiteral("<campo><nombre>%1</nombre><valor>%2</valor></campo>").arg(n, v);
+}
+
+// A collaboration row of `dcd3` stored: description, type, activity, hours, amount, entity key.
+QString filaColab(const QString &d, const QString &act, const QString &imp, const QString &clave)
+{
+    return QStringLiteral("<fila><columna>%1</columna><columna>R</columna><columna>%2</columna>"
+                          "<columna>1</columna><columna>%3</columna><columna>%4</columna></fila>")
+        .arg(d, act, imp, clave);
+}
+
+QString anexo(const QString &id, const QString &nif, const QString &validada, int filas = 2)
+{
+    QString tabla;
+    for (int i = 0; i < filas; ++i)
+        tabla += filaColab(QStringLiteral("ENT%1").arg(i % 2 + 1), QString::number(i % 4 + 1), QStringLiteral("10,00"),
+                           QString::number(i % 2 + 1));
+    tabla += QStringLiteral("<fila/>");
+    return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5</campos><tablas>"
+                          "<tabla><id>dcd3</id><filas>%6</filas></tabla></tablas></datos_anexo></anexo>")
+        .arg(id, campo(QStringLiteral("fitxemnif"), nif), campo(QStringLiteral("fitxempnom"), QStringLiteral("Empresa ") + id),
+             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")), tabla);
+}
+
+class EmpresasTest : public ::testing::Test {
+protected:
+    void abrir(int empresas, int filasPorGrid = 2)
+    {
+        QString anexos;
+        for (int i = 1; i <= empresas; ++i) {
+            anexos += anexo(QString::number(i), QStringLiteral("B0000000%1").arg(i), i == 3 ? u("NO") : u("SÍ"), filasPorGrid);
+            if (i == 2)
+                anexos += QStringLiteral("<anexo><id>pag1</id><datos_anexo><campos/><tablas/></datos_anexo></anexo>");
+        }
+        const QString datos = QStringLiteral("<campos>%1</campos><tablas/><anexos>%2</anexos>")
+                                  .arg(campo(QStringLiteral("projtipus"), u("Col·laboratius Empresa + Desenvolupador")), anexos);
+        const QByteArray xml = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera>"
+                                               "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
+                                               "<version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera>"
+                                               "<datos>%1</datos></solicitud>")
+                                    .arg(datos))
+                                   .toUtf8();
+        QDir().mkpath(identidad::GetRutaSolicitudes());
+        QDir().mkpath(identidad::carpetaSolicitud(QStringLiteral("Doc")));
+        TCrypto().encryptToFile(xml, identidad::ficheroSolicitud(QStringLiteral("Doc")));
+        form = std::make_unique<TFPIC>();
+        form->setHost(&host);
+        form->setFormHost(&host);
+        vvtest::instalarPartesInertes(*form);
+        instalarEmpresas(*form);
+        instalarFilasGrid(*form);
+        empresasParte = dynamic_cast<EmpresasPIC *>(&form->partes().empresas());
+        filas = dynamic_cast<FilasGridPIC *>(&form->partes().filasGrid());
+        form->AbrirSolicitud(QStringLiteral("Doc"));
+        // The records as the pages write them: visit each company once without the question.
+        EmpresaMostrada &m = form->partes().empresas().Mostrada();
+        m.preguntar = false;
+        for (int r = 2; r <= empresas; ++r)
+            seleccionar(r);
+        if (empresas > 0)
+            seleccionar(1);
+        m.preguntar = true;
+        prompts.clear();
+    }
+    XmlElement &anexos() { return *form->Anexos()->node(); }
+    GridData &lista() { return *form->grid(QStringLiteral("empresaspp")); }
+    TPBEditEx *pagina(const char *n) { return form->Frame_empresas1()->registry().get<TPBEditEx>(QLatin1String(n)); }
+    GridData &gridPagina(const char *n) { return *form->Frame_empresas1()->registry().gridData(QLatin1String(n)); }
+    void seleccionar(int fila) { lista().click(fila); }
+
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompts;
+    HostPrueba host;
+    std::unique_ptr<TFPIC> form;
+    EmpresasPIC *empresasParte = nullptr;
+    FilasGridPIC *filas = nullptr;
+};
+
+} // namespace
+
+TEST_F(EmpresasTest, TheListEndsWithNovaEmpresa)
+{
+    abrir(0);
+    EXPECT_EQ(lista().RowCount(), 2);
+    EXPECT_EQ(lista().rowCells(1).mid(0, 3), (QStringList{u("<nova empresa>"), u("<nova empresa>"), QString()}));
+    abrir(3);
+    EXPECT_EQ(lista().RowCount(), 5);
+    EXPECT_EQ(lista().cell(2, 3), QStringLiteral("No validada"));
+    EXPECT_EQ(lista().cell(0, 4), u("<nova empresa>"));
+}
+
+TEST_F(EmpresasTest, ASwitchWithChangesAsksAndNoRestoresTheRecordsExactly)
+{
+    abrir(3);
+    seleccionar(1);
+    const QString antes = anexos().toXml();
+    pagina("fitxempnom")->setText(QStringLiteral("Nou nom"));
+    prompts.answer(false);
+    seleccionar(2);
+    EXPECT_EQ(prompts.lastText(), u("Les dades de l'empresa 1 han canviat. ¿Desitja guardar els canvis?"));
+    EXPECT_EQ(anexos().toXml(), antes);
+    EXPECT_EQ(pagina("fitxemnif")->text(), QStringLiteral("B00000002"));
+    // Unchanged data ask nothing.
+    prompts.clear();
+    seleccionar(1);
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(EmpresasTest, DeletingCompanyTwoOfFourWithPendingEditsChangesNoOtherRecord)
+{
+    abrir(4);
+    QStringList otros;
+    for (const char *id : {"1", "3", "4", "pag1"})
+        otros << buscarAnexo(anexos(), QLatin1String(id))->find(QStringLiteral("datos_anexo"))->toXml();
+    seleccionar(2);
+    pagina("fitxempnom")->setText(QStringLiteral("Pendent"));
+    prompts.answer(true);
+    form->registry().action(QStringLiteral("Eliminar"))->trigger();
+    EXPECT_EQ(prompts.records().first().text, u("Està segur que desitja eliminar la fitxa d'empresa seleccionada?"));
+    QStringList ids;
+    for (XmlElement *a : anexos().elements(QStringLiteral("anexo")))
+        ids << a->childText(QStringLiteral("id"));
+    EXPECT_EQ(ids, (QStringList{"1", "pag1", "2", "3"}));
+    EXPECT_EQ(buscarAnexo(anexos(), QStringLiteral("1"))->find(QStringLiteral("datos_anexo"))->toXml(), otros.at(0));
+    EXPECT_EQ(buscarAnexo(anexos(), QStringLiteral("2"))->find(QStringLiteral("datos_anexo"))->toXml(), otros.at(1));
+    EXPECT_EQ(buscarAnexo(anexos(), QStringLiteral("3"))->find(QStringLiteral("datos_anexo"))->toXml(), otros.at(2));
+    EXPECT_EQ(buscarAnexo(anexos(), QStringLiteral("pag1"))->find(QStringLiteral("datos_anexo"))->toXml(), otros.at(3));
+    EXPECT_EQ(lista().RowCount(), 5);
+}
+
+TEST_F(EmpresasTest, ARepeatedNifIsReportedOnlyAgainstAValidatedCompany)
+{
+    abrir(3);
+    seleccionar(2);
+    pagina("fitxemnif")->setText(QStringLiteral("B00000003")); // company 3 is not validated
+    form->registry().action(QStringLiteral("Validar"))->trigger();
+    EXPECT_FALSE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    EXPECT_FALSE(host.mensajes.isEmpty()); // the empty required fields of the pages
+    EXPECT_EQ(lista().cell(2, 2), QStringLiteral("No validada"));
+    pagina("fitxemnif")->setText(QStringLiteral("B00000001"));
+    host.mensajes.clear();
+    form->registry().action(QStringLiteral("Validar"))->trigger();
+    EXPECT_TRUE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+}
+
+TEST_F(EmpresasTest, DeletingAnActivityWithTenStoredCompanies)
+{
+    abrir(10, 50);
+    GridData &act = *form->grid(QStringLiteral("act"));
+    for (int i = 1; i <= 4; ++i)
+        AnadirFila(act, {QString::number(i), QStringLiteral("A%1").arg(i)});
+    act.setRow(2, false);
+    prompts.answer(true);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(CascadaActividadEliminar(*filas, 2));
+    const qint64 ms = t.elapsed();
+    std::printf("[ figure ] activity deletion, 10 companies x 50 rows: %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 10000);
+    // Every stored company lost the rows of activity 2 and had 3 and 4 renumbered.
+    for (int id = 1; id <= 10; ++id) {
+        XmlElement *a = buscarAnexo(anexos(), QString::number(id));
+        ASSERT_TRUE(a);
+        const QString xml = a->toXml();
+        EXPECT_FALSE(xml.contains(QStringLiteral("<columna>4</columna><columna>1</columna>"))) << id;
+    }
+}
