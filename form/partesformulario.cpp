@@ -9,6 +9,7 @@
 #include "form/filasgrid.h"
 #include "form/memoriaform.h"
 #include "form/partes.h"
+#include "form/presupuestoform.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "form/validacion.h"
@@ -91,6 +92,7 @@ void instalarPartes(TFPIC &form)
     instalarValidacion(form);
     instalarMemoria(form);
     InstalarComprobaciones(form);
+    instalarPresupuesto(form);
 }
 
 void instalarPartesFormulario()

@@ -1,0 +1,489 @@
+#include "form/presupuesto.h"
+
+#include "core/griddata.h"
+#include "core/presupuesto.h"
+#include "core/textutil.h"
+#include "core/xmltree.h"
+
+#include <functional>
+
+namespace vv::form {
+
+using L = OrigenPresupuesto::Lugar;
+
+namespace {
+
+// Sums of cents, refused as "1001" beyond the largest amount.
+void sumar(qint64 &a, qint64 b) { a = SumarCentimos(a, b); }
+qint64 SumaCentimos(std::initializer_list<qint64> v)
+{
+    qint64 s = 0;
+    for (qint64 x : v)
+        sumar(s, x);
+    return s;
+}
+
+const QString kR = QStringLiteral("R");
+const QString kD = QStringLiteral("D");
+const QString kRane = QStringLiteral("R (ane)");
+const QString kDane = QStringLiteral("D (ane)");
+const QString kGE = QStringLiteral("GE");
+const QString kCero = QStringLiteral("0,00");
+
+QString txt(const char *s) { return QString::fromLatin1(s); }
+
+const XmlElement *hijo(const XmlElement *e, const char *nombre)
+{
+    return e ? e->find(QString::fromLatin1(nombre)) : nullptr;
+}
+
+QString textoHijo(const XmlElement *e, const char *nombre)
+{
+    const XmlElement *h = hijo(e, nombre);
+    return h ? h->text() : QString();
+}
+
+QList<const XmlElement *> hijos(const XmlElement *e, const char *nombre)
+{
+    QList<const XmlElement *> r;
+    if (e)
+        for (XmlElement *h : e->elements(QString::fromLatin1(nombre)))
+            r.push_back(h);
+    return r;
+}
+
+// Sums of one category in the project budget: its column and its typed sums.
+struct Sumas {
+    qint64 columna = 0, R = 0, D = 0, Rane = 0, Dane = 0, GE = 0;
+    qint64 tipadas() const { return SumaCentimos({R, D, Rane, Dane, GE}); }
+};
+
+// Adds one row to a category; `gestion` grids know "R", "D" and "GE" only.
+void sumarFila(Sumas &s, const QString &tipo, const QString &importe, bool gestion)
+{
+    const qint64 c = TextoACentimos(importe);
+    sumar(s.columna, c);
+    if (tipo == kR)
+        sumar(s.R, c);
+    else if (tipo == kD)
+        sumar(s.D, c);
+    else if (!gestion && tipo == kRane)
+        sumar(s.Rane, c);
+    else if (!gestion && tipo == kDane)
+        sumar(s.Dane, c);
+    else if (gestion && tipo == kGE)
+        sumar(s.GE, c);
+}
+
+// The seven categories of the project budget, with the project-total fields of each
+// (R, D, R (ane), D (ane), general, total; nullptr where there is none).
+struct CategoriaProyecto {
+    const char *gridSolicitante;
+    const char *tablaParticipante;
+    int colTipo, colImporte;
+    bool gestion;
+    const char *totales[6];
+};
+
+const CategoriaProyecto kProyecto[] = {
+    {"dpc", "dpc2", 2, 6, false,
+     {"persrecercatot", "persdesentot", "persrecercaanetot", "persdesenanetot", "persgentot", "perstot"}},
+    {"dcd2", "dcd3", 1, 4, false,
+     {"colrecercatot", "coldesentot", "colrecercaanetot", "coldesenanetot", "colgentot", "coltot"}},
+    {"dmi", "dmi2", 2, 5, false,
+     {"adqecercatot", "adqdesentot", "adqrecercaanetot", "adqdesenanetot", "adqgentot", "adqtot"}},
+    {"dad", "dad2", 1, 3, false,
+     {"altrecercatot", "altdesentot", "altrecercaanetot", "altdesenanetot", "altgentot", "alttot"}},
+    {"dce", "dce2", 1, 4, false,
+     {"colextrecercatot", "colextdesentot", "colextrecercaanetot", "colextdesenanetot", nullptr, "colexttot"}},
+    {"ddg", "dad3", 1, 3, true, {"desrecercatot", "desdesentot", nullptr, nullptr, "desgentot", "destot"}},
+    {"dpcp", nullptr, 2, 6, true,
+     {"desperrecercatot", "desperdesentot", nullptr, nullptr, "desgentot_p", "despertot"}},
+};
+enum { kPers, kCol, kAdq, kAlt, kColext, kDes, kDesper, kCategorias };
+
+// The summary grids' column totals, columns 1 onwards.
+const char *const kTotalesProyecto[] = {"total_ppc", "total_ce", "total_ae", "total_ad", "total_dg",
+                                        "total_dgper", "total_ind", "total_da", "total_resumActivitats"};
+const char *const kTotalesSolicitante[] = {"total_ppcs", "total_ces", "total_aes", "total_ads", "total_dgs",
+                                           "total_dgpers", "total_inds", "total_das", "total_resActSol"};
+const char *const kTotalesParticipante[] = {"total_ppcp", "total_cep", "total_aep", "total_adp",
+                                            "total_indp", "total_aud", "total_resActPar"};
+// The financing grid's column totals, columns 1 to 9.
+const char *const kTotalesFinanciacion[] = {"finperstotal", "fincoltotal", "fincolexttotal",
+                                            "finalttotal", "findertotal", "finderpertotal",
+                                            "finindtotal", "finadqtotal", "fintotal"};
+// The applicant's row of the financing grid, columns 1 to 9.
+const char *const kFilaSolicitante[] = {"perstotalsol", "coltotalsol", "colexttotalsol",
+                                        "alttotalsol", "destotalsol", "despertotalsol",
+                                        "indtotalsol", "adqtotalsol", "totcostsub"};
+
+template <size_t N>
+void totalesColumnas(const GridData *g, const char *const (&campos)[N],
+                     const std::function<void(const QString &, qint64)> &poner)
+{
+    for (size_t i = 0; i < N; ++i)
+        poner(txt(campos[i]), g ? TotalColumnaCentimos(*g, int(i) + 1) : 0);
+}
+
+// The row of indirect costs and audit: "0", six "0,00", indirect, an empty cell, total.
+QStringList filaIndirectos(qint64 indirectos, qint64 total)
+{
+    QStringList fila{QStringLiteral("0")};
+    for (int i = 0; i < 6; ++i)
+        fila << kCero;
+    fila << CentimosATexto(indirectos) << QString() << CentimosATexto(total);
+    return fila;
+}
+
+QStringList filaDirectos(const QString &etiqueta, const Sumas (&s)[kCategorias])
+{
+    qint64 total = 0;
+    for (const Sumas &c : s)
+        sumar(total, c.columna);
+    return {etiqueta,
+            CentimosATexto(s[kPers].columna),
+            CentimosATexto(s[kCol].columna),
+            CentimosATexto(s[kAdq].columna),
+            CentimosATexto(s[kAlt].columna),
+            CentimosATexto(s[kDes].columna),
+            CentimosATexto(s[kDesper].columna),
+            kCero,
+            QString(),
+            CentimosATexto(total)};
+}
+
+} // namespace
+
+std::vector<EmpresaGuardada> LeerEmpresasGuardadas(const XmlElement *anexos)
+{
+    std::vector<EmpresaGuardada> r;
+    for (const XmlElement *a : hijos(anexos, "anexo")) {
+        EmpresaGuardada e;
+        e.id = textoHijo(a, "id");
+        const XmlElement *datos = hijo(a, "datos_anexo");
+        for (const XmlElement *c : hijos(hijo(datos, "campos"), "campo"))
+            e.campos.push_back({textoHijo(c, "nombre"), textoHijo(c, "valor")});
+        for (const XmlElement *t : hijos(hijo(datos, "tablas"), "tabla")) {
+            QList<QStringList> filas;
+            for (const XmlElement *f : hijos(hijo(t, "filas"), "fila")) {
+                QStringList columnas;
+                for (const XmlElement *c : hijos(f, "columna"))
+                    columnas << c->text();
+                filas << columnas;
+            }
+            e.tablas.push_back({textoHijo(t, "id"), filas});
+        }
+        r.push_back(std::move(e));
+    }
+    return r;
+}
+
+qint64 Reparto::total() const { return SumaCentimos({R, D, Rane, Dane}); }
+
+std::optional<Reparto> RepartoRD(const GridData *grid, int colTipo, int colImporte)
+{
+    if (!grid || colTipo >= grid->ColCount() || colImporte >= grid->ColCount())
+        return std::nullopt;
+    Reparto r;
+    for (int f = 1; f < grid->RowCount(); ++f) {
+        const QString tipo = grid->cell(colTipo, f);
+        qint64 *suma = tipo == kR      ? &r.R
+                       : tipo == kD    ? &r.D
+                       : tipo == kRane ? &r.Rane
+                       : tipo == kDane ? &r.Dane
+                                       : nullptr;
+        if (suma)
+            sumar(*suma, TextoACentimos(grid->cell(colImporte, f)));
+    }
+    return r;
+}
+
+const std::vector<CategoriaGasto> &CategoriasTipadas()
+{
+    static const std::vector<CategoriaGasto> k = {
+        {"dpc", "dpc2", 2, 6, "pers", "pers", true},
+        {"dcd2", "dcd3", 1, 4, "col", "col", true},
+        {"dmi", "dmi2", 2, 5, "adq", "adq", true},
+        {"dad", "dad2", 1, 3, "alt", "alt", true},
+        {"dce", "dce2", 1, 4, "colext", "colext", false},
+    };
+    return k;
+}
+
+const QList<QPair<QString, int>> &ColumnasFinanciacion()
+{
+    static const QList<QPair<QString, int>> k = {
+        {QStringLiteral("perstotal"), 1}, {QStringLiteral("coltotal"), 2},
+        {QStringLiteral("colexttotal"), 3}, {QStringLiteral("alttotal"), 4},
+        {QStringLiteral("gestotal"), 5},  {QStringLiteral("indtotal"), 7},
+        {QStringLiteral("adqtotal"), 8},  {QStringLiteral("ea5"), 9}};
+    return k;
+}
+
+void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos)
+{
+    m_o.escribir(l, c, CentimosATexto(centimos));
+}
+
+QString Presupuesto::EtiquetaCostesDirectos() const
+{
+    const GridData *act = m_o.grid(L::Formulario, QStringLiteral("act"));
+    return act ? act->cell(0, 0) : QString();
+}
+
+void Presupuesto::SumarDesglosesSolicitante()
+{
+    const L f = L::Formulario;
+    Reparto suma;
+    for (const CategoriaGasto &c : CategoriasTipadas()) {
+        const QString raiz = txt(c.raizSolicitante);
+        const auto r = RepartoRD(m_o.grid(f, txt(c.gridSolicitante)), c.colTipo, c.colImporte);
+        const Reparto v = r.value_or(Reparto{});
+        poner(f, raiz + QLatin1String("recercasol"), v.R);
+        poner(f, raiz + QLatin1String("desensol"), v.D);
+        if (r) {
+            poner(f, raiz + QLatin1String("recercaanesol"), v.Rane);
+            poner(f, raiz + QLatin1String("desenanesol"), v.Dane);
+            poner(f, raiz + QLatin1String("totalsol"), v.total());
+        }
+        if (c.tieneGeneral)
+            poner(f, raiz + QLatin1String("gensol"), kCero);
+        sumar(suma.R, v.R);
+        sumar(suma.D, v.D);
+        sumar(suma.Rane, v.Rane);
+        sumar(suma.Dane, v.Dane);
+    }
+    // Management, personnel management and audit: their grids' totals, all general.
+    struct Otro {
+        const char *recerca, *desen, *gen, *total, *fuente;
+    };
+    static const Otro kOtros[] = {
+        {"desrecercasol", "desdesensol", "desgensol", "destotalsol", "Imp5"},
+        {"desperrecercasol", "desperdesensol", "desgenpersol", "despertotalsol", "Imp_gesper"},
+        {"audrecercasol", "auddesensol", "audgensol", "audtotalsol", "Imp8"},
+    };
+    qint64 otros = 0;
+    for (const Otro &o : kOtros) {
+        const QString t = leer(f, txt(o.fuente));
+        poner(f, txt(o.recerca), kCero);
+        poner(f, txt(o.desen), kCero);
+        poner(f, txt(o.gen), t);
+        poner(f, txt(o.total), t);
+        sumar(otros, TextoACentimos(t));
+    }
+    poner(f, QStringLiteral("a1"), suma.R);
+    poner(f, QStringLiteral("a2"), suma.D);
+    poner(f, QStringLiteral("a3"), suma.Rane);
+    poner(f, QStringLiteral("a4"), suma.Dane);
+    poner(f, QStringLiteral("totcostsub"), SumaCentimos({suma.total(), otros}));
+}
+
+void Presupuesto::SumarDesglosesParticipante()
+{
+    const L e = L::Empresa;
+    Reparto suma;
+    for (const CategoriaGasto &c : CategoriasTipadas()) {
+        const QString raiz = txt(c.raizParticipante);
+        const auto r = RepartoRD(m_o.grid(e, txt(c.gridParticipante)), c.colTipo, c.colImporte);
+        const Reparto v = r.value_or(Reparto{});
+        poner(e, raiz + QLatin1String("recerca"), v.R);
+        poner(e, raiz + QLatin1String("desen"), v.D);
+        if (r) {
+            poner(e, raiz + QLatin1String("recercaane"), v.Rane);
+            poner(e, raiz + QLatin1String("desenane"), v.Dane);
+            poner(e, raiz + QLatin1String("total"), v.total());
+        }
+        sumar(suma.R, v.R);
+        sumar(suma.D, v.D);
+        sumar(suma.Rane, v.Rane);
+        sumar(suma.Dane, v.Dane);
+    }
+    // Management: its "R (ane)" and "D (ane)" rows count in `gestotal` only.
+    const auto ges = RepartoRD(m_o.grid(e, QStringLiteral("dad3")), 1, 3);
+    const Reparto g = ges.value_or(Reparto{});
+    poner(e, QStringLiteral("gesrecerca"), g.R);
+    poner(e, QStringLiteral("gesdesen"), g.D);
+    if (ges)
+        poner(e, QStringLiteral("gestotal"), g.total());
+    sumar(suma.R, g.R);
+    sumar(suma.D, g.D);
+
+    qint64 otros = 0;
+    for (const auto &[raiz, fuente] : {std::pair{"viat", "Imp7"}, std::pair{"aud", "Imp8"}}) {
+        const QString t = leer(e, txt(fuente));
+        const QString r = txt(raiz);
+        poner(e, r + QLatin1String("recerca"), kCero);
+        poner(e, r + QLatin1String("desen"), kCero);
+        poner(e, r + QLatin1String("gen"), t);
+        poner(e, r + QLatin1String("total"), t);
+        sumar(otros, TextoACentimos(t));
+    }
+    poner(e, QStringLiteral("ea1"), suma.R);
+    poner(e, QStringLiteral("ea2"), suma.D);
+    poner(e, QStringLiteral("ea3"), otros);
+    poner(e, QStringLiteral("ea6"), suma.Rane);
+    poner(e, QStringLiteral("ea7"), suma.Dane);
+    poner(e, QStringLiteral("ea5"), SumaCentimos({suma.total(), otros}));
+    // The per-activity budget of a participant is not drawn: its grid stays empty.
+    if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar")))
+        LimpiarGrid(*par);
+}
+
+void Presupuesto::TotalesParticipantes()
+{
+    const L f = L::Formulario;
+    GridData *dsp = m_o.grid(f, QStringLiteral("dsp"));
+    if (!dsp)
+        return;
+    const GridData *lista = m_o.grid(f, QStringLiteral("empresaspp"));
+    dsp->beginUpdate();
+    struct Fin {
+        GridData *g;
+        ~Fin() { g->endUpdate(); }
+    } fin{dsp};
+    // The shape first: rows that come into the grid start empty.
+    dsp->setRowCount(lista ? lista->RowCount() : 2);
+    dsp->setCell(0, 1, leer(f, QStringLiteral("solemp")).left(83));
+    for (int i = 0; i < 9; ++i)
+        dsp->setCell(i + 1, 1, leer(f, txt(kFilaSolicitante[i])));
+    const std::vector<EmpresaGuardada> empresas = m_o.empresas();
+    for (size_t k = 0; k < empresas.size(); ++k) {
+        const EmpresaGuardada &e = empresas[k];
+        if (e.id.contains(QLatin1String("pag")))
+            continue;
+        const int fila = int(k) + 2;
+        for (const auto &[nombre, valor] : e.campos) {
+            if (!m_o.componenteEmpresa(nombre))
+                continue;
+            if (nombre == QLatin1String("fitxempnom")) {
+                dsp->setCell(0, fila, valor.left(43));
+            } else {
+                for (const auto &[campo, col] : ColumnasFinanciacion())
+                    if (nombre == campo)
+                        dsp->setCell(col, fila, valor.isEmpty() ? kCero : valor);
+            }
+            dsp->setCell(6, fila, kCero);
+        }
+    }
+    for (int r = 1; r < dsp->RowCount(); ++r)
+        dsp->setRowHeight(r, GridData::kLineHeight);
+    totalesColumnas(dsp, kTotalesFinanciacion,
+                    [&](const QString &c, qint64 v) { poner(f, c, v); });
+}
+
+void Presupuesto::CalcularPresupuesto()
+{
+    const L f = L::Formulario;
+    GridData *proyecto = m_o.grid(f, QStringLiteral("gridResumActivitats"));
+    GridData *solicitante = m_o.grid(f, QStringLiteral("gridResActSol"));
+    for (GridData *g : {proyecto, solicitante})
+        if (g)
+            LimpiarGrid(*g);
+
+    qint64 difusion = TextoACentimos(leer(f, QStringLiteral("Imp7")));
+    qint64 auditoria = TextoACentimos(leer(f, QStringLiteral("Imp8")));
+    qint64 indR = TextoACentimos(leer(f, QStringLiteral("indrecercasol")));
+    qint64 indD = TextoACentimos(leer(f, QStringLiteral("inddesensol")));
+    const qint64 indG = TextoACentimos(leer(f, QStringLiteral("indgensol")));
+    const qint64 indSol = TextoACentimos(leer(f, QStringLiteral("indtotalsol")));
+
+    if (SumaCentimos({indSol, auditoria}) > 0 && solicitante)
+        AnadirFila(*solicitante, filaIndirectos(indSol, SumaCentimos({indSol, auditoria})));
+
+    const std::vector<EmpresaGuardada> empresas = m_o.empresas();
+    qint64 indPar = 0;
+    for (const EmpresaGuardada &e : empresas) {
+        for (const auto &[nombre, valor] : e.campos) {
+            qint64 *destino = nombre == QLatin1String("Imp7")         ? &difusion
+                              : nombre == QLatin1String("Imp8")       ? &auditoria
+                              : nombre == QLatin1String("indtotal")   ? &indPar
+                              : nombre == QLatin1String("indrecerca") ? &indR
+                              : nombre == QLatin1String("inddesen")   ? &indD
+                                                                      : nullptr;
+            if (destino)
+                sumar(*destino, TextoACentimos(valor));
+        }
+    }
+    if (SumaCentimos({indSol, indPar, auditoria}) > 0 && proyecto)
+        AnadirFila(*proyecto, filaIndirectos(SumaCentimos({indSol, indPar}), SumaCentimos({indSol, indPar, auditoria})));
+    poner(f, QStringLiteral("viatgentot"), difusion);
+    poner(f, QStringLiteral("audgentot"), auditoria);
+
+    Sumas s[kCategorias];
+    for (int i = 0; i < kCategorias; ++i) {
+        const CategoriaProyecto &c = kProyecto[i];
+        const GridData *g = m_o.grid(f, txt(c.gridSolicitante));
+        if (!g)
+            continue;
+        for (int r = 1; r < g->RowCount(); ++r)
+            sumarFila(s[i], g->cell(c.colTipo, r), g->cell(c.colImporte, r), c.gestion);
+    }
+    const QString etiqueta = EtiquetaCostesDirectos();
+    if (solicitante)
+        AnadirFila(*solicitante, filaDirectos(etiqueta, s));
+
+    for (const EmpresaGuardada &e : empresas) {
+        for (const auto &[id, filas] : e.tablas) {
+            for (int i = 0; i < kCategorias; ++i) {
+                const CategoriaProyecto &c = kProyecto[i];
+                if (!c.tablaParticipante || id != QLatin1String(c.tablaParticipante))
+                    continue;
+                // The stored grid always ends with its empty row below the last.
+                for (qsizetype r = 0; r + 1 < filas.size(); ++r) {
+                    const QStringList &fila = filas[r];
+                    const QString tipo = fila.value(c.colTipo);
+                    // The participant's management table knows no "GE".
+                    sumarFila(s[i], tipo == kGE ? QString() : tipo, fila.value(c.colImporte), c.gestion);
+                }
+            }
+        }
+    }
+    if (proyecto)
+        AnadirFila(*proyecto, filaDirectos(etiqueta, s));
+
+    const auto ponerF = [&](const QString &c, qint64 v) { poner(f, c, v); };
+    totalesColumnas(proyecto, kTotalesProyecto, ponerF);
+    totalesColumnas(solicitante, kTotalesSolicitante, ponerF);
+    totalesColumnas(m_o.grid(L::Empresa, QStringLiteral("gridResActPar")), kTotalesParticipante,
+                    [&](const QString &c, qint64 v) { poner(L::Empresa, c, v); });
+
+    qint64 R = indR, D = indD, Rane = 0, Dane = 0, GE = indG, todas = 0;
+    for (int i = 0; i < kCategorias; ++i) {
+        const CategoriaProyecto &c = kProyecto[i];
+        const Sumas &v = s[i];
+        const qint64 valores[5] = {v.R, v.D, v.Rane, v.Dane, v.GE};
+        for (int k = 0; k < 5; ++k) {
+            if (!c.totales[k])
+                continue;
+            // The general column of the typed categories is always zero.
+            poner(f, txt(c.totales[k]), k == 4 && !c.gestion ? 0 : valores[k]);
+        }
+        poner(f, txt(c.totales[5]), v.tipadas());
+        sumar(R, v.R);
+        sumar(D, v.D);
+        sumar(Rane, v.Rane);
+        sumar(Dane, v.Dane);
+        sumar(GE, v.GE);
+        sumar(todas, v.tipadas());
+    }
+    poner(f, QStringLiteral("indrecercatot"), indR);
+    poner(f, QStringLiteral("inddesentot"), indD);
+    poner(f, QStringLiteral("indgentot"), indG);
+    poner(f, QStringLiteral("indtot"), SumaCentimos({indR, indD, indG}));
+    poner(f, QStringLiteral("viatrecercatot"), kCero);
+    poner(f, QStringLiteral("viatdesentot"), kCero);
+    poner(f, QStringLiteral("audrecercatot"), kCero);
+    poner(f, QStringLiteral("auddesentot"), kCero);
+    poner(f, QStringLiteral("viattot"), leer(f, QStringLiteral("viatgentot")));
+    poner(f, QStringLiteral("audtot"), leer(f, QStringLiteral("audgentot")));
+    poner(f, QStringLiteral("recercatot"), R);
+    poner(f, QStringLiteral("desentot"), D);
+    poner(f, QStringLiteral("recercaanetot"), Rane);
+    poner(f, QStringLiteral("desenanetot"), Dane);
+    poner(f, QStringLiteral("gentot"), GE);
+    poner(f, QStringLiteral("totaltot"), SumaCentimos({TextoACentimos(leer(f, QStringLiteral("indtot"))), todas,
+                                                          TextoACentimos(leer(f, QStringLiteral("audtot")))}));
+}
+
+} // namespace vv::form

@@ -1,0 +1,93 @@
+#pragma once
+// The budget of an application, without widgets: the applicant's and the shown company's
+// breakdowns by expense type, the financing grid of all participants and the project budget
+// with its summary grids. Every sum is taken in cents; every output is overwritten on each run.
+// A cell, stored value or field that is not an amount throws VvError("1001"): the run stops
+// there and the outputs written so far keep their new texts.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vv {
+class GridData;
+class XmlElement;
+} // namespace vv
+
+namespace vv::form {
+
+// A participant company as stored in the document's annexes, read without touching the tree.
+struct EmpresaGuardada {
+    QString id;
+    QList<QPair<QString, QString>> campos;             // stored order
+    QList<QPair<QString, QList<QStringList>>> tablas;  // id, rows of columns; stored order
+};
+
+// The `anexo` entries under the document's `anexos` element, in stored order. Missing elements
+// read as empty; nothing is added to the tree.
+std::vector<EmpresaGuardada> LeerEmpresasGuardadas(const XmlElement *anexos);
+
+// What the budget reads and writes: fields and grids of the form or of the company page, by
+// name, and the stored companies. A missing field reads empty and ignores writes.
+class OrigenPresupuesto {
+public:
+    enum Lugar { Formulario, Empresa };
+    virtual ~OrigenPresupuesto() = default;
+    virtual QString texto(Lugar lugar, const QString &campo) const = 0;
+    // Writes only a changed text, so a field's change handler runs once per real change.
+    virtual void escribir(Lugar lugar, const QString &campo, const QString &texto) = 0;
+    virtual GridData *grid(Lugar lugar, const QString &nombre) const = 0;
+    // The company page has a component so named.
+    virtual bool componenteEmpresa(const QString &nombre) const = 0;
+    virtual std::vector<EmpresaGuardada> empresas() const = 0;
+};
+
+// The sums of one grid by expense type, in cents.
+struct Reparto {
+    qint64 R = 0, D = 0, Rane = 0, Dane = 0;
+    qint64 total() const; // refused as "1001" beyond the largest amount
+};
+
+// Sums the amount column over the data rows whose type cell is exactly "R", "D", "R (ane)" or
+// "D (ane)". Nothing for a missing grid or one without both columns.
+std::optional<Reparto> RepartoRD(const GridData *grid, int colTipo, int colImporte);
+
+// One breakdown category: its grids and columns and the stems of its output fields.
+struct CategoriaGasto {
+    const char *gridSolicitante; // nullptr: no applicant grid
+    const char *gridParticipante; // nullptr: no participant grid
+    int colTipo;
+    int colImporte;
+    const char *raizSolicitante; // "pers" -> persrecercasol ... perstotalsol
+    const char *raizParticipante; // "pers" -> persrecerca ... perstotal
+    bool tieneGeneral;            // writes <raiz>gensol := "0,00"
+};
+// The five typed categories, in the order of the breakdown.
+const std::vector<CategoriaGasto> &CategoriasTipadas();
+
+// The financing grid's columns read from a stored company, "fitxempnom" aside.
+const QList<QPair<QString, int>> &ColumnasFinanciacion();
+
+class Presupuesto {
+public:
+    explicit Presupuesto(OrigenPresupuesto &origen) : m_o(origen) {}
+
+    void SumarDesglosesSolicitante();
+    void SumarDesglosesParticipante();
+    void TotalesParticipantes();
+    void CalcularPresupuesto();
+
+    // The label of the direct-cost rows: the heading of column 0 of `act`.
+    QString EtiquetaCostesDirectos() const;
+
+private:
+    QString leer(OrigenPresupuesto::Lugar l, const QString &c) const { return m_o.texto(l, c); }
+    void poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos);
+    void poner(OrigenPresupuesto::Lugar l, const QString &c, const QString &texto) { m_o.escribir(l, c, texto); }
+    OrigenPresupuesto &m_o;
+};
+
+} // namespace vv::form

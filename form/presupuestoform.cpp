@@ -1,0 +1,109 @@
+#include "form/presupuestoform.h"
+
+#include "core/widgets/controls.h"
+#include "form/comprobaciones_comun.h"
+#include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+
+namespace vv::form {
+
+namespace {
+
+const char *const kImp3[] = {"Imp2", "Imp3", "Imp5", "Imp7", "Imp8", "Imp_gesper", "edt_totppp_1", "edt_totppp_2"};
+const char *const kImp6[] = {"Imp4", "Imp6", "Imp9"};
+const char *const kTotcostsub[] = {"totcostsub",    "a1",          "a2",          "a3",
+                                   "a4",            "perstotalsol", "coltotalsol", "adqtotalsol",
+                                   "alttotalsol",   "destotalsol", "despertotalsol", "colexttotalsol",
+                                   "indtotalsol"};
+const char *const kIndirectos[] = {"indrecercasol", "inddesensol", "indgensol"};
+
+} // namespace
+
+PresupuestoPIC::PresupuestoPIC(TFPIC &form) : QObject(&form), m_form(form), m_presupuesto(*this)
+{
+    setObjectName(QStringLiteral("PresupuestoPIC"));
+}
+
+PresupuestoPIC *PresupuestoPIC::de(const TFPIC &form)
+{
+    return form.findChild<PresupuestoPIC *>(QStringLiteral("PresupuestoPIC"), Qt::FindDirectChildrenOnly);
+}
+
+QObject *PresupuestoPIC::componente(Lugar lugar, const QString &nombre) const
+{
+    if (lugar == Formulario)
+        return m_form.component(nombre);
+    const TFrame_empresas *frame = m_form.Frame_empresas1();
+    return frame ? frame->registry().find(nombre) : nullptr;
+}
+
+QString PresupuestoPIC::texto(Lugar lugar, const QString &campo) const
+{
+    auto *w = qobject_cast<QWidget *>(componente(lugar, campo));
+    DataControl *dc = w ? DataControl::of(w) : nullptr;
+    return dc ? dc->fieldText() : QString();
+}
+
+void PresupuestoPIC::escribir(Lugar lugar, const QString &campo, const QString &texto)
+{
+    auto *w = qobject_cast<QWidget *>(componente(lugar, campo));
+    DataControl *dc = w ? DataControl::of(w) : nullptr;
+    if (dc && dc->fieldText() != texto)
+        dc->setFieldText(texto);
+}
+
+GridData *PresupuestoPIC::grid(Lugar lugar, const QString &nombre) const
+{
+    if (lugar == Formulario)
+        return m_form.grid(nombre);
+    const TFrame_empresas *frame = m_form.Frame_empresas1();
+    return frame ? frame->registry().gridData(nombre) : nullptr;
+}
+
+bool PresupuestoPIC::componenteEmpresa(const QString &nombre) const
+{
+    return componente(Empresa, nombre) != nullptr;
+}
+
+std::vector<EmpresaGuardada> PresupuestoPIC::empresas() const
+{
+    const auto anexos = m_form.Anexos();
+    return LeerEmpresasGuardadas(anexos ? anexos->node() : nullptr);
+}
+
+void PresupuestoPIC::Imp3Change() { m_presupuesto.SumarDesglosesSolicitante(); }
+void PresupuestoPIC::Imp6Change() { m_presupuesto.SumarDesglosesSolicitante(); }
+void PresupuestoPIC::totcostsubChange() { m_presupuesto.TotalesParticipantes(); }
+
+void PresupuestoPIC::indrecercasolChange()
+{
+    m_presupuesto.SumarDesglosesSolicitante();
+    m_presupuesto.CalcularPresupuesto();
+}
+
+void PresupuestoPIC::fintotalChange()
+{
+    escribir(Formulario, QStringLiteral("solinvpre"), texto(Formulario, QStringLiteral("fintotal")));
+}
+
+PresupuestoPIC &instalarPresupuesto(TFPIC &form)
+{
+    if (PresupuestoPIC *ya = PresupuestoPIC::de(form))
+        return *ya;
+    auto *p = new PresupuestoPIC(form);
+    const auto enlazar = [&form, p](const auto &nombres, void (PresupuestoPIC::*handler)()) {
+        for (const char *n : nombres)
+            if (auto *w = qobject_cast<QWidget *>(form.component(QString::fromLatin1(n))))
+                comprobacion::alCambiar(w, [p, handler](QWidget *) { (p->*handler)(); });
+    };
+    enlazar(kImp3, &PresupuestoPIC::Imp3Change);
+    enlazar(kImp6, &PresupuestoPIC::Imp6Change);
+    enlazar(kTotcostsub, &PresupuestoPIC::totcostsubChange);
+    enlazar(kIndirectos, &PresupuestoPIC::indrecercasolChange);
+    enlazar(std::initializer_list<const char *>{"fintotal"}, &PresupuestoPIC::fintotalChange);
+
+    form.partes().instalar<PartePresupuesto>(*p);
+    return *p;
+}
+
+} // namespace vv::form

@@ -1,0 +1,50 @@
+#pragma once
+// The budget on the application form: its fields and grids, the company page and the stored
+// companies as the budget's source, and the change handlers that make it follow its outputs.
+#include "form/partes.h"
+#include "form/presupuesto.h"
+
+#include <QObject>
+
+namespace vv::form {
+
+class TFPIC;
+
+// The budget installed on one form (a child of the form).
+class PresupuestoPIC : public QObject, public OrigenPresupuesto, public PartePresupuesto {
+    Q_OBJECT
+public:
+    explicit PresupuestoPIC(TFPIC &form);
+
+    Presupuesto &presupuesto() { return m_presupuesto; }
+    // The installed budget of `form`, or nullptr.
+    static PresupuestoPIC *de(const TFPIC &form);
+
+    void SumarDesglosesSolicitante() override { m_presupuesto.SumarDesglosesSolicitante(); }
+    void SumarDesglosesParticipante() override { m_presupuesto.SumarDesglosesParticipante(); }
+    void TotalesParticipantes() override { m_presupuesto.TotalesParticipantes(); }
+    void CalcularPresupuesto() override { m_presupuesto.CalcularPresupuesto(); }
+
+    // The change handlers bound on the form's fields.
+    void Imp3Change();
+    void Imp6Change();
+    void totcostsubChange();
+    void indrecercasolChange();
+    void fintotalChange();
+
+    QString texto(Lugar lugar, const QString &campo) const override;
+    void escribir(Lugar lugar, const QString &campo, const QString &texto) override;
+    GridData *grid(Lugar lugar, const QString &nombre) const override;
+    bool componenteEmpresa(const QString &nombre) const override;
+    std::vector<EmpresaGuardada> empresas() const override;
+
+private:
+    QObject *componente(Lugar lugar, const QString &nombre) const;
+    TFPIC &m_form;
+    Presupuesto m_presupuesto;
+};
+
+// Installs the budget as the form's budget part and binds its change handlers.
+PresupuestoPIC &instalarPresupuesto(TFPIC &form);
+
+} // namespace vv::form

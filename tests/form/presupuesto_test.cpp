@@ -1,0 +1,409 @@
+// The budget over a fake source: every output of a fixture document worked out by hand, and the
+// edge cases as a table.
+#include "form/presupuesto.h"
+
+#include "core/griddata.h"
+#include "core/vverror.h"
+#include "core/xmltree.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace vv;
+using namespace vv::form;
+using L = OrigenPresupuesto::Lugar;
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class Origen : public OrigenPresupuesto {
+public:
+    QHash<QString, QString> campos[2];
+    std::map<QString, std::unique_ptr<GridData>> grids[2];
+    std::vector<EmpresaGuardada> guardadas;
+    QSet<QString> componentes{"fitxempnom", "perstotal", "coltotal", "colexttotal", "alttotal",
+                              "gestotal",   "indtotal",  "adqtotal", "ea5",         "Imp7",
+                              "Imp8",       "indrecerca", "inddesen"};
+    int escrituras = 0;
+
+    QString texto(Lugar l, const QString &c) const override { return campos[l].value(c); }
+    void escribir(Lugar l, const QString &c, const QString &t) override
+    {
+        ++escrituras;
+        campos[l][c] = t;
+    }
+    GridData *grid(Lugar l, const QString &n) const override
+    {
+        auto it = grids[l].find(n);
+        return it == grids[l].end() ? nullptr : it->second.get();
+    }
+    bool componenteEmpresa(const QString &n) const override { return componentes.contains(n); }
+    std::vector<EmpresaGuardada> empresas() const override { return guardadas; }
+
+    GridData &nuevo(L l, const char *n, int cols, const QList<QStringList> &filas = {})
+    {
+        auto g = std::make_unique<GridData>(QString::fromLatin1(n), cols);
+        g->setRowCount(std::max<int>(2, int(filas.size()) + 1));
+        for (int r = 0; r < filas.size(); ++r)
+            for (int c = 0; c < filas[r].size(); ++c)
+                g->setCell(c, r + 1, filas[r][c]);
+        GridData &ref = *g;
+        grids[l][QString::fromLatin1(n)] = std::move(g);
+        return ref;
+    }
+    // Every grid of the form and the company page, empty; the form's fields a new document has.
+    Origen()
+    {
+        for (auto [n, c] : {std::pair{"dpc", 10}, {"dcd2", 6}, {"dmi", 7}, {"dad", 5}, {"dce", 6},
+                            {"ddg", 5}, {"dpcp", 8}, {"dsp", 10}, {"gridResumActivitats", 10},
+                            {"gridResActSol", 10}, {"empresaspp", 3}})
+            nuevo(L::Formulario, n, c);
+        nuevo(L::Formulario, "act", 4).setCell(0, 0, u("Núm"));
+        for (auto [n, c] : {std::pair{"dpc2", 10}, {"dcd3", 6}, {"dmi2", 7}, {"dad2", 5},
+                            {"dce2", 6}, {"dad3", 5}, {"gridResActPar", 8}})
+            nuevo(L::Empresa, n, c);
+        for (const char *n : {"Imp5", "Imp7", "Imp8", "Imp_gesper", "indrecercasol", "inddesensol",
+                              "indgensol", "indtotalsol"})
+            campos[L::Formulario][QString::fromLatin1(n)] = QStringLiteral("0,00");
+    }
+    QString f(const char *n) const { return campos[L::Formulario].value(QString::fromLatin1(n)); }
+    QString e(const char *n) const { return campos[L::Empresa].value(QString::fromLatin1(n)); }
+    void setF(const char *n, const char *v) { campos[L::Formulario][QString::fromLatin1(n)] = u(v); }
+    QStringList fila(L l, const char *g, int r) const
+    {
+        const GridData *d = grid(l, QString::fromLatin1(g));
+        QStringList out;
+        for (int c = 0; c < d->ColCount(); ++c)
+            out << d->cell(c, r);
+        return out;
+    }
+};
+
+// A row with the type and the amount at their columns.
+QStringList filaTipo(int colTipo, const char *tipo, int colImporte, const char *importe)
+{
+    QStringList r;
+    for (int c = 0; c <= std::max(colTipo, colImporte); ++c)
+        r << QString();
+    r[colTipo] = u(tipo);
+    r[colImporte] = u(importe);
+    return r;
+}
+
+// The stored rows end with an empty one.
+QPair<QString, QList<QStringList>> tabla(const char *id, QList<QStringList> filas)
+{
+    filas << QStringList{};
+    return {QString::fromLatin1(id), filas};
+}
+
+// Two companies and a "pag" record, the applicant's grids with every type, the company page
+// with its own grids.
+struct Fixture : Origen {
+    Fixture()
+    {
+        nuevo(L::Formulario, "dpc", 10,
+              {filaTipo(2, "R", 6, "1.000,00"), filaTipo(2, "D", 6, "2.000,00"),
+               filaTipo(2, "R (ane)", 6, "300,00"), filaTipo(2, "D (ane)", 6, "400,00"),
+               filaTipo(2, "GE", 6, "50,00"), filaTipo(2, "r", 6, "5,00")});
+        nuevo(L::Formulario, "dcd2", 6, {filaTipo(1, "R", 4, "100,00"), filaTipo(1, "D", 4, "200,00")});
+        nuevo(L::Formulario, "dmi", 7, {filaTipo(2, "D (ane)", 5, "1.234,56")});
+        nuevo(L::Formulario, "dad", 5, {filaTipo(1, "R", 3, "0,10"), filaTipo(1, "R", 3, "0,20")});
+        nuevo(L::Formulario, "dce", 6, {filaTipo(1, "D", 4, "500,00")});
+        nuevo(L::Formulario, "ddg", 5, {filaTipo(1, "GE", 3, "70,00"), filaTipo(1, "R", 3, "30,00")});
+        nuevo(L::Formulario, "dpcp", 8, {filaTipo(2, "D", 6, "40,00")});
+        nuevo(L::Formulario, "empresaspp", 3).setRowCount(4);
+        setF("Imp5", "100,00");
+        setF("Imp_gesper", "40,00");
+        setF("Imp7", "8,00");
+        setF("Imp8", "25,00");
+        setF("indrecercasol", "10,00");
+        setF("inddesensol", "20,00");
+        setF("indtotalsol", "30,00");
+        setF("solemp", "Empresa Sol");
+
+        nuevo(L::Empresa, "dpc2", 10, {filaTipo(2, "R", 6, "10,00"), filaTipo(2, "D (ane)", 6, "5,00")});
+        nuevo(L::Empresa, "dad2", 5, {filaTipo(1, "R (ane)", 3, "1,00")});
+        nuevo(L::Empresa, "dce2", 6, {filaTipo(1, "D", 4, "2,00")});
+        nuevo(L::Empresa, "dad3", 5,
+              {filaTipo(1, "R", 3, "3,00"), filaTipo(1, "D (ane)", 3, "4,00"), filaTipo(1, "GE", 3, "6,00")});
+        nuevo(L::Empresa, "gridResActPar", 8, {{"x", "1,00"}});
+        campos[L::Empresa]["Imp7"] = "7,00";
+        campos[L::Empresa]["Imp8"] = "8,00";
+
+        EmpresaGuardada u1{"emp1",
+                           {{"fitxempnom", "Empresa U"}, {"perstotal", "1.000,00"}, {"coltotal", ""},
+                            {"gestotal", ""}, {"indtotal", "5,00"}, {"indrecerca", "5,00"},
+                            {"inddesen", "0,00"}, {"Imp7", "2,00"}, {"Imp8", "3,00"},
+                            {"ea5", "1.010,00"}, {"desconegut", "x"}},
+                           {tabla("dpc2", {filaTipo(2, "R", 6, "1.000,00")}),
+                            tabla("dad3", {filaTipo(1, "GE", 3, "9,00"), filaTipo(1, "R", 3, "1,00")})}};
+        EmpresaGuardada u3{"emp3",
+                           {{"fitxempnom", QString(50, QChar(u'B'))}, {"perstotal", "0,00"}, {"ea5", "0,00"}},
+                           {}};
+        EmpresaGuardada pag{"pag1",
+                            {{"fitxempnom", "Pagament"}, {"Imp8", "1,00"}, {"indtotal", "0,00"}},
+                            {tabla("dce2", {filaTipo(1, "D (ane)", 4, "7,00")})}};
+        guardadas = {u1, u3, pag};
+    }
+};
+
+void esperar(const Origen &o, L l, const std::vector<std::pair<const char *, const char *>> &esperados)
+{
+    for (const auto &[campo, valor] : esperados)
+        EXPECT_EQ(o.campos[l].value(QString::fromLatin1(campo)), u(valor)) << campo;
+}
+
+TEST(Presupuesto, ApplicantBreakdownOfEveryGridAndType)
+{
+    Fixture o;
+    Presupuesto(o).SumarDesglosesSolicitante();
+    esperar(o, L::Formulario,
+            {{"persrecercasol", "1.000,00"}, {"persdesensol", "2.000,00"}, {"persrecercaanesol", "300,00"},
+             {"persdesenanesol", "400,00"}, {"persgensol", "0,00"}, {"perstotalsol", "3.700,00"},
+             {"colrecercasol", "100,00"}, {"coldesensol", "200,00"}, {"colrecercaanesol", "0,00"},
+             {"coltotalsol", "300,00"}, {"adqdesenanesol", "1.234,56"}, {"adqtotalsol", "1.234,56"},
+             {"altrecercasol", "0,30"}, {"alttotalsol", "0,30"}, {"colextdesensol", "500,00"},
+             {"colexttotalsol", "500,00"}, {"colextgensol", ""}, {"desrecercasol", "0,00"},
+             {"desgensol", "100,00"}, {"destotalsol", "100,00"}, {"desgenpersol", "40,00"},
+             {"despertotalsol", "40,00"}, {"auddesensol", "0,00"}, {"audgensol", "25,00"},
+             {"audtotalsol", "25,00"}, {"a1", "1.100,30"}, {"a2", "2.700,00"}, {"a3", "300,00"},
+             {"a4", "1.634,56"}, {"totcostsub", "5.899,86"}});
+}
+
+TEST(Presupuesto, SelectedCompanyBreakdown)
+{
+    Fixture o;
+    Presupuesto(o).SumarDesglosesParticipante();
+    esperar(o, L::Empresa,
+            {{"persrecerca", "10,00"}, {"persdesen", "0,00"}, {"persdesenane", "5,00"}, {"perstotal", "15,00"},
+             {"coltotal", "0,00"}, {"adqtotal", "0,00"}, {"altrecercaane", "1,00"}, {"alttotal", "1,00"},
+             {"colextdesen", "2,00"}, {"colexttotal", "2,00"}, {"gesrecerca", "3,00"}, {"gesdesen", "0,00"},
+             {"gestotal", "7,00"}, {"viatrecerca", "0,00"}, {"viatgen", "7,00"}, {"viattotal", "7,00"},
+             {"auddesen", "0,00"}, {"audgen", "8,00"}, {"audtotal", "8,00"}, {"ea1", "13,00"}, {"ea2", "2,00"},
+             {"ea3", "15,00"}, {"ea6", "1,00"}, {"ea7", "5,00"}, {"ea5", "36,00"}});
+    EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 1), QStringList(8, QString()));
+}
+
+TEST(Presupuesto, FinancingGridOfAllParticipants)
+{
+    Fixture o;
+    Presupuesto p(o);
+    p.SumarDesglosesSolicitante();
+    p.TotalesParticipantes();
+    const GridData &dsp = *o.grid(L::Formulario, "dsp");
+    ASSERT_EQ(dsp.RowCount(), 4); // heading, applicant, two companies: the "pag" record is left out
+    EXPECT_EQ(o.fila(L::Formulario, "dsp", 1),
+              (QStringList{"Empresa Sol", "3.700,00", "300,00", "500,00", "0,30", "100,00", "40,00",
+                           "30,00", "1.234,56", "5.899,86"}));
+    EXPECT_EQ(o.fila(L::Formulario, "dsp", 2),
+              (QStringList{"Empresa U", "1.000,00", "0,00", "", "", "0,00", "0,00", "5,00", "", "1.010,00"}));
+    EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
+              (QStringList{QString(43, QChar(u'B')), "0,00", "", "", "", "", "0,00", "", "", "0,00"}));
+    esperar(o, L::Formulario,
+            {{"finperstotal", "4.700,00"}, {"fincoltotal", "300,00"}, {"fincolexttotal", "500,00"},
+             {"finalttotal", "0,30"}, {"findertotal", "100,00"}, {"finderpertotal", "40,00"},
+             {"finindtotal", "35,00"}, {"finadqtotal", "1.234,56"}, {"fintotal", "6.909,86"}});
+    for (int r = 1; r < dsp.RowCount(); ++r)
+        EXPECT_EQ(dsp.rowHeight(r), 18);
+}
+
+TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
+{
+    Fixture o;
+    Presupuesto(o).CalcularPresupuesto();
+    EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 1),
+              (QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "", "55,00"}));
+    EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 2),
+              (QStringList{u("Núm"), "3.755,00", "300,00", "1.234,56", "0,30", "100,00", "40,00", "0,00", "",
+                           "5.929,86"}));
+    EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 1),
+              (QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "35,00", "", "64,00"}));
+    EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 2),
+              (QStringList{u("Núm"), "4.755,00", "300,00", "1.234,56", "0,30", "110,00", "40,00", "0,00", "",
+                           "6.946,86"}));
+    esperar(o, L::Formulario,
+            {{"total_ppc", "4.755,00"}, {"total_ce", "300,00"}, {"total_ae", "1.234,56"}, {"total_ad", "0,30"},
+             {"total_dg", "110,00"}, {"total_dgper", "40,00"}, {"total_ind", "35,00"}, {"total_da", "0,00"},
+             {"total_resumActivitats", "7.010,86"}, {"total_ppcs", "3.755,00"}, {"total_ces", "300,00"},
+             {"total_aes", "1.234,56"}, {"total_ads", "0,30"}, {"total_dgs", "100,00"}, {"total_dgpers", "40,00"},
+             {"total_inds", "30,00"}, {"total_das", "0,00"}, {"total_resActSol", "5.984,86"},
+             // by category and type
+             {"persrecercatot", "2.000,00"}, {"persdesentot", "2.000,00"}, {"persrecercaanetot", "300,00"},
+             {"persdesenanetot", "400,00"}, {"persgentot", "0,00"}, {"perstot", "4.700,00"},
+             {"colrecercatot", "100,00"}, {"coldesentot", "200,00"}, {"coltot", "300,00"},
+             {"adqecercatot", "0,00"}, {"adqdesenanetot", "1.234,56"}, {"adqtot", "1.234,56"},
+             {"altrecercatot", "0,30"}, {"alttot", "0,30"}, {"colextdesentot", "500,00"},
+             {"colextdesenanetot", "7,00"}, {"colexttot", "507,00"}, {"desrecercatot", "31,00"},
+             {"desdesentot", "0,00"}, {"desgentot", "70,00"}, {"destot", "101,00"},
+             {"desperrecercatot", "0,00"}, {"desperdesentot", "40,00"}, {"desgentot_p", "0,00"},
+             {"despertot", "40,00"}, {"indrecercatot", "15,00"}, {"inddesentot", "20,00"},
+             {"indgentot", "0,00"}, {"indtot", "35,00"}, {"viatrecercatot", "0,00"}, {"viatgentot", "10,00"},
+             {"viattot", "10,00"}, {"audrecercatot", "0,00"}, {"audgentot", "29,00"}, {"audtot", "29,00"},
+             {"recercatot", "2.146,30"}, {"desentot", "2.760,00"}, {"recercaanetot", "300,00"},
+             {"desenanetot", "1.641,56"}, {"gentot", "70,00"}, {"totaltot", "6.946,86"}});
+    // The company page's summary grid stays empty.
+    EXPECT_EQ(o.e("total_resActPar"), u("0,00"));
+}
+
+TEST(Presupuesto, NewDocumentIsAllZeros)
+{
+    Origen o;
+    Presupuesto p(o);
+    p.SumarDesglosesSolicitante();
+    p.TotalesParticipantes();
+    p.CalcularPresupuesto();
+    for (const char *c : {"a1", "a2", "totcostsub", "fintotal", "totaltot", "total_resActSol", "perstotalsol"})
+        EXPECT_EQ(o.f(c), u("0,00")) << c;
+    for (const char *g : {"gridResActSol", "gridResumActivitats"}) {
+        EXPECT_EQ(o.grid(L::Formulario, g)->RowCount(), 2) << g;
+        EXPECT_EQ(o.fila(L::Formulario, g, 1),
+                  (QStringList{u("Núm"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "0,00"}));
+    }
+    EXPECT_EQ(o.grid(L::Formulario, "dsp")->RowCount(), 2);
+}
+
+struct Caso {
+    const char *nombre;
+    std::function<void(Origen &)> preparar;
+    std::vector<std::pair<const char *, const char *>> esperados;
+};
+
+class CasosPresupuesto : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(CasosPresupuesto, Outputs)
+{
+    Origen o;
+    GetParam().preparar(o);
+    Presupuesto p(o);
+    p.SumarDesglosesSolicitante();
+    p.TotalesParticipantes();
+    p.CalcularPresupuesto();
+    esperar(o, L::Formulario, GetParam().esperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CasosPresupuesto,
+    ::testing::Values(
+        Caso{"UntypedPersonnelCountsInColumnsOnly",
+             [](Origen &o) {
+                 o.nuevo(L::Formulario, "dpc", 10,
+                         {filaTipo(2, "GE", 6, "1,00"), filaTipo(2, "", 6, "2,00"), filaTipo(2, "R ", 6, "4,00")});
+             },
+             {{"perstotalsol", "0,00"}, {"a1", "0,00"}, {"totcostsub", "0,00"}, {"total_ppcs", "7,00"},
+              {"perstot", "0,00"}}},
+        Caso{"ApplicantDisseminationOnlyInItsTotals",
+             [](Origen &o) { o.setF("Imp7", "12,34"); },
+             {{"viatgentot", "12,34"}, {"viattot", "12,34"}, {"totcostsub", "0,00"}, {"totaltot", "0,00"},
+              {"total_resActSol", "0,00"}}},
+        Caso{"AuditAloneMakesTheIndirectRow",
+             [](Origen &o) { o.setF("Imp8", "3,00"); },
+             {{"total_inds", "0,00"}, {"total_resActSol", "3,00"}, {"total_resumActivitats", "3,00"},
+              {"audtot", "3,00"}, {"totaltot", "3,00"}, {"totcostsub", "3,00"}}},
+        Caso{"ParticipantDisseminationIsNotInTheProjectTotal",
+             [](Origen &o) {
+                 o.guardadas = {{"e1", {{"Imp7", "9,00"}, {"ea5", "9,00"}}, {}}};
+                 o.nuevo(L::Formulario, "empresaspp", 3).setRowCount(3);
+             },
+             {{"viattot", "9,00"}, {"totaltot", "0,00"}, {"fintotal", "9,00"}}},
+        Caso{"EmptyStoredManagementTotalReadsZero",
+             [](Origen &o) {
+                 o.guardadas = {{"e1", {{"gestotal", ""}}, {}}};
+                 o.nuevo(L::Formulario, "empresaspp", 3).setRowCount(3);
+             },
+             {{"findertotal", "0,00"}}},
+        Caso{"CentsAddExactly",
+             [](Origen &o) {
+                 QList<QStringList> filas;
+                 for (int i = 0; i < 10; ++i)
+                     filas << filaTipo(1, "R", 3, "0,10");
+                 o.nuevo(L::Formulario, "dad", 5, filas);
+             },
+             {{"altrecercasol", "1,00"}, {"a1", "1,00"}, {"totcostsub", "1,00"}, {"fintotal", "1,00"}}}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(Presupuesto, LongNamesAreCutInTheFinancingGrid)
+{
+    Origen o;
+    o.campos[L::Formulario]["solemp"] = QString(90, 'A');
+    Presupuesto(o).TotalesParticipantes();
+    EXPECT_EQ(o.grid(L::Formulario, "dsp")->cell(0, 1), QString(83, 'A'));
+}
+
+// A non-amount stops the run with "1001"; what was written before keeps its new text.
+TEST(Presupuesto, NonAmountStopsWith1001KeepingEarlierOutputs)
+{
+    Fixture o;
+    o.nuevo(L::Formulario, "dad", 5, {filaTipo(1, "R", 3, "abc")});
+    try {
+        Presupuesto(o).SumarDesglosesSolicitante();
+        FAIL() << "no error";
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), u("1001"));
+    }
+    EXPECT_EQ(o.f("perstotalsol"), u("3.700,00"));
+    EXPECT_EQ(o.f("adqtotalsol"), u("1.234,56"));
+    EXPECT_EQ(o.f("alttotalsol"), u(""));
+    EXPECT_EQ(o.f("totcostsub"), u(""));
+}
+
+TEST(Presupuesto, StoredCompanyWithNonAmountGives1001)
+{
+    for (auto empresa : {EmpresaGuardada{"e1", {{"indtotal", "x"}}, {}},
+                         EmpresaGuardada{"e1", {}, {tabla("dpc2", {filaTipo(2, "R", 6, "1,2,3")})}}}) {
+        Origen o;
+        o.guardadas = {empresa};
+        try {
+            Presupuesto(o).CalcularPresupuesto();
+            ADD_FAILURE() << "no error";
+        } catch (const VvError &e) {
+            EXPECT_EQ(e.text(), u("1001"));
+        }
+    }
+}
+
+TEST(Presupuesto, StoredCompanyWithoutTablesOrShortRowsCountsNothing)
+{
+    Origen o;
+    o.guardadas = {{"e1", {}, {{QStringLiteral("dpc2"), {{"x"}, {}}}, {QStringLiteral("dad3"), {}}}}};
+    Presupuesto(o).CalcularPresupuesto();
+    EXPECT_EQ(o.f("totaltot"), u("0,00"));
+}
+
+TEST(Presupuesto, StoredAnnexesAreReadWithoutChangingTheTree)
+{
+    XmlDocument doc = XmlDocument::parse(
+        "<anexos><anexo><id>emp1</id><datos_anexo><campos><campo><nombre>ea5</nombre><valor>1,00</valor>"
+        "</campo></campos><tablas><tabla><id>dpc2</id><filas><fila><columna>a</columna><columna>b</columna>"
+        "</fila><fila/></filas></tabla></tablas></datos_anexo></anexo><anexo><id>pag</id></anexo></anexos>");
+    const QString antes = doc.root()->toXml();
+    const auto e = LeerEmpresasGuardadas(doc.root());
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].id, u("emp1"));
+    EXPECT_EQ(e[0].campos, (QList<QPair<QString, QString>>{{"ea5", "1,00"}}));
+    ASSERT_EQ(e[0].tablas.size(), 1);
+    EXPECT_EQ(e[0].tablas[0].second, (QList<QStringList>{{"a", "b"}, {}}));
+    EXPECT_TRUE(e[1].campos.isEmpty());
+    EXPECT_EQ(doc.root()->toXml(), antes);
+}
+
+TEST(Presupuesto, RepartoRDWithoutTheColumnsGivesNothing)
+{
+    GridData g(QStringLiteral("x"), 3);
+    EXPECT_FALSE(RepartoRD(&g, 1, 3).has_value());
+    EXPECT_FALSE(RepartoRD(nullptr, 0, 0).has_value());
+    g.setCell(1, 1, QStringLiteral("D (ane)"));
+    g.setCell(2, 1, QStringLiteral("1.000,01"));
+    const auto r = RepartoRD(&g, 1, 2);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Dane, 100001);
+    EXPECT_EQ(r->total(), 100001);
+}
+
+} // namespace
