@@ -5,6 +5,7 @@
 #include "form/codigo.h"
 #include "form/comprobaciones.h"
 #include "form/crearfpic.h"
+#include "form/declaraciones.h"
 #include "form/empresas.h"
 #include "form/filasgrid.h"
 #include "form/memoriaform.h"
@@ -93,6 +94,7 @@ void instalarPartes(TFPIC &form)
     instalarMemoria(form);
     InstalarComprobaciones(form);
     instalarPresupuesto(form);
+    instalarDeclaraciones(form);
 }
 
 void instalarPartesFormulario()

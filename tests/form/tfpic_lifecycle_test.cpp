@@ -11,6 +11,7 @@
 #include "core/widgets/gridview.h"
 #include "form/carpetadocumento.h"
 #include "form/crearfpic.h"
+#include "form/declaraciones.h"
 #include "form/formwiring.h"
 #include "form/partesformulario.h"
 #include "form/tframe_empresas.h"
@@ -876,4 +877,94 @@ TEST_F(TFPICTest, ValidatingASavedDocumentLeavesItUnchanged)
     EXPECT_TRUE(f->SinCambios());
     f->GuardarSolicitud();
     EXPECT_EQ(plano(QStringLiteral("Prova")), guardado);
+}
+
+// ---- Declarations ----
+
+class AyudasContadas : public DeclaracionesPIC {
+public:
+    using DeclaracionesPIC::DeclaracionesPIC;
+    QList<int> ayudas;
+
+protected:
+    void MostrarAyuda(int numero) override { ayudas << numero; }
+};
+
+TEST_F(TFPICTest, OpensDocumentsWithYesBoxesShowingTheirPagesWithoutQuestionOrHelp)
+{
+    crearDocumento(QStringLiteral("Decl"));
+    {
+        auto f = abrir(QStringLiteral("Decl"));
+        auto *d = new AyudasContadas(*f);
+        enlazarDeclaraciones(*f, *d);
+        control<TCheckBoxEx>(*f, "sol2")->setChecked(true);
+        control<TCheckBoxEx>(*f, "sol4_2")->setChecked(true);
+        EXPECT_EQ(d->ayudas, (QList<int>{36, 79}));
+        EXPECT_TRUE(d->PaginaVisible(QStringLiteral("pagina6")));
+        AnadirFila(*f->grid(QStringLiteral("mem2_5")), {QStringLiteral("Ajut A")});
+        f->GuardarSolicitud();
+    }
+    auto f = nuevoFormulario();
+    auto *d = new AyudasContadas(*f);
+    enlazarDeclaraciones(*f, *d);
+    f->AbrirSolicitud(QStringLiteral("Decl"));
+    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_TRUE(d->ayudas.isEmpty());
+    EXPECT_TRUE(d->PaginaVisible(QStringLiteral("pagina6")));
+    EXPECT_TRUE(d->PaginaVisible(QStringLiteral("AdvTabSheet6")));
+    EXPECT_FALSE(d->PaginaVisible(QStringLiteral("pagina7_minimis")));
+    EXPECT_EQ(control<TPBEditEx>(*f, "C_152")->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->grid(QStringLiteral("mem2_5"))->cell(0, 1), QStringLiteral("Ajut A"));
+}
+
+TEST_F(TFPICTest, WithdrawingADeclarationAsksOnceAndEmptiesOnlyOnYes)
+{
+    auto f = nuevoFormulario();
+    auto *d = new AyudasContadas(*f);
+    enlazarDeclaraciones(*f, *d);
+    auto *no = control<TCheckBoxEx>(*f, "sol1");
+    auto *si = control<TCheckBoxEx>(*f, "sol2");
+    si->click();
+    AnadirFila(*f->grid(QStringLiteral("mem2_5")), {QStringLiteral("Ajut A")});
+    EXPECT_EQ(d->ayudas, (QList<int>{36}));
+
+    prompter.answer(false);
+    no->click();
+    EXPECT_EQ(prompter.records().size(), 1);
+    EXPECT_TRUE(si->isChecked());
+    EXPECT_FALSE(no->isChecked());
+    EXPECT_TRUE(d->PaginaVisible(QStringLiteral("pagina6")));
+    EXPECT_EQ(f->grid(QStringLiteral("mem2_5"))->cell(0, 1), QStringLiteral("Ajut A"));
+
+    prompter.answer(true);
+    no->click();
+    EXPECT_EQ(prompter.records().size(), 2);
+    EXPECT_EQ(prompter.lastText(),
+              QString::fromUtf8("Ha modificat la declaració de les ajudes rebudes/sol·licitades per a les mateixes "
+                                "despeses, això pot afectar a les dades descrites al full adjunt, desitja continuar?"));
+    EXPECT_FALSE(si->isChecked());
+    EXPECT_FALSE(d->PaginaVisible(QStringLiteral("pagina6")));
+    EXPECT_TRUE(GridVacio(f->grid(QStringLiteral("mem2_5"))));
+    EXPECT_EQ(control<TPBEditEx>(*f, "C_152")->text(), QString());
+    // Checking "yes" again shows the help again, since the page was hidden.
+    si->click();
+    EXPECT_EQ(d->ayudas, (QList<int>{36, 36}));
+}
+
+TEST_F(TFPICTest, OtherMeasuresMemoFollowsTheLastBox)
+{
+    auto f = nuevoFormulario();
+    auto *d = new AyudasContadas(*f);
+    enlazarDeclaraciones(*f, *d);
+    auto *caja = control<TCheckBoxEx>(*f, "mesura10");
+    auto *memo = control<TMemoEx>(*f, "altres_mesures");
+    caja->click();
+    EXPECT_TRUE(memo->isEnabled());
+    EXPECT_TRUE(memo->Obligado());
+    memo->setText(QStringLiteral("Protocol"));
+    caja->click();
+    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_FALSE(memo->isEnabled());
+    EXPECT_FALSE(memo->Obligado());
+    EXPECT_EQ(memo->text(), QString());
 }
