@@ -5,6 +5,8 @@
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
+#include <utility>
+
 namespace vv::form {
 
 namespace {
@@ -48,8 +50,16 @@ void PresupuestoPIC::escribir(Lugar lugar, const QString &campo, const QString &
 {
     auto *w = qobject_cast<QWidget *>(componente(lugar, campo));
     DataControl *dc = w ? DataControl::of(w) : nullptr;
-    if (dc && dc->fieldText() != texto)
-        dc->setFieldText(texto);
+    if (!dc || dc->fieldText() == texto)
+        return;
+    // A computed total on the company pages is not an edit of the company: it follows its grids.
+    auto *edit = lugar == Empresa ? qobject_cast<TPBEditEx *>(w) : nullptr;
+    NotifyEvent cambio;
+    if (edit)
+        std::swap(cambio, edit->OnCambio);
+    dc->setFieldText(texto);
+    if (edit)
+        std::swap(cambio, edit->OnCambio);
 }
 
 GridData *PresupuestoPIC::grid(Lugar lugar, const QString &nombre) const
