@@ -1,4 +1,5 @@
 #include "dialogs/tfbuscacodigo.h"
+#include "core/widgets/guard.h"
 
 #include "core/griddata.h"
 #include "core/prompter.h"
@@ -122,9 +123,9 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
     vistaGrid->setFixedWidth(kAnchoGrid + vistaGrid->verticalScrollBar()->sizeHint().width() + 2 * vistaGrid->frameWidth());
     vistaGrid->setMinimumHeight(300);
     vistaGrid->viewport()->installEventFilter(this);
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, [this] { aceptarExecute(); });
-    connect(vistaGrid, &GridView::enterPressed, this, [this] { aceptarExecute(); });
-    connect(StringGrid1, &GridData::currentRowChanged, this, [this](int fila) {
+    conectarProtegido(vistaGrid, &GridView::rowDoubleClicked, this, [this] { aceptarExecute(); });
+    conectarProtegido(vistaGrid, &GridView::enterPressed, this, [this] { aceptarExecute(); });
+    conectarProtegido(StringGrid1, &GridData::currentRowChanged, this, [this](int fila) {
         // A heading row of the IAE list cannot stay selected.
         if (m_vista == Vista::IAE && fila >= 1 && fila + 1 < StringGrid1->RowCount() && esCabeceraIAE(*StringGrid1, fila))
             StringGrid1->setRow(fila + 1, false);
@@ -145,7 +146,7 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
 
     aceptar = new QAction(QStringLiteral("Accepta"), this);
     aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, [this] { aceptarExecute(); });
+    conectarProtegido(aceptar, &QAction::triggered, this, [this] { aceptarExecute(); });
     cancelar = new QAction(QStringLiteral("Cancel·la"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
     connect(cancelar, &QAction::triggered, this, &TFBuscaCodigo::cancelarExecute);

@@ -1,4 +1,5 @@
 #include "dialogs/tfgridcopia.h"
+#include "core/widgets/guard.h"
 
 #include "core/codelists.h"
 #include "core/griddata.h"
@@ -81,9 +82,9 @@ TFGridCopia::TFGridCopia(QWidget *parent) : QDialog(parent)
         "QTableView { gridline-color: black; background: white; }"
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, [this] { aceptarExecute(); });
-    connect(vistaGrid, &GridView::enterPressed, this, [this] { aceptarExecute(); });
-    connect(StringGrid1, &GridData::currentRowChanged, this, [this](int fila) {
+    conectarProtegido(vistaGrid, &GridView::rowDoubleClicked, this, [this] { aceptarExecute(); });
+    conectarProtegido(vistaGrid, &GridView::enterPressed, this, [this] { aceptarExecute(); });
+    conectarProtegido(StringGrid1, &GridData::currentRowChanged, this, [this](int fila) {
         QString hint;
         for (int c = 0; c < StringGrid1->ColCount(); ++c)
             hint += QLatin1Char(' ') + StringGrid1->cell(c, fila);

@@ -1,4 +1,5 @@
 #include "dialogs/tfseleccion.h"
+#include "core/widgets/guard.h"
 
 #include "core/griddata.h"
 #include "core/programfolder.h"
@@ -93,9 +94,9 @@ TFseleccion::TFseleccion(QWidget *parent) : QDialog(parent)
     busqueda->addWidget(a2);
     busqueda->addStretch();
     Panel1->hide();
-    connect(a1, &QRadioButton::clicked, this, [this] { a1Click(); });
-    connect(a2, &QRadioButton::clicked, this, [this] { a1Click(); });
-    connect(abuscar, &QLineEdit::textChanged, this, [this](const QString &t) { buscar(t); });
+    conectarProtegido(a1, &QRadioButton::clicked, this, [this] { a1Click(); });
+    conectarProtegido(a2, &QRadioButton::clicked, this, [this] { a1Click(); });
+    conectarProtegido(abuscar, &QLineEdit::textChanged, this, [this](const QString &t) { buscar(t); });
 
     StringGrid1 = new GridData(QStringLiteral("StringGrid1"), 1, this);
     vistaGrid = new GridView(StringGrid1, this);
@@ -111,15 +112,15 @@ TFseleccion::TFseleccion(QWidget *parent) : QDialog(parent)
         "QTableView { background: white; }"
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { background: rgb(160, 160, 160); }"));
-    connect(vistaGrid, &GridView::rowDoubleClicked, this, [this] { aceptarExecute(); });
-    connect(vistaGrid, &GridView::enterPressed, this, [this] { aceptarExecute(); });
+    conectarProtegido(vistaGrid, &GridView::rowDoubleClicked, this, [this] { aceptarExecute(); });
+    conectarProtegido(vistaGrid, &GridView::enterPressed, this, [this] { aceptarExecute(); });
 
     aceptar = new QAction(QStringLiteral("&Accepta"), this);
     aceptar->setObjectName(QStringLiteral("aceptar"));
-    connect(aceptar, &QAction::triggered, this, [this] { aceptarExecute(); });
+    conectarProtegido(aceptar, &QAction::triggered, this, [this] { aceptarExecute(); });
     cancelar = new QAction(QStringLiteral("&Cancel·la"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, [this] { cancelarExecute(); });
+    conectarProtegido(cancelar, &QAction::triggered, this, [this] { cancelarExecute(); });
     ActionToolBar1 = new QToolBar(this);
     ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);

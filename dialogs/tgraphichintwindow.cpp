@@ -1,4 +1,5 @@
 #include "dialogs/tgraphichintwindow.h"
+#include "core/widgets/guard.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,7 +25,7 @@ public:
     {
         m_hideTimer.setSingleShot(true);
         m_hideTimer.setInterval(kHideAfter);
-        connect(&m_hideTimer, &QTimer::timeout, this, [this] { hide(); });
+        conectarProtegido(&m_hideTimer, &QTimer::timeout, this, [this] { hide(); });
     }
     ~HintFilter() override { delete m_window; }
 

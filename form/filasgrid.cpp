@@ -85,9 +85,9 @@ void FilasGridPIC::instalar()
         if (auto *vista = reg.get<GridView>(a.grid)) {
             const QString nombre = a.grid;
             if (a.dobleClic)
-                connect(vista, &GridView::rowDoubleClicked, this, [this, nombre] { Despachar(nombre); });
+                conectarProtegido(vista, &GridView::rowDoubleClicked, this, [this, nombre] { Despachar(nombre); });
             if (a.intro)
-                connect(vista, &GridView::enterPressed, this, [this, nombre] { Despachar(nombre); });
+                conectarProtegido(vista, &GridView::enterPressed, this, [this, nombre] { Despachar(nombre); });
         }
     }
     for (const char *g : {"per", "perp"})

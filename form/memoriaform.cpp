@@ -1,4 +1,5 @@
 #include "form/memoriaform.h"
+#include "core/widgets/guard.h"
 
 #include "core/prompter.h"
 #include "core/widgets/dialogfactory.h"
@@ -34,7 +35,7 @@ void conectar(TFPIC &form, const char *boton, void (*manejador)(TFPIC &))
 {
     if (auto *b = qobject_cast<QAbstractButton *>(form.component(QString::fromLatin1(boton)))) {
         TFPIC *f = &form;
-        QObject::connect(b, &QAbstractButton::clicked, f, [f, manejador] { ejecutarProtegido([&] { manejador(*f); }); });
+        conectarProtegido(b, &QAbstractButton::clicked, f, [f, manejador] { manejador(*f); });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "form/tfpic.h"
+#include "core/widgets/guard.h"
 
 #include "core/griddata.h"
 #include "core/prompter.h"
@@ -208,8 +209,7 @@ void TFPIC::FormCreate()
                                        std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
         auto *atajo = new QShortcut(teclas, this);
         atajo->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(atajo, &QShortcut::activated, this,
-                [this, paso = paso] { ejecutarProtegido([&] { PasarPagina(paso); }); });
+        connect(atajo, &QShortcut::activated, this, [this, paso = paso] { ejecutarProtegido([&] { PasarPagina(paso); }); });
     }
     conectarRuedas();
     // After the participants page's splitter moves, its upper box goes back to the top.

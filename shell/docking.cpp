@@ -540,12 +540,12 @@ TPageControlHost::TPageControlHost(TDockHandler &handler, QMainWindow *mainWindo
     font.setBold(true);
     PageControl->tabBar()->setFont(font);
     setWidget(PageControl);
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
+    conectarProtegido(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
     m_tmr = new QTimer(this);
     m_tmr->setObjectName(QStringLiteral("tmr"));
     m_tmr->setSingleShot(true);
     m_tmr->setInterval(1);
-    connect(m_tmr, &QTimer::timeout, this, [this] { cerrarSiQuedaUna(); });
+    conectarProtegido(m_tmr, &QTimer::timeout, this, [this] { cerrarSiQuedaUna(); });
     m_handler.RegistrarHost(this);
     if (m_main)
         m_main->addDockWidget(Qt::BottomDockWidgetArea, this);

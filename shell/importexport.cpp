@@ -132,7 +132,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Accepta);
     buttons->addWidget(Cancela);
     layout->addLayout(buttons);
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
+    conectarProtegido(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
     connect(Accepta, &QPushButton::clicked, this, protegido(this, &TForm4::AceptaExecute));
     connect(Cancela, &QPushButton::clicked, this, protegido(this, &TForm4::CancelaExecute));
 }
@@ -212,13 +212,12 @@ void TSelDir::showEvent(QShowEvent *event)
             ArbolDir->hideColumn(c);
         ArbolDir->setCurrentIndex(m_modelo->index(QDir::homePath()));
         ArbolDir->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(ArbolDir, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        conectarProtegido(ArbolDir, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
             const QModelIndex i = ArbolDir->indexAt(p);
             if (i.isValid())
                 ArbolDir->setCurrentIndex(i);
         });
-        connect(ArbolDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex &i) { Ruta->setText(QDir::toNativeSeparators(m_modelo->filePath(i))); });
+        conectarProtegido(ArbolDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) { Ruta->setText(QDir::toNativeSeparators(m_modelo->filePath(i))); });
     }
     QDialog::showEvent(event);
 }

@@ -363,7 +363,7 @@ void TFPrincipal::crearAcciones()
             a->setShortcut(QKeySequence(QLatin1String(def.atajo)));
         a->setIcon(icono(def.nombre));
         addAction(a); // shortcuts work for actions on no menu too
-        connect(a, &QAction::triggered, this, [this, &def] { m_handlers->ejecutar(def); });
+        conectarProtegido(a, &QAction::triggered, this, [this, &def] { m_handlers->ejecutar(def); });
         m_acciones.insert(a->objectName(), a);
         if (def.menu) {
             QMenu *menu = menus.value(QString::fromUtf8(def.menu));

@@ -44,7 +44,7 @@ TFRenombre::TFRenombre(const QString &nombreAnterior, QWidget *parent)
     buttons->addWidget(Accepta);
     buttons->addWidget(cancelar2);
     layout->addLayout(buttons);
-    connect(nombre, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
+    conectarProtegido(nombre, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
     connect(Accepta, &QPushButton::clicked, this, protegido(this, &TFRenombre::AceptaExecute));
     connect(cancelar2, &QPushButton::clicked, this, protegido(this, &TFRenombre::cancelar2Execute));
 }

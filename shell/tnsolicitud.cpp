@@ -59,7 +59,7 @@ TNsolicitud::TNsolicitud(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->addWidget(grupo);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
+    conectarProtegido(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) { Accepta->setEnabled(!t.isEmpty()); });
     connect(Accepta, &QPushButton::clicked, this, protegido(this, &TNsolicitud::AceptaExecute));
     connect(Cancela, &QPushButton::clicked, this, protegido(this, &TNsolicitud::CancelaExecute));
 }

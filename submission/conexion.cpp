@@ -1,4 +1,5 @@
 #include "submission/conexion.h"
+#include "core/widgets/guard.h"
 
 #include "core/cp1252.h"
 
@@ -189,14 +190,14 @@ void ThttpRTC::enviar()
     conexion->setSingleShot(true);
     connect(conexion, &QTimer::timeout, r, &QNetworkReply::abort);
     conexion->start(timeoutPruebaMs() > 0 ? timeoutPruebaMs() : kTimeoutSegundos * 1000);
-    connect(r, &QNetworkReply::uploadProgress, this, [this, conexion](qint64 enviados, qint64) {
+    conectarProtegido(r, &QNetworkReply::uploadProgress, this, [this, conexion](qint64 enviados, qint64) {
         if (enviados > 0)
             conexion->stop();
         if (m_progreso && enviados > 0)
             m_progreso->enviarDatos(enviados);
     });
     connect(r, &QNetworkReply::metaDataChanged, conexion, [conexion] { conexion->stop(); });
-    connect(r, &QNetworkReply::downloadProgress, this, [this](qint64 recibidos, qint64 total) {
+    conectarProtegido(r, &QNetworkReply::downloadProgress, this, [this](qint64 recibidos, qint64 total) {
         if (m_progreso && recibidos > 0)
             m_progreso->recibirDatos(recibidos, total, total >= 0 && recibidos >= total);
     });

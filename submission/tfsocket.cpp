@@ -1,4 +1,5 @@
 #include "submission/tfsocket.h"
+#include "core/widgets/guard.h"
 
 #include "core/widgets/dialogfactory.h"
 #include "shell/acciones.h"
@@ -163,8 +164,7 @@ void TFSocket::Ejecutar()
     m_cliente->AsignarSSL(p.SSL);
     if (p.TimeoutRecepcion > 0)
         m_cliente->AsignarTimeoutRecepcion(p.TimeoutRecepcion);
-    connect(m_cliente.get(), &ThttpRTC::terminado, this,
-            [this](bool correcto) { ejecutarProtegido([this, correcto] { alTerminar(correcto); }); });
+    connect(m_cliente.get(), &ThttpRTC::terminado, this, [this](bool correcto) { ejecutarProtegido([this, correcto] { alTerminar(correcto); }); });
 
     if (p.Metodo != QLatin1String("POST")) {
         alTerminar(false);
