@@ -149,7 +149,7 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
     conectarProtegido(aceptar, &QAction::triggered, this, [this] { aceptarExecute(); });
     cancelar = new QAction(QStringLiteral("Cancel·la"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QAction::triggered, this, &TFBuscaCodigo::cancelarExecute);
+    connect(cancelar, &QAction::triggered, this, protegido(this, &TFBuscaCodigo::cancelarExecute));
     busca = new QAction(QStringLiteral("Cerca"), this);
     busca->setObjectName(QStringLiteral("busca"));
     connect(busca, &QAction::triggered, this, &TFBuscaCodigo::Button1Click);

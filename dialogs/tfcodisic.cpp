@@ -1,3 +1,4 @@
+#include "core/widgets/guard.h"
 #include "dialogs/tfcodisic.h"
 
 #include "core/griddata.h"
@@ -23,7 +24,7 @@ TFCodiSic::TFCodiSic(QWidget *parent) : TFBuscaCodigo(parent, 3, QString::fromUt
     StringGrid1->setColWidth(2, 0);
     // The note lies between the search bar and the grid, and shows.
     m_layout->insertWidget(1, Panel4);
-    connect(abuscar, &QLineEdit::textEdited, this, &TFCodiSic::abuscarChange);
+    connect(abuscar, &QLineEdit::textEdited, this, protegido([this] { abuscarChange(); }));
 }
 
 void TFCodiSic::CargarCodisSIC()

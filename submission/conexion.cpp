@@ -201,7 +201,7 @@ void ThttpRTC::enviar()
         if (m_progreso && recibidos > 0)
             m_progreso->recibirDatos(recibidos, total, total >= 0 && recibidos >= total);
     });
-    connect(r, &QNetworkReply::finished, this, &ThttpRTC::alTerminar);
+    connect(r, &QNetworkReply::finished, this, protegido(this, &ThttpRTC::alTerminar));
 }
 
 void ThttpRTC::alTerminar()
