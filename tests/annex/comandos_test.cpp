@@ -229,8 +229,9 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
         SCOPED_TRACE(f.toStdString());
         int codigo = -1;
         ejecutar("qpdf", {"--check", f}, &codigo);
-        if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+        if (!QStandardPaths::findExecutable("qpdf").isEmpty()) {
             EXPECT_EQ(codigo, 0);
+        }
         const int n = paginas(f);
         EXPECT_GE(n, documentos);
         QStringList textos = ejecutar("pdftotext", {f, "-"}).split('\f'); // one form feed after each page

@@ -90,8 +90,9 @@ TEST(HerramientasJava, ConverterAlwaysAnswers)
         vv::XmlElement &r = d.root()->child("response");
         EXPECT_EQ(r.childText("state"), c.estado);
         EXPECT_EQ(r.child("error").childText("code"), c.codigo);
-        if (!c.codigo.isEmpty())
+        if (!c.codigo.isEmpty()) {
             EXPECT_FALSE(r.child("error").childText("description").isEmpty());
+        }
         EXPECT_EQ(QFile::exists(dir.filePath("Xtemp00.pdf")), QString(c.nombre) != "no work paths");
         QFile::remove(dir.filePath("Xtemp00.pdf"));
     }

@@ -288,8 +288,9 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
             EXPECT_EQ(e.text(), k.texto);
         }
         EXPECT_FALSE(QFileInfo::exists(salida + ".txt"));
-        if (!k.salida)
+        if (!k.salida) {
             EXPECT_FALSE(QFileInfo::exists(salida)); // the old annex is never left to be shown
+        }
         EXPECT_TRUE(c0.temporales().isEmpty());
         QFile::remove(salida);
     }

@@ -65,10 +65,11 @@ TEST(TablasFilasTest, EachDialogWritesItsRowAndChecksItsRequiredFieldsInOrder)
         EXPECT_EQ(obligatorios(t), c.requeridos) << c.clase;
         EXPECT_EQ(t.grids, c.grids) << c.clase;
         for (const QString &nombre : c.columnas)
-            if (!nombre.isEmpty() && !t.ancla.isEmpty())
+            if (!nombre.isEmpty() && !t.ancla.isEmpty()) {
                 EXPECT_TRUE(std::any_of(t.campos.begin(), t.campos.end(),
                                         [&](const CampoFila &f) { return f.control == t.ancla; }))
                     << c.clase;
+            }
     }
     EXPECT_THROW(tablaDialogo(QStringLiteral("TFGridNinguna")), VvError);
 }

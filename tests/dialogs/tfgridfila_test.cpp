@@ -133,8 +133,9 @@ TEST_P(TFGridFilaTest, TheFirstEmptyRequiredFieldIsNamedAndFocused)
     dialogo->Aceptar()->trigger();
     ASSERT_FALSE(prompts.records().isEmpty());
     EXPECT_EQ(prompts.lastText(), u("El camp \"") + primero->obligatorio + u("\" no pot estar buit."));
-    if (QWidget *w = focoEsperado(*primero))
+    if (QWidget *w = focoEsperado(*primero)) {
         EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+    }
     EXPECT_TRUE(GridVacio(grid));
     EXPECT_TRUE(dialogo->isVisible());
 }

@@ -534,8 +534,9 @@ TEST_F(FormFixture, ARefusedFieldIsCheckedAgainAtEveryExit)
                                                                          : QStringLiteral("01/02/2019"));
         EXPECT_NE(QApplication::focusWidget(), e) << c.field;
         EXPECT_EQ(e->Color(), vv::kColorIdle) << c.field;
-        if (auto *next = DataControl::of(QApplication::focusWidget()))
+        if (auto *next = DataControl::of(QApplication::focusWidget())) {
             EXPECT_EQ(next->Color(), vv::kColorFocus) << c.field;
+        }
     }
     answerer.stop();
     setPrompter(previous);
