@@ -1,4 +1,5 @@
 #include "dialogs/tfgridcopia.h"
+#include "dialogs/filascrema.h"
 #include "core/widgets/guard.h"
 
 #include "core/codelists.h"
@@ -17,24 +18,6 @@
 namespace vv::dialogs {
 
 namespace {
-
-// Cream and white rows in "Courier New" 8, wrapped; the current row bold on lavender.
-class CopiaDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int fila = index.row() + 1;
-        option->backgroundBrush = QBrush(fila % 2 == 0 ? QColor(255, 251, 240) : QColor(Qt::white));
-        QFont font(QStringLiteral("Courier New"), 8);
-        font.setBold(option->state & QStyle::State_Selected);
-        option->font = font;
-        option->features |= QStyleOptionViewItem::WrapText;
-    }
-};
 
 int alturaTexto(const QFontMetrics &fm, const QString &texto, int ancho)
 {
@@ -76,7 +59,7 @@ TFGridCopia::TFGridCopia(QWidget *parent) : QDialog(parent)
     StringGrid1 = new GridData(QStringLiteral("StringGrid1"), 1, this);
     vistaGrid = new GridView(StringGrid1, this);
     vistaGrid->setObjectName(QStringLiteral("vistaGrid"));
-    vistaGrid->setItemDelegate(new CopiaDelegate(vistaGrid));
+    vistaGrid->setItemDelegate(new FilasCremaDelegate(vistaGrid));
     vistaGrid->setFont(QFont(QStringLiteral("Arial"), 8));
     vistaGrid->setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: black; background: white; }"

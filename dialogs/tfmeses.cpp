@@ -1,4 +1,5 @@
 #include "dialogs/tfmeses.h"
+#include "dialogs/filascrema.h"
 
 #include "core/griddata.h"
 #include "core/listas.h"
@@ -24,27 +25,6 @@ namespace vv::dialogs {
 
 namespace {
 
-// Rows cream and white by turns in "Courier New" 8, shown without their trailing blank; the
-// selected row bold on lavender.
-class FilaDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text.chop(1);
-        const int gridRow = index.row() + 1;
-        option->backgroundBrush =
-            QBrush(gridRow % 2 == 0 ? QColor(255, 251, 240) : QColor(Qt::white));
-        QFont font(QStringLiteral("Courier New"), 8);
-        font.setBold(option->state & QStyle::State_Selected);
-        option->font = font;
-        option->features |= QStyleOptionViewItem::WrapText;
-    }
-};
-
 } // namespace
 
 QList<std::pair<QString, QString>> leerListaPicker(const QByteArray &plain)
@@ -69,7 +49,7 @@ TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
     StringGrid1->setHeader({QStringLiteral("Mesos")});
     StringGrid1->setColWidth(0, 142);
     vistaGrid = new GridView(StringGrid1, this);
-    vistaGrid->setItemDelegate(new FilaDelegate(vistaGrid));
+    vistaGrid->setItemDelegate(new FilasCremaDelegate(vistaGrid, true));
     vistaGrid->setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: black; background: white; }"
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
