@@ -8,6 +8,7 @@
 #include "form/declaraciones.h"
 #include "form/empresas.h"
 #include "form/filasgrid.h"
+#include "form/indicadores.h"
 #include "form/memoriaform.h"
 #include "form/partes.h"
 #include "form/presupuestoform.h"
@@ -95,6 +96,7 @@ void instalarPartes(TFPIC &form)
     InstalarComprobaciones(form);
     instalarPresupuesto(form);
     instalarDeclaraciones(form);
+    instalarIndicadores(form);
 }
 
 void instalarPartesFormulario()
