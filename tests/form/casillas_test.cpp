@@ -1,0 +1,168 @@
+// The form's yes/no questions clicked as a user clicks them: one answer per question, the legal
+// form applying the applicant-type rules again, and a declaration whose page already shows.
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/partesinertes.h"
+#include "common/testsupport.h"
+#include "core/widgets/controls.h"
+#include "form/codigo.h"
+#include "form/declaraciones.h"
+#include "form/tfpic.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+class CodigoContado : public vvtest::CodigoInerte {
+public:
+    void AplicarTipoSolicitante() override { ++aplicado; }
+    int aplicado = 0;
+};
+
+class DeclaracionesSinVentana : public DeclaracionesPIC {
+public:
+    using DeclaracionesPIC::DeclaracionesPIC;
+    QList<int> ayudas;
+
+protected:
+    void MostrarAyuda(int numero) override { ayudas << numero; }
+};
+
+class QuestionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
+        instalarCodigo(*form);
+        form->partes().instalar<ParteCodigo>(codigo);
+        declaraciones = new DeclaracionesSinVentana(*form);
+        enlazarDeclaraciones(*form, *declaraciones);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        settle();
+    }
+
+    TCheckBoxEx *box(const char *name) const
+    {
+        return form->registry().get<TCheckBoxEx>(QString::fromLatin1(name));
+    }
+
+    // A mouse click on the box, brought into view (boxes the form hides are shown for the test).
+    void click(TCheckBoxEx *b)
+    {
+        form->IrAControl(b);
+        b->setEnabled(true);
+        b->show();
+        settle();
+        QStyleOptionButton opcion;
+        opcion.initFrom(b);
+        const QRect caja = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opcion, b);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, caja.center());
+        settle();
+    }
+
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogs;
+    CodigoContado codigo;
+    std::unique_ptr<TFPIC> form;
+    DeclaracionesSinVentana *declaraciones = nullptr;
+};
+
+TEST_F(QuestionsTest, EachQuestionKeepsOneAnswerAndMayHaveNone)
+{
+    const struct {
+        const char *first;
+        const char *second;
+    } pares[] = {
+        {"sol7", "sol8"},         {"sol43", "sol44"},         {"seg1", "seg2"},
+        {"ep1", "ep2"},           {"innovacio_si", "innovacio_no"}, {"pj1", "pj2"},
+        {"anim1", "anim2"},       {"sol45", "sol46"},         {"solicita1", "solicita2"},
+        {"ajutaddi_si", "ajutaddi_no"},
+    };
+    for (const auto &p : pares) {
+        SCOPED_TRACE(p.first);
+        TCheckBoxEx *a = box(p.first);
+        TCheckBoxEx *b = box(p.second);
+        ASSERT_TRUE(a && b);
+        click(a);
+        EXPECT_TRUE(a->isChecked());
+        click(b);
+        EXPECT_TRUE(b->isChecked());
+        EXPECT_FALSE(a->isChecked());
+        click(b);
+        EXPECT_FALSE(a->isChecked() || b->isChecked());
+    }
+    // Single boxes answer alone.
+    for (const char *solo : {"lopd", "sol9"}) {
+        click(box(solo));
+        EXPECT_TRUE(box(solo)->isChecked()) << solo;
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(QuestionsTest, TheLegalFormAnswerAppliesTheTypeRulesUnlessADocumentIsOpening)
+{
+    click(box("pj2"));
+    EXPECT_EQ(codigo.aplicado, 1);
+    click(box("pj1")); // pj1 checked, then pj2 unchecked: each box's own handler runs
+    EXPECT_EQ(codigo.aplicado, 3);
+    form->FAbriendoSolicitud = true;
+    click(box("pj2"));
+    EXPECT_EQ(codigo.aplicado, 3);
+    click(box("sol7")); // any other question applies nothing
+    EXPECT_EQ(codigo.aplicado, 3);
+}
+
+TEST_F(QuestionsTest, KeepingADeclarationWhosePageShowsAsksOnceAndShowsNoHelpAgain)
+{
+    const struct {
+        const char *si;
+        const char *pagina;
+        int ayuda;
+    } casos[] = {
+        {"sol2", "pagina6", 36},
+        {"sol4", "pagina7_minimis", 90},
+        {"sol4_1", "pagina7b_minimis", 91},
+        {"sol4_2", "AdvTabSheet6", 79},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.si);
+        declaraciones->ayudas.clear();
+        prompts.clear();
+        click(box(c.si));
+        EXPECT_EQ(declaraciones->ayudas, QList<int>{c.ayuda});
+        EXPECT_TRUE(declaraciones->PaginaVisible(QString::fromLatin1(c.pagina)));
+        // Clicking "yes" again withdraws it: asked once; No checks it again with no new help.
+        prompts.answer(false);
+        click(box(c.si));
+        EXPECT_EQ(prompts.records().size(), 1);
+        EXPECT_TRUE(box(c.si)->isChecked());
+        EXPECT_TRUE(declaraciones->PaginaVisible(QString::fromLatin1(c.pagina)));
+        EXPECT_EQ(declaraciones->ayudas, QList<int>{c.ayuda});
+    }
+}
+
+} // namespace
