@@ -9,10 +9,13 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/focuscontroller.h"
 #include "form/comprobaciones.h"
+#include "form/description.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QTabWidget>
 #include <QTest>
@@ -146,6 +149,22 @@ TEST(IndicadoresTest, ANonNumberStopsTheRunAndKeepsWhatWasWritten)
     EXPECT_THROW(AcumularIndicadores(entero), VvError);
     EXPECT_EQ(entero.v.value("acumind12018"), QStringLiteral("0"));
     EXPECT_FALSE(entero.v.contains("acumind12019"));
+}
+
+// The automatic help of every first-year field, on both tables, ships with the program.
+TEST(IndicadoresTest, EveryFirstYearHelpTextShips)
+{
+    const QDir ayuda(QStringLiteral(VV_SOURCE_DIR "/data/plain/Ajuda"));
+    for (const auto &[owner, prefix] : {std::pair{&applicationForm(), ""}, std::pair{&companyPages(), "f"}})
+        for (int n = 1; n <= kIndicatorCount; ++n) {
+            const QString campo = QString::fromLatin1(prefix) + nombreIndicador(n, kFirstIndicatorYear);
+            const ControlDesc *d = owner->find(campo);
+            ASSERT_NE(d, nullptr) << campo.toStdString();
+            ASSERT_NE(d->helpContext, 0) << campo.toStdString();
+            QFile f(ayuda.filePath(QStringLiteral("ajuda%1.rvf").arg(d->helpContext)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << campo.toStdString();
+            EXPECT_TRUE(f.readAll().contains("<body>")) << campo.toStdString();
+        }
 }
 
 // ---- On the form and on the company pages ----
