@@ -14,6 +14,7 @@
 #include "form/tframe_empresas.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -385,7 +386,8 @@ TEST_P(IndicatorPagesTest, MemosKeepFiveLines)
         auto *memo = registry().get<TMemoEx>(name(m));
         ASSERT_NE(memo, nullptr);
         enter(memo);
-        memo->insertPlainText(QStringLiteral("u\nd\nt\nq\nc\ns\nst")); // as a paste
+        QApplication::clipboard()->setText(QStringLiteral("u\nd\nt\nq\nc\ns\nst"));
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(memo->text(), QStringLiteral("u\r\nd\r\nt\r\nq\r\nc"));
         memo->moveCursor(QTextCursor::End);
         QTest::keyClick(memo, Qt::Key_Return);
