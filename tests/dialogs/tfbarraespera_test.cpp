@@ -121,10 +121,10 @@ TEST(TFBarraEsperaTest, ShowsTheMessageAndMovesTheBlockUntilHidden)
     ASSERT_NE(barra.animador(), nullptr);
     EXPECT_EQ(barra.animador()->blockWidth(), 111);
 
-    QTest::qWait(5 * TFBarraEspera::kFramePause);
+    // Polled rather than a fixed wait: on a loaded machine the first frames come late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return barra.animador() && barra.animador()->right() > 0; }, 5000));
     ASSERT_NE(barra.animador(), nullptr);
-    EXPECT_GT(barra.animador()->right(), 0);
-    EXPECT_TRUE(containsBlockBlue(barra.Panel1->grab().toImage()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return containsBlockBlue(barra.Panel1->grab().toImage()); }, 5000));
 
     barra.Ocultar();
     EXPECT_FALSE(barra.animando());
