@@ -81,9 +81,12 @@ public:
     // Accept: the focus to the anchor (its pending exit check runs; a refusal ends here),
     // AntesDeValidar, the required fields, ObtenerFila, then modify writes the row and closes,
     // add appends it and stays open for the next one.
-    void AceptarExecute();
+    virtual void AceptarExecute();
     // Closes without writing.
-    void CancelarExecute();
+    virtual void CancelarExecute();
+
+    // The dialog's focus controller (enter and exit events of its controls).
+    FocusController *Foco() const { return m_foco; }
 
     // Gives a control its Enter and Esc handling.
     void AsignarTecla(QWidget *control, Tecla tecla);

@@ -100,16 +100,6 @@ OwnerDesc describir(const TablaDialogo &t)
     return o;
 }
 
-// The descriptions live as long as the program: the registry keeps pointers into them.
-const OwnerDesc &descripcion(const TablaDialogo &t)
-{
-    static std::map<QString, std::unique_ptr<OwnerDesc>> cache;
-    auto &d = cache[t.clase];
-    if (!d)
-        d = std::make_unique<OwnerDesc>(describir(t));
-    return *d;
-}
-
 Tecla tecla(TeclaCampo t)
 {
     switch (t) {
@@ -137,7 +127,7 @@ std::optional<qint64> centimos(const QString &texto)
 } // namespace
 
 TFGridFila::TFGridFila(const TablaDialogo &tabla, PropietarioGrid *propietario, QWidget *parent)
-    : TFDialogoFila(descripcion(tabla), propietario, parent), m_tabla(tabla)
+    : TFDialogoFila(descripcionDialogo(tabla), propietario, parent), m_tabla(tabla)
 {
     instalarCampos();
     // The group of fields shows whole, without scroll bars; the window is at least its design size.
@@ -507,6 +497,16 @@ void TFGridFila::DadesAddicionalsExecute()
     execDialog(*detalle);
     if (Modo == 0)
         OrdenarGrid(*GridDestino, 0);
+}
+
+// The descriptions live as long as the program: the registry keeps pointers into them.
+const OwnerDesc &descripcionDialogo(const TablaDialogo &t)
+{
+    static std::map<QString, std::unique_ptr<OwnerDesc>> cache;
+    auto &d = cache[t.clase];
+    if (!d)
+        d = std::make_unique<OwnerDesc>(describir(t));
+    return *d;
 }
 
 std::unique_ptr<TFGridFila> crearDialogoFila(const QString &clase, PropietarioGrid *propietario,

@@ -62,6 +62,10 @@ private:
 void RenombrarPersona(PropietarioGrid &formulario, bool empresa, const QString &nombreAnterior,
                       const QString &cargoAnterior, const QString &nombre, const QString &cargo);
 
+// The description a row dialog is built from: one page of the table's controls in creation order.
+// Kept for the program's lifetime (registries point into it).
+const OwnerDesc &descripcionDialogo(const TablaDialogo &t);
+
 // Creates the row dialog of that class (TFGridColaboracion, ...) for a grid of `propietario`.
 // Throws VvError for an unknown class.
 std::unique_ptr<TFGridFila> crearDialogoFila(const QString &clase, PropietarioGrid *propietario,

@@ -6,7 +6,9 @@
 #include "core/widgets/dialogfactory.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
+#include "dialogs/tfdeclaracion.h"
 #include "dialogs/tfgridfila.h"
+#include "form/ayudasgrid.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
@@ -235,10 +237,15 @@ void FilasGridPIC::SeleccionarFilaGrid(const QString &nombre, int fila)
 void FilasGridPIC::VaciarGrid(const QString &nombre)
 {
     GridData *g = m_form.grid(nombre);
+    const bool empresa = !g;
     if (!g && m_form.Frame_empresas1())
         g = m_form.Frame_empresas1()->registry().gridData(nombre);
-    if (g)
-        form::VaciarGrid(*g);
+    if (!g)
+        return;
+    form::VaciarGrid(*g);
+    // An emptied declaration grid shows "0,00" in its totals.
+    if (dialogs::gridDeclaracion(!empresa, nombre))
+        RecalcularTotalesDeclaracion(m_form, empresa, nombre);
 }
 
 GridData &FilasGridPIC::grid(const QString &nombre)

@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "form/ayudasgrid.h"
 #include "form/codigo.h"
 #include "form/comprobaciones.h"
 #include "form/crearfpic.h"
@@ -97,6 +98,7 @@ void instalarPartes(TFPIC &form)
     instalarPresupuesto(form);
     instalarDeclaraciones(form);
     instalarIndicadores(form);
+    instalarAyudasGrid(form);
 }
 
 void instalarPartesFormulario()
