@@ -14,15 +14,7 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 CampoFila c(const char *control, int valor, T tipo, const char *etiqueta, int longitud,
             const char *obligatorio, K tecla)
 {
-    CampoFila f;
-    f.control = QLatin1String(control);
-    f.valor = valor;
-    f.tipo = tipo;
-    f.etiqueta = u(etiqueta);
-    f.longitud = longitud;
-    f.obligatorio = u(obligatorio);
-    f.tecla = tecla;
-    return f;
+    return campoFila(control, valor, tipo, etiqueta, longitud, obligatorio, tecla);
 }
 
 CampoFila oculto(CampoFila f)
@@ -266,6 +258,20 @@ QList<TablaDialogo> construir()
 }
 
 } // namespace
+
+CampoFila campoFila(const char *control, int valor, TipoCampo tipo, const char *etiqueta, int longitud,
+                    const char *obligatorio, TeclaCampo tecla)
+{
+    CampoFila f;
+    f.control = QLatin1String(control);
+    f.valor = valor;
+    f.tipo = tipo;
+    f.etiqueta = QString::fromUtf8(etiqueta);
+    f.longitud = longitud;
+    f.obligatorio = QString::fromUtf8(obligatorio);
+    f.tecla = tecla;
+    return f;
+}
 
 const QList<TablaDialogo> &tablasDialogos()
 {

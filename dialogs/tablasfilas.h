@@ -58,6 +58,10 @@ struct TablaDialogo {
     QSize tamAyuda;        // width x height of the help window
 };
 
+// One control of a table (texts in UTF-8).
+CampoFila campoFila(const char *control, int valor, TipoCampo tipo, const char *etiqueta, int longitud,
+                    const char *obligatorio = "", TeclaCampo tecla = TeclaCampo::Siguiente);
+
 const QList<TablaDialogo> &tablasDialogos();
 // The table of a dialog class; throws VvError for an unknown class.
 const TablaDialogo &tablaDialogo(const QString &clase);

@@ -38,15 +38,7 @@ const QString kFechaAnterior2000 = QStringLiteral("La data ha de ser posterior a
 CampoFila campo(const char *control, int valor, T tipo, const char *etiqueta, int longitud,
                 const char *obligatorio = "")
 {
-    CampoFila f;
-    f.control = QLatin1String(control);
-    f.valor = valor;
-    f.tipo = tipo;
-    f.etiqueta = u(etiqueta);
-    f.longitud = longitud;
-    f.obligatorio = u(obligatorio);
-    f.tecla = K::Siguiente;
-    return f;
+    return campoFila(control, valor, tipo, etiqueta, longitud, obligatorio);
 }
 
 // A required field and the name its message gives; `conConcesion`: required only when the grant

@@ -297,7 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, ConcesionTest,
                          ::testing::Values(CasoConcesion{D::MismosCostes, "mem2_5", false, true},
                                            CasoConcesion{D::MismosCostes, "mem2_5", true, false},
                                            CasoConcesion{D::Minimis, "mem2_6", false, true},
-                                           CasoConcesion{D::Minimis, "mem2_6", true, false}));
+                                           CasoConcesion{D::Minimis, "mem2_6", true, false}),
+                         [](const auto &info) {
+                             return vvtest::nombreCaso(info.index, QLatin1String(info.param.grid)
+                                                                       + (info.param.concesion ? "_granted" : "_requested"));
+                         });
 
 // ---- Fishing-sector wording ----
 
@@ -347,7 +351,11 @@ INSTANTIATE_TEST_SUITE_P(Graelles, PescaTest,
                                            CasoPesca{D::Minimis, "mem2_9", false, true},
                                            CasoPesca{D::Minimis, "mem2_6", true, false},
                                            CasoPesca{D::Minimis, "mem2_8", false, false},
-                                           CasoPesca{D::MismosCostes, "mem2_7", false, false}));
+                                           CasoPesca{D::MismosCostes, "mem2_7", false, false}),
+                         [](const auto &info) {
+                             return vvtest::nombreCaso(info.index, QLatin1String(info.param.grid)
+                                                                       + (info.param.solicitante ? "_form" : "_company"));
+                         });
 
 // ---- The add-mode protocol ----
 
