@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGroupBox>
-#include <QScrollArea>
 
 namespace vv::dialogs {
 
@@ -245,7 +244,6 @@ TFDeclaracion::TFDeclaracion(TipoDeclaracion tipo, PropietarioDeclaracion *propi
     const Declaracion &d = declaracion(tipo);
     setObjectName(d.tabla.clase);
     // The fields stand in a group box captioned like the dialog.
-    auto *caja = registry().get<QScrollArea>(QStringLiteral("GroupBox1"));
     auto *layout = qobject_cast<QBoxLayout *>(this->layout());
     QWidget *contenido = layout ? layout->itemAt(0)->widget() : nullptr;
     if (contenido) {
@@ -257,7 +255,6 @@ TFDeclaracion::TFDeclaracion(TipoDeclaracion tipo, PropietarioDeclaracion *propi
         l->addWidget(contenido);
         setFixedSize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
     }
-    Q_UNUSED(caja);
     if (TPBEditEx *tajut = edit(QStringLiteral("tajut")))
         tajut->setEnabled(false);
     for (const CampoFila &f : d.tabla.campos)

@@ -603,6 +603,34 @@ TEST(AyudaCapital, AnEmptyFieldOfAnEmptyGridShowsItsHelpOnEntering)
     EXPECT_EQ(dialogs.pending(), 0u);
 }
 
+TEST(TeclasDeclaracion, EnterMovesOnEnterInTheLastFieldAcceptsAndEscCancels)
+{
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogs;
+    Propietario p;
+    GridData &g = p.g(QStringLiteral("mem2_6"));
+    dialogs.expect(QStringLiteral("TFmem2_6"), [&](QDialog &d) {
+        mostrar(d);
+        poner(d, {{"titol", "Projecte"}, {"datasol", "01/02/2019"}, {"organisme", "Agencia"}});
+        campo(d, "expedient")->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(campo(d, "expedient"), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), campo(d, "titol"));
+        campo(d, "observacions")->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(campo(d, "observacions"), Qt::Key_Return);
+        EXPECT_EQ(g.cell(1, 1), QStringLiteral("Projecte"));
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(campo(d, "organisme"), Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    AnadirDeclaracion(nullptr, p, g);
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.cell(9, 1), QStringLiteral("Agencia"));
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
 TEST(DeclarationDialogScreenshots, RendersEachDialogWhenAsked)
 {
     const QString dir = qEnvironmentVariable("VV_DIALOG_SHOTS");

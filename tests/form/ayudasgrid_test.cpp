@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace vv;
@@ -126,6 +128,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoAfegir{"mem2_6_Afegir", false, "mem2_6", "TFmem2_6", "mem2_6_11_3", false},
                       CasoAfegir{"SpeedButton10", true, "mem2_7", "TFmem2_6", "mem2_7_11_3", true}),
     [](const auto &info) { return vvtest::nombreCaso(info.index, info.param.entrada); });
+
+TEST_F(AyudasGridTest, AToolBarActionFirstReleasesItsButton)
+{
+    QAction *a = form.registry().action(QStringLiteral("Action4"));
+    auto *bar = form.registry().get<QToolBar>(QStringLiteral("MP6"));
+    ASSERT_NE(bar, nullptr);
+    auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+    ASSERT_NE(b, nullptr);
+    b->setDown(true);
+    bool abajo = true;
+    dialogs.expect(QStringLiteral("TFmem2_5"), [&](QDialog &) {
+        abajo = b->isDown();
+        return QDialog::Rejected;
+    });
+    a->trigger();
+    EXPECT_FALSE(abajo);
+}
 
 TEST_F(AyudasGridTest, AfegirThenCancelLeavesExactlyTheFilledRows)
 {
