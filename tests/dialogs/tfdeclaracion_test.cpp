@@ -112,6 +112,8 @@ struct CasoParticipacion {
     bool aceptado;
 };
 
+void PrintTo(const CasoParticipacion &c, std::ostream *os) { *os << c.nombre; }
+
 class ParticipacionTest : public ::testing::TestWithParam<CasoParticipacion> {};
 
 TEST_P(ParticipacionTest, TheShareTotalMayReachButNotPassOneHundred)
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoParticipacion{"one hundred alone", {}, 0, "100", true}),
     [](const auto &info) { return vvtest::nombreCaso(info.index, info.param.nombre); });
 
-TEST(CalculaParticipacio, AnEmptyShareDoesNotCountAndTheChangedRowCountsOnlyWithItsNewValue)
+TEST(CalculaParticipacio, AnEmptyShareDoesNotCount)
 {
     Propietario p;
     GridData &g = p.g(QStringLiteral("GridCapital"));
