@@ -10,6 +10,7 @@
 #include "core/widgets/gridview.h"
 #include "dialogs/tfbarraespera.h"
 #include "form/carpetadocumento.h"
+#include "form/dibujogrids.h"
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
@@ -125,6 +126,7 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
 
     FormBuilder builder(desc, m_registry);
     m_pages = builder.build(this);
+    DibujarGrids(m_registry, false);
 
     // The company pages stand on the lower scroll box of the participants page.
     if (QScrollArea *box = builder.scrollBox(QStringLiteral("sc13"))) {

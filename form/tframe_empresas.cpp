@@ -1,5 +1,6 @@
 #include "form/tframe_empresas.h"
 #include "form/description.h"
+#include "form/dibujogrids.h"
 
 #include "core/widgets/gridview.h"
 
@@ -15,6 +16,7 @@ TFrame_empresas::TFrame_empresas(QWidget *parent, const ComponentRegistry *actio
     FormBuilder builder(companyPages(), m_registry);
     builder.setActionSource(actionSource);
     m_pages = builder.build(this);
+    DibujarGrids(m_registry, true);
     alinearTotales();
 }
 

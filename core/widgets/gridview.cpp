@@ -1,5 +1,6 @@
 #include "core/widgets/gridview.h"
 
+#include "core/widgets/dibujogrid.h"
 #include "core/widgets/guard.h"
 
 #include "core/griddata.h"
@@ -83,6 +84,7 @@ GridView::GridView(GridData *grid, QWidget *parent)
     : QTableView(parent), m_model(new GridModel(grid, this))
 {
     setObjectName(grid->name());
+    setHorizontalHeader(new CabeceraGrid(this));
     setModel(m_model);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -205,6 +207,23 @@ void GridView::applyWidths()
         if (!isColumnHidden(c))
             m_extraWidth += columnWidth(c) - g->colWidth(c);
     fitFixedSize();
+}
+
+void GridView::setDibujo(const VarianteDibujo &variante)
+{
+    setItemDelegate(new DibujoCeldas(variante, this));
+    static_cast<CabeceraGrid *>(horizontalHeader())->setVariante(variante);
+    // The drawing makes the lines between cells.
+    setShowGrid(false);
+    applyWidths();
+    applyHeights();
+    viewport()->update();
+}
+
+const VarianteDibujo *GridView::dibujo() const
+{
+    const auto *d = qobject_cast<const DibujoCeldas *>(itemDelegate());
+    return d ? &d->variante() : nullptr;
 }
 
 void GridView::setMinimumColumnWidth(int column, int width)

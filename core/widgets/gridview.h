@@ -13,6 +13,8 @@
 
 namespace vv {
 
+struct VarianteDibujo;
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,6 +37,12 @@ public:
     explicit GridView(GridData *grid, QWidget *parent = nullptr);
     GridData *grid() const { return m_model->grid(); }
     GridModel *gridModel() const { return m_model; }
+
+    // Draws the cells and the heading by the variant (dibujogrid.h); the titles are measured
+    // again in the heading's font.
+    void setDibujo(const VarianteDibujo &variante);
+    // The variant drawn, or nullptr for the style's own look.
+    const VarianteDibujo *dibujo() const;
 
     // A column is never narrower than this (0: no minimum of its own).
     void setMinimumColumnWidth(int column, int width);
