@@ -101,6 +101,13 @@ PresupuestoPIC &instalarPresupuesto(TFPIC &form)
     if (PresupuestoPIC *ya = PresupuestoPIC::de(form))
         return *ya;
     auto *p = new PresupuestoPIC(form);
+    enlazarPresupuesto(form, *p);
+    return *p;
+}
+
+void enlazarPresupuesto(TFPIC &form, PresupuestoPIC &presupuesto)
+{
+    PresupuestoPIC *p = &presupuesto;
     const auto enlazar = [&form, p](const auto &nombres, void (PresupuestoPIC::*handler)()) {
         for (const char *n : nombres)
             if (auto *w = qobject_cast<QWidget *>(form.component(QString::fromLatin1(n))))
@@ -112,8 +119,7 @@ PresupuestoPIC &instalarPresupuesto(TFPIC &form)
     enlazar(kIndirectos, &PresupuestoPIC::indrecercasolChange);
     enlazar(std::initializer_list<const char *>{"fintotal"}, &PresupuestoPIC::fintotalChange);
 
-    form.partes().instalar<PartePresupuesto>(*p);
-    return *p;
+    form.partes().instalar<PartePresupuesto>(presupuesto);
 }
 
 } // namespace vv::form

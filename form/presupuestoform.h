@@ -25,12 +25,12 @@ public:
     void TotalesParticipantes() override { m_presupuesto.TotalesParticipantes(); }
     void CalcularPresupuesto() override { m_presupuesto.CalcularPresupuesto(); }
 
-    // The change handlers bound on the form's fields.
-    void Imp3Change();
-    void Imp6Change();
-    void totcostsubChange();
-    void indrecercasolChange();
-    void fintotalChange();
+    // The change handlers bound on the form's fields (virtual: tests count their runs).
+    virtual void Imp3Change();
+    virtual void Imp6Change();
+    virtual void totcostsubChange();
+    virtual void indrecercasolChange();
+    virtual void fintotalChange();
 
     QString texto(Lugar lugar, const QString &campo) const override;
     void escribir(Lugar lugar, const QString &campo, const QString &texto) override;
@@ -46,5 +46,7 @@ private:
 
 // Installs the budget as the form's budget part and binds its change handlers.
 PresupuestoPIC &instalarPresupuesto(TFPIC &form);
+// Installs an already created budget of the form (tests use their own) and binds its handlers.
+void enlazarPresupuesto(TFPIC &form, PresupuestoPIC &presupuesto);
 
 } // namespace vv::form

@@ -1,0 +1,227 @@
+// The budget on the form: an expense row entered through its row dialog travels through the
+// change handlers to the applicant's breakdown, the financing grid, `fintotal` and `solinvpre`,
+// each handler running once per real change of a field it is bound to; damaged company records
+// stop an opening with "1001" or count as the budget reads them.
+#include "form/presupuestoform.h"
+
+#include "common/documentoempresas.h"
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/partesinertes.h"
+#include "common/testsupport.h"
+#include "core/griddata.h"
+#include "core/vverror.h"
+#include "core/widgets/controls.h"
+#include "dialogs/tfgridfila.h"
+#include "form/empresas.h"
+#include "form/filasgrid.h"
+#include "form/tfpic.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace vv;
+using namespace vv::form;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// The budget with its handlers counted.
+class PresupuestoContado : public PresupuestoPIC {
+public:
+    using PresupuestoPIC::PresupuestoPIC;
+    std::map<std::string, int> veces;
+    void Imp3Change() override { ++veces["Imp3Change"]; PresupuestoPIC::Imp3Change(); }
+    void Imp6Change() override { ++veces["Imp6Change"]; PresupuestoPIC::Imp6Change(); }
+    void totcostsubChange() override { ++veces["totcostsubChange"]; PresupuestoPIC::totcostsubChange(); }
+    void indrecercasolChange() override { ++veces["indrecercasolChange"]; PresupuestoPIC::indrecercasolChange(); }
+    void fintotalChange() override { ++veces["fintotalChange"]; PresupuestoPIC::fintotalChange(); }
+};
+
+// Every field bound to a handler, by handler: what "a real change" counts.
+const std::map<std::string, QStringList> &camposEnlazados()
+{
+    static const std::map<std::string, QStringList> m = {
+        {"Imp3Change", {"Imp2", "Imp3", "Imp5", "Imp7", "Imp8", "Imp_gesper", "edt_totppp_1", "edt_totppp_2"}},
+        {"Imp6Change", {"Imp4", "Imp6", "Imp9"}},
+        {"totcostsubChange",
+         {"totcostsub", "a1", "a2", "a3", "a4", "perstotalsol", "coltotalsol", "adqtotalsol", "alttotalsol",
+          "destotalsol", "despertotalsol", "colexttotalsol", "indtotalsol"}},
+        {"indrecercasolChange", {"indrecercasol", "inddesensol", "indgensol"}},
+        {"fintotalChange", {"fintotal"}},
+    };
+    return m;
+}
+
+class CadenaPresupuestoTest : public ::testing::Test {
+protected:
+    void abrir(int empresas)
+    {
+        vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), empresas);
+        form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
+        instalarEmpresas(*form);
+        instalarFilasGrid(*form);
+        presupuesto = new PresupuestoContado(*form);
+        enlazarPresupuesto(*form, *presupuesto);
+        form->AbrirSolicitud(QStringLiteral("Doc"));
+        form->registry().get<TComboBoxExt>(QStringLiteral("dadesmida"))->setItemIndex(0);
+        // Real changes of the bound fields from now on, by handler.
+        for (const auto &[handler, campos] : camposEnlazados())
+            for (const QString &c : campos)
+                if (auto *e = form->registry().get<TPBEditEx>(c))
+                    QObject::connect(e, &QLineEdit::textChanged, [this, h = handler] { ++cambios[h]; });
+        presupuesto->veces.clear();
+    }
+    QString campo(const char *n) const { return form->registry().get<TPBEditEx>(QLatin1String(n))->text(); }
+    // Adds one row to `grid` through its row dialog, as the user does with "Afegir".
+    void anadirFila(const char *grid, const char *dialogo, const std::map<const char *, QString> &valores)
+    {
+        dialogos.expect(QLatin1String(dialogo), [&](QDialog &d) {
+            auto &fila = static_cast<dialogs::TFGridFila &>(d);
+            for (const auto &[n, v] : valores)
+                fila.edit(QLatin1String(n))->setText(v);
+            fila.Aceptar()->trigger();
+            return int(QDialog::Rejected); // closed after the one row
+        });
+        QAction *nuevo = form->findChild<QAction *>(QLatin1String(grid) + QStringLiteral("_nuevo"));
+        ASSERT_NE(nuevo, nullptr);
+        nuevo->trigger();
+        EXPECT_EQ(dialogos.pending(), 0u);
+    }
+    void esperarUnaVezPorCambio()
+    {
+        for (const auto &[handler, campos] : camposEnlazados())
+            EXPECT_EQ(presupuesto->veces[handler], cambios[handler]) << handler;
+    }
+
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogos;
+    std::unique_ptr<TFPIC> form;
+    PresupuestoContado *presupuesto = nullptr;
+    std::map<std::string, int> cambios;
+};
+
+} // namespace
+
+TEST_F(CadenaPresupuestoTest, AnExpenseRowMovesEveryTotalAndEachHandlerRunsOncePerRealChange)
+{
+    abrir(2);
+    ASSERT_EQ(campo("fintotal"), u("2.000,00"));
+    ASSERT_EQ(campo("solinvpre"), u("2.000,00"));
+
+    anadirFila("dad", "FGridAltres",
+               {{"Descripcio", u("Material")}, {"recerca", u("R")}, {"Importenoiva", u("150,00")},
+                {"Importe", u("150,00")}});
+    EXPECT_TRUE(prompts.records().isEmpty()) << prompts.lastText().toStdString();
+    EXPECT_EQ(form->grid(QStringLiteral("dad"))->cell(3, 1), u("150,00"));
+    EXPECT_EQ(campo("Imp4"), u("150,00"));
+    EXPECT_EQ(campo("altrecercasol"), u("150,00"));
+    EXPECT_EQ(campo("alttotalsol"), u("150,00"));
+    EXPECT_EQ(campo("a1"), u("150,00"));
+    EXPECT_EQ(campo("totcostsub"), u("150,00"));
+    const GridData &dsp = *form->grid(QStringLiteral("dsp"));
+    EXPECT_EQ(dsp.RowCount(), 4);
+    EXPECT_EQ(dsp.cell(4, 1), u("150,00"));
+    EXPECT_EQ(dsp.cell(9, 1), u("150,00"));
+    EXPECT_EQ(dsp.cell(9, 3), u("1.000,00"));
+    EXPECT_EQ(campo("fintotal"), u("2.150,00"));
+    EXPECT_EQ(campo("solinvpre"), u("2.150,00"));
+    EXPECT_EQ(campo("alttot"), u("150,00"));
+    EXPECT_EQ(campo("totaltot"), u("2.150,00"));
+
+    // Imp4 once; alttotalsol, a1 and totcostsub once each; fintotal once.
+    EXPECT_EQ(presupuesto->veces["Imp6Change"], 1);
+    EXPECT_EQ(presupuesto->veces["totcostsubChange"], 3);
+    EXPECT_EQ(presupuesto->veces["fintotalChange"], 1);
+    EXPECT_EQ(presupuesto->veces["Imp3Change"], 0);
+    esperarUnaVezPorCambio();
+
+    // A row of another grid and a change of the indirect costs: their handlers, once each.
+    presupuesto->veces.clear();
+    cambios.clear();
+    anadirFila("dcd2", "FGridColaboracion",
+               {{"Actividad", u("Servei")}, {"recerca", u("D")}, {"Horas", u("5")}, {"Importe", u("50,00")}});
+    EXPECT_EQ(campo("Imp3"), u("50,00"));
+    EXPECT_EQ(campo("a2"), u("50,00"));
+    EXPECT_EQ(campo("solinvpre"), u("2.200,00"));
+    EXPECT_EQ(presupuesto->veces["Imp3Change"], 1);
+    form->registry().get<TPBEditEx>(QStringLiteral("indrecercasol"))->setText(u("10,00"));
+    EXPECT_EQ(presupuesto->veces["indrecercasolChange"], 1);
+    EXPECT_EQ(campo("indrecercatot"), u("10,00"));
+    esperarUnaVezPorCambio();
+
+    // Writing the same texts again changes nothing and runs nothing.
+    presupuesto->veces.clear();
+    cambios.clear();
+    form->partes().presupuesto().SumarDesglosesSolicitante();
+    form->partes().presupuesto().TotalesParticipantes();
+    form->partes().presupuesto().CalcularPresupuesto();
+    int total = 0;
+    for (const auto &[h, n] : presupuesto->veces)
+        total += n;
+    EXPECT_EQ(total, 0);
+}
+
+// Stored company records the budget cannot read: the opening stops with "1001" (the document is
+// never half shown) or the record counts as the budget reads what is there.
+struct CasoEmpresaDanada {
+    const char *nombre;
+    QString anexo;
+    const char *error;    // the failure's text, or nullptr
+    const char *fintotal; // when it opens
+};
+void PrintTo(const CasoEmpresaDanada &c, std::ostream *os) { *os << c.nombre; }
+
+class EmpresaDanadaTest : public ::testing::TestWithParam<CasoEmpresaDanada> {};
+
+TEST_P(EmpresaDanadaTest, StopsWith1001OrCountsWhatIsThere)
+{
+    const CasoEmpresaDanada &c = GetParam();
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompts;
+    vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 3) + c.anexo);
+    TFPIC form;
+    vvtest::instalarPartesInertes(form);
+    instalarEmpresas(form);
+    instalarFilasGrid(form);
+    instalarPresupuesto(form);
+    try {
+        form.AbrirSolicitud(QStringLiteral("Doc"));
+        EXPECT_EQ(c.error, nullptr) << "opened";
+        EXPECT_EQ(form.registry().get<TPBEditEx>(QStringLiteral("fintotal"))->text(), u(c.fintotal));
+    } catch (const VvError &e) {
+        ASSERT_NE(c.error, nullptr) << e.text().toStdString();
+        EXPECT_EQ(e.text(), u(c.error));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registros, EmpresaDanadaTest,
+    ::testing::Values(
+        CasoEmpresaDanada{"TotalNotAnAmount",
+                          u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "abc")
+                              + u("</campos></datos_anexo></anexo>"),
+                          "1001", nullptr},
+        CasoEmpresaDanada{"RowAmountNotAnAmount",
+                          u("<anexo><id>2</id><datos_anexo><campos/><tablas>")
+                              + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "1", "1,00", "1,2,3"}})
+                              + u("</tablas></datos_anexo></anexo>"),
+                          "1001", nullptr},
+        CasoEmpresaDanada{"NoTablesCountsItsTotals",
+                          u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "7,00")
+                              + u("</campos></datos_anexo></anexo>"),
+                          nullptr, "307,00"},
+        CasoEmpresaDanada{"NoDataAtAll", u("<anexo><id>2</id></anexo>"), nullptr, "300,00"},
+        CasoEmpresaDanada{"ShortRowsAndAFieldWithoutValue",
+                          u("<anexo><id>2</id><datos_anexo><campos><campo><nombre>ea5</nombre></campo></campos>"
+                            "<tablas>")
+                              + vvtest::tablaXml("dpc2", {{"P"}, {}}) + u("</tablas></datos_anexo></anexo>"),
+                          nullptr, "300,00"}),
+    [](const auto &info) { return std::string(info.param.nombre); });
