@@ -3,6 +3,9 @@
 #include "core/widgets/builder.h"
 #include "core/widgets/gridview.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 namespace vv::form {
 
 namespace {
@@ -85,6 +88,79 @@ void DibujarGrids(const ComponentRegistry &registro, bool empresa)
             if (auto *view = registro.get<GridView>(n))
                 view->setDibujo(f.variante);
     }
+}
+
+const QList<PieTotales> &TablaPies()
+{
+    static const QList<PieTotales> tabla = {
+        {false, "dsp", nullptr,
+         {{1, "finperstotal"}, {2, "fincoltotal"}, {3, "fincolexttotal"}, {8, "finadqtotal"}, {9, "fintotal"}},
+         {"lblFin1", "lblFin2", "lblFin3", "lblFin4", "lblFin5"}},
+        {false, "mem2_5", "lblTotalsMateixes",
+         {{4, "mem2_5_11_4"}, {6, "mem2_5_11_6"}, {7, "mem2_5_11_7"}, {8, "mem2_5_11_8"}, {9, "mem2_5_11_9"}}, {}},
+        {false, "mem2_6", "lblTotalsMinimis",
+         {{3, "mem2_6_11_2"}, {4, "mem2_6_11_3"}, {5, "mem2_6_11_4"}, {6, "mem2_6_11_5"}}, {}},
+        {false, "mem2_7", "lblTotalsPesca",
+         {{3, "mem2_7_11_2"}, {4, "mem2_7_11_3"}, {5, "mem2_7_11_4"}, {6, "mem2_7_11_5"}}, {}},
+        {true, "gridResActPar", "lblTotalsPar",
+         {{1, "total_ppcp"}, {2, "total_cep"}, {3, "total_aep"}, {4, "total_adp"}, {5, "total_indp"},
+          {6, "total_aud"}, {7, "total_resActPar"}},
+         {}},
+        {true, "mem2_7", "lblFitxaTotalsMateixes",
+         {{4, "mem2_7_11_4"}, {6, "mem2_7_11_6"}, {7, "mem2_7_11_7"}, {8, "mem2_7_11_8"}, {9, "mem2_7_11_9"}}, {}},
+        {true, "mem2_8", "lblFitxaTotalsMinimis",
+         {{3, "mem2_8_11_2"}, {4, "mem2_8_11_3"}, {5, "mem2_8_11_4"}, {6, "mem2_8_11_5"}}, {}},
+        {true, "mem2_9", "lblFitxaTotalsPesca",
+         {{3, "mem2_9_11_2"}, {4, "mem2_9_11_3"}, {5, "mem2_9_11_4"}, {6, "mem2_9_11_5"}}, {}},
+    };
+    return tabla;
+}
+
+namespace {
+
+// The label a field was given in its page (its buddy).
+QLabel *rotuloDe(QWidget *campo)
+{
+    if (!campo || !campo->parentWidget())
+        return nullptr;
+    for (QLabel *l : campo->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->buddy() == campo)
+            return l;
+    return nullptr;
+}
+
+void alinear(const ComponentRegistry &registro, const PieTotales &pie)
+{
+    auto *view = registro.get<GridView>(QLatin1String(pie.grid));
+    QWidget *primero = pie.columnas.isEmpty() ? nullptr : registro.widget(QLatin1String(pie.columnas.first().second));
+    QWidget *rotulo = pie.rotulo ? registro.widget(QLatin1String(pie.rotulo)) : rotuloDe(primero);
+    QWidget *ancla = rotulo ? rotulo : primero;
+    QWidget *contenido = ancla ? ancla->parentWidget() : nullptr;
+    auto *layout = contenido ? qobject_cast<QGridLayout *>(contenido->layout()) : nullptr;
+    const int indice = layout ? layout->indexOf(ancla) : -1;
+    if (!view || indice < 0)
+        return;
+    int fila = 0, columna = 0, filas = 0, columnas = 0;
+    layout->getItemPosition(indice, &fila, &columna, &filas, &columnas);
+    QList<QWidget *> celdas(qMax(0, view->grid()->ColCount() - 1), nullptr);
+    for (const auto &[col, campo] : pie.columnas)
+        if (col >= 1 && col <= celdas.size())
+            celdas[col - 1] = registro.widget(QLatin1String(campo));
+    for (const QString &s : pie.sobrantes)
+        if (QWidget *w = registro.widget(s))
+            w->hide();
+    auto *pieGrid = new GridFooter(view, rotulo, celdas, contenido);
+    pieGrid->setObjectName(QStringLiteral("peu_") + QLatin1String(pie.grid));
+    layout->addWidget(pieGrid, fila, 0, 1, layout->columnCount(), Qt::AlignLeft);
+}
+
+} // namespace
+
+void AlinearTotales(const ComponentRegistry &registro, bool empresa)
+{
+    for (const PieTotales &pie : TablaPies())
+        if (pie.empresa == empresa)
+            alinear(registro, pie);
 }
 
 } // namespace vv::form

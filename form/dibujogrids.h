@@ -5,6 +5,7 @@
 #include "core/widgets/dibujogrid.h"
 
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace vv {
@@ -25,5 +26,18 @@ const QList<FilaDibujo> &TablaDibujo();
 
 // Draws the listed grids of one owner's registry.
 void DibujarGrids(const ComponentRegistry &registro, bool empresa);
+
+// A line of totals that stands under its grid's columns (core/widgets/gridview.h GridFooter).
+struct PieTotales {
+    bool empresa;
+    const char *grid;
+    const char *rotulo; // caption under column 0; nullptr: the first field's own label
+    QList<QPair<int, const char *>> columnas; // column, total field
+    QStringList sobrantes; // captions over the fields that the grid's titles replace
+};
+const QList<PieTotales> &TablaPies();
+
+// Puts the listed totals of one owner's registry under their columns.
+void AlinearTotales(const ComponentRegistry &registro, bool empresa);
 
 } // namespace vv::form

@@ -127,6 +127,7 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
     FormBuilder builder(desc, m_registry);
     m_pages = builder.build(this);
     DibujarGrids(m_registry, false);
+    AlinearTotales(m_registry, false);
 
     // The company pages stand on the lower scroll box of the participants page.
     if (QScrollArea *box = builder.scrollBox(QStringLiteral("sc13"))) {

@@ -20,7 +20,6 @@ public:
     bool FLimpiando = false;
 
 private:
-    void alinearTotales();
     QTabWidget *m_pages = nullptr;
 };
 

@@ -81,7 +81,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 // ---- GridView ----
 
 GridView::GridView(GridData *grid, QWidget *parent)
-    : QTableView(parent), m_model(new GridModel(grid, this))
+    : QTableView(parent), m_cabeceraInicial(grid->rowHeight(0)), m_model(new GridModel(grid, this))
 {
     setObjectName(grid->name());
     setHorizontalHeader(new CabeceraGrid(this));
@@ -185,7 +185,9 @@ void GridView::applyHeights()
     // The grid's own height for the title row, or more when a title would be cut.
     const int header = std::max(g->rowHeight(0), titleHeight());
     horizontalHeader()->setFixedHeight(header);
-    m_extraHeight = header - g->rowHeight(0);
+    // Beyond the heading the page planned for: a heading later fitted to more lines (the row
+    // heights of an opening) takes its room from the view's height, not from its rows.
+    m_extraHeight = header - m_cabeceraInicial;
     fitFixedSize();
     for (int r = 1; r < g->RowCount(); ++r)
         verticalHeader()->resizeSection(r - 1, g->rowHeight(r));

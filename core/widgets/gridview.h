@@ -68,6 +68,7 @@ private:
     bool m_polished = false;
     QHash<int, int> m_minWidths;
     int m_extraWidth = 0, m_extraHeight = 0;   // room the titles need beyond the grid's sizes
+    int m_cabeceraInicial;                     // the heading's height the view was built for
     int m_appliedWidth = 0, m_appliedHeight = 0; // of which already added to a fixed size
     void syncSelection();
     GridModel *m_model;

@@ -216,7 +216,7 @@ TEST(FormBuilderTest, HidesTheTabsThatOnlyDeclarationsShow)
     }
 }
 
-TEST(FormBuilderTest, PutsEveryDataControlDirectlyOnItsScrollBox)
+TEST(FormBuilderTest, PutsEveryDataControlOnItsScrollBox)
 {
     for (const PageDesc &page : applicationForm().pages) {
         auto *box = sharedForm().registry().get<QScrollArea>(page.scrollBox);
@@ -228,7 +228,11 @@ TEST(FormBuilderTest, PutsEveryDataControlDirectlyOnItsScrollBox)
                 continue;
             QWidget *w = sharedForm().registry().widget(c.name);
             ASSERT_NE(w, nullptr) << c.name.toStdString();
-            EXPECT_EQ(w->parentWidget(), box->widget()) << c.name.toStdString();
+            // On the box's contents, or on a line of totals there (under a grid's columns).
+            QWidget *sobre = w->parentWidget();
+            if (sobre && sobre->objectName().startsWith(QLatin1String("peu_")))
+                sobre = sobre->parentWidget();
+            EXPECT_EQ(sobre, box->widget()) << c.name.toStdString();
         }
     }
 }

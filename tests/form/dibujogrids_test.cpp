@@ -69,6 +69,8 @@ TEST(DibujoGridsTest, PicturesOfEachVariantWhenAsked)
         g.setRowCount(4);
         for (int r = 1; r < 4; ++r)
             for (int c = 0; c < g.ColCount(); ++c) {
+                if (g.colWidth(c) == 0)
+                    continue;
                 const bool importe = fila.variante.derecha.contains(c);
                 g.setCell(c, r, importe ? QStringLiteral("%1.234,5%2").arg(r * 7).arg(c % 10)
                                         : fila.variante.centradas.contains(c)
@@ -77,6 +79,7 @@ TEST(DibujoGridsTest, PicturesOfEachVariantWhenAsked)
             }
         AjustarFilasGrid(g);
         g.setRow(2, false);
+        view->show(); // the summary grids are hidden on the form
         // The grid's page in front, then the grid with whatever stands around it.
         for (QWidget *w = view; w; w = w->parentWidget())
             if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
