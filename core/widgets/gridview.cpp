@@ -213,7 +213,10 @@ void GridView::applyWidths()
 
 void GridView::setDibujo(const VarianteDibujo &variante)
 {
+    QAbstractItemDelegate *anterior = itemDelegate();
     setItemDelegate(new DibujoCeldas(variante, this));
+    if (qobject_cast<DibujoCeldas *>(anterior))
+        anterior->deleteLater();
     static_cast<CabeceraGrid *>(horizontalHeader())->setVariante(variante);
     // The drawing makes the lines between cells.
     setShowGrid(false);
