@@ -21,6 +21,8 @@ void AjustarAltoFilasDeclaracion(TFPIC &form)
 
 qint64 SumarColumna(const QStringList &lineas) { return SumaImportes(lineas.mid(1)); }
 
+qint64 SumarColumna(const GridData &grid, int col) { return SumarColumna(LineasColumna(grid, col)); }
+
 void AjustarAltoFilasEmpresa(GridData &grid) { AjustarAltoFilas(grid); }
 
 void AjustarAltoFilasDeclaracionEmpresa(TFrame_empresas &paginas)

@@ -32,6 +32,8 @@ void AjustarAltoFilasDeclaracion(TFPIC &form);
 // The sum of a column given as its lines, heading first: entries 1 to the last that are not
 // empty, thousands points ignored, in cents. VvError("1001") for an entry that is no amount.
 qint64 SumarColumna(const QStringList &lineas);
+// The same over column `col` of the grid (its lines as LineasColumna gives them).
+qint64 SumarColumna(const GridData &grid, int col);
 
 // The company pages' names of the same operations; the declaration grid of the pages is `mem2_7`.
 void AjustarAltoFilasEmpresa(GridData &grid);

@@ -110,6 +110,7 @@ TEST(AlturasFilasTest, SumsAColumnInCentsFromItsLines)
     const QStringList lineas = LineasColumna(g, 3);
     EXPECT_EQ(lineas, (QStringList{u("Import (€)"), u("1.234,56"), QString(), u("0,44"), u("1.000.000")}));
     EXPECT_EQ(SumarColumna(lineas), 100123500);
+    EXPECT_EQ(SumarColumna(g, 3), 100123500);
     EXPECT_EQ(SumarColumnaEmpresa(lineas), 100123500);
     EXPECT_EQ(SumarColumna({u("Títol")}), 0);
     for (const QStringList &malas : {QStringList{u("T"), u("1,00"), u("abc")}, QStringList{u("T"), u("1,2,3")}}) {
