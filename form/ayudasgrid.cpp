@@ -1,4 +1,5 @@
 #include "form/ayudasgrid.h"
+#include "form/alturasfilas.h"
 
 #include "core/griddata.h"
 #include "core/presupuesto.h"
@@ -39,11 +40,14 @@ public:
     }
     void AjustarAltoFilas(GridData &grid) override
     {
-        m_form.partes().declaraciones().AjustarAltoFilasDeclaracion(grid);
+        if (m_empresa)
+            form::AjustarAltoFilasEmpresa(grid);
+        else
+            form::AjustarAltoFilas(grid);
     }
     qint64 SumarColumna(const GridData &grid, int columna) const override
     {
-        return TotalColumnaCentimos(grid, columna);
+        return form::SumarColumna(grid, columna);
     }
 
 private:
