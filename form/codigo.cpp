@@ -252,15 +252,6 @@ void habilitarOtro(QWidget *w, bool enMarco, bool subsectorConTexto)
     }
 }
 
-const QStringList &soloLecturaTipo()
-{
-    static const QStringList kNombres = {
-        QStringLiteral("dadesdni"),    QStringLiteral("dadestipus"),  QStringLiteral("dadesnom"),
-        QStringLiteral("dadescnae_1"), QStringLiteral("entitat_jur"), QStringLiteral("dadescnae"),
-        QStringLiteral("dadesiae")};
-    return kNombres;
-}
-
 void vaciarPorDefecto(GridData &g) { LimpiarGrid(g); }
 
 } // namespace
@@ -419,62 +410,93 @@ void Desbloquear(TFPIC &form)
 
 // ---- Applicant type ----
 
-void HabilitarCamposTipo(TFPIC &form)
+const CamposTipo &CamposTipoSolicitante()
 {
-    const ComponentRegistry &reg = form.registry();
-    auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
-    auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
-    const bool con25 = pj1 && pj1->isChecked();
-    const bool con26 = pj2 && pj2->isChecked();
-    if (!con25 && !con26)
+    static const CamposTipo k{
+        QStringLiteral("pj1"),
+        QStringLiteral("pj2"),
+        QStringLiteral("GridCapital"),
+        {QStringLiteral("dadesdni"), QStringLiteral("dadestipus"), QStringLiteral("dadesnom"),
+         QStringLiteral("dadescnae_1"), QStringLiteral("entitat_jur"), QStringLiteral("dadescnae"),
+         QStringLiteral("dadesiae")},
+        {QStringLiteral("dadessigla"), QStringLiteral("dadesdni"), QStringLiteral("dadesnom"),
+         QStringLiteral("dadesfax"), QStringLiteral("dadesweb")},
+        {QStringLiteral("dadessigla_1")}};
+    return k;
+}
+
+const CamposTipo &CamposTipoEmpresa()
+{
+    static const CamposTipo k{
+        QStringLiteral("fitxemppj1"),
+        QStringLiteral("fitxemppj2"),
+        QStringLiteral("GridCapital_par"),
+        {QStringLiteral("dadesdni"), QStringLiteral("fitxemptipus"), QStringLiteral("fitxempdadescnae_1"),
+         QStringLiteral("fitxempcnae"), QStringLiteral("fitxempiae")},
+        {QStringLiteral("fitxempsigla"), QStringLiteral("fitxempdni"), QStringLiteral("fitxempnom"),
+         QStringLiteral("fitxempfax"), QStringLiteral("fitxempweb")},
+        {QStringLiteral("fitxempsigla_1")}};
+    return k;
+}
+
+namespace {
+
+bool marcada(const ComponentRegistry &reg, const QString &nombre)
+{
+    auto *b = reg.get<TCheckBoxEx>(nombre);
+    return b && b->isChecked();
+}
+
+// The component's Tag makes the legal-form answers apply to it: 25 with either answer, 26 with
+// "yes" only.
+bool tipoAplica(const QWidget *w, bool con25, bool con26)
+{
+    const int tag = w->property("Tag").toInt();
+    return (con25 && tag == 25) || (con26 && (tag == 25 || tag == 26));
+}
+
+} // namespace
+
+void HabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &campos)
+{
+    const bool con26 = marcada(reg, campos.pj2);
+    const bool con25 = con26 || marcada(reg, campos.pj1);
+    if (!con25)
         return;
-    static const QStringList kNoObligados = {QStringLiteral("dadessigla"), QStringLiteral("dadesdni"),
-                                             QStringLiteral("dadesnom"), QStringLiteral("dadesfax"),
-                                             QStringLiteral("dadesweb")};
-    for (QObject *c : form.components()) {
+    static const QStringList kBotonesFijos = {QStringLiteral("Bteditar"), QStringLiteral("BitBtnprojsubsector"),
+                                              QStringLiteral("bt_visor"), QStringLiteral("BitBtn1")};
+    for (QObject *c : reg.components()) {
         auto *w = qobject_cast<QWidget *>(c);
-        if (!w)
-            continue;
-        const int tag = w->property("Tag").toInt();
-        if (!(tag == 25 || (con26 && tag == 26)))
+        if (!w || !tipoAplica(w, con25, con26))
             continue;
         const QString n = w->objectName();
         if (auto *e = qobject_cast<TPBEditEx *>(w)) {
-            if (soloLecturaTipo().contains(n)) {
+            if (campos.soloLectura.contains(n))
                 aspecto(e, false, kBlanco);
-                if (n == QLatin1String("dadesnom"))
-                    e->setText(texto(reg, "solemp"));
-                else if (n == QLatin1String("dadesdni"))
-                    e->setText(texto(reg, "solnif"));
-            } else {
+            else
                 aspecto(e, true, kAmarillo);
-            }
-            if (!kNoObligados.contains(n) && !(con26 && n == QLatin1String("dadessigla_1")))
+            if (!campos.opcionales.contains(n) && !(con26 && campos.opcionales26.contains(n)))
                 e->SetObligado(true);
         } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
             aspecto(b, true, kBlanco);
             if (b->Grupo())
                 b->Grupo()->SetObligado(true);
         } else if (qobject_cast<QPushButton *>(w)) {
-            if (!QStringList{QStringLiteral("Bteditar"), QStringLiteral("BitBtnprojsubsector"),
-                             QStringLiteral("bt_visor"), QStringLiteral("BitBtn1")}
-                     .contains(n))
+            if (!kBotonesFijos.contains(n))
                 w->setEnabled(true);
         }
     }
-    if (QWidget *g = reg.widget(QStringLiteral("GridCapital")))
+    if (QWidget *g = reg.widget(campos.capital))
         g->setEnabled(true);
 }
 
-void DeshabilitarCamposTipo(TFPIC &form)
+void DeshabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &campos)
 {
-    const ComponentRegistry &reg = form.registry();
-    auto *pj1 = reg.get<TCheckBoxEx>(QStringLiteral("pj1"));
-    auto *pj2 = reg.get<TCheckBoxEx>(QStringLiteral("pj2"));
-    const bool ninguno = !(pj1 && pj1->isChecked()) && !(pj2 && pj2->isChecked());
-    if (!ninguno && pj2 && pj2->isChecked())
+    const bool con26 = marcada(reg, campos.pj2);
+    const bool ninguno = !con26 && !marcada(reg, campos.pj1);
+    if (con26)
         return;
-    for (QObject *c : form.components()) {
+    for (QObject *c : reg.components()) {
         auto *w = qobject_cast<QWidget *>(c);
         if (!w)
             continue;
@@ -500,11 +522,26 @@ void DeshabilitarCamposTipo(TFPIC &form)
         }
     }
     if (ninguno)
-        if (auto *g = reg.get<GridView>(QStringLiteral("GridCapital"))) {
+        if (auto *g = reg.get<GridView>(campos.capital)) {
             vaciarPorDefecto(*g->grid());
             g->setEnabled(false);
         }
 }
+
+void HabilitarCamposTipo(TFPIC &form)
+{
+    const ComponentRegistry &reg = form.registry();
+    const CamposTipo &campos = CamposTipoSolicitante();
+    HabilitarCamposTipo(reg, campos);
+    // The applicant's own name and NIF stand in the centre's copies.
+    const bool con26 = marcada(reg, campos.pj2);
+    const bool con25 = con26 || marcada(reg, campos.pj1);
+    for (const auto &[campo, origen] : {std::pair{"dadesnom", "solemp"}, std::pair{"dadesdni", "solnif"}})
+        if (auto *e = reg.get<TPBEditEx>(QLatin1String(campo)); e && tipoAplica(e, con25, con26))
+            e->setText(texto(reg, origen));
+}
+
+void DeshabilitarCamposTipo(TFPIC &form) { DeshabilitarCamposTipo(form.registry(), CamposTipoSolicitante()); }
 
 void AplicarTipoSolicitante(TFPIC &form)
 {

@@ -13,8 +13,9 @@
 #include <functional>
 
 namespace vv {
+class ComponentRegistry;
 class GridData;
-}
+} // namespace vv
 
 namespace vv::form {
 
@@ -62,6 +63,23 @@ void Desbloquear(TFPIC &form);
 // The stored-document half of the unlock: the code and state emptied, the digest renewed.
 // Answers the new digest (empty when it could not be computed).
 QString DescartarCodigo(FicheroDatos::TXMLSolicitudType solicitud);
+
+// The names the legal-form rules read on one owner: the form (the applicant) or the company pages.
+struct CamposTipo {
+    QString pj1, pj2;          // the answers "no" and "yes" to having a legal form of one's own
+    QString capital;           // the shareholder grid
+    QStringList soloLectura;   // edits of the centre that stay disabled and white (picked, copied)
+    QStringList opcionales;    // edits that never become required
+    QStringList opcionales26;  // edits that stay optional with "yes" as well
+};
+const CamposTipo &CamposTipoSolicitante();
+const CamposTipo &CamposTipoEmpresa();
+
+// The legal-form rules on one owner's components with `Tag` 25 (either answer) and 26 ("yes"):
+// enabled and required with an answer; disabled, emptied and optional without ("no" keeps the
+// `Tag` 25 fields); the shareholder grid enabled, or emptied and disabled with no answer.
+void HabilitarCamposTipo(const ComponentRegistry &registro, const CamposTipo &campos);
+void DeshabilitarCamposTipo(const ComponentRegistry &registro, const CamposTipo &campos);
 
 // The applicant-type rules on the fields of the applicant's legal form (`pj1`, `pj2`) and its
 // work centre (`Tag` 25, 26) and on `GridCapital`.

@@ -16,36 +16,25 @@ const ParDeclaracion kPares[4] = {
     {"sol1", "sol2", "pagina6", 36,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses, això pot "
      "afectar a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_5", "C_152"},
+     "mem2_5", "C_152", nullptr, false},
     {"sol3", "sol4", "pagina7_minimis", 90,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades en concepte de minimis, això pot afectar "
      "a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_6", nullptr},
+     "mem2_6", nullptr, nullptr, false},
     {"sol3_1", "sol4_1", "pagina7b_minimis", 91,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades en concepte de minimis en el sector "
      "pesquer, això pot afectar a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_7", "C_153"},
+     "mem2_7", "C_153", nullptr, false},
     {"sol3_2", "sol4_2", "AdvTabSheet6", 79,
      "Ha modificat la declaració dels mitjans adoptats per prevenir i detectar casos d'assetjament sexual i "
      "d'assetjament per raó de sexe, això pot afectar a les dades descrites al full adjunt, desitja continuar?",
-     nullptr, nullptr},
+     nullptr, nullptr, "mesures", true},
 };
 
 const QColor kColorObligado(254, 244, 205);
 const QColor kColorApagado(239, 239, 239);
 
 QString n(const char *s) { return QString::fromUtf8(s); }
-
-void encadenarClick(TCheckBoxEx *box, NotifyEvent f)
-{
-    if (!box)
-        return;
-    box->OnClick = [anterior = std::move(box->OnClick), f = std::move(f)](QWidget *sender) {
-        if (anterior)
-            anterior(sender);
-        f(sender);
-    };
-}
 
 QTabWidget *pestanas(QWidget *pagina)
 {
@@ -70,14 +59,85 @@ void borrarFilas(GridData &g)
     EliminarFilasPorClave(g, g.cell(g.ColCount(), fila));
 }
 
-void ponerTexto(TFPIC &form, const char *campo, const QString &texto)
+void ponerTexto(const ComponentRegistry &r, const char *campo, const QString &texto)
 {
-    if (auto *w = form.registry().widget(n(campo)))
+    if (auto *w = r.widget(n(campo)))
         if (DataControl *dc = DataControl::of(w))
             dc->setFieldText(texto);
 }
 
+void ponerTexto(TFPIC &form, const char *campo, const QString &texto) { ponerTexto(form.registry(), campo, texto); }
+
 } // namespace
+
+void encadenarClick(TCheckBoxEx *box, std::function<void(QWidget *)> f)
+{
+    if (!box)
+        return;
+    box->OnClick = [anterior = std::move(box->OnClick), f = std::move(f)](QWidget *sender) {
+        if (anterior)
+            anterior(sender);
+        f(sender);
+    };
+}
+
+// ---- The pair engine ----
+
+PaginasDeclaracion::~PaginasDeclaracion() = default;
+
+bool PaginasDeclaracion::PaginaVisible(const QString &pagina) const
+{
+    QWidget *p = Registro().widget(pagina);
+    QTabWidget *t = pestanas(p);
+    return t && t->isTabVisible(t->indexOf(p));
+}
+
+void PaginasDeclaracion::MostrarPagina(const QString &pagina, bool mostrar)
+{
+    QWidget *p = Registro().widget(pagina);
+    if (QTabWidget *t = pestanas(p))
+        t->setTabVisible(t->indexOf(p), mostrar);
+}
+
+void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
+{
+    const ComponentRegistry &r = Registro();
+    auto *si = r.get<TCheckBoxEx>(n(par.si));
+    if (!si)
+        return;
+    const QString pagina = n(par.pagina);
+    auto *grupo = par.grupo ? qobject_cast<TGrupoEx *>(r.find(n(par.grupo))) : nullptr;
+    if (!si->isChecked()) {
+        if (RetiradaMuda())
+            return;
+        if (!PaginaVisible(pagina)) {
+            MarcarCambio();
+            return;
+        }
+        if (!Limpiando() && !prompter().confirm(n(par.pregunta))) {
+            si->setChecked(true);
+            return;
+        }
+        MostrarPagina(pagina, false);
+        if (par.bandera)
+            ponerTexto(r, par.bandera, QString());
+        if (par.grid) {
+            VaciarGridDeclaracion(n(par.grid));
+        } else if (grupo) {
+            grupo->SetObligado(false);
+            grupo->clear();
+        }
+    } else {
+        if (par.ayuda && !PaginaVisible(pagina) && AyudaPermitida(par, *si))
+            MostrarAyuda(par.ayuda);
+        MostrarPagina(pagina, true);
+        if (par.bandera)
+            ponerTexto(r, par.bandera, QStringLiteral("1"));
+        if (grupo && par.grupoObligado)
+            grupo->SetObligado(true);
+    }
+    MarcarCambio();
+}
 
 const ParDeclaracion (&ParesDeclaracion())[4] { return kPares; }
 
@@ -91,20 +151,6 @@ DeclaracionesPIC *DeclaracionesPIC::de(const TFPIC &form)
     return form.findChild<DeclaracionesPIC *>(QStringLiteral("DeclaracionesPIC"), Qt::FindDirectChildrenOnly);
 }
 
-bool DeclaracionesPIC::PaginaVisible(const QString &pagina) const
-{
-    QWidget *p = m_form.registry().widget(pagina);
-    QTabWidget *t = pestanas(p);
-    return t && t->isTabVisible(t->indexOf(p));
-}
-
-void DeclaracionesPIC::MostrarPagina(const QString &pagina, bool mostrar)
-{
-    QWidget *p = m_form.registry().widget(pagina);
-    if (QTabWidget *t = pestanas(p))
-        t->setTabVisible(t->indexOf(p), mostrar);
-}
-
 void DeclaracionesPIC::AjustarAltoFilasDeclaracion(GridData &grid) { AjustarFilasGrid(grid); }
 
 void DeclaracionesPIC::MostrarAyuda(int numero)
@@ -116,41 +162,18 @@ void DeclaracionesPIC::MostrarAyuda(int numero)
     }
 }
 
-void DeclaracionesPIC::ParClick(const ParDeclaracion &par)
+const ComponentRegistry &DeclaracionesPIC::Registro() const { return m_form.registry(); }
+
+bool DeclaracionesPIC::AyudaPermitida(const ParDeclaracion &, const TCheckBoxEx &) const
 {
-    const ComponentRegistry &r = m_form.registry();
-    auto *si = r.get<TCheckBoxEx>(n(par.si));
-    if (!si)
-        return;
-    const QString pagina = n(par.pagina);
-    if (!si->isChecked()) {
-        if (!PaginaVisible(pagina))
-            return;
-        if (!prompter().confirm(n(par.pregunta))) {
-            si->setChecked(true);
-            return;
-        }
-        MostrarPagina(pagina, false);
-        if (par.bandera)
-            ponerTexto(m_form, par.bandera, QString());
-        if (par.grid) {
-            m_form.partes().filasGrid().VaciarGrid(n(par.grid));
-            if (GridData *g = m_form.grid(n(par.grid)))
-                m_form.partes().declaraciones().AjustarAltoFilasDeclaracion(*g);
-        } else if (auto *mesures = qobject_cast<TGrupoEx *>(r.find(QStringLiteral("mesures")))) {
-            mesures->SetObligado(false);
-            mesures->clear();
-        }
-        return;
-    }
-    if (par.ayuda && !PaginaVisible(pagina) && !m_form.FAbriendoSolicitud)
-        MostrarAyuda(par.ayuda);
-    MostrarPagina(pagina, true);
-    if (par.bandera)
-        ponerTexto(m_form, par.bandera, QStringLiteral("1"));
-    if (!par.grid)
-        if (auto *mesures = qobject_cast<TGrupoEx *>(r.find(QStringLiteral("mesures"))))
-            mesures->SetObligado(true);
+    return !m_form.FAbriendoSolicitud;
+}
+
+void DeclaracionesPIC::VaciarGridDeclaracion(const QString &grid)
+{
+    m_form.partes().filasGrid().VaciarGrid(grid);
+    if (GridData *g = m_form.grid(grid))
+        m_form.partes().declaraciones().AjustarAltoFilasDeclaracion(*g);
 }
 
 void DeclaracionesPIC::mesura1Click(TCheckBoxEx *box)

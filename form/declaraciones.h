@@ -7,11 +7,14 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace vv {
+class ComponentRegistry;
 class TCheckBoxEx;
-}
+} // namespace vv
 
 namespace vv::form {
 
@@ -24,13 +27,46 @@ struct ParDeclaracion {
     const char *pagina;
     int ayuda;            // help number of "yes"
     const char *pregunta; // asked before the page is withdrawn
-    const char *grid;     // emptied on withdrawal; nullptr: the group `mesures` instead
+    const char *grid;     // emptied on withdrawal; nullptr: the group `grupo` instead
     const char *bandera;  // hidden stored flag, "1" while shown; nullptr for none
+    const char *grupo;    // the measures' group unchecked on withdrawal (with no grid)
+    bool grupoObligado;   // that group is required while "yes" is checked
 };
 // The four pairs, in the order of the form.
 const ParDeclaracion (&ParesDeclaracion())[4];
 
-class DeclaracionesPIC : public QObject, public ParteDeclaraciones {
+// The pages that hold declaration pairs (the application form, the company pages) as the pair
+// engine sees them: where the boxes and pages are, when it stays quiet and what a withdrawal
+// empties.
+class PaginasDeclaracion {
+public:
+    virtual ~PaginasDeclaracion();
+    virtual const ComponentRegistry &Registro() const = 0;
+    // A withdrawal does nothing at all (the company pages while a company is loaded).
+    virtual bool RetiradaMuda() const { return false; }
+    // A withdrawal clears without asking (the company pages being cleared).
+    virtual bool Limpiando() const { return false; }
+    // The help of the "yes" box may open now (the page being hidden still).
+    virtual bool AyudaPermitida(const ParDeclaracion &par, const TCheckBoxEx &si) const = 0;
+    // Empties a declaration grid with its totals and fits its rows.
+    virtual void VaciarGridDeclaracion(const QString &grid) = 0;
+    // A box of the pages changed (the company pages mark the company changed).
+    virtual void MarcarCambio() {}
+    // The help window of a declaration (200 x 350); a missing file shows nothing.
+    virtual void MostrarAyuda(int numero) = 0;
+
+    // The page so named is shown (its tab visible).
+    bool PaginaVisible(const QString &pagina) const;
+    void MostrarPagina(const QString &pagina, bool mostrar);
+    // The handler of both boxes of a pair: shows, hides and empties the pair's page, asking
+    // before a withdrawal empties anything.
+    void ParClick(const ParDeclaracion &par);
+};
+
+// Chains `f` after whatever the box's click hook already runs.
+void encadenarClick(TCheckBoxEx *box, std::function<void(QWidget *)> f);
+
+class DeclaracionesPIC : public QObject, public ParteDeclaraciones, public PaginasDeclaracion {
     Q_OBJECT
 public:
     explicit DeclaracionesPIC(TFPIC &form);
@@ -39,19 +75,17 @@ public:
     // Row heights of a declaration grid: every row fitted to its lines.
     void AjustarAltoFilasDeclaracion(GridData &grid) override;
 
-    // The handler of both boxes of a pair.
-    void ParClick(const ParDeclaracion &par);
     void mesura1Click(TCheckBoxEx *box);
     void prop1Click(TCheckBoxEx *box);
     void sieranetClick(TCheckBoxEx *box);
 
-    // The page so named is shown (its tab visible).
-    bool PaginaVisible(const QString &pagina) const;
-    void MostrarPagina(const QString &pagina, bool mostrar);
+    // PaginasDeclaracion
+    const ComponentRegistry &Registro() const override;
+    bool AyudaPermitida(const ParDeclaracion &par, const TCheckBoxEx &si) const override;
+    void VaciarGridDeclaracion(const QString &grid) override;
 
 protected:
-    // The help window of a declaration (200 x 350); a missing file shows nothing.
-    virtual void MostrarAyuda(int numero);
+    void MostrarAyuda(int numero) override;
 
 private:
     TFPIC &m_form;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include "form/accionesgrid.h"
+#include "form/reglasempresa.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
@@ -281,7 +282,11 @@ void EmpresasPIC::CambioEmpresa(QWidget *)
 
 void EmpresasPIC::AplicarTipoParticipante()
 {
-    // The participant type's rules belong to the company pages; nothing of this part applies.
+    // The company pages' type rules, from the type shown now.
+    ReglasEmpresa &reglas = ReglasEmpresa::de(m_form);
+    if (auto *tipo = m_form.Frame_empresas1()->registry().get<TComboBoxExt>(QStringLiteral("fitxempsoltip")))
+        reglas.FTipoAnterior = tipo->ItemIndex();
+    reglas.AplicarTipoEmpresa();
 }
 
 void EmpresasPIC::NovaExecute()
@@ -433,6 +438,8 @@ namespace vv::form {
 void instalarEmpresas(TFPIC &form)
 {
     auto *e = &form.partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPIC>(form));
+    // The pages' declarations and type rules come with the company part that applies them.
+    instalarReglasEmpresa(form);
     auto enlazar = [&](const char *nombre, void (EmpresasPIC::*accion)()) {
         if (QAction *a = form.registry().action(QLatin1String(nombre)))
             alDisparar(a, [e, accion] { (e->*accion)(); });

@@ -30,8 +30,8 @@ Controls fitxaPage()
     c.push_back(edit("fitxempsoltip2", "Tipus anterior:", 30).hidden());
     c.push_back(edit("fitxemptipus", "Forma jurídica:", 100).req().picked().focusOn("BitBtn_entjur"));
     c.push_back(button("BitBtn_entjur", "...", "fitxemptipus"));
-    c.push_back(check("fitxemppj1", "No", "Fpers_juridica"));
-    c.push_back(check("fitxemppj2", "Sí", "Fpers_juridica"));
+    c.push_back(check("fitxemppj1", "No", "Fpers_juridica").computed());
+    c.push_back(check("fitxemppj2", "Sí", "Fpers_juridica").computed());
     c.push_back(button("BitBtn8", "AJUDA", "fitxemppj1"));
     c.push_back(check("fep1", "Sí", "fep"));
     c.push_back(check("fep2", "No", "fep"));
@@ -135,10 +135,10 @@ Controls fitxaPage()
     c.push_back(heading("lblFitxaDeclaracions", "Declaracions"));
     c.push_back(check("fsol1", "No", "manifesta2"));
     c.push_back(check("fsol2", "Sí", "manifesta2").help(36));
-    c.push_back(check("fsol3", "No", "Fmanifesta2").hidden());
-    c.push_back(check("fsol4", "Sí", "Fmanifesta2").help(90).hidden());
-    c.push_back(check("fsol3_1", "No", "Fmanifesta2_1").hidden());
-    c.push_back(check("fsol4_1", "Sí", "Fmanifesta2_1").help(91).hidden());
+    c.push_back(check("fsol3", "No", "Fmanifesta2").computed().hidden());
+    c.push_back(check("fsol4", "Sí", "Fmanifesta2").help(90).computed().hidden());
+    c.push_back(check("fsol3_1", "No", "Fmanifesta2_1").computed().hidden());
+    c.push_back(check("fsol4_1", "Sí", "Fmanifesta2_1").help(91).computed().hidden());
     c.push_back(check("fsol3_2", "No", "Fmanifesta3"));
     c.push_back(check("fsol4_2", "Sí", "Fmanifesta3").help(79));
     c.push_back(check("fsol7", "Sí", "FSeguretat"));

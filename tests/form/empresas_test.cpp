@@ -62,10 +62,13 @@ QString anexo(const QString &id, const QString &nif, const QString &validada, in
         tabla += filaColab(QStringLiteral("ENT%1").arg(i % 2 + 1), QString::number(i % 4 + 1), QStringLiteral("10,00"),
                            QString::number(i % 2 + 1));
     tabla += QStringLiteral("<fila/>");
+    // A "micro" company with its legal-form answer, as the type rules leave it.
+    const QString tipo = campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0"))
+        + campo(QStringLiteral("fitxempsoltip2"), QStringLiteral("micro")) + campo(QStringLiteral("fitxemppj1"), QStringLiteral("S"));
     return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5</campos><tablas>"
                           "<tabla><id>dcd3</id><filas>%6</filas></tabla></tablas></datos_anexo></anexo>")
         .arg(id, campo(QStringLiteral("fitxemnif"), nif), campo(QStringLiteral("fitxempnom"), QStringLiteral("Empresa ") + id),
-             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")), tabla);
+             campo(QStringLiteral("validada"), validada), tipo, tabla);
 }
 
 class EmpresasTest : public ::testing::Test {
