@@ -364,7 +364,8 @@ Controls assetjamentPage()
 {
     Controls c;
     harassmentMeasures(c, "lblFitxaAssetjament", "fmesura", "fmesures", "faltres_mesures");
-    c.push_back(button("BitBtn11", "AJUDA", "faltres_mesures").help(89));
+    // On a line of its own: beside the memo it would stand over the memo's text.
+    c.push_back(button("BitBtn11", "AJUDA").help(89));
     return c;
 }
 
@@ -439,7 +440,7 @@ OwnerDesc makeCompanyPages()
          true, "He llegit, entenc i accepto la Política de Privacitat"},
         {"Fpers_juridica", "disposa de personalitat jurídica i NIF propi", true,
          "El centre de treball disposa de personalitat jurídica i NIF propi?"},
-        {"fmesures", "Mesures assetjament sexual", false, "Mesures adoptades:", false},
+        {"fmesures", "Mesures assetjament sexual", false, "Mesures adoptades:", false, true},
     };
     f.actions = {{"Action1", "Afegir", {}}, {"Action2", "Eliminar", {}}, {"Action3", "Editar", {}}};
     return f;

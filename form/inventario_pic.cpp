@@ -895,7 +895,7 @@ OwnerDesc makeApplicationForm()
          "El projecte inclou despeses de gestió?"},
         {"prototip", "contempla el desenvolupament de prototips o plantes pilot?", true,
          "El projecte contempla el desenvolupament de prototips o plantes pilot?"},
-        {"mesures", "Mesures assetjament sexual", false, "Mesures adoptades:", false},
+        {"mesures", "Mesures assetjament sexual", false, "Mesures adoptades:", false, true},
     };
 
     // Row actions of every grid (the company pages' grids included: their tool bars raise

@@ -488,8 +488,17 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
     // breakdown tables, in the grid column asked for.
     QString anchor = d.beside;
     if (anchor.isEmpty() && d.kind == Kind::Check && !d.group.isEmpty()
-        && m_rowOf.contains(QStringLiteral("group:") + d.group))
+        && m_rowOf.contains(QStringLiteral("group:") + d.group)) {
+        const GroupDesc *g = m_desc.group(d.group);
+        if (g && g->enColumna) {
+            // Long answers: each box on a line of its own under the first.
+            const int row = grid->rowCount();
+            m_rowOf.insert(d.name, row);
+            append(lineAt(row, 1), w);
+            return;
+        }
         anchor = QStringLiteral("group:") + d.group;
+    }
     if (!anchor.isEmpty() && m_rowOf.contains(anchor)) {
         const int row = m_rowOf.value(anchor);
         m_rowOf.insert(d.name, row);

@@ -130,6 +130,7 @@ struct GroupDesc {
     bool obligado = false;
     QString caption;     // the question shown beside the boxes (defaults to nombre)
     bool exclusivo = true; // one answer of several; false: any number of boxes may be checked
+    bool enColumna = false; // one box a line (long answers) instead of all on the question's line
 };
 
 // A named action (row actions of the grids, company actions, declaration actions).
