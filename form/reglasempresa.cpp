@@ -8,7 +8,10 @@
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfbuscacodigo.h"
 #include "dialogs/tfseleccion.h"
+#include "core/widgets/dialogfactory.h"
+#include "dialogs/tfdeclaracion.h"
 #include "form/accionesgrid.h"
+#include "form/ayudasgrid.h"
 #include "form/codigo.h"
 #include "form/comprobaciones_comun.h"
 #include "form/tfpic.h"
@@ -151,13 +154,7 @@ void ReglasEmpresa::ponerCalculado(const char *campo, const QString &valor) cons
 
 QString ReglasEmpresa::texto(const char *campo) const { return controlText(Registro().widget(n(campo))); }
 
-void ReglasEmpresa::MarcarCambio()
-{
-    if (cargando())
-        return;
-    if (auto *validat = Registro().get<TPBEditEx>(QStringLiteral("validat")))
-        validat->setText(validat->text() != QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1"));
-}
+void ReglasEmpresa::MarcarCambio() { MarcarCambioEmpresa(m_form); }
 
 // ---- Declaration pairs ----
 
@@ -272,14 +269,22 @@ void ReglasEmpresa::mem2_7DblClick(const QString &grid)
     TotalesGrid(grid);
 }
 
-bool ReglasEmpresa::DialogoNuevo(const GridDeclaracionEmpresa &, GridData &)
+bool ReglasEmpresa::DialogoNuevo(const GridDeclaracionEmpresa &d, GridData &grid)
 {
-    throw ParteNoInstalada("TFmem2_5/TFmem2_6");
+    const std::unique_ptr<dialogs::PropietarioDeclaracion> propietario = propietarioDeclaracion(m_form, true);
+    std::unique_ptr<dialogs::TFDeclaracion> dialogo;
+    if (d.mismosCostes)
+        dialogo = createDialog<dialogs::TFmem2_5>(propietario.get(), &paginas());
+    else
+        dialogo = createDialog<dialogs::TFmem2_6>(propietario.get(), &paginas());
+    dialogo->Grid = &grid;
+    return dialogo->Nuevo();
 }
 
-bool ReglasEmpresa::DialogoEditar(const GridDeclaracionEmpresa &, GridData &)
+bool ReglasEmpresa::DialogoEditar(const GridDeclaracionEmpresa &, GridData &grid)
 {
-    throw ParteNoInstalada("TFmem2_5/TFmem2_6");
+    const std::unique_ptr<dialogs::PropietarioDeclaracion> propietario = propietarioDeclaracion(m_form, true);
+    return dialogs::EditarDeclaracion(&paginas(), *propietario, grid);
 }
 
 // ---- Boxes ----

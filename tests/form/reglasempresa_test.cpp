@@ -14,6 +14,8 @@
 #include "core/widgets/gridview.h"
 #include "core/xmltree.h"
 #include "dialogs/tfseleccion.h"
+#include "dialogs/tfdeclaracion.h"
+#include "form/ayudasgrid.h"
 #include "form/empresas.h"
 #include "form/filasgrid.h"
 #include "form/registrosempresas.h"
@@ -68,12 +70,15 @@ public:
     QStringList dialogos;
     QList<QStringList> filasNuevas;
     bool aceptarEdicion = true;
+    bool dialogosReales = false; // the declaration dialogs themselves, through the dialog factory
 
     void MostrarAyuda(int numero) override { ayudas << numero; }
 
 protected:
     bool DialogoNuevo(const GridDeclaracionEmpresa &d, GridData &g) override
     {
+        if (dialogosReales)
+            return ReglasEmpresa::DialogoNuevo(d, g);
         dialogos << QStringLiteral("nuevo:") + QLatin1String(d.grid);
         for (const QStringList &fila : std::exchange(filasNuevas, {})) {
             ModificarFila(g, g.Row(), fila);
@@ -84,6 +89,8 @@ protected:
     }
     bool DialogoEditar(const GridDeclaracionEmpresa &d, GridData &g) override
     {
+        if (dialogosReales)
+            return ReglasEmpresa::DialogoEditar(d, g);
         dialogos << QStringLiteral("editar:") + QLatin1String(d.grid);
         if (aceptarEdicion)
             g.setCell(0, g.Row(), QStringLiteral("Editat"));
@@ -787,4 +794,30 @@ TEST_F(ReglasEmpresaTest, TheLegalEntityListFollowsTheTypeAndCancellingKeepsTheF
     EXPECT_EQ(dialogos.pending(), 0u);
     // No plain copy of a list is left in the program folder.
     EXPECT_TRUE(QDir(carpeta.file(QStringLiteral("Llistats"))).entryList({QStringLiteral("*.xml")}).isEmpty());
+}
+
+TEST_F(ReglasEmpresaTest, TheFormsToolBarsReachThePagesDialogsAndTotals)
+{
+    abrir({empresa("1")});
+    instalarAyudasGrid(form());
+    reglas().dialogosReales = true;
+    // "Afegir" of the same-costs page's tool bar: one row accepted, then the dialog closed.
+    dialogos.expect(QStringLiteral("TFmem2_5"), [](QDialog &d) {
+        auto &dlg = static_cast<dialogs::TFDeclaracion &>(d);
+        for (const auto &[n, v] : {std::pair{"organisme", "Agencia"}, std::pair{"titol", "Projecte"},
+                                   std::pair{"datasol", "01/02/2019"}, std::pair{"costprev", "1.500,25"}})
+            dlg.edit(QLatin1String(n))->setText(QLatin1String(v));
+        dlg.Aceptar()->trigger();
+        return int(QDialog::Rejected);
+    });
+    form().registry().action(QStringLiteral("Action7"))->trigger();
+    EXPECT_EQ(dialogos.pending(), 0u);
+    EXPECT_EQ(grid("mem2_7").RowCount(), 2);
+    EXPECT_EQ(grid("mem2_7").cell(2, 1), QStringLiteral("Projecte"));
+    EXPECT_EQ(texto("mem2_7_11_4"), QStringLiteral("1.500,25"));
+    EXPECT_EQ(estado(1), QStringLiteral("No validada"));
+    // "Eliminar" of the de minimis tool bar on its empty grid does nothing.
+    form().registry().action(QStringLiteral("mem2_8_Eliminar"))->trigger();
+    EXPECT_EQ(grid("mem2_8").RowCount(), 2);
+    EXPECT_TRUE(prompts.records().isEmpty());
 }
