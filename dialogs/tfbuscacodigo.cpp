@@ -152,7 +152,7 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
     connect(cancelar, &QAction::triggered, this, protegido(this, &TFBuscaCodigo::cancelarExecute));
     busca = new QAction(QStringLiteral("Cerca"), this);
     busca->setObjectName(QStringLiteral("busca"));
-    connect(busca, &QAction::triggered, this, &TFBuscaCodigo::Button1Click);
+    connect(busca, &QAction::triggered, this, protegido(this, &TFBuscaCodigo::Button1Click));
 
     auto *barraCerca = new QToolBar(this);
     barraCerca->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -197,6 +197,7 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
 void TFBuscaCodigo::mostrarSeleccion(int fila)
 {
     StringGrid1->setRow(fila, false);
+    m_filaArriba = fila;
     vistaGrid->scrollTo(vistaGrid->model()->index(fila - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
@@ -274,6 +275,9 @@ void TFBuscaCodigo::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Aceptado = false;
+    // A jump made before the dialog was laid out could not scroll yet: the row goes on top now.
+    if (m_filaArriba >= 1 && m_filaArriba == StringGrid1->Row())
+        vistaGrid->scrollTo(vistaGrid->model()->index(m_filaArriba - 1, 0), QAbstractItemView::PositionAtTop);
     vistaGrid->setFocus();
     if (abuscar->isEnabled() && abuscar->isVisible())
         abuscar->setFocus();
@@ -284,7 +288,7 @@ bool TFBuscaCodigo::eventFilter(QObject *watched, QEvent *event)
     if (watched == abuscar && event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            Button1Click();
+            ejecutarProtegido([this] { Button1Click(); });
             return true;
         }
     }

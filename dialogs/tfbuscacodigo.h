@@ -86,6 +86,7 @@ protected:
 private:
     void mostrarSeleccion(int fila);
     Vista m_vista = Vista::CCAE;
+    int m_filaArriba = 0; // the row last made the top row, 0 for none
 };
 
 } // namespace vv::dialogs

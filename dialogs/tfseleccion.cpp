@@ -237,6 +237,7 @@ bool TFseleccion::Preseleccionar(const QString &texto)
     for (int r = 1; r < StringGrid1->RowCount(); ++r) {
         if (StringGrid1->cell(0, r).compare(texto, Qt::CaseInsensitive) == 0) {
             StringGrid1->setRow(r, false);
+            m_filaArriba = r;
             vistaGrid->scrollTo(vistaGrid->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
             return true;
         }
@@ -297,6 +298,9 @@ void TFseleccion::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Aceptado = false;
+    // A preselection made before the dialog was laid out could not scroll yet.
+    if (m_filaArriba >= 1 && m_filaArriba == StringGrid1->Row())
+        vistaGrid->scrollTo(vistaGrid->model()->index(m_filaArriba - 1, 0), QAbstractItemView::PositionAtTop);
     vistaGrid->setFocus();
     if (Panel1->isVisible())
         abuscar->setFocus();

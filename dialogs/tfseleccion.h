@@ -72,6 +72,7 @@ private:
     void buscar(const QString &texto);
     ListaSeleccion m_lista;
     bool m_rayado = false; // striped after a search choice, whatever the list says
+    int m_filaArriba = 0;  // the preselected row, made the top row when shown
 };
 
 // The opener every selection-list field uses: "Llistats/<lista>.bd" deciphered in memory, the

@@ -36,8 +36,9 @@ public:
 
     // Applicant type changed: asks before a change that discards the applicant's expense tables.
     void dadesmidaChange() override;
+    int TamanoRecordado() const override { return TipoAnterior; }
     // Empties the applicant's expense tables and their totals, then recomputes the budget.
-    void VaciarDesglosesSolicitante();
+    void VaciarDesglosesSolicitante() override;
     // Legal entity changed: enables or clears the fields that depend on it.
     void dadestipusChange();
 

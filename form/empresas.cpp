@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <QScopedValueRollback>
+
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -253,6 +255,26 @@ void EmpresasPIC::LimpiarEmpresa()
         ponerPagina(n, QStringLiteral("0,00"));
     ponerPagina("fitxempproj", controlText(m_form.registry().widget(QStringLiteral("solproject"))));
     m_cargando = cargando;
+    m_mostrada.cambiada = false;
+}
+
+void EmpresasPIC::EliminarEmpresas()
+{
+    const QScopedValueRollback<bool> cargando(m_cargando, true);
+    LimpiarEmpresa();
+    GridData &l = lista();
+    VaciarGrid(l);
+    const int ultima = l.RowCount() - 1;
+    l.setCell(0, ultima, kNovaEmpresa);
+    l.setCell(1, ultima, kNovaEmpresa);
+    if (XmlElement *a = anexos())
+        for (XmlElement *registro : a->elements())
+            if (esRegistroEmpresa(*registro))
+                a->removeChild(registro);
+    // No record is left to store the pages into: the "<nova empresa>" row is the shown one.
+    m_mostrada.fila = ultima;
+    m_mostrada.anexo.clear();
+    m_mostrada.nueva = false;
     m_mostrada.cambiada = false;
 }
 

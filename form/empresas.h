@@ -30,6 +30,7 @@ public:
     void CambioEmpresa(QWidget *sender) override;
     bool CargandoEmpresa() const override { return m_cargando; }
     std::optional<FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override;
+    void EliminarEmpresas() override;
 
     void empresasppClick();
     void PreguntarGuardarEmpresa();

@@ -44,7 +44,9 @@ void conectar(TFPIC &form, const char *boton, void (*manejador)(TFPIC &))
 void bt_rutaClick(TFPIC &form)
 {
     QLineEdit *ruta = campo(form, "ruta");
-    const QString elegido = dialogFactory().openFileName(&form, QString(), ruta->text(), QStringLiteral("Fitxer PDF (*.pdf)"));
+    // Both spellings of the ending are offered: the names are matched by case here.
+    const QString elegido =
+        dialogFactory().openFileName(&form, QString(), ruta->text(), QStringLiteral("Fitxer PDF (*.pdf *.PDF)"));
     if (elegido.isEmpty())
         return;
     ResultadoAdjuntar r;

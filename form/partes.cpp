@@ -16,6 +16,20 @@ ParteValidacion::~ParteValidacion() = default;
 ParteFilasGrid::~ParteFilasGrid() = default;
 ParteEnvio::~ParteEnvio() = default;
 
+void ParteEmpresas::EliminarEmpresas()
+{
+    throw ParteNoInstalada("ParteEmpresas::EliminarEmpresas");
+}
+
+int ParteComprobaciones::TamanoRecordado() const
+{
+    throw ParteNoInstalada("ParteComprobaciones::TamanoRecordado");
+}
+
+void ParteComprobaciones::VaciarDesglosesSolicitante()
+{
+    throw ParteNoInstalada("ParteComprobaciones::VaciarDesglosesSolicitante");
+}
 
 PartesFormulario::PartesFormulario() = default;
 PartesFormulario::~PartesFormulario() = default;

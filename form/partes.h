@@ -65,6 +65,10 @@ public:
     virtual bool CargandoEmpresa() const = 0;
     // The company annexes of the open document; nothing while none is open.
     virtual std::optional<FicheroDatos::TXMLAnexosType> AnexosEmpresas() const = 0;
+    // A project that stops being collaborative: with the company-loading flag set, the pages
+    // are cleared, every company record is deleted and the list keeps only "<nova empresa>".
+    // Throws ParteNoInstalada unless the installed part provides it.
+    virtual void EliminarEmpresas();
 };
 
 // The budget: the breakdowns, the participants' totals and the budget summary.
@@ -108,6 +112,12 @@ class ParteComprobaciones {
 public:
     virtual ~ParteComprobaciones();
     virtual void dadesmidaChange() = 0;
+    // The applicant type (`dadesmida` index) remembered at opening and after each accepted
+    // change; -1 for none. Throws ParteNoInstalada unless the installed part provides it.
+    virtual int TamanoRecordado() const;
+    // Empties the applicant's expense tables and their totals, then recomputes the budget.
+    // Throws ParteNoInstalada unless the installed part provides it.
+    virtual void VaciarDesglosesSolicitante();
 };
 
 // The whole-form validation into the error list.

@@ -13,6 +13,7 @@
 #include "form/memoriaform.h"
 #include "form/partes.h"
 #include "form/presupuestoform.h"
+#include "form/selectores.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "form/validacion.h"
@@ -94,6 +95,7 @@ void instalarPartes(TFPIC &form)
     instalarCodigo(form);
     instalarValidacion(form);
     instalarMemoria(form);
+    instalarSelectores(form);
     InstalarComprobaciones(form);
     instalarPresupuesto(form);
     instalarDeclaraciones(form);

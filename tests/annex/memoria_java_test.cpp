@@ -2,6 +2,16 @@
 // library, as the program runs them.
 #include "annex/comprobadorpdf.h"
 #include "form/memoria.h"
+#include "form/memoriaform.h"
+
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
+#include "common/hostformulario.h"
+#include "common/partesinertes.h"
+#include "core/identidad.h"
+#include "core/solicitud.h"
+#include "core/widgets/controls.h"
+#include "form/tfpic.h"
 
 #include "common/fakeregistryreader.h"
 #include "common/testsupport.h"
@@ -98,19 +108,24 @@ protected:
     ComprobadorPDF *anterior = nullptr;
 };
 
+// A PDF 1.5 whose cross-reference table is a stream and whose objects sit in object streams.
+void escribirPdfConFlujos(const QString &destino)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
+                                                          QStringLiteral("--force-version=1.5"),
+                                                          vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), destino}),
+              0);
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.readAll().contains("/XRef")) << "no cross-reference stream";
+}
+
 TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
         GTEST_SKIP() << "qpdf is not installed";
     const QString elegido = usuario.filePath(QString::fromUtf8("Memòria (v1.5).pdf"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
-                                                          QStringLiteral("--force-version=1.5"),
-                                                          vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), elegido}),
-              0);
-    QFile f(elegido);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(f.readAll().contains("/XRef")) << "no cross-reference stream";
-    f.close();
+    escribirPdfConFlujos(elegido);
 
     SegundaQueRechaza segunda;
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
@@ -154,6 +169,70 @@ TEST_F(MemoriaJavaTest, WithoutJavaNothingIsAttached)
     ASSERT_TRUE(QFile::copy(vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), elegido));
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
     EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
+    comprobarCarpetas(elegido, {});
+}
+
+// ---- Through the form's button, as the user attaches a report ----
+
+class BotonMemoriaJavaTest : public MemoriaJavaTest {
+protected:
+    void SetUp() override
+    {
+        MemoriaJavaTest::SetUp();
+        if (IsSkipped())
+            return;
+        QDir().mkpath(vv::identidad::GetRutaSolicitudes());
+        vv::FicheroDatos::saveEncryptedDocument(
+            vv::FicheroDatos::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
+                                                   QStringLiteral("1.0")),
+            vv::identidad::ficheroSolicitud(QStringLiteral("Doc")));
+        QDir().mkpath(documento());
+        form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
+        form->setHost(&host);
+        form->setFormHost(&host);
+        form->AbrirSolicitud(QStringLiteral("Doc"));
+        ruta = form->registry().get<vv::TPBEditEx>(QStringLiteral("ruta"));
+    }
+
+    vvtest::HostFormulario host;
+    vvtest::FakePrompter prompter;
+    vvtest::FakeDialogs dialogos;
+    std::unique_ptr<TFPIC> form;
+    vv::TPBEditEx *ruta = nullptr;
+};
+
+TEST_F(BotonMemoriaJavaTest, AReportWithCrossReferenceStreamsReplacesTheOldOneAndLeavesNothingElse)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "qpdf is not installed";
+    // A report attached before, and a stray file in the document's folder.
+    QFile::copy(vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), documento() + QStringLiteral("/Antiga.pdf"));
+    ruta->setText(QStringLiteral("Antiga.pdf"));
+    QFile(documento() + QStringLiteral("/restes.txt")).open(QIODevice::WriteOnly);
+
+    const QString elegido = usuario.filePath(QStringLiteral("Informe final.PDF"));
+    escribirPdfConFlujos(elegido);
+    SegundaQueRechaza segunda;
+    dialogos.answerOpenFile(elegido);
+    bt_rutaClick(*form);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Fitxer adjuntat correctament.")});
+    EXPECT_EQ(ruta->text(), QStringLiteral("Informefinal.PDF"));
+    EXPECT_TRUE(host.habilitada);
+    EXPECT_TRUE(form->SinCambios());
+    comprobarCarpetas(elegido, {QStringLiteral("Informefinal.PDF")});
+}
+
+TEST_F(BotonMemoriaJavaTest, WithoutJavaTheButtonSaysSoAndAttachesNothing)
+{
+    vvtest::FakeRegistryReader sinJava;
+    const QString elegido = usuario.filePath(QStringLiteral("dues.pdf"));
+    ASSERT_TRUE(QFile::copy(vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), elegido));
+    dialogos.answerOpenFile(elegido);
+    bt_rutaClick(*form);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Error ejecutando comando.")});
+    EXPECT_TRUE(host.habilitada);
+    EXPECT_TRUE(ruta->text().isEmpty());
     comprobarCarpetas(elegido, {});
 }
 

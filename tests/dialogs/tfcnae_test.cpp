@@ -211,6 +211,30 @@ TEST(TFCnaeTest, TheIaeListHidesItsNoteAndPassesOverItsHeadingRows)
     EXPECT_EQ(d.Codigo, QStringLiteral("11"));
 }
 
+TEST(TFCnaeTest, AJumpMadeBeforeShowingPutsTheRowOnTopAndASearchLeavesTheListAlone)
+{
+    ListasDePrueba listas;
+    vv::L_registros larga;
+    for (int i = 1; i <= 80; ++i)
+        larga.append({QStringLiteral("%1 ").arg(1000 + i), QStringLiteral("Activitat %1 ").arg(i)});
+    vv::codeLists().ListaCnae = larga;
+    TFCnae d;
+    d.CargarCNAE();
+    d.abuscar->setText(QStringLiteral("1050"));
+    d.abuscarChange();
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.StringGrid1->Row(), 50);
+    EXPECT_EQ(d.vistaGrid->rowAt(0), 49) << "the jumped-to row is the top visible row";
+
+    vvtest::FakePrompter prompter;
+    d.abuscar->setText(QStringLiteral("Activitat 7"));
+    d.busca->trigger();
+    EXPECT_EQ(d.StringGrid1->RowCount(), 12); // 7 and 70 to 79
+    EXPECT_EQ(vv::codeLists().ListaCnae.size(), 80);
+    EXPECT_EQ(vv::codeLists().ListaCnae.at(6).descripcion, QStringLiteral("Activitat 7 "));
+}
+
 TEST(TFCnaeTest, ShowingTheDialogClearsTheAcceptedFlagAndTheNoteCanBeWritten)
 {
     ListasDePrueba listas;

@@ -5,8 +5,10 @@
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
+#include "core/widgets/gridview.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -165,6 +167,21 @@ TEST(TFseleccionTest, TheOpenerPreselectsAndAnswersTheFirstReturnedValue)
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QString(), 500), std::nullopt);
+}
+
+TEST(TFseleccionTest, APreselectedRowIsTheTopRowOnceShown)
+{
+    QList<QStringList> filas;
+    for (int i = 1; i <= 40; ++i)
+        filas.append({QStringLiteral("c%1").arg(i), QStringLiteral("Fila %1").arg(i)});
+    TFseleccion d;
+    d.CargarListaDatos(lista(kDosColumnas, filas));
+    d.setFixedHeight(250);
+    ASSERT_TRUE(d.Preseleccionar(QStringLiteral("C30")));
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.StringGrid1->Row(), 30);
+    EXPECT_EQ(d.vistaGrid->rowAt(0), 29);
 }
 
 TEST(TFseleccionTest, AListThatCannotBeDecipheredShowsNothingAndAnswersNothing)

@@ -3,6 +3,7 @@
 
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/hostformulario.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
@@ -26,21 +27,6 @@ using namespace vv::form;
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-class HostPrueba : public DocumentHost, public FormHost {
-public:
-    QStringList mensajes;
-    bool acopladas = false;
-    void AnadirError(const QString &, const QString &m, QObject *, int) override { mensajes << m; }
-    void SetCierreCancelado(bool) override {}
-    bool ErroresVisibles() const override { return acopladas; }
-    void OcultarErrores() override { acopladas = false; }
-    void ActualizarAcciones() override {}
-    void LimpiarErrores() override { mensajes.clear(); }
-    bool HayErrores() const override { return !mensajes.isEmpty(); }
-    void AcoplarErrores() override { acopladas = true; }
-    void SetPrincipalHabilitada(bool) override {}
-};
 
 QString campo(const QString &n, const QString &v)
 {
@@ -119,7 +105,7 @@ protected:
 
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompts;
-    HostPrueba host;
+    vvtest::HostFormulario host;
     std::unique_ptr<TFPIC> form;
     EmpresasPIC *empresasParte = nullptr;
     FilasGridPIC *filas = nullptr;

@@ -4,6 +4,7 @@
 #include "common/fakedialogs.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
+#include "common/hostformulario.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/prompter.h"
@@ -241,20 +242,6 @@ TEST(ComprobadorPDFTest, AskingWithNothingInstalledFailsLoudly)
 
 // ---- The form's buttons ----
 
-class HostMemoria : public DocumentHost, public FormHost {
-public:
-    void AnadirError(const QString &, const QString &, QObject *, int) override {}
-    void SetCierreCancelado(bool) override {}
-    bool ErroresVisibles() const override { return false; }
-    void OcultarErrores() override {}
-    void ActualizarAcciones() override {}
-    void LimpiarErrores() override {}
-    bool HayErrores() const override { return false; }
-    void AcoplarErrores() override {}
-    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
-    bool habilitada = true;
-};
-
 class BotonesMemoriaTest : public AdjuntarMemoriaTest {
 protected:
     void SetUp() override
@@ -276,7 +263,7 @@ protected:
     }
     QString carpetaDoc() const { return identidad::carpetaSolicitud(QStringLiteral("Projecte")); }
 
-    HostMemoria host;
+    vvtest::HostFormulario host;
     vvtest::FakePrompter prompter;
     vvtest::FakeDialogs dialogos;
     std::unique_ptr<TFPIC> form;

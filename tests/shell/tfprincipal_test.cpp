@@ -3,6 +3,9 @@
 #include "principal_fakes.h"
 #include "shell/startup.h"
 
+#include "core/codelists.h"
+#include "core/tcrypto.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -158,6 +161,29 @@ TEST_F(TFPrincipalTest, APassPhraseOutsideTheCodePageStopsStartUpWithAClearText)
     EXPECT_EQ(prompter.records().first().icon, vv::PromptIcon::Error);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("VEVERIVOV_PASSPHRASE")));
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Windows-1252")));
+}
+
+TEST_F(TFPrincipalTest, AMissingCnaeListStopsStartUpBeforeAnyWindowAndLoadsNoLaterList)
+{
+    vv::TCrypto().encryptToFile("Codi\tEpigraf\r\n111\tExtraccio\r\n", folder.file(QStringLiteral("Llistats/IAE98.bd")));
+    vv::TCrypto().encryptToFile("Codi\tDescripcio\r\n1.1.1\tMatematiques\r\n",
+                                folder.file(QStringLiteral("Llistats/CodisSIC.bd")));
+    vv::CodeLists &listas = vv::codeLists();
+    const vv::CodeLists antes = listas;
+    listas = {};
+    QElapsedTimer inicio;
+    inicio.start();
+    const int status = vv::shell::ejecutarAplicacion(*qobject_cast<QApplication *>(qApp), services, route, inicio);
+    const vv::CodeLists cargadas = listas;
+    listas = antes;
+    EXPECT_EQ(status, vv::shell::kSalidaListados);
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records().first().icon, vv::PromptIcon::Error);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("cnae.bd"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(cargadas.ListaIAE.size(), 1);
+    EXPECT_TRUE(cargadas.ListaCodisSIC.isEmpty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<vv::shell::TFPrincipal *>(w), nullptr) << "no window before the lists";
 }
 
 TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)
