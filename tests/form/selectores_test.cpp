@@ -5,6 +5,7 @@
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/hostformulario.h"
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/codelists.h"
 #include "core/griddata.h"
@@ -398,6 +399,27 @@ TEST_F(SelectoresTest, TheSameCollaborativeTypeAgainReenablesTheParticipantsAndC
     EXPECT_TRUE(form->SinCambios());
     form->GuardarSolicitud();
     EXPECT_TRUE(plano() == antes) << "the saved document changed";
+}
+
+TEST_F(SelectoresTest, AFailureInsideAButtonBecomesAMessage)
+{
+    // A form whose checks part lacks what the switch needs: the failure reaches the guard.
+    vvtest::escribirDocumento(QStringLiteral("Doc"), QStringLiteral("<campos/><tablas/><anexos/>"));
+    TFPIC f;
+    f.setHost(&host);
+    f.setFormHost(&host);
+    vvtest::instalarPartesInertes(f);
+    instalarSelectores(f);
+    f.AbrirSolicitud(QStringLiteral("Doc"));
+    TPBEditEx &tipo = *f.registry().get<TPBEditEx>(QStringLiteral("projtipus"));
+    tipo.setText(kColaborativo);
+    elegirEnLista(kIndividual);
+    auto *boton = qobject_cast<QAbstractButton *>(f.component(QStringLiteral("Btipus_projecte")));
+    boton->setEnabled(true);
+    boton->click();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records().first().icon, PromptIcon::Error);
+    EXPECT_EQ(tipo.text(), kColaborativo);
 }
 
 // ---- Codes, months and years ----
