@@ -64,7 +64,7 @@ void escribir(const QString &ruta, const QByteArray &bytes)
 std::optional<XmlDocument> CargarComApp(const QString &ruta)
 {
     try {
-        return XmlDocument::parse(LeerFichero(ruta));
+        return LeerComApp(LeerFichero(ruta));
     } catch (const VvError &) {
         return std::nullopt;
     }
@@ -99,6 +99,33 @@ QRegularExpression trabajoDe(const QString &base)
 }
 
 } // namespace
+
+std::optional<XmlDocument> LeerComApp(const QByteArray &texto)
+{
+    try {
+        return XmlDocument::parse(texto);
+    } catch (const VvError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> ResultadoComApp(const std::optional<XmlDocument> &respuesta)
+{
+    if (!respuesta || !respuesta->root())
+        throw VvError(QStringLiteral("El convertidor de pàgines no ha donat cap resposta."));
+    const XmlElement *r = respuesta->root()->find(QStringLiteral("response"));
+    const XmlElement *estado = r ? r->find(QStringLiteral("state")) : nullptr;
+    const XmlElement *error = r ? r->find(QStringLiteral("error")) : nullptr;
+    const XmlElement *codigo = error ? error->find(QStringLiteral("code")) : nullptr;
+    const XmlElement *descripcion = error ? error->find(QStringLiteral("description")) : nullptr;
+    const QString textoEstado = estado ? estado->text() : QString();
+    const QString textoDescripcion = descripcion ? descripcion->text() : QString();
+    if (textoEstado == QLatin1String("1") && codigo && codigo->text() == QLatin1String("0"))
+        return textoDescripcion;
+    if (textoEstado != QLatin1String("0"))
+        throw VvError(textoDescripcion);
+    return std::nullopt;
+}
 
 QStringList argumentosJava(HerramientaJava herramienta, const ParametrosJava &p)
 {
@@ -225,20 +252,8 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         p.borrador = textoCodigo.isEmpty();
 
         ejecutar(java, argumentosJava(HerramientaJava::PdfConv, p), J);
-        std::optional<XmlDocument> respuesta = CargarComApp(comunicacion);
-        if (!respuesta || !respuesta->root())
-            throw VvError(QStringLiteral("El convertidor de pàgines no ha donat cap resposta."));
-        XmlElement *r = respuesta->root()->find(QStringLiteral("response"));
-        const XmlElement *estado = r ? r->find(QStringLiteral("state")) : nullptr;
-        const XmlElement *error = r ? r->find(QStringLiteral("error")) : nullptr;
-        const XmlElement *codigo = error ? error->find(QStringLiteral("code")) : nullptr;
-        const XmlElement *descripcion = error ? error->find(QStringLiteral("description")) : nullptr;
-        const QString textoEstado = estado ? estado->text() : QString();
-        const QString textoDescripcion = descripcion ? descripcion->text() : QString();
-        if (textoEstado == QLatin1String("1") && codigo && codigo->text() == QLatin1String("0"))
-            prompter().info(textoDescripcion);
-        else if (textoEstado != QLatin1String("0"))
-            throw VvError(textoDescripcion);
+        if (const std::optional<QString> aviso = ResultadoComApp(CargarComApp(comunicacion)))
+            prompter().info(*aviso);
 
         ejecutar(java, argumentosJava(HerramientaJava::PdfMerge, p), J);
 

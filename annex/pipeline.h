@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/xmltree.h"
+
+#include <optional>
+
 namespace vv::annex {
 
 enum class HerramientaJava { PdfConv, PdfMerge, PostProcesoCabsPies };
@@ -35,6 +39,15 @@ QString opcionMemoria(double memoriaFisicaKB);
 // (Windows-1252), lines joined by CR LF with one after the last. File errors throw VvError.
 void ReemplazarEnFichero(const QString &origen, const QString &destino, const QString &marca,
                          const QString &valor);
+
+// What the page converter answered in its exchange file ("comApp", read back after its run):
+// nothing for an answer that cannot be read. Never throws.
+std::optional<XmlDocument> LeerComApp(const QByteArray &texto);
+// The verdict on that answer: state "0" goes on with nothing to say; state "1" with error code
+// "0" goes on with the description as a notice (returned); any other answer, or none, throws
+// VvError with the description ("El convertidor de pàgines no ha donat cap resposta." when
+// there is no answer at all).
+std::optional<QString> ResultadoComApp(const std::optional<XmlDocument> &respuesta);
 
 // The text shown when the output file cannot be written.
 QString textoSinAcceso(const QString &salida);

@@ -1,5 +1,6 @@
 #include "core/solicitud.h"
 
+#include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
 
@@ -126,6 +127,24 @@ XmlDocument loadEncryptedDocument(const QString &path)
 void saveEncryptedDocument(const XmlDocument &document, const QString &path)
 {
     TCrypto().encryptToFile(document.toBytes(), path);
+}
+
+void CargarFilasEnGrid(const TXMLFilasType &filas, GridData &grid, bool ultimaEnBlanco)
+{
+    // Each row and cell list is taken once: looking every cell up by index would make a wide
+    // stored table quadratic.
+    const QList<XmlElement *> lista = filas.node()->elements(QStringLiteral("fila"));
+    const int n = int(lista.size());
+    grid.beginUpdate();
+    // A damaged table with fewer than two entries still leaves the header and a blank row.
+    grid.setRowCount(qMax(2, n));
+    for (int i = 0; i < n; ++i) {
+        const QList<XmlElement *> columnas = lista[i]->elements(QStringLiteral("columna"));
+        const bool enBlanco = ultimaEnBlanco && i == n - 1;
+        for (int j = 0; j < columnas.size(); ++j)
+            grid.setCell(j, i + 1, enBlanco ? QString() : columnas[j]->text());
+    }
+    grid.endUpdate();
 }
 
 } // namespace vv::FicheroDatos

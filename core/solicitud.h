@@ -11,6 +11,10 @@
 
 #include <QString>
 
+namespace vv {
+class GridData;
+}
+
 namespace vv::FicheroDatos {
 
 // Operations shared by every collection: item count, item node, clear, delete, remove.
@@ -188,6 +192,11 @@ QString digestOf(const XmlElement &element);
 // The document digest as saving stores it: `hash` emptied, digest of the `solicitud` element,
 // stored in `hash` and returned. On failure `hash` stays empty and an empty text is returned.
 QString updateHash(TXMLSolicitudType solicitud);
+
+// Fills a grid from a stored table: one grid row per stored row (at least the header and one
+// blank row), each cell by position. With `ultimaEnBlanco` the last stored row (the row just below
+// the grid, which company pages store too) is read as blank.
+void CargarFilasEnGrid(const TXMLFilasType &filas, GridData &grid, bool ultimaEnBlanco);
 
 // Opening and saving encrypted documents without any plain copy on disk.
 // Throws VvError with the decryption's or the parser's text.

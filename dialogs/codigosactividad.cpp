@@ -17,7 +17,9 @@ QStringList PartesDelimitadas(const QString &texto, QChar delimitador)
 {
     const QChar comilla = QLatin1Char('"');
     QStringList partes;
-    const qsizetype n = texto.size();
+    // A NUL character ends the text, as it ends the list the parts are read from.
+    const qsizetype nul = texto.indexOf(QChar(0));
+    const qsizetype n = nul < 0 ? texto.size() : nul;
     qsizetype i = 0;
     while (i < n && esBlanco(texto.at(i)))
         ++i;
@@ -39,7 +41,7 @@ QStringList PartesDelimitadas(const QString &texto, QChar delimitador)
             }
         } else {
             const qsizetype inicio = i;
-            while (i < n && !esBlanco(texto.at(i)) && texto.at(i) != delimitador && texto.at(i).unicode() != 0)
+            while (i < n && !esBlanco(texto.at(i)) && texto.at(i) != delimitador)
                 ++i;
             parte = texto.mid(inicio, i - inicio);
         }

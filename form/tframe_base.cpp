@@ -112,18 +112,7 @@ void TFrame_base::CargarTablas(const TXMLTablasType &tablas)
         GridData *grid = m_registry.gridData(tabla.Get_Id());
         if (!grid)
             continue;
-        const TXMLFilasType filas = tabla.Get_Filas();
-        const int count = filas.Count();
-        grid->beginUpdate();
-        // A damaged table without rows still leaves the header and one blank row.
-        grid->setRowCount(qMax(2, count));
-        for (int i = 0; i < count; ++i) {
-            const TXMLFilaType fila = filas.Get_Fila(i);
-            const bool last = i == count - 1;
-            for (int j = 0; j < fila.Count(); ++j)
-                grid->setCell(j, i + 1, last ? QString() : fila.Get_Columna(j));
-        }
-        grid->endUpdate();
+        CargarFilasEnGrid(tabla.Get_Filas(), *grid, true);
     }
 }
 

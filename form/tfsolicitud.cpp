@@ -283,18 +283,7 @@ void TFSolicitud::CargarTablas(const TXMLTablasType &tablas)
         auto *view = qobject_cast<GridView *>(m_registro->findIgnoringCase(tabla.Get_Id()));
         if (!view || !view->grid())
             continue;
-        GridData &grid = *view->grid();
-        const TXMLFilasType filas = tabla.Get_Filas();
-        const int n = filas.Count();
-        grid.beginUpdate();
-        // A damaged table with fewer than two entries still leaves the header and a blank row.
-        grid.setRowCount(qMax(2, n));
-        for (int i = 0; i < n; ++i) {
-            const TXMLFilaType fila = filas.Get_Fila(i);
-            for (int j = 0; j < fila.Count(); ++j)
-                grid.setCell(j, i + 1, fila.Get_Columna(j));
-        }
-        grid.endUpdate();
+        CargarFilasEnGrid(tabla.Get_Filas(), *view->grid(), false);
     }
 }
 

@@ -197,7 +197,16 @@ void ThttpRTC::enviar()
             m_progreso->enviarDatos(enviados);
     });
     connect(r, &QNetworkReply::metaDataChanged, conexion, [conexion] { conexion->stop(); });
-    conectarProtegido(r, &QNetworkReply::downloadProgress, this, [this](qint64 recibidos, qint64 total) {
+    conectarProtegido(r, &QNetworkReply::metaDataChanged, this, [r] {
+        const QVariant longitud = r->header(QNetworkRequest::ContentLengthHeader);
+        if (longitud.isValid() && longitud.toLongLong() > kTamanoMaximoRespuesta)
+            r->abort();
+    });
+    conectarProtegido(r, &QNetworkReply::downloadProgress, this, [this, r](qint64 recibidos, qint64 total) {
+        if (recibidos > kTamanoMaximoRespuesta || total > kTamanoMaximoRespuesta) {
+            r->abort();
+            return;
+        }
         if (m_progreso && recibidos > 0)
             m_progreso->recibirDatos(recibidos, total, total >= 0 && recibidos >= total);
     });

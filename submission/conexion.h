@@ -69,6 +69,10 @@ public:
     static constexpr int kTimeoutSegundos = 20;
     // Connection attempts when the server refuses or its name does not resolve.
     static constexpr int kIntentosConexion = 3;
+    // The largest response body taken. The agency answers with a word and a code; a longer
+    // body, announced or not, is refused as it arrives (the request ends aborted after its
+    // status) rather than buffered.
+    static constexpr qint64 kTamanoMaximoRespuesta = qint64(1) << 20;
 
     explicit ThttpRTC(QObject *parent = nullptr);
     // Cancels a running request.

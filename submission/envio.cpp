@@ -42,17 +42,6 @@ QString &ultimoError()
 // The longest agency code the barcode and the code fields take.
 constexpr int kLongitudMaximaCodigo = 18;
 
-// Codes come from outside: printable ASCII only, short enough for the barcode.
-bool codigoAceptable(const QString &codigo)
-{
-    if (codigo.size() > kLongitudMaximaCodigo)
-        return false;
-    for (const QChar c : codigo)
-        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
-            return false;
-    return true;
-}
-
 // What both exchanges read first: the stored document and the settings, in memory.
 struct Preparacion {
     QString ruta;
@@ -138,6 +127,24 @@ Respuesta LeerRespuesta(const QByteArray &bytes)
     return r;
 }
 
+// Codes come from outside: printable ASCII only, short enough for the barcode.
+bool CodigoAceptable(const QString &codigo)
+{
+    if (codigo.size() > kLongitudMaximaCodigo)
+        return false;
+    for (const QChar c : codigo)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+QString AnotarCodigo(fd::TXMLSolicitudType solicitud, const QString &codigo)
+{
+    solicitud.Get_Cabecera().Set_CodigoZEVEZ(codigo);
+    solicitud.Get_Cabecera().Set_Estado(form::kEstadoPresentada);
+    return fd::updateHash(solicitud);
+}
+
 int ObtenerCodigo(form::TFPIC &form)
 {
     int resultado = 0;
@@ -167,20 +174,17 @@ int ObtenerCodigo(form::TFPIC &form)
             ultimoError() = u("Vosté no està autoritzat per a usar aquest servei.");
             return 0;
         }
-        if (r.palabra != QLatin1String("OK") || !codigoAceptable(r.resto)) {
+        if (r.palabra != QLatin1String("OK") || !CodigoAceptable(r.resto)) {
             ultimoError() = u("S'ha produït el següent error:.") + r.cuerpo;
             return 0;
         }
         // Granted: from here on the code is the document's, even when storing it fails.
         resultado = 1;
         const QString codigo = r.resto;
-        fd::TXMLSolicitudType fichero = fd::GetSolicitud(p.documento);
-        fichero.Get_Cabecera().Set_CodigoZEVEZ(codigo);
-        fichero.Get_Cabecera().Set_Estado(form::kEstadoPresentada);
         fd::TXMLCabeceraType abierto = form.Raiz().Get_Cabecera();
         abierto.Set_CodigoZEVEZ(codigo);
         abierto.Set_Estado(form::kEstadoPresentada);
-        form.SetHashGuardado(fd::updateHash(fichero));
+        form.SetHashGuardado(AnotarCodigo(fd::GetSolicitud(p.documento), codigo));
         fd::saveEncryptedDocument(p.documento, p.ruta);
     } catch (const std::exception &e) {
         ultimoError() = textoExcepcion(e);

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/solicitud.h"
+
 namespace vv::form {
 class TFPIC;
 }
@@ -60,5 +62,11 @@ struct Respuesta {
     QString cuerpo;
 };
 Respuesta LeerRespuesta(const QByteArray &cuerpo);
+
+// Whether a granted code can be taken: printable ASCII only, short enough for the barcode.
+bool CodigoAceptable(const QString &codigo);
+// The header update of a granted code in the stored document's tree: the code, the state
+// "Presentada" and a new `hash`, which is returned (empty when it could not be made).
+QString AnotarCodigo(FicheroDatos::TXMLSolicitudType solicitud, const QString &codigo);
 
 } // namespace vv::submission

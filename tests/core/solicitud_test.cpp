@@ -1,6 +1,7 @@
 #include "core/solicitud.h"
 
 #include "core/cp1252.h"
+#include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
 #include "tests/common/testsupport.h"
@@ -106,6 +107,34 @@ TEST(SolicitudTest, CollectionsAddInsertDeleteRemoveAndClear)
     EXPECT_EQ(fila.Get_Columna(0) + fila.Get_Columna(1), "cd");
     fila.Clear();
     EXPECT_EQ(fila.Count(), 0);
+}
+
+// A stored table fills its grid by position; a damaged one still leaves the header and a blank
+// row; company pages read the last stored row (the one below the grid) as blank.
+TEST(SolicitudTest, StoredRowsFillTheGridByPosition)
+{
+    XmlDocument doc = XmlDocument::parse("<solicitud><datos><tablas><tabla><id>t</id><filas>"
+                                         "<fila><columna>a</columna><columna>b</columna></fila>"
+                                         "<fila><columna>c</columna><x/><columna>d</columna><columna>e</columna></fila>"
+                                         "<fila><columna>f</columna></fila>"
+                                         "</filas></tabla><tabla><id>buida</id><filas/></tabla></tablas></datos></solicitud>");
+    const TXMLTablasType tablas = GetSolicitud(doc).Get_Datos().Get_Tablas();
+    vv::GridData grid("t", 2);
+    CargarFilasEnGrid(tablas.Get_Tabla(0).Get_Filas(), grid, false);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.rowCells(1), (QStringList{"a", "b"}));
+    EXPECT_EQ(grid.rowCells(2), (QStringList{"c", "d", "e"}));
+    EXPECT_EQ(grid.cell(0, 3), "f");
+
+    vv::GridData empresa("t", 2);
+    CargarFilasEnGrid(tablas.Get_Tabla(0).Get_Filas(), empresa, true);
+    EXPECT_EQ(empresa.rowCells(2), (QStringList{"c", "d", "e"}));
+    EXPECT_EQ(empresa.cell(0, 3), "");
+
+    vv::GridData buida("buida", 2);
+    buida.setRowCount(5);
+    CargarFilasEnGrid(tablas.Get_Tabla(1).Get_Filas(), buida, false);
+    EXPECT_EQ(buida.RowCount(), 2);
 }
 
 TEST(SolicitudTest, DuplicateGridIdsAreBothKept)

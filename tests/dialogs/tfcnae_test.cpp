@@ -341,6 +341,14 @@ TEST(DividirCodigoTest, ThreeDelimitedPartsCanBeChosen)
         EXPECT_EQ(vv::dialogs::DividirCodigo(QString::fromUtf8(c.codigo)), QString::fromUtf8(c.marca)) << c.codigo;
 }
 
+// A NUL in a code from the list ends it (it once made the split loop for ever).
+TEST(DividirCodigoTest, ANulEndsTheCode)
+{
+    EXPECT_EQ(vv::dialogs::DividirCodigo(QStringLiteral("1.1.1") + QChar(0) + QStringLiteral(".2")), QStringLiteral("1"));
+    EXPECT_EQ(vv::dialogs::DividirCodigo(QStringLiteral("1.") + QChar(0) + QStringLiteral("1.1")), QStringLiteral("0"));
+    EXPECT_EQ(vv::dialogs::PartesDelimitadas(QString(QChar(0)) + QStringLiteral("a"), QLatin1Char('.')), QStringList());
+}
+
 TEST(LineasActividadTest, TheCcaeGridHoldsEightyEightCharactersALine)
 {
     const QString linea(88, QLatin1Char('x'));

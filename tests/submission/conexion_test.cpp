@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoFallo{"Silencio", {200, "OK", 0, Modo::Silencio}, "0"},
                       CasoFallo{"Basura", {200, "\x01garbage\r\n\r\n", 0, Modo::Basura}, "0"},
                       CasoFallo{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo}, "200"},
-                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0"}),
+                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0"},
+                      CasoFallo{"LineaEstadoCortada", {200, "OK", 0, Modo::LineaEstadoCortada}, "0"},
+                      // The receive time-out ends the wait for the bytes announced.
+                      CasoFallo{"LongitudExcesiva", {200, "OK\r\nDUDAV19-000001", 0, Modo::LongitudExcesiva}, "200"}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(ClienteTest, ConnectionLostBeforeAnyByteIsPostedOnceMore)
@@ -156,6 +161,74 @@ TEST_F(ClienteTest, CancelEndsARequestTheServerNeverAnswers)
     QTimer::singleShot(200, &cliente, [this] { cliente.Cancelar(); });
     ASSERT_TRUE(fin.wait(2000));
     EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+    EXPECT_FALSE(cliente.EnCurso());
+}
+
+// ---- A hostile server ----
+
+qint64 picoMemoriaKB()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+struct CasoEnorme {
+    const char *nombre;
+    Modo modo;
+};
+
+class CuerpoEnormeTest : public ClienteTest, public ::testing::WithParamInterface<CasoEnorme> {};
+
+// A 100 MB body, announced or not, is refused as it arrives: the request ends failed after its
+// status, quickly, and neither side ever held the body.
+TEST_P(CuerpoEnormeTest, IsRefusedInsteadOfBuffered)
+{
+    agencia.guionar({200, "", 0, GetParam().modo, qint64(100) << 20});
+    const qint64 antes = picoMemoriaKB();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(cliente.Fallido());
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("200"));
+    EXPECT_FALSE(cliente.Respuesta().has_value());
+    EXPECT_LT(agencia.bytesEnviados(), qint64(24) << 20);
+    EXPECT_LT(picoMemoriaKB() - antes, 48 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CuerpoEnormeTest,
+                         ::testing::Values(CasoEnorme{"Anunciado", Modo::CuerpoEnorme},
+                                           CasoEnorme{"SinLongitud", Modo::CuerpoEnormeSinLongitud}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST_F(ClienteTest, BodyOfExactlyTheLargestSizeIsTaken)
+{
+    agencia.guionar({200, QByteArray(ThttpRTC::kTamanoMaximoRespuesta, 'a'), 0, Modo::Normal});
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_FALSE(cliente.Fallido());
+    ASSERT_TRUE(cliente.Respuesta().has_value());
+    EXPECT_EQ(cliente.Respuesta()->size(), ThttpRTC::kTamanoMaximoRespuesta);
+}
+
+// One byte a second never trips a receive time-out; a cancel still ends it at once.
+TEST_F(ClienteTest, CancelEndsAnAnswerTricklingInAByteASecond)
+{
+    agencia.guionar({200, "OK\r\nDUDAV19-000001", 0, Modo::ByteAByte});
+    vvtest::GanchosRed largo(60000);
+    QSignalSpy fin(&cliente, &ThttpRTC::terminado);
+    cliente.Post("127.0.0.1", puerto(), nullptr, "/x");
+    QTimer::singleShot(1300, &cliente, [this] {
+        EXPECT_GT(agencia.bytesEnviados(), 0);
+        cliente.Cancelar();
+    });
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(fin.wait(2500));
+    EXPECT_LT(t.elapsed(), 1800);
+    EXPECT_TRUE(cliente.Fallido());
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+    EXPECT_FALSE(cliente.Respuesta().has_value());
     EXPECT_FALSE(cliente.EnCurso());
 }
 

@@ -208,6 +208,11 @@ const Fallo kFallos[] = {
     {"Basura", Fallo::Guion, {200, "\x01\x02 basura\r\n\r\n", 0, Modo::Basura}, kCero, kCero},
     {"CuerpoCortado", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::CortarCuerpo},
      "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)"},
+    {"LineaEstadoCortada", Fallo::Guion, {200, "OK", 0, Modo::LineaEstadoCortada}, kCero, kCero},
+    {"LongitudExcesiva", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::LongitudExcesiva},
+     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)"},
+    {"CuerpoEnorme", Fallo::Guion, {200, "", 0, Modo::CuerpoEnorme},
+     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)"},
     {"KO", Fallo::Guion, {200, "KO", 0, Modo::Normal}, "S'ha produït el següent error:.KO",
      "Error al contactar amb el servidor, si us plau intenteu-ho més tard. Error: KO"},
 };

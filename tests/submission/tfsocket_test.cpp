@@ -155,6 +155,28 @@ TEST_F(DialogoTest, SortirCancelsAndClosesAboutThreeQuartersOfASecondLater)
     EXPECT_FALSE(peticion.Respuesta.has_value());
 }
 
+// A server trickling its answer in a byte a second keeps the request alive past any receive
+// time-out; "Sortir" still ends it and the dialog closes as after any cancel.
+TEST_F(DialogoTest, SortirEndsAnAnswerTricklingInAByteASecond)
+{
+    agencia.guionar({200, "OK\r\nDUDAV19-000001", 0, Modo::ByteAByte});
+    vvtest::GanchosRed largo(60000);
+    QElapsedTimer t;
+    const qint64 total = ejecutar([&](TFSocket &s) {
+        QTimer::singleShot(1300, &s, [&] {
+            EXPECT_TRUE(s.EnCurso());
+            EXPECT_GT(agencia.bytesEnviados(), 0);
+            t.start();
+            s.BCancelar->click();
+        });
+    });
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_LT(total, 3500);
+    EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
+    EXPECT_EQ(peticion.MensajeError, TFSocket::TraducirError(QStringLiteral("0")));
+    EXPECT_FALSE(peticion.Respuesta.has_value());
+}
+
 TEST_F(DialogoTest, ProxyWithoutSchemeGetsItInTheRecord)
 {
     peticion.Proxy = QStringLiteral("127.0.0.1");

@@ -238,7 +238,11 @@ void ServidorAgencia::atender(QTcpSocket *s, const PeticionRecibida &p)
     }
     QPointer<QTcpSocket> socket(s);
     const bool cerrar = p.cabecera("Connection").compare("close", Qt::CaseInsensitive) == 0;
-    auto responder = [socket, r, cerrar] {
+    auto escribir = [this, socket](const QByteArray &bytes) {
+        m_bytesEnviados += bytes.size();
+        socket->write(bytes);
+    };
+    auto responder = [socket, r, cerrar, escribir] {
         if (!socket)
             return;
         switch (r.modo) {
@@ -248,19 +252,71 @@ void ServidorAgencia::atender(QTcpSocket *s, const PeticionRecibida &p)
             socket->abort();
             return;
         case RespuestaGuionada::Modo::Basura:
-            socket->write(r.cuerpo.isEmpty() ? QByteArray("\x01\x02 garbage\r\n\r\n") : r.cuerpo);
+            escribir(r.cuerpo.isEmpty() ? QByteArray("\x01\x02 garbage\r\n\r\n") : r.cuerpo);
             socket->flush();
             socket->disconnectFromHost();
             return;
         case RespuestaGuionada::Modo::CortarCuerpo: {
             const QByteArray todo = respuestaHttp(r.status, r.cuerpo);
-            socket->write(todo.left(todo.size() - qMax<qsizetype>(1, r.cuerpo.size() / 2)));
+            escribir(todo.left(todo.size() - qMax<qsizetype>(1, r.cuerpo.size() / 2)));
             socket->flush();
             socket->disconnectFromHost();
             return;
         }
+        case RespuestaGuionada::Modo::LineaEstadoCortada:
+            escribir("HTTP/1.1 2");
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        case RespuestaGuionada::Modo::LongitudExcesiva:
+            escribir("HTTP/1.1 " + QByteArray::number(r.status) + ' ' + frase(r.status)
+                     + "\r\nContent-Type: text/plain\r\nContent-Length: "
+                     + QByteArray::number(r.cuerpo.size() + 1000) + "\r\n\r\n" + r.cuerpo);
+            return;
+        case RespuestaGuionada::Modo::CuerpoEnorme:
+        case RespuestaGuionada::Modo::CuerpoEnormeSinLongitud: {
+            const bool anunciada = r.modo == RespuestaGuionada::Modo::CuerpoEnorme;
+            escribir("HTTP/1.1 " + QByteArray::number(r.status) + ' ' + frase(r.status)
+                     + "\r\nContent-Type: text/plain\r\n"
+                     + (anunciada ? "Content-Length: " + QByteArray::number(r.tamano) + "\r\n"
+                                  : QByteArray("Connection: close\r\n"))
+                     + "\r\n");
+            // Streamed as the peer takes it: never more than a few pieces waiting, so the
+            // stand-in itself stays small whatever the size.
+            auto quedan = std::make_shared<qint64>(r.tamano);
+            const QByteArray pieza(64 * 1024, 'x');
+            auto seguir = [socket, quedan, pieza, escribir] {
+                while (socket && *quedan > 0 && socket->bytesToWrite() < 4 * pieza.size()) {
+                    const qint64 n = qMin<qint64>(*quedan, pieza.size());
+                    escribir(pieza.left(n));
+                    *quedan -= n;
+                }
+                if (socket && *quedan == 0 && socket->bytesToWrite() == 0) {
+                    *quedan = -1;
+                    socket->disconnectFromHost();
+                }
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, seguir);
+            seguir();
+            return;
+        }
+        case RespuestaGuionada::Modo::ByteAByte: {
+            const QByteArray todo = respuestaHttp(r.status, r.cuerpo);
+            auto *reloj = new QTimer(socket);
+            auto posicion = std::make_shared<qsizetype>(0);
+            connect(reloj, &QTimer::timeout, socket, [socket, reloj, todo, posicion, escribir] {
+                if (*posicion >= todo.size()) {
+                    reloj->stop();
+                    return;
+                }
+                escribir(todo.mid((*posicion)++, 1));
+                socket->flush();
+            });
+            reloj->start(r.intervaloMs);
+            return;
+        }
         case RespuestaGuionada::Modo::Normal:
-            socket->write(respuestaHttp(r.status, r.cuerpo));
+            escribir(respuestaHttp(r.status, r.cuerpo));
             if (cerrar)
                 socket->disconnectFromHost();
             return;

@@ -5,7 +5,9 @@
 // submission path: the MD5 of the decoded `xml` field against `comprobacion` ("DECATEGORIA"
 // when they agree, "HASHROIN" otherwise). Every raw request is recorded. Queued scripted answers
 // take precedence over the agency's own: a status and body, a delay, silence, a connection
-// closed before any answer or in the middle of the body, or bytes that are no HTTP at all.
+// closed before any answer or in the middle of the body, or bytes that are no HTTP at all; and
+// the hostile ones: a status line cut short, a `Content-Length` beyond the body (then silence),
+// a huge body streamed without end in sight, or the whole answer one byte at a time.
 //
 // `ProxyGrabador` is a recording HTTP proxy with Basic credentials that forwards plain HTTP
 // requests to their origin.
@@ -23,11 +25,24 @@ class QTcpSocket;
 namespace vv::agency {
 
 struct RespuestaGuionada {
-    enum class Modo { Normal, Silencio, CerrarSinResponder, CortarCuerpo, Basura };
+    enum class Modo {
+        Normal,
+        Silencio,
+        CerrarSinResponder,
+        CortarCuerpo,
+        Basura,
+        LineaEstadoCortada, // "HTTP/1.1 2", then the connection is closed
+        LongitudExcesiva,   // Content-Length 1000 beyond the body, then silence
+        CuerpoEnorme,       // `tamano` bytes of body, announced, sent as fast as the peer reads
+        CuerpoEnormeSinLongitud, // the same without Content-Length (the body ends at the close)
+        ByteAByte,          // the whole answer one byte every `intervaloMs`
+    };
     int status = 200;
     QByteArray cuerpo;
     int retardoMs = 0;
     Modo modo = Modo::Normal;
+    qint64 tamano = qint64(100) << 20;
+    int intervaloMs = 1000;
 };
 
 // One request as received.
@@ -78,6 +93,8 @@ public:
 
     const QList<PeticionRecibida> &peticiones() const { return m_peticiones; }
     QList<QByteArray> codigosConcedidos() const { return m_codigos; }
+    // Bytes of answers written to the connections (what a peer was made to take).
+    qint64 bytesEnviados() const { return m_bytesEnviados; }
 
 signals:
     void peticionRecibida();
@@ -95,6 +112,7 @@ private:
     QList<QByteArray> m_codigos;
     QHash<QTcpSocket *, LectorHttp> m_lectores;
     QString m_carpeta;
+    qint64 m_bytesEnviados = 0;
 };
 
 class ProxyGrabador : public QObject {

@@ -3,6 +3,10 @@
 //   agency-server [--port N] [--tls CERT KEY] [--log FOLDER] [--paths OBTENER PROCESAR]
 //                 [--answer "status=500;delay=0;mode=normal|silence|close|cut|garbage;body=TEXT"]...
 //
+// The hostile modes: cutstatus (a status line cut short), overlength (a Content-Length beyond
+// the body, then silence), huge and hugenolength (size=BYTES of body, 100 MB by default, with
+// and without Content-Length), slow (the answer one byte every interval=MS, 1000 by default).
+//
 // Listens on 127.0.0.1 only. Scripted answers (--answer, in order) come before the agency's own.
 #include "tools/agency-server/agencyserver.h"
 
@@ -25,6 +29,10 @@ RespuestaGuionada leerRespuesta(const QString &texto)
             r.status = valor.toInt();
         else if (clave == QLatin1String("delay"))
             r.retardoMs = valor.toInt();
+        else if (clave == QLatin1String("size"))
+            r.tamano = valor.toLongLong();
+        else if (clave == QLatin1String("interval"))
+            r.intervaloMs = valor.toInt();
         else if (clave == QLatin1String("body"))
             r.cuerpo = valor.toUtf8().replace("\\r\\n", "\r\n");
         else if (clave == QLatin1String("mode")) {
@@ -36,6 +44,16 @@ RespuestaGuionada leerRespuesta(const QString &texto)
                 r.modo = RespuestaGuionada::Modo::CortarCuerpo;
             else if (valor == QLatin1String("garbage"))
                 r.modo = RespuestaGuionada::Modo::Basura;
+            else if (valor == QLatin1String("cutstatus"))
+                r.modo = RespuestaGuionada::Modo::LineaEstadoCortada;
+            else if (valor == QLatin1String("overlength"))
+                r.modo = RespuestaGuionada::Modo::LongitudExcesiva;
+            else if (valor == QLatin1String("huge"))
+                r.modo = RespuestaGuionada::Modo::CuerpoEnorme;
+            else if (valor == QLatin1String("hugenolength"))
+                r.modo = RespuestaGuionada::Modo::CuerpoEnormeSinLongitud;
+            else if (valor == QLatin1String("slow"))
+                r.modo = RespuestaGuionada::Modo::ByteAByte;
         }
     }
     return r;
