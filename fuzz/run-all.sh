@@ -30,7 +30,7 @@ limits() {
     documento)           echo 65536 1536 120 ;;
     ajustes)             echo 16384 1024 60 ;;
     listas)              echo 65536 1024 120 ;;
-    lista_seleccion)     echo 65536 1024 60 ;;
+    lista_seleccion)     echo 65536 1024 300 ;;
     paquete)             echo 65536 1536 120 ;;
     respuesta_conversor) echo 16384 1024 60 ;;
     respuesta_servidor)  echo 4096 512 60 ;;
