@@ -23,21 +23,25 @@ fi
 cmake --build "$build" -j3 --target fuzz_all
 
 # name  max_len  rss_limit_mb  timeout_s
-# The time-outs are wall-clock: at nice 19 on a loaded machine an input that takes 0.2 s of CPU
-# can wait tens of seconds for it, so they are set far above any input's own time.
+# The time-outs are wall-clock: at nice 19 on a loaded machine an input that takes 50 ms of CPU
+# was seen to wait over a minute (inside the sanitizer's allocator), so they are set far above
+# any input's own time; a real hang still ends the run.
 limits() {
     case $1 in
-    documento)           echo 65536 1536 120 ;;
-    ajustes)             echo 16384 1024 60 ;;
-    listas)              echo 65536 1024 120 ;;
+    documento)           echo 65536 1536 300 ;;
+    ajustes)             echo 16384 1024 300 ;;
+    listas)              echo 65536 1024 300 ;;
     lista_seleccion)     echo 65536 1024 300 ;;
-    paquete)             echo 65536 1536 120 ;;
-    respuesta_conversor) echo 16384 1024 60 ;;
-    respuesta_servidor)  echo 4096 512 60 ;;
-    importes_fechas)     echo 256 512 60 ;;
+    paquete)             echo 65536 1536 300 ;;
+    respuesta_conversor) echo 16384 1024 300 ;;
+    respuesta_servidor)  echo 4096 512 300 ;;
+    importes_fechas)     echo 256 512 300 ;;
     *) echo "unknown target $1" >&2; exit 2 ;;
     esac
 }
+
+# A small quarantine and no returning of memory to the system: less allocator work per input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1}
 
 targets=${*:-"documento ajustes listas lista_seleccion paquete respuesta_conversor respuesta_servidor importes_fechas"}
 for t in $targets; do
