@@ -348,7 +348,12 @@ XmlDocument XmlDocument::parse(const QByteArray &rawBytes)
         bytes.remove(0, 3);
     doc.m_hasDeclaration = false;
     QString enc = QStringLiteral("UTF-8");
-    if (bytes.startsWith("<?xml")) {
+    // Only "<?xml" followed by a blank opens the declaration; "<?xml-stylesheet ...?>" or any
+    // other instruction whose name starts with "xml" is none, and its pseudo-attributes (an
+    // encoding, a version the writer would then declare) must not be taken for it.
+    const bool declaracion = bytes.startsWith("<?xml") && bytes.size() > 5
+        && (bytes[5] == ' ' || bytes[5] == '\t' || bytes[5] == '\r' || bytes[5] == '\n');
+    if (declaracion) {
         const qsizetype end = bytes.indexOf("?>");
         if (end < 0)
             parseError(QStringLiteral("Declaració XML incompleta"));

@@ -78,6 +78,24 @@ TEST(XmlTreeTest, EightBitDeclarationsAreDecodedAndKept)
     EXPECT_EQ(XmlDocument::parse(b.toBytes()).root()->text(), QString::fromUtf8("é€"));
 }
 
+// An instruction named like "xml..." at the start is no declaration: taking its pseudo-attributes
+// for one once wrote a file that could not be read back.
+TEST(XmlTreeTest, AnInstructionWhoseNameStartsWithXmlIsNoDeclaration)
+{
+    const QByteArray cases[] = {
+        "<?xmlx version=\"0.0\" encoding=\"ISO-8859-1\"?><ini><pwd>p</pwd></ini>",
+        "<?xml-stylesheet href=\"a.xsl\" encoding=\"windows-1252\"?><ini><pwd>\xC3\xA9</pwd></ini>",
+    };
+    for (const QByteArray &c : cases) {
+        const XmlDocument doc = XmlDocument::parse(c);
+        EXPECT_FALSE(doc.hasDeclaration()) << c.toStdString();
+        EXPECT_EQ(doc.encoding(), "UTF-8");
+        const XmlDocument again = XmlDocument::parse(doc.toBytes());
+        EXPECT_EQ(again.toBytes(), doc.toBytes());
+    }
+    EXPECT_EQ(XmlDocument::parse(cases[1]).root()->text(), QString::fromUtf8("é"));
+}
+
 TEST(XmlTreeTest, BadInputIsAnErrorNeverACrash)
 {
     const QByteArray cases[] = {
