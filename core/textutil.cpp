@@ -313,8 +313,9 @@ QString ImporteATexto(double valor)
 
 std::optional<qint64> ImporteACentimos(double valor)
 {
-    // Well beyond the largest amount, yet far from overflowing the digit handling below.
-    if (!std::isfinite(valor) || std::fabs(valor) > 1e17)
+    // Above the largest amount (just under 1e16) the cents are refused before they are counted:
+    // from about 9.2e16 on they would not fit in 64 bits.
+    if (!std::isfinite(valor) || std::fabs(valor) >= 1e16)
         return std::nullopt;
     const QString texto = ImporteATexto(valor);
     qint64 centimos = 0;

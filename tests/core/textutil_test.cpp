@@ -488,7 +488,8 @@ TEST(CentimosTest, AmountsBecomeExactCentsAndBack)
     EXPECT_EQ(CentimosATexto(-5), QStringLiteral("-0,05"));
     EXPECT_EQ(CentimosATexto(kCentimosMaximos), QStringLiteral("9.999.999.999.999.999,99"));
     // Beyond the largest amount, or not finite: no amount, never an overflow.
-    for (const char *t : {"1e308", "-1e308", "1,5e307", "9999999999999999999,99", "10.000.000.000.000.000"})
+    for (const char *t : {"1e308", "-1e308", "1,5e307", "9999999999999999999,99", "10.000.000.000.000.000",
+                          "92.233.720.368.547.758,08", "-92.233.720.368.547.760", "99.999.999.999.999.999"})
         EXPECT_THROW(TextoACentimos(QString::fromLatin1(t)), VvError) << t;
     EXPECT_FALSE(ImporteACentimos(std::numeric_limits<double>::infinity()));
     EXPECT_FALSE(ImporteACentimos(std::numeric_limits<double>::quiet_NaN()));
