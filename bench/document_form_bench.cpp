@@ -1,5 +1,6 @@
 // Opening and saving a large application document in the application form: 20 grids of 200
 // rows each, every field of the form filled.
+#include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
@@ -33,6 +34,7 @@ void prepararDocumento()
                                                QStringLiteral("1.0")),
                           identidad::ficheroSolicitud(kNombre));
     TFPIC form;
+    vvtest::instalarPartesInertes(form);
     form.AbrirSolicitud(kNombre);
     for (QWidget *w : form.registry().dataControls())
         if (auto *edit = qobject_cast<TPBEditEx *>(w))
@@ -63,6 +65,7 @@ void OpenAndSaveLargeDocument(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
         state.ResumeTiming();
         form->AbrirSolicitud(kNombre);
         form->GuardarSolicitud();
@@ -80,6 +83,7 @@ void OpenLargeDocument(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
         state.ResumeTiming();
         form->AbrirSolicitud(kNombre);
         state.PauseTiming();
@@ -94,6 +98,7 @@ void SaveLargeDocument(benchmark::State &state)
     vvtest::TempProgramFolder carpeta;
     prepararDocumento();
     TFPIC form;
+    vvtest::instalarPartesInertes(form);
     form.AbrirSolicitud(kNombre);
     for (auto _ : state)
         form.GuardarSolicitud();
@@ -105,6 +110,7 @@ void CompareLargeDocument(benchmark::State &state)
     vvtest::TempProgramFolder carpeta;
     prepararDocumento();
     TFPIC form;
+    vvtest::instalarPartesInertes(form);
     form.AbrirSolicitud(kNombre);
     // Opening recomputes the breakdown totals from the grids' filler amounts: save them once.
     form.GuardarSolicitud();

@@ -7,6 +7,13 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace vv {
 namespace {
@@ -80,7 +87,248 @@ QString lower(const QString &s) { return s.trimmed().toLower(); }
     throw VvError(what);
 }
 
+bool esCp1252(const QString &e)
+{
+    return e == QLatin1String("windows-1252") || e == QLatin1String("cp1252") || e == QLatin1String("x-cp1252");
+}
+
+bool esLatin1(const QString &e)
+{
+    return e == QLatin1String("iso-8859-1") || e == QLatin1String("latin1") || e == QLatin1String("latin-1")
+        || e == QLatin1String("iso_8859-1") || e == QLatin1String("us-ascii") || e == QLatin1String("ascii");
+}
+
+// The bytes of a single-byte encoding (Windows-1252 or ISO-8859-1) as UTF-8.
+QByteArray unByteAUtf8(const QByteArray &bytes, bool cp1252)
+{
+    static const std::array<QByteArray, 128> tablaCp1252 = [] {
+        std::array<QByteArray, 128> t;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            t[b - 0x80] = cp1252::decode(QByteArray(1, char(b))).toUtf8();
+        return t;
+    }();
+    static const std::array<QByteArray, 128> tablaLatin1 = [] {
+        std::array<QByteArray, 128> t;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            t[b - 0x80] = QString(QChar(char16_t(b))).toUtf8();
+        return t;
+    }();
+    const auto &tabla = cp1252 ? tablaCp1252 : tablaLatin1;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    const char *p = bytes.constData();
+    const char *const fin = p + bytes.size();
+    while (p < fin) {
+        const char *tramo = p;
+        while (p < fin && static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        out.append(tramo, p - tramo);
+        if (p < fin)
+            out.append(tabla[static_cast<unsigned char>(*p++) - 0x80]);
+    }
+    return out;
+}
+
+bool caracterXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates) holding only
+// characters XML allows.
+bool textoXmlValido(const char *inicio, const char *fin)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(inicio);
+    const auto *const f = reinterpret_cast<const unsigned char *>(fin);
+    constexpr std::uint64_t kAlto = 0x8080808080808080ull;
+    constexpr std::uint64_t kEspacio = 0x2020202020202020ull;
+    while (p < f) {
+        // Printable ASCII, the bulk of our files, eight bytes at a time.
+        while (f - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & kAlto) || ((w - kEspacio) & ~w & kAlto))
+                break;
+            p += 8;
+        }
+        if (p >= f)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;
+            ++p;
+            continue;
+        }
+        int n;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) { n = 1; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { n = 2; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { n = 3; cp = c & 0x07; }
+        else return false;
+        if (f - p <= n)
+            return false;
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || !caracterXml(cp))
+            return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+bool soloEspacios(const char *s)
+{
+    for (; *s; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r')
+            return false;
+    return true;
+}
+
 } // namespace
+
+// Builds our tree from pugixml's, as the complete reader would: names shared, references
+// decoded, whitespace between elements dropped. Whatever it does not handle exactly as the
+// complete reader does (another kind of node, an unusual name, a doubtful reference or text)
+// throws Desvio, and the complete reader takes the document.
+struct ConstructorRapido {
+    struct Desvio {};
+    std::unordered_map<std::string_view, QString> nombres;
+
+    // Plain ASCII names only (no colon): every reader agrees on those.
+    static bool nombreSencillo(std::string_view v)
+    {
+        if (v.empty())
+            return false;
+        const auto letra = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+        if (!letra(v[0]))
+            return false;
+        for (char c : v)
+            if (!letra(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+                return false;
+        return true;
+    }
+
+    const QString &nombre(const char *n)
+    {
+        const std::string_view v(n);
+        auto it = nombres.find(v);
+        if (it == nombres.end()) {
+            if (!nombreSencillo(v))
+                throw Desvio{};
+            it = nombres.emplace(v, QString::fromLatin1(n, qsizetype(v.size()))).first;
+        }
+        return it->second;
+    }
+
+    // A reference after '&' up to its ';', decoded into out; returns the position after ';'.
+    static const char *referencia(const char *amp, QString &out)
+    {
+        const char *fin = amp + 1;
+        while (*fin && *fin != ';' && fin - amp < 12)
+            ++fin;
+        if (*fin != ';')
+            throw Desvio{};
+        const std::string_view ref(amp + 1, size_t(fin - amp - 1));
+        if (ref == "lt") out += QLatin1Char('<');
+        else if (ref == "gt") out += QLatin1Char('>');
+        else if (ref == "amp") out += QLatin1Char('&');
+        else if (ref == "quot") out += QLatin1Char('"');
+        else if (ref == "apos") out += QLatin1Char('\'');
+        else if (ref.size() > 1 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x';
+            const std::string_view digitos = ref.substr(hex ? 2 : 1);
+            if (digitos.empty())
+                throw Desvio{};
+            char32_t c = 0;
+            for (char d : digitos) {
+                const int v = (d >= '0' && d <= '9') ? d - '0'
+                    : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                    : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+                if (v < 0 || c > 0x10FFFF)
+                    throw Desvio{};
+                c = c * (hex ? 16 : 10) + char32_t(v);
+            }
+            if (!caracterXml(c))
+                throw Desvio{};
+            out += QString::fromUcs4(&c, 1);
+        } else {
+            throw Desvio{};
+        }
+        return fin + 1;
+    }
+
+    // A text or an attribute value as pugixml leaves it (line ends normalised, references
+    // untouched).
+    static QString texto(const char *s, bool atributo)
+    {
+        const char *p = s;
+        for (;; ++p) {
+            const char c = *p;
+            if (c == 0)
+                return QString::fromUtf8(s, p - s);
+            if (c == '&' || c == ']' || (atributo && (c == '<' || c == '\t' || c == '\n' || c == '\r')))
+                break;
+        }
+        QString out;
+        const char *tramo = s;
+        for (;;) {
+            const char c = *p;
+            if (c == 0)
+                break;
+            if (c == ']' && p[1] == ']' && p[2] == '>')
+                throw Desvio{};
+            if (atributo && (c == '<' || c == '\t' || c == '\n' || c == '\r'))
+                throw Desvio{}; // normalised by the complete reader
+            if (c == '&') {
+                out += QString::fromUtf8(tramo, p - tramo);
+                p = tramo = referencia(p, out);
+                continue;
+            }
+            ++p;
+        }
+        out += QString::fromUtf8(tramo, p - tramo);
+        return out;
+    }
+
+    void construir(const pugi::xml_node &origen, XmlElement &e, int profundidad)
+    {
+        for (pugi::xml_attribute a = origen.first_attribute(); a; a = a.next_attribute()) {
+            const QString &n = nombre(a.name());
+            if (e.hasAttribute(n))
+                throw Desvio{};
+            e.m_attributes.append({n, texto(a.value(), true)});
+        }
+        bool conElementos = false;
+        for (pugi::xml_node n = origen.first_child(); n; n = n.next_sibling()) {
+            switch (n.type()) {
+            case pugi::node_element:
+                if (profundidad >= kMaxDepth)
+                    throw Desvio{};
+                conElementos = true;
+                construir(n, e.appendChild(nombre(n.name())), profundidad + 1);
+                break;
+            case pugi::node_pcdata: {
+                QString t = texto(n.value(), false);
+                if (!e.m_children.empty() && !e.m_children.back().element)
+                    e.m_children.back().text += t;
+                else
+                    e.m_children.push_back(XmlElement::Node{nullptr, std::move(t)});
+                break;
+            }
+            default:
+                throw Desvio{};
+            }
+        }
+        // Whitespace between elements is layout, not content.
+        if (conElementos)
+            std::erase_if(e.m_children, [](const XmlElement::Node &n) { return !n.element && n.text.trimmed().isEmpty(); });
+    }
+};
 
 class XmlWriter {
 public:
@@ -340,10 +588,10 @@ void XmlDocument::setDeclaration(const QString &version, const QString &encoding
     m_standalone.clear();
 }
 
-XmlDocument XmlDocument::parse(const QByteArray &rawBytes)
+XmlDocument XmlDocument::prologue(const QByteArray &rawBytes, QByteArray &bytes, QString &encoding)
 {
     XmlDocument doc;
-    QByteArray bytes = rawBytes;
+    bytes = rawBytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     doc.m_hasDeclaration = false;
@@ -372,25 +620,106 @@ XmlDocument XmlDocument::parse(const QByteArray &rawBytes)
         doc.m_hasDeclaration = true;
     }
     doc.m_encoding = enc;
+    encoding = lower(enc);
+    return doc;
+}
+
+XmlDocument XmlDocument::parse(const QByteArray &rawBytes)
+{
+    if (std::optional<XmlDocument> doc = parseFast(rawBytes))
+        return std::move(*doc);
+    return parseComplete(rawBytes);
+}
+
+std::optional<XmlDocument> XmlDocument::parseFast(const QByteArray &rawBytes)
+{
+    QByteArray bytes;
+    QString e;
+    XmlDocument doc = prologue(rawBytes, bytes, e);
+    QByteArray utf8;
+    if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
+        utf8 = bytes;
+    else if (esCp1252(e))
+        utf8 = unByteAUtf8(bytes, true);
+    else if (esLatin1(e))
+        utf8 = unByteAUtf8(bytes, false);
+    else
+        return std::nullopt;
+    if (!textoXmlValido(utf8.constData(), utf8.constData() + utf8.size()))
+        return std::nullopt;
+    // A declaration of another form than the plain one goes to the complete reader, which
+    // checks it.
+    qsizetype inicio = 0;
+    if (doc.m_hasDeclaration) {
+        static const QRegularExpression simple(QStringLiteral(
+            "^<\\?xml[ \\t\\r\\n]+version[ \\t\\r\\n]*=[ \\t\\r\\n]*([\"'])1\\.0\\1"
+            "([ \\t\\r\\n]+encoding[ \\t\\r\\n]*=[ \\t\\r\\n]*([\"'])[A-Za-z][A-Za-z0-9._-]*\\3)?"
+            "([ \\t\\r\\n]+standalone[ \\t\\r\\n]*=[ \\t\\r\\n]*([\"'])(yes|no)\\5)?[ \\t\\r\\n]*\\?>"));
+        const qsizetype fin = utf8.indexOf("?>") + 2;
+        if (!simple.match(QString::fromLatin1(utf8.constData(), fin)).hasMatch())
+            return std::nullopt;
+        inicio = fin;
+    }
+
+    // pugixml parses in place and cuts the names and texts it finds with NULs: its own copy,
+    // ended by an element of ours, so that text after the root is a node like any other (a
+    // fragment's last text is otherwise dropped). Whatever is left open before it swallows it
+    // and fails, for none of its constructs ends with "<_/>".
+    QByteArray buffer;
+    buffer.reserve(utf8.size() - inicio + 4);
+    buffer.append(utf8.constData() + inicio, utf8.size() - inicio);
+    buffer.append("<_/>");
+    pugi::xml_document arbol;
+    // No entity expansion and no character conversion by the parser: the references are
+    // decoded (and checked) while building, and every construct besides elements, attributes
+    // and text is reported so that it can go to the complete reader.
+    const unsigned opciones = pugi::parse_fragment | pugi::parse_ws_pcdata | pugi::parse_eol | pugi::parse_cdata
+        | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
+    if (!arbol.load_buffer_inplace(buffer.data(), size_t(buffer.size()), opciones, pugi::encoding_utf8))
+        return std::nullopt;
+    try {
+        ConstructorRapido constructor;
+        const pugi::xml_node centinela = arbol.last_child();
+        if (centinela.type() != pugi::node_element || std::strcmp(centinela.name(), "_") != 0
+            || centinela.first_child() || centinela.first_attribute())
+            return std::nullopt;
+        for (pugi::xml_node n = arbol.first_child(); n != centinela; n = n.next_sibling()) {
+            if (n.type() == pugi::node_element) {
+                if (doc.m_root)
+                    return std::nullopt;
+                XmlElement &raiz = doc.setRoot(constructor.nombre(n.name()));
+                constructor.construir(n, raiz, 1);
+            } else if (n.type() != pugi::node_pcdata || !soloEspacios(n.value())) {
+                return std::nullopt;
+            }
+        }
+    } catch (const ConstructorRapido::Desvio &) {
+        return std::nullopt;
+    }
+    if (!doc.m_root)
+        return std::nullopt;
+    return doc;
+}
+
+XmlDocument XmlDocument::parseComplete(const QByteArray &rawBytes)
+{
+    QByteArray bytes;
+    QString e;
+    XmlDocument doc = prologue(rawBytes, bytes, e);
 
     QString text;
-    const QString e = lower(enc);
     if (e == QLatin1String("utf-8") || e == QLatin1String("utf8")) {
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder.decode(bytes);
         if (decoder.hasError())
             parseError(QStringLiteral("Text UTF-8 no vàlid"));
-    } else if (e == QLatin1String("windows-1252") || e == QLatin1String("cp1252")
-               || e == QLatin1String("x-cp1252")) {
+    } else if (esCp1252(e)) {
         text = cp1252::decode(bytes);
-    } else if (e == QLatin1String("iso-8859-1") || e == QLatin1String("latin1")
-               || e == QLatin1String("latin-1") || e == QLatin1String("iso_8859-1")
-               || e == QLatin1String("us-ascii") || e == QLatin1String("ascii")) {
+    } else if (esLatin1(e)) {
         text = QString::fromLatin1(bytes);
     } else {
-        parseError(QStringLiteral("Codificació no admesa: %1").arg(enc));
+        parseError(QStringLiteral("Codificació no admesa: %1").arg(doc.m_encoding));
     }
-
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     XmlElement *current = nullptr;

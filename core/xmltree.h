@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vv {
@@ -70,6 +71,7 @@ public:
 private:
     friend class XmlDocument;
     friend class XmlWriter;
+    friend struct ConstructorRapido;
     struct Node {
         std::unique_ptr<XmlElement> element; // null for a text node
         QString text;
@@ -91,6 +93,12 @@ public:
     // Parses XML bytes. Throws VvError with the parser's message on malformed input, a DTD,
     // an unknown encoding or an empty text.
     static XmlDocument parse(const QByteArray &bytes);
+    // The two readers behind parse(), apart for the test that compares them. The fast one
+    // (pugixml) takes the plain XML our files hold and answers nullopt for anything else
+    // (comments, CDATA, processing instructions, DTDs, unusual names, any doubtful text or
+    // error), which the complete one (QXmlStreamReader) then reads or refuses with its message.
+    static std::optional<XmlDocument> parseFast(const QByteArray &bytes);
+    static XmlDocument parseComplete(const QByteArray &bytes);
     // Reads a plain XML file (throws VvError "Cannot open file ..." or a parse error).
     static XmlDocument load(const QString &path);
 
@@ -111,6 +119,10 @@ public:
     void save(const QString &path) const;
 
 private:
+    // The declaration and encoding read from the bytes (shared by both readers); the text
+    // without a byte-order mark, and the encoding's lower-case name, through the arguments.
+    static XmlDocument prologue(const QByteArray &rawBytes, QByteArray &bytes, QString &encoding);
+
     std::unique_ptr<XmlElement> m_root;
     bool m_hasDeclaration = true;
     QString m_version = QStringLiteral("1.0");

@@ -3,7 +3,7 @@
 set -e
 PKGS="cmake ninja-build g++ pkg-config make
  qt6-base-dev qt6-base-dev-tools libgl-dev
- libssl-dev zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
+ libssl-dev zlib1g-dev libjpeg-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
  xvfb xauth x11-apps imagemagick poppler-utils qpdf python3 zbar-tools ccache
  fonts-dejavu-core fonts-liberation2
  openjdk-17-jdk-headless libitext-java
