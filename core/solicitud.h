@@ -26,6 +26,8 @@ public:
     int Count() const;
     // Throws VvError "List index out of bounds (<i>)" outside 0..Count()-1.
     XmlElement *Nodes(int index) const;
+    // Every item in order, in one walk (Nodes(i) walks the children for each i).
+    QList<XmlElement *> Items() const { return m_node->elements(m_itemName); }
     void Clear() const;
     void Delete(int index) const;
     void Remove(XmlElement *item) const;

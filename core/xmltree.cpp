@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -22,16 +23,63 @@ namespace {
 // file from exhausting the stack.
 constexpr int kMaxDepth = 256;
 
+// The writer's output: appends to a QString through its raw buffer, grown by doubling, without
+// QString::append's checks on every piece (most of a save's time went there). The text is cut
+// to its length when the Salida ends.
+class Salida {
+public:
+    explicit Salida(QString &destino) : m_destino(destino), m_usado(destino.size())
+    {
+        m_destino.resize(std::max<qsizetype>(m_usado * 2, m_usado + 256));
+        m_datos = reinterpret_cast<char16_t *>(m_destino.data());
+    }
+    ~Salida() { m_destino.resize(m_usado); }
+    Salida(const Salida &) = delete;
+    Salida &operator=(const Salida &) = delete;
+
+    void poner(const QChar *d, qsizetype n)
+    {
+        reservar(n);
+        std::memcpy(m_datos + m_usado, d, size_t(n) * sizeof(char16_t));
+        m_usado += n;
+    }
+    void poner(const QString &s) { poner(s.constData(), s.size()); }
+    void poner(char16_t c)
+    {
+        reservar(1);
+        m_datos[m_usado++] = c;
+    }
+    template <size_t N>
+    void poner(const char (&ascii)[N])
+    {
+        reservar(N - 1);
+        for (size_t i = 0; i + 1 < N; ++i)
+            m_datos[m_usado++] = char16_t(ascii[i]);
+    }
+
+private:
+    void reservar(qsizetype n)
+    {
+        if (m_usado + n <= m_destino.size())
+            return;
+        m_destino.resize(std::max(m_destino.size() * 2, m_usado + n));
+        m_datos = reinterpret_cast<char16_t *>(m_destino.data());
+    }
+    QString &m_destino;
+    qsizetype m_usado;
+    char16_t *m_datos = nullptr;
+};
+
 // Escapes text or an attribute value. Characters XML cannot carry are left out, so that what
 // is written can always be read back. Runs that need nothing are copied whole.
-void appendEscaped(QString &out, const QString &s, bool attribute)
+void appendEscaped(Salida &out, const QString &s, bool attribute)
 {
     const QChar *const begin = s.constData();
     const qsizetype n = s.size();
     qsizetype run = 0;
     const auto flush = [&](qsizetype upTo) {
         if (upTo > run)
-            out.append(begin + run, upTo - run);
+            out.poner(begin + run, upTo - run);
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = begin[i].unicode();
@@ -48,13 +96,13 @@ void appendEscaped(QString &out, const QString &s, bool attribute)
         flush(i);
         run = i + 1;
         switch (u) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
-        case '\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        case '&': out.poner("&amp;"); break;
+        case '<': out.poner("&lt;"); break;
+        case '>': out.poner("&gt;"); break;
+        case '"': out.poner("&quot;"); break;
+        case '\r': out.poner("&#13;"); break;
+        case '\n': attribute ? out.poner("&#10;") : out.poner(u'\n'); break;
+        case '\t': attribute ? out.poner("&#9;") : out.poner(u'\t'); break;
         default: break; // not an XML character: left out
         }
     }
@@ -334,26 +382,38 @@ class XmlWriter {
 public:
     static void write(QString &out, const XmlElement &e)
     {
-        out += QLatin1Char('<');
-        out += e.m_name;
-        for (const auto &a : e.m_attributes) {
-            out += QLatin1Char(' ');
-            out += a.first;
-            out += QLatin1String("=\"");
-            appendEscaped(out, a.second, true);
-            out += QLatin1Char('"');
-        }
-        if (e.m_children.empty()) {
-            out += QLatin1String("/>");
-            return;
-        }
-        out += QLatin1Char('>');
-        writeContent(out, e);
-        out += QLatin1String("</");
-        out += e.m_name;
-        out += QLatin1Char('>');
+        Salida salida(out);
+        write(salida, e);
     }
     static void writeContent(QString &out, const XmlElement &e)
+    {
+        Salida salida(out);
+        writeContent(salida, e);
+    }
+
+private:
+    static void write(Salida &out, const XmlElement &e)
+    {
+        out.poner(u'<');
+        out.poner(e.m_name);
+        for (const auto &a : e.m_attributes) {
+            out.poner(u' ');
+            out.poner(a.first);
+            out.poner("=\"");
+            appendEscaped(out, a.second, true);
+            out.poner(u'"');
+        }
+        if (e.m_children.empty()) {
+            out.poner("/>");
+            return;
+        }
+        out.poner(u'>');
+        writeContent(out, e);
+        out.poner("</");
+        out.poner(e.m_name);
+        out.poner(u'>');
+    }
+    static void writeContent(Salida &out, const XmlElement &e)
     {
         for (const auto &node : e.m_children) {
             if (node.element)

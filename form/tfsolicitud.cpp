@@ -266,8 +266,8 @@ void TFSolicitud::CargarCampos(const TXMLCamposType &campos)
 {
     if (!m_registro)
         return;
-    for (int i = 0; i < campos.Count(); ++i) {
-        const TXMLCampoType campo = campos.Get_Campo(i);
+    for (XmlElement *item : campos.Items()) {
+        const TXMLCampoType campo(item);
         QObject *c = m_registro->findIgnoringCase(campo.Get_Nombre());
         if (c && esControlDeDatos(c, *m_registro))
             loadStoredValue(static_cast<QWidget *>(c), campo.Get_Valor());
@@ -278,8 +278,8 @@ void TFSolicitud::CargarTablas(const TXMLTablasType &tablas)
 {
     if (!m_registro)
         return;
-    for (int t = 0; t < tablas.Count(); ++t) {
-        const TXMLTablaType tabla = tablas.Get_Tabla(t);
+    for (XmlElement *item : tablas.Items()) {
+        const TXMLTablaType tabla(item);
         auto *view = qobject_cast<GridView *>(m_registro->findIgnoringCase(tabla.Get_Id()));
         if (!view || !view->grid())
             continue;
