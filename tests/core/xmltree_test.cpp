@@ -56,6 +56,15 @@ TEST(XmlTreeTest, WhitespaceBetweenElementsIsNotContent)
     EXPECT_EQ(doc.toBytes(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><a> x </a><b/></r>"));
 }
 
+TEST(XmlTreeTest, WhitespaceAloneIsTheContentOfALeafAndReferencesAreDecoded)
+{
+    const XmlDocument doc = XmlDocument::parse("<r><a>  </a><b>x<!-- c -->y<![CDATA[<&>]]>&lt;&#233;&#x20AC;&apos;&quot;</b>"
+                                               "<c v=\"1&#10;2 &amp; 3\"/></r>");
+    EXPECT_EQ(doc.root()->find("a")->text(), "  ");
+    EXPECT_EQ(doc.root()->find("b")->text(), QString::fromUtf8("xy<&><é€'\""));
+    EXPECT_EQ(doc.root()->find("c")->attribute("v"), "1\n2 & 3");
+}
+
 TEST(XmlTreeTest, LineBreaksFollowTheXmlRulesAndCarriageReturnsSurviveAsReferences)
 {
     const XmlDocument doc = XmlDocument::parse("<r><a>1\r\n2</a><b>1&#13;\n2</b></r>");
@@ -106,6 +115,13 @@ TEST(XmlTreeTest, BadInputIsAnErrorNeverACrash)
         "not xml",
         "<a/><b/>",
         "<a>&foo;</a>",
+        "<a>&amp</a>",
+        "<a>a & b</a>",
+        "<a>&#0;</a>",
+        "<a>&#xD800;</a>",
+        "<a>&#x110000;</a>",
+        "<a x=\"1\" x=\"2\"/>",
+        "<a>x</a>tail",
         "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x \"xx\">]><a>&x;</a>",
         "<?xml version=\"1.0\"?><!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\"><a/>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE9</a>",
