@@ -9,6 +9,7 @@
 #include "core/tfuncion.h"
 #include "core/validators.h"
 #include "core/vverror.h"
+#include "core/widgets/camposedicion.h"
 #include "core/widgets/focuscontroller.h"
 #include "core/widgets/mostrarcontrol.h"
 #include "dialogs/busquedamunicipio.h"
@@ -18,13 +19,9 @@
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace vv::form {
 
@@ -46,54 +43,6 @@ NotifyEvent encadenar(NotifyEvent anterior, NotifyEvent nuevo)
         anterior(w);
     };
 }
-
-class FiltroTeclas : public QObject {
-public:
-    FiltroTeclas(Teclas modo, QObject *parent) : QObject(parent), m_modo(modo) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *ke = static_cast<QKeyEvent *>(event);
-        // Focus moves and shortcuts (copy, paste) are not typed characters.
-        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
-            return false;
-        if (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-            return false;
-        const QString typed = ke->text();
-        if (typed.isEmpty())
-            return false;
-        auto *line = qobject_cast<QLineEdit *>(watched);
-        const QString current = line ? line->text() : QString();
-        for (QChar c : typed)
-            if (!admiteTecla(m_modo, c, current))
-                return true;
-        return false;
-    }
-
-private:
-    Teclas m_modo;
-};
-
-class LimiteLineas : public QObject {
-public:
-    LimiteLineas(int lineas, QObject *parent) : QObject(parent), m_lineas(lineas) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        auto *memo = qobject_cast<QPlainTextEdit *>(watched);
-        return memo && memo->blockCount() == m_lineas;
-    }
-
-private:
-    int m_lineas;
-};
 
 } // namespace
 
@@ -125,41 +74,11 @@ void comprobar(QWidget *w, ExitCheck check)
         d->exitCheck = std::move(check);
 }
 
-bool admiteTecla(Teclas modo, QChar c, const QString &texto)
-{
-    if (c == QChar(8) || (c >= u'0' && c <= u'9'))
-        return true;
-    return modo == Teclas::Importe && c == u',' && !texto.contains(u',');
-}
-
 void importeAlEntrar(QWidget *w)
 {
     alEntrar(w, [](QWidget *s) {
         auto *e = static_cast<TPBEditEx *>(s);
         e->setText(LimpiarImporte(e->text()));
-    });
-}
-
-void filtrarTeclas(QWidget *w, Teclas modo)
-{
-    if (w)
-        w->installEventFilter(new FiltroTeclas(modo, w));
-}
-
-void limitarLineas(QWidget *w, int lineas)
-{
-    auto *memo = qobject_cast<TMemoEx *>(w);
-    if (!memo || lineas < 1)
-        return;
-    memo->installEventFilter(new LimiteLineas(lineas, memo));
-    alCambiar(memo, [lineas](QWidget *sender) {
-        auto *m = static_cast<TMemoEx *>(sender);
-        if (m->blockCount() <= lineas)
-            return;
-        QTextCursor cursor(m->document()->findBlockByNumber(lineas - 1));
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
     });
 }
 
@@ -636,10 +555,10 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
                                  + QStringList{"dadesfac", "dadesact", "dadesdespesard",
                                                "dadesfactinter", "prestotproj", "indrecercasol",
                                                "inddesensol", "indgensol"};
-    cada(importes, [](QWidget *x) { filtrarTeclas(x, Teclas::Importe); });
+    cada(importes, [](QWidget *x) { filtrarTeclas(x, FiltroTeclas::Importe); });
     cada({"soldiaf", "C_700", "C_710", "C_152", "dadescp", "dadestel1", "dadesfax", "anyf",
           "dadesexertanc", "dadgcp", "dadestelfmobil", "dadescp_1", "dadestel1_1", "dadgnemp"},
-         [](QWidget *x) { filtrarTeclas(x, Teclas::Digitos); });
+         [](QWidget *x) { filtrarTeclas(x, FiltroTeclas::Digitos); });
 
     // Entering: help on an empty field, amounts without thousands points while edited.
     const auto ayuda = [c](QWidget *x) {
@@ -814,8 +733,8 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
                 rechazar(*c, dia, mensaje(codigo));
         });
     });
-    limitarLineas(w("dadgmem"), 15);
-    limitarLineas(w("altres_mesures"), 2);
+    limitarLineasMemo(r->get<TMemoEx>(QStringLiteral("dadgmem")), 15);
+    limitarLineasMemo(r->get<TMemoEx>(QStringLiteral("altres_mesures")), 2);
 
     // Applicant type, legal entity and the shareholder fields' dependants.
     alCambiar(w("dadesmida"), [c](QWidget *) { c->dadesmidaChange(); });

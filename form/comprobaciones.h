@@ -75,5 +75,8 @@ QString ComprobarNIFEmpresa(QString &texto);
 // Help window size (height, width) for a help number entered on the form or the company pages.
 QPair<int, int> TamanoAyudaFormulario(int numero);
 QPair<int, int> TamanoAyudaEmpresa(int numero);
+// Size (height, width) of the help window of a company-page help button that shows its own
+// help number.
+QPair<int, int> TamanoAyudaBotonEmpresa(int numero);
 
 } // namespace vv::form

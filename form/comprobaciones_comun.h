@@ -25,17 +25,8 @@ void alCambiar(QWidget *w, NotifyEvent f); // edits, memos and combo boxes
 // The control's exit check (runs on leaving a non-empty field).
 void comprobar(QWidget *w, ExitCheck check);
 
-enum class Teclas { Digitos, Importe };
-// Keys typed into the edit: digits and backspace pass; with Importe also one decimal comma.
-void filtrarTeclas(QWidget *w, Teclas modo);
-// Whether the typed character passes the filter, given the text it is typed into.
-bool admiteTecla(Teclas modo, QChar c, const QString &texto);
-
 // An amount edit shows its plain number while edited (LimpiarImporte on entering).
 void importeAlEntrar(QWidget *w);
-
-// Memo kept to its first `lineas` lines; Enter inserts no line once it holds exactly that many.
-void limitarLineas(QWidget *memo, int lineas);
 
 // Help text "ajuda<n>.rvf" when the entered field is empty and has a help number n. Failures
 // are swallowed.
@@ -79,4 +70,6 @@ class TFrame_empresas;
 class ComprobacionesPIC;
 // The company pages' checks; the form's links serve them too.
 void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &comprobaciones);
+// The company pages' help buttons, activity-code pickers and month and year choosers.
+void instalarBotonesEmpresa(TFrame_empresas &frame);
 } // namespace vv::form

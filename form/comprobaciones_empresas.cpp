@@ -5,11 +5,19 @@
 #include "core/textutil.h"
 #include "core/tfuncion.h"
 #include "core/validators.h"
+#include "core/widgets/camposedicion.h"
 #include "core/vverror.h"
 #include "form/comprobaciones.h"
 #include "form/comprobaciones_comun.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/widgets/dialogfactory.h"
+#include "core/widgets/guard.h"
+#include "dialogs/tfayuda00.h"
+#include "dialogs/tfbuscacodigo.h"
+#include "dialogs/tfmeses.h"
+
+#include <QAbstractButton>
 
 namespace vv::form {
 
@@ -37,7 +45,106 @@ QString texto(const ComponentRegistry *r, const QString &name)
     return e ? e->text() : QString();
 }
 
+// ---- Help buttons, activity-code pickers and the month and year choosers ----
+
+// Help buttons with a file of their own: (button, file, height, width).
+struct BotonAyuda {
+    const char *boton, *fichero;
+    int alto, ancho;
+};
+const BotonAyuda kBotonesAyuda[] = {
+    {"BitBtn3", "Ajuda55.rvf", 410, 450},   {"BtnMateixes2", "Ajuda31.rvf", 410, 450},
+    {"BitBtn8", "Ajuda69.rvf", 450, 500},   {"BitBtn18", "Ajuda78.rvf", 350, 300},
+    {"BtnMinimis", "Ajuda92.rvf", 250, 350}, {"BitBtn10", "Ajuda93.rvf", 250, 350},
+    {"BitBtn20", "Ajuda119.rvf", 300, 350},
+};
+// Help buttons that show "Ajuda" + their help number.
+const char *const kBotonesAyudaNumero[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5",
+                                           "BitBtn6", "BitBtn7", "BitBtn9", "BitBtn11"};
+
+const QString kNotaCCAE = QStringLiteral(
+    "A l'hora de cercar el seu epígraf cal tenir en compte que el llistat és el del CCAE 2009.");
+const QString kNotaIAE = QStringLiteral(
+    "A l'hora de cercar el seu epígraf cal tenir en compte que el llistat es divideix en tres "
+    "classificacions segons es tracti d'activitats empresarials, professionals o artístiques. Cal "
+    "que afegeixin al seu epígraf com a primer dígit el 1, 2 o 3 en funció de la classificació si no "
+    "s'ha considerat abans.");
+
+void alPulsar(const ComponentRegistry &r, const QString &boton, QObject *contexto, std::function<void()> f)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(r.widget(boton)))
+        conectarProtegido(b, &QAbstractButton::clicked, contexto, [f = std::move(f)] { f(); });
+}
+
+// The month picker (or the year picker): the accepted row into `destino`. Nothing it does stops
+// the user's work.
+void elegirMesOAny(QWidget *owner, TPBEditEx *destino, bool anys)
+{
+    try {
+        auto picker = createDialog<dialogs::TFMeses>(owner);
+        if (anys) {
+            picker->cargarDatosAnys();
+            picker->setWindowTitle(QStringLiteral("Anys"));
+            picker->resize(picker->width(), 114);
+        } else {
+            picker->cargarDatosMeses();
+        }
+        if (execDialog(*picker) == QDialog::Accepted && destino)
+            destino->setText(picker->Seleccion);
+    } catch (...) {
+    }
+}
+
 } // namespace
+
+QPair<int, int> TamanoAyudaBotonEmpresa(int numero)
+{
+    switch (numero) {
+    case 48: case 60: case 70: case 121: return {300, 550};
+    case 57: case 89: return {775, 800};
+    case 62: return {250, 400};
+    case 64: case 120: return {200, 350};
+    default: return {300, 450};
+    }
+}
+
+void instalarBotonesEmpresa(TFrame_empresas &frame)
+{
+    TFrame_empresas *f = &frame;
+    const ComponentRegistry &r = frame.registry();
+    for (const BotonAyuda &b : kBotonesAyuda) {
+        const QString fichero = QString::fromLatin1(b.fichero);
+        const int alto = b.alto, ancho = b.ancho;
+        alPulsar(r, QString::fromLatin1(b.boton), f,
+                 [f, fichero, alto, ancho] { dialogs::MostrarAyuda(f, alto, ancho, fichero); });
+    }
+    for (const char *n : kBotonesAyudaNumero) {
+        QWidget *boton = r.widget(QString::fromLatin1(n));
+        if (!boton)
+            continue;
+        const int numero = boton->property("HelpContext").toInt();
+        const QPair<int, int> t = TamanoAyudaBotonEmpresa(numero);
+        alPulsar(r, boton->objectName(), f, [f, numero, t] {
+            dialogs::MostrarAyuda(f, t.first, t.second, QStringLiteral("Ajuda%1.rvf").arg(numero));
+        });
+    }
+    const auto codigo = [&](const char *boton, const char *campo, dialogs::ListaCodigos lista,
+                            const QString &nota) {
+        TPBEditEx *destino = edit(r, QString::fromLatin1(campo));
+        alPulsar(r, QString::fromLatin1(boton), f, [destino, lista, nota] {
+            if (!destino)
+                return;
+            if (const auto elegido = dialogs::ElegirCodigo(lista, destino->text(), nota))
+                destino->setText(elegido->codigo);
+        });
+    };
+    codigo("BitBtnfitxempcnae", "fitxempcnae", dialogs::ListaCodigos::CCAE, kNotaCCAE);
+    codigo("BitBtnfitxempiae", "fitxempiae", dialogs::ListaCodigos::IAE, kNotaIAE);
+    TPBEditEx *mes = edit(r, QStringLiteral("fmesf"));
+    TPBEditEx *any = edit(r, QStringLiteral("fanyf"));
+    alPulsar(r, QStringLiteral("BitBtnMes2"), f, [f, mes] { elegirMesOAny(f, mes, false); });
+    alPulsar(r, QStringLiteral("btnAny2"), f, [f, any] { elegirMesOAny(f, any, true); });
+}
 
 void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &comprobaciones)
 {
@@ -57,10 +164,10 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
                                              "fimportremuneracio", "indrecerca", "inddesen"}
                                  + numerados("facturacion") + numerados("plantilla");
     cada(importes + numerados("participacion"),
-         [](QWidget *x) { filtrarTeclas(x, Teclas::Importe); });
+         [](QWidget *x) { filtrarTeclas(x, FiltroTeclas::Importe); });
     cada({"fitxempcp", "fitxempdadescp_1", "dadgcp_par", "fitxemptel", "fitxempdadestel1_1",
           "fitxempdadestelfmobil", "fitxempfax", "fitxempanyf", "fitxemptanc", "fdiaf"},
-         [](QWidget *x) { filtrarTeclas(x, Teclas::Digitos); });
+         [](QWidget *x) { filtrarTeclas(x, FiltroTeclas::Digitos); });
 
     // Entering: help on every empty field that has a help number, then amounts for editing.
     for (QWidget *x : r->dataControls())
@@ -200,6 +307,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     cada(numerados("accionista"), [r](QWidget *x) {
         alCambiar(x, [r](QWidget *s) { actualizarDependientes(*r, s); });
     });
+    instalarBotonesEmpresa(frame);
 }
 
 } // namespace vv::form

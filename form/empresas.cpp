@@ -154,8 +154,11 @@ void EmpresasPIC::empresasppClick()
     if (camposDe(*registro).elementCount() > 0) {
         PreguntarGuardarEmpresa();
         m_mostrada.nueva = false;
-        if (GridData *capital = paginas->registry().gridData(QStringLiteral("GridCapital_par")))
+        if (GridData *capital = paginas->registry().gridData(QStringLiteral("GridCapital_par"))) {
+            // Part of loading the next company: no edit of the one shown.
+            const QScopedValueRollback<bool> cargando(m_cargando, true);
             VaciarGrid(*capital);
+        }
         CargarEmpresa(id);
         copiarProyecto(true);
         AplicarTipoParticipante();
@@ -434,8 +437,8 @@ void EmpresasPIC::ValidarExecute()
                     "en el cas de disposar d'una plantilla igual o superior a 25 treballadors\""),
                   "fmesura1");
     }
-    // The company pages' own rules (capital, contribution); they report through the form's host.
-    paginas->ValidarObligatorios(nullptr, m_form.NombreSolicitud());
+    // The company pages' own rules (capital, contribution), into the same error list.
+    paginas->ValidarObligatorios(m_form.host(), m_form.NombreSolicitud());
     if (errores && errores->HayErrores()) {
         errores->AcoplarErrores();
         ponerPagina("validada", QStringLiteral("NO"));

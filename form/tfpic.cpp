@@ -132,6 +132,7 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
     // The company pages stand on the lower scroll box of the participants page.
     if (QScrollArea *box = builder.scrollBox(QStringLiteral("sc13"))) {
         m_frame = new TFrame_empresas(nullptr, &m_registry);
+        m_frame->setFormulario(this);
         box->setWidget(m_frame);
         m_registry.add(m_frame);
         if (auto *splitter = qobject_cast<QSplitter *>(box->parentWidget())) {
@@ -198,11 +199,16 @@ void TFPIC::FormCreate()
     if (m_pages)
         m_pages->setCurrentIndex(0);
     if (m_frame) {
+        // Every edit and memo of the company pages reports its changes (check boxes and grids
+        // report theirs through the pages' change marker).
+        const NotifyEvent cambio = [this](QWidget *sender) { m_partes.empresas().CambioEmpresa(sender); };
         for (QObject *o : m_frame->registry().components()) {
-            auto *edit = qobject_cast<TPBEditEx *>(o);
-            if (!edit || edit->objectName() == QLatin1String("validada"))
+            if (o->objectName() == QLatin1String("validada"))
                 continue;
-            edit->OnCambio = [this](QWidget *sender) { m_partes.empresas().CambioEmpresa(sender); };
+            if (auto *edit = qobject_cast<TPBEditEx *>(o))
+                edit->OnCambio = cambio;
+            else if (auto *memo = qobject_cast<TMemoEx *>(o))
+                memo->OnCambio = cambio;
         }
     }
     HabilitarParticipantes(false);

@@ -151,7 +151,7 @@ void TFrame_base::Limpiar()
     }
 }
 
-bool TFrame_base::ValidarObligatorios(shell::TFErrores *, const QString &)
+bool TFrame_base::ValidarObligatorios(DocumentHost *, const QString &)
 {
     return true;
 }

@@ -9,11 +9,9 @@ class TXMLCamposType;
 class TXMLTablasType;
 } // namespace vv::FicheroDatos
 
-namespace vv::shell {
-class TFErrores;
-}
-
 namespace vv::form {
+
+class DocumentHost;
 
 // Base of the page frames: groups of pages, fields and grids placed once on a document form
 // whose values are stored apart from the form's own, in an annex of the document. The frame
@@ -39,8 +37,9 @@ public:
     virtual void IrAControl(QWidget *control);
     // Empties every field and grid (header and one blank row left in each grid).
     virtual void Limpiar();
-    // The frame's own rules; the base has none and answers true.
-    virtual bool ValidarObligatorios(shell::TFErrores *errores, const QString &documento);
+    // The frame's own rules, reported into the document's error list (`errores`, may be null)
+    // under the document's name; the base has none and answers true.
+    virtual bool ValidarObligatorios(DocumentHost *errores, const QString &documento);
 
 protected:
     ComponentRegistry m_registry;

@@ -1,6 +1,13 @@
 #include "form/tframe_empresas.h"
 #include "form/description.h"
 #include "form/dibujogrids.h"
+#include "form/tfpic.h"
+
+#include "core/griddata.h"
+#include "core/presupuesto.h"
+#include "core/widgets/controls.h"
+#include "core/widgets/gridview.h"
+#include "core/widgets/guard.h"
 
 #include <QTabWidget>
 
@@ -15,6 +22,85 @@ TFrame_empresas::TFrame_empresas(QWidget *parent, const ComponentRegistry *actio
     m_pages = builder.build(this);
     DibujarGrids(m_registry, true);
     AlinearTotales(m_registry, true);
+}
+
+// ---- The change marker, the capital total and the company check ----
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// Grids whose contents the budget computes: what it writes there is no edit of the company.
+const char *const kGridsCalculados[] = {"gridResActPar"};
+
+} // namespace
+
+void TFrame_empresas::setFormulario(TFPIC *form)
+{
+    m_form = form;
+    // Check boxes and grids carry no change notification of their own: every change of their
+    // state or contents is reported through the marker (a measure box or a grid row changed
+    // alone would otherwise be neither stored nor asked about).
+    for (QObject *o : m_registry.components()) {
+        if (auto *caja = qobject_cast<TCheckBoxEx *>(o)) {
+            conectarProtegido(caja, &QCheckBox::toggled, this, [this] { MarcarCambio(); });
+        } else if (auto *vista = qobject_cast<GridView *>(o)) {
+            bool calculado = false;
+            for (const char *n : kGridsCalculados)
+                calculado = calculado || vista->objectName() == QLatin1String(n);
+            GridData *grid = vista->grid();
+            if (calculado || !grid)
+                continue;
+            conectarProtegido(grid, &GridData::shapeChanged, this, [this] { MarcarCambio(); });
+            conectarProtegido(grid, &GridData::cellsChanged, this, [this](int, int ultima) {
+                if (ultima >= 1) // titles are no data
+                    MarcarCambio();
+            });
+        }
+    }
+}
+
+void TFrame_empresas::MarcarCambio()
+{
+    // Before the form's company part exists there is no company to mark.
+    if (m_form && (!m_form->partes().instalada<ParteEmpresas>() || m_form->partes().empresas().CargandoEmpresa()))
+        return;
+    if (auto *validat = m_registry.get<TPBEditEx>(QStringLiteral("validat")))
+        validat->setText(validat->text() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TFrame_empresas::SumaCapital() const
+{
+    const GridData *capital = m_registry.gridData(QStringLiteral("GridCapital_par"));
+    return capital ? double(TotalParticipacion(*capital)) / 100.0 : 0.0;
+}
+
+bool TFrame_empresas::ValidarObligatorios(DocumentHost *errores, const QString &documento)
+{
+    bool correcto = true;
+    const auto error = [&](const QString &mensaje, const QString &control) {
+        correcto = false;
+        if (errores)
+            errores->AnadirError(documento, mensaje, m_registry.find(control), -1);
+    };
+    // The capital applies while the company type leaves its grid enabled.
+    const QString nombreCapital = QStringLiteral("GridCapital_par");
+    QWidget *vistaCapital = m_registry.widget(nombreCapital);
+    const GridData *capital = m_registry.gridData(nombreCapital);
+    if (vistaCapital && capital && !vistaCapital->testAttribute(Qt::WA_ForceDisabled)) {
+        if (capital->RowCount() == 2 && capital->cell(1, 1).isEmpty())
+            error(u("El camp \"distribució de capital\" no pot estar buit."), nombreCapital);
+        else if (TotalParticipacion(*capital) != kParticipacionCompleta)
+            error(u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% "
+                    "de participació."),
+                  nombreCapital);
+    }
+    const QString contribucion = controlText(m_registry.widget(QStringLiteral("ea5")));
+    if (contribucion.isEmpty() || contribucion == QLatin1String("0,00"))
+        error(u("La contribució al pressupost del projecte de l'empresa/entitat participant ha de ser més "
+                "gran que zero."),
+              QStringLiteral("dcd3"));
+    return correcto;
 }
 
 } // namespace vv::form

@@ -6,6 +6,8 @@ class QTabWidget;
 
 namespace vv::form {
 
+class TFPIC;
+
 // The company pages: one participant company at a time, built from their description.
 // `actionSource` is the form whose actions the pages' grid tool bars raise (may be null).
 class TFrame_empresas : public TFrame_base {
@@ -19,8 +21,27 @@ public:
     // Set while the form clears the pages for a new company; the declaration handlers read it.
     bool FLimpiando = false;
 
+    // ---- The change marker, the capital total and the company check ----
+
+    // The form these pages stand on: its company part tells while a company is being loaded.
+    // Also connects every check box and grid of the pages to the change marker.
+    void setFormulario(TFPIC *form);
+    TFPIC *formulario() const { return m_form; }
+
+    // Reports a change of a check box, a grid or the company type: the hidden `validat` toggles
+    // between "0" and "1", and its change notification marks the shown company changed. Silent
+    // while the form loads or clears a company.
+    void MarcarCambio();
+    // The participation total of `GridCapital_par` (column 3), 0 unless positive. A share that
+    // is not an amount raises "1001".
+    double SumaCapital() const;
+    // The company check: the capital distribution (while its grid is enabled) and the company's
+    // contribution to the budget, as entries of the error list. Answers whether none was added.
+    bool ValidarObligatorios(DocumentHost *errores, const QString &documento) override;
+
 private:
     QTabWidget *m_pages = nullptr;
+    TFPIC *m_form = nullptr;
 };
 
 } // namespace vv::form

@@ -59,7 +59,7 @@ public:
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         auto *memo = qobject_cast<TMemoEx *>(watched);
-        return memo && memo->blockCount() >= m_lineas;
+        return memo && memo->blockCount() == m_lineas;
     }
 
 private:
@@ -83,6 +83,8 @@ bool admiteTecla(FiltroTeclas modo, QChar c, const QString &texto)
 {
     if (c == QChar(8) || (c >= u'0' && c <= u'9'))
         return true;
+    if (modo == FiltroTeclas::Digitos)
+        return false;
     if (modo == FiltroTeclas::Importe)
         return c == u',' && !texto.contains(u',');
     return !texto.contains(u',') && (c == u'/' || c == u'-');

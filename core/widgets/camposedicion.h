@@ -1,6 +1,7 @@
 #pragma once
-// Field behaviours the row dialogs give their controls: the amount field (typing filter, plain
-// while edited, checked and formatted when left), the date field, and the memo line limit.
+// Field behaviours that the form, its company pages and the row dialogs give their controls:
+// the typing filters, the amount field (plain while edited, checked and formatted when left),
+// the date field, and the memo line limit.
 #include <QChar>
 #include <QString>
 
@@ -12,13 +13,15 @@ class TMemoEx;
 class TPBEditEx;
 
 enum class FiltroTeclas {
+    Digitos, // digits and Backspace
     Importe, // digits, Backspace and one ","
     Fecha,   // digits, "/", "-" and Backspace; only digits and Backspace once a "," is there
 };
 // Whether the typed character passes the filter, given the text it is typed into.
 bool admiteTecla(FiltroTeclas modo, QChar c, const QString &texto);
 // Drops typed characters the filter refuses; with `longitud` > 0 also any character typed into a
-// text that already holds that many (text set by code is never cut).
+// text that already holds that many (text set by code is never cut). Keys that type no
+// printable character (Enter, Esc, Tab, Delete, arrows) and shortcuts keep their own handling.
 void filtrarTeclas(QWidget *w, FiltroTeclas modo, int longitud = 0);
 
 // Amount edit of at most `longitud` characters: on entering, NormalizarImporte; on leaving a
@@ -28,7 +31,8 @@ void campoImporte(TPBEditEx *edit, int longitud);
 // Date edit: on leaving a non-empty field, vFecha ("2008", "2007"); a valid date is written back
 // as dd/mm/yyyy.
 void campoFecha(TPBEditEx *edit);
-// The memo keeps its first `lineas` lines; while it holds exactly that many, Enter inserts none.
+// The memo keeps its first `lineas` lines after every change; while it holds exactly that many,
+// Enter inserts none (below that it inserts a line as usual).
 void limitarLineasMemo(TMemoEx *memo, int lineas);
 
 } // namespace vv

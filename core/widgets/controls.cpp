@@ -271,7 +271,16 @@ TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), FieldControl(this)
     setColor(kColorIdle);
     // As in the desktop memo: Tab moves to the next field, the memo takes no tab characters.
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { avisar(OnChange, this); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        avisar(OnChange, this);
+        // Only a real change of the text counts, never the same text written again.
+        const QString ahora = toPlainText();
+        if (ahora == m_textoNotificado)
+            return;
+        m_textoNotificado = ahora;
+        if (!m_focusChange)
+            avisar(OnCambio, this);
+    });
 }
 
 QString TMemoEx::text() const

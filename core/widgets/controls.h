@@ -164,6 +164,8 @@ public:
     void setMaxLength(int n) { m_maxLength = n; } // 0: no limit
 
     NotifyEvent OnChange;
+    // As the edit's: a real change of the text made outside enter and exit handling.
+    NotifyEvent OnCambio;
 
     QString fieldText() const override { return text(); }
     void setFieldText(const QString &t) override { setText(t); }
@@ -177,6 +179,7 @@ protected:
 private:
     QString admissible(const QString &typed) const;
     int m_maxLength = 0;
+    QString m_textoNotificado;
 };
 
 // Combo box (pick list or editable). OnChange fires on the user's choice only.

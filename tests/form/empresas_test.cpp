@@ -1,6 +1,7 @@
 // The participant companies and the grid row actions on a real form with stored companies.
 #include "form/empresas.h"
 
+#include "common/documentoprueba.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/hostformulario.h"
@@ -69,15 +70,7 @@ protected:
         }
         const QString datos = QStringLiteral("<campos>%1</campos><tablas/><anexos>%2</anexos>")
                                   .arg(campo(QStringLiteral("projtipus"), u("Col·laboratius Empresa + Desenvolupador")), anexos);
-        const QByteArray xml = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera>"
-                                               "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
-                                               "<version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera>"
-                                               "<datos>%1</datos></solicitud>")
-                                    .arg(datos))
-                                   .toUtf8();
-        QDir().mkpath(identidad::GetRutaSolicitudes());
-        QDir().mkpath(identidad::carpetaSolicitud(QStringLiteral("Doc")));
-        TCrypto().encryptToFile(xml, identidad::ficheroSolicitud(QStringLiteral("Doc")));
+        vvtest::escribirDocumentoPrueba(QStringLiteral("Doc"), datos);
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
         form->setFormHost(&host);
