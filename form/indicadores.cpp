@@ -7,6 +7,7 @@
 #include "core/validators.h"
 #include "core/vverror.h"
 #include "core/widgets/builder.h"
+#include "core/widgets/camposedicion.h"
 #include "core/widgets/focuscontroller.h"
 #include "form/comprobaciones.h"
 #include "form/comprobaciones_comun.h"
@@ -198,7 +199,7 @@ void enlazarIndicadores(const EnlaceIndicadores &enlace)
             TPBEditEx *campo = edit(e->registro, e->prefijo + nombreIndicador(n, y));
             if (!campo)
                 continue;
-            filtrarTeclas(campo, importe ? Teclas::Importe : Teclas::Digitos);
+            filtrarTeclas(campo, importe ? FiltroTeclas::Importe : FiltroTeclas::Digitos);
             if (importe)
                 importeAlEntrar(campo);
             if (y == kFirstIndicatorYear && e->ayuda)
@@ -207,7 +208,7 @@ void enlazarIndicadores(const EnlaceIndicadores &enlace)
         }
     }
     for (const char *memo : {"memris", "memfeder"})
-        limitarLineas(e->registro.widget(e->prefijo + QLatin1String(memo)), kLineasMemo);
+        limitarLineasMemo(e->registro.get<TMemoEx>(e->prefijo + QLatin1String(memo)), kLineasMemo);
 }
 
 void instalarIndicadores(TFPIC &form)

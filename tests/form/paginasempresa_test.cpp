@@ -445,6 +445,26 @@ TEST_F(PaginasEmpresaTest, TheMonthAndYearChoosersWriteTheAcceptedRow)
     EXPECT_EQ(edit(QStringLiteral("fmesf"))->text(), QStringLiteral("Febrer "));
 }
 
+TEST_F(PaginasEmpresaTest, ChoosingAMonthThatLacksTheDayEmptiesTheDayAndFocusesIt)
+{
+    TPBEditEx *dia = edit(QStringLiteral("fdiaf"));
+    teclear(dia, QStringLiteral("30"));
+    salir(dia);
+    EXPECT_EQ(dia->text(), QStringLiteral("30"));
+    dialogs.expect(QStringLiteral("FMeses"), [](QDialog &d) {
+        auto &m = static_cast<dialogs::TFMeses &>(d);
+        m.StringGrid1->setRow(2, false); // "Febrer "
+        m.aceptar->trigger();
+        return d.result();
+    });
+    boton(QStringLiteral("BitBtnMes2"))->click();
+    settle();
+    EXPECT_EQ(edit(QStringLiteral("fmesf"))->text(), QStringLiteral("Febrer "));
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(dia->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dia);
+}
+
 // ---- The company check ----
 
 struct CompruebaCaso {
