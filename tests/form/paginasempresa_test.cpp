@@ -75,10 +75,15 @@ QString campo(const QString &n, const QString &v) { return vvtest::campoPrueba(n
 
 QString anexo(int id, const QString &validada)
 {
-    return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5</campos><tablas/></datos_anexo></anexo>")
+    // Company 1 holds one shareholder with the whole capital.
+    const QString tablas = id != 1 ? QStringLiteral("<tablas/>")
+                                   : QStringLiteral("<tablas><tabla><id>GridCapital_par</id><filas><fila><columna>Soci</columna>"
+                                                    "<columna>5</columna><columna>1,00</columna><columna>100,00</columna>"
+                                                    "<columna/></fila><fila/></filas></tabla></tablas>");
+    return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5</campos>%6</datos_anexo></anexo>")
         .arg(QString::number(id), campo(QStringLiteral("fitxemnif"), QStringLiteral("B0000000%1").arg(id)),
              campo(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA %1").arg(id)),
-             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")));
+             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")), tablas);
 }
 
 const QString kMonths = QStringLiteral("Codi\tMes\r\n01\tGener\r\n02\tFebrer\r\n03\tMarç\r\n99\tFi\r\n");
@@ -489,6 +494,7 @@ TEST_P(ComprobacionEmpresa, ReportsIntoTheErrorList)
 {
     const CompruebaCaso &c = GetParam();
     GridData &capital = *paginas().registry().gridData(QStringLiteral("GridCapital_par"));
+    capital.setRowCells(1, {}); // company 1's shareholder
     for (int i = 0; i < c.shares.size(); ++i) {
         if (i > 0)
             capital.setRowCount(capital.RowCount() + 1);
@@ -514,6 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaginasEmpresaTest, ValidatingTheCompanyReportsTheCompanyCheckInTheFormsList)
 {
+    paginas().registry().gridData(QStringLiteral("GridCapital_par"))->setRowCells(1, {});
     edit(QStringLiteral("ea5"))->setText(QStringLiteral("0,00"));
     form->registry().action(QStringLiteral("Validar"))->trigger();
     EXPECT_TRUE(host.errores.contains({kCapitalBuit, QStringLiteral("GridCapital_par")}));
@@ -524,6 +531,8 @@ TEST_F(PaginasEmpresaTest, ValidatingTheCompanyReportsTheCompanyCheckInTheFormsL
 TEST_F(PaginasEmpresaTest, SumaCapitalAddsTheSharesAndGivesZeroUnlessPositive)
 {
     GridData &capital = *paginas().registry().gridData(QStringLiteral("GridCapital_par"));
+    EXPECT_EQ(paginas().SumaCapital(), 100.0);
+    capital.setRowCells(1, {});
     EXPECT_EQ(paginas().SumaCapital(), 0.0);
     capital.setRowCount(3);
     capital.setCell(3, 1, QStringLiteral("12,5"));
@@ -537,7 +546,10 @@ TEST_F(PaginasEmpresaTest, SumaCapitalAddsTheSharesAndGivesZeroUnlessPositive)
 
 TEST_F(PaginasEmpresaTest, TheMarkerTogglesValidatAndWithdrawsTheValidationUnlessLoading)
 {
-    lista().click(2); // the validated company: loading it changes nothing
+    // The validated company: loading it (company 1's shareholder emptied first) changes nothing.
+    ASSERT_FALSE(paginas().registry().gridData(QStringLiteral("GridCapital_par"))->cell(0, 1).isEmpty());
+    lista().click(2);
+    EXPECT_TRUE(paginas().registry().gridData(QStringLiteral("GridCapital_par"))->cell(0, 1).isEmpty());
     EXPECT_EQ(lista().cell(2, 2), QStringLiteral("validada"));
     EXPECT_EQ(edit(QStringLiteral("validada"))->text(), u("SÍ"));
     paginas().MarcarCambio();
