@@ -29,4 +29,13 @@ inline void escribirDocumentoPrueba(const QString &nombre, const QString &datos)
     vv::TCrypto().encryptToFile(xml, vv::identidad::ficheroSolicitud(nombre));
 }
 
+// A collaborative project's document whose `anexos` hold the given company records.
+inline void escribirDocumentoColaborativo(const QString &nombre, const QString &anexos)
+{
+    escribirDocumentoPrueba(nombre, QStringLiteral("<campos>%1</campos><tablas/><anexos>%2</anexos>")
+                                        .arg(campoPrueba(QStringLiteral("projtipus"),
+                                                         QString::fromUtf8("Col·laboratius Empresa + Desenvolupador")),
+                                             anexos));
+}
+
 } // namespace vvtest

@@ -68,9 +68,7 @@ protected:
             if (i == 2)
                 anexos += QStringLiteral("<anexo><id>pag1</id><datos_anexo><campos/><tablas/></datos_anexo></anexo>");
         }
-        const QString datos = QStringLiteral("<campos>%1</campos><tablas/><anexos>%2</anexos>")
-                                  .arg(campo(QStringLiteral("projtipus"), u("Col·laboratius Empresa + Desenvolupador")), anexos);
-        vvtest::escribirDocumentoPrueba(QStringLiteral("Doc"), datos);
+        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexos);
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
         form->setFormHost(&host);

@@ -106,10 +106,7 @@ public:
         for (const auto &[nombre, texto] : {std::pair{"mesos.bd", kMonths}, std::pair{"anys.bd", kYears}})
             TCrypto().encryptToFile(cp1252::encode(texto), carpeta.file(QStringLiteral("Llistats/") + QLatin1String(nombre)));
 
-        const QString datos = QStringLiteral("<campos>%1</campos><tablas/><anexos>%2%3</anexos>")
-                                  .arg(campo(QStringLiteral("projtipus"), u("Col·laboratius Empresa + Desenvolupador")),
-                                       anexo(1, u("NO")), anexo(2, u("SÍ")));
-        vvtest::escribirDocumentoPrueba(QStringLiteral("Doc"), datos);
+        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexo(1, u("NO")) + anexo(2, u("SÍ")));
 
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
