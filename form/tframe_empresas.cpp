@@ -63,8 +63,11 @@ void TFrame_empresas::setFormulario(TFPIC *form)
 void TFrame_empresas::MarcarCambio()
 {
     // Before the form's company part exists there is no company to mark.
-    if (m_form && (!m_form->partes().instalada<ParteEmpresas>() || m_form->partes().empresas().CargandoEmpresa()))
-        return;
+    if (m_form) {
+        const PartesFormulario &partes = m_form->partes();
+        if (!partes.instalada<ParteEmpresas>() || partes.empresas().CargandoEmpresa())
+            return;
+    }
     if (auto *validat = m_registry.get<TPBEditEx>(QStringLiteral("validat")))
         validat->setText(validat->text() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
 }
