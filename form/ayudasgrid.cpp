@@ -133,10 +133,8 @@ void EditarFilaDeclaracion(TFPIC &form, bool empresa, const QString &nombre)
 
 void MarcarCambioEmpresa(TFPIC &form)
 {
-    if (form.partes().empresas().CargandoEmpresa() || !form.Frame_empresas1())
-        return;
-    if (DataControl *v = DataControl::of(form.Frame_empresas1()->registry().widget(QStringLiteral("validat"))))
-        v->setFieldText(v->fieldText() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+    if (TFrame_empresas *paginas = form.Frame_empresas1())
+        paginas->MarcarCambio();
 }
 
 AyudasGridPIC::AyudasGridPIC(TFPIC &form) : QObject(&form), m_form(form)

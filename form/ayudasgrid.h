@@ -28,9 +28,8 @@ void EditarFilaDeclaracion(TFPIC &form, bool empresa, const QString &grid);
 // The total fields under a declaration grid (nothing for the capital grids).
 void RecalcularTotalesDeclaracion(TFPIC &form, bool empresa, const QString &grid);
 
-// A change of the shown company made by a control that is no edit: the hidden `validat` toggles
-// ("0" becomes "1", anything else "0"), and its change withdraws the company's validation;
-// nothing while a company is being loaded.
+// A change of the shown company made by a control that is no edit: the company pages' change
+// marker (TFrame_empresas::MarcarCambio).
 void MarcarCambioEmpresa(TFPIC &form);
 
 class AyudasGridPIC : public QObject {

@@ -39,11 +39,12 @@ void TFrame_empresas::setFormulario(TFPIC *form)
 {
     m_form = form;
     // Check boxes and grids carry no change notification of their own: every change of their
-    // state or contents is reported through the marker (a measure box or a grid row changed
-    // alone would otherwise be neither stored nor asked about).
+    // state or contents reaches the company change hook as an edit's does (a measure box or a
+    // grid row changed alone would otherwise be neither stored nor asked about). The marker
+    // below stays for the handlers that report a change themselves.
     for (QObject *o : m_registry.components()) {
         if (auto *caja = qobject_cast<TCheckBoxEx *>(o)) {
-            conectarProtegido(caja, &QCheckBox::toggled, this, [this] { MarcarCambio(); });
+            conectarProtegido(caja, &QCheckBox::toggled, this, [this, caja] { avisarCambio(caja); });
         } else if (auto *vista = qobject_cast<GridView *>(o)) {
             bool calculado = false;
             for (const char *n : kGridsCalculados)
@@ -51,23 +52,27 @@ void TFrame_empresas::setFormulario(TFPIC *form)
             GridData *grid = vista->grid();
             if (calculado || !grid)
                 continue;
-            conectarProtegido(grid, &GridData::shapeChanged, this, [this] { MarcarCambio(); });
-            conectarProtegido(grid, &GridData::cellsChanged, this, [this](int, int ultima) {
+            conectarProtegido(grid, &GridData::shapeChanged, this, [this, vista] { avisarCambio(vista); });
+            conectarProtegido(grid, &GridData::cellsChanged, this, [this, vista](int, int ultima) {
                 if (ultima >= 1) // titles are no data
-                    MarcarCambio();
+                    avisarCambio(vista);
             });
         }
     }
 }
 
+void TFrame_empresas::avisarCambio(QWidget *origen)
+{
+    // Before the form's company part exists there is no company to mark; the hook itself is
+    // silent while a company is being loaded.
+    if (m_form && m_form->partes().instalada<ParteEmpresas>())
+        m_form->partes().empresas().CambioEmpresa(origen);
+}
+
 void TFrame_empresas::MarcarCambio()
 {
-    // Before the form's company part exists there is no company to mark.
-    if (m_form) {
-        const PartesFormulario &partes = m_form->partes();
-        if (!partes.instalada<ParteEmpresas>() || partes.empresas().CargandoEmpresa())
-            return;
-    }
+    if (m_form && m_form->partes().empresas().CargandoEmpresa())
+        return;
     if (auto *validat = m_registry.get<TPBEditEx>(QStringLiteral("validat")))
         validat->setText(validat->text() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
 }

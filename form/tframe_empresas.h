@@ -24,12 +24,14 @@ public:
     // ---- The change marker, the capital total and the company check ----
 
     // The form these pages stand on: its company part tells while a company is being loaded.
-    // Also connects every check box and grid of the pages to the change marker.
+    // Also reports every change of a check box or grid of the pages to the form's company
+    // change hook, as the edits and memos report theirs.
     void setFormulario(TFPIC *form);
     TFPIC *formulario() const { return m_form; }
 
-    // Reports a change of a check box, a grid or the company type: the hidden `validat` toggles
-    // between "0" and "1", and its change notification marks the shown company changed. Silent
+    // The change marker of the handlers that report a change themselves (capital buttons,
+    // declarations, company type): the hidden `validat` toggles between "0" and "1" (any other
+    // text becomes "0"), and its change notification marks the shown company changed. Silent
     // while the form loads or clears a company.
     void MarcarCambio();
     // The participation total of `GridCapital_par` (column 3), 0 unless positive. A share that
@@ -40,6 +42,7 @@ public:
     bool ValidarObligatorios(DocumentHost *errores, const QString &documento) override;
 
 private:
+    void avisarCambio(QWidget *origen);
     QTabWidget *m_pages = nullptr;
     TFPIC *m_form = nullptr;
 };
