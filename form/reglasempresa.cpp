@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "core/widgets/camposedicion.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
@@ -508,7 +509,7 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
         encadenarClick(caja(n(b)), [p](QWidget *w) { p->fsol39Click(qobject_cast<TCheckBoxEx *>(w)); });
 
     if (QWidget *memo = r.widget(QStringLiteral("faltres_mesures"))) {
-        comprobacion::limitarLineas(memo, 2);
+        limitarLineasMemo(qobject_cast<TMemoEx *>(memo), 2);
         comprobacion::alCambiar(memo, [p](QWidget *) { p->faltresmesuresChange(); });
     }
     if (auto *tipo = r.get<TComboBoxExt>(QStringLiteral("fitxempsoltip")))
