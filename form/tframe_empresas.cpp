@@ -30,8 +30,11 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-// Grids whose contents the budget computes: what it writes there is no edit of the company.
-const char *const kGridsCalculados[] = {"gridResActPar"};
+// Grids that report their own changes: the budget computes the first (what it writes there is
+// no edit of the company); the actions of the capital and declaration grids mark a change only
+// when their row count or rows really changed.
+const char *const kGridsCalculados[] = {"gridResActPar", "GridCapital_par", "mem2_7", "mem2_8", "mem2_9",
+                                        "mem2_7_1"};
 
 } // namespace
 

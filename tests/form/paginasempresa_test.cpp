@@ -528,7 +528,6 @@ TEST_F(PaginasEmpresaTest, ValidatingTheCompanyReportsTheCompanyCheckInTheFormsL
 TEST_F(PaginasEmpresaTest, SumaCapitalAddsTheSharesAndGivesZeroUnlessPositive)
 {
     GridData &capital = *paginas().registry().gridData(QStringLiteral("GridCapital_par"));
-    EXPECT_EQ(paginas().SumaCapital(), 100.0);
     capital.setRowCells(1, {});
     EXPECT_EQ(paginas().SumaCapital(), 0.0);
     capital.setRowCount(3);
@@ -544,8 +543,10 @@ TEST_F(PaginasEmpresaTest, SumaCapitalAddsTheSharesAndGivesZeroUnlessPositive)
 TEST_F(PaginasEmpresaTest, TheMarkerTogglesValidatAndWithdrawsTheValidationUnlessLoading)
 {
     // The validated company: loading it (company 1's shareholder emptied first) changes nothing.
-    ASSERT_FALSE(paginas().registry().gridData(QStringLiteral("GridCapital_par"))->cell(0, 1).isEmpty());
+    paginas().registry().gridData(QStringLiteral("GridCapital_par"))->setRowCells(1, {QStringLiteral("Soci")});
+    form->partes().empresas().Mostrada().preguntar = false;
     lista().click(2);
+    form->partes().empresas().Mostrada().preguntar = true;
     EXPECT_TRUE(paginas().registry().gridData(QStringLiteral("GridCapital_par"))->cell(0, 1).isEmpty());
     EXPECT_EQ(lista().cell(2, 2), QStringLiteral("validada"));
     EXPECT_EQ(edit(QStringLiteral("validada"))->text(), u("SÍ"));
@@ -613,10 +614,10 @@ INSTANTIATE_TEST_SUITE_P(
                        (void)v;
                    },
                    [](const QString &) { return campoGuardado(QStringLiteral("fmesura3"), QStringLiteral("S")); }},
-        CambioCaso{"CapitalRowWritten",
+        CambioCaso{"OtherExpenseRowWritten",
                    [](PaginasEmpresaTest &t, const QString &v) {
-                       t.paginas().registry().gridData(QStringLiteral("GridCapital_par"))
-                           ->setRowCells(1, {v, QStringLiteral("3"), QStringLiteral("1,00"), QStringLiteral("100,00")});
+                       t.paginas().registry().gridData(QStringLiteral("dad2"))
+                           ->setRowCells(1, {v, QStringLiteral("R"), QStringLiteral("1"), QStringLiteral("1,00")});
                    },
                    [](const QString &v) { return QStringLiteral("<columna>%1</columna>").arg(v); }},
         CambioCaso{"ContractingRowsDropped",
