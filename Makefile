@@ -4,7 +4,7 @@ TYPE  ?= RelWithDebInfo
 JOBS  ?= $(shell nproc)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench sanitize clean
 
 deps:
 	./scripts/install-deps.sh
@@ -24,8 +24,20 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The whole suite again, built apart with the sanitizers and the standard library's assertions.
+# Only leaks inside Qt's and fontconfig's own code are suppressed (.ci/lsan.supp).
+SANBUILD ?= build-sanitize
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0
+
+sanitize: deps
+	cmake -S . -B $(SANBUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DVV_SANITIZE=ON $(LAUNCHER)
+	cmake --build $(SANBUILD) -j $(JOBS)
+	cd $(SANBUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANBUILD)

@@ -2,6 +2,7 @@
 
 #include "annex/pdf/libpdf.h"
 #include "annex/tforms.h"
+#include "core/atomicfile.h"
 #include "core/cp1252.h"
 #include "core/fileutil.h"
 #include "core/memoria.h"
@@ -54,11 +55,10 @@ private:
     QStringList m_ficheros;
 };
 
+// The work files hold the document's data in plain: readable by their owner only.
 void escribir(const QString &ruta, const QByteArray &bytes)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw VvError(QStringLiteral("Cannot create file \"%1\". %2").arg(ruta, f.errorString()));
+    writeOwnerOnlyFile(ruta, bytes);
 }
 
 std::optional<XmlDocument> CargarComApp(const QString &ruta)
@@ -87,14 +87,14 @@ void ejecutar(const QString &java, const QStringList &argumentos, const QString 
 // Whether a file can be created in the folder (tried, as permission bits do not tell it all).
 bool carpetaAdmiteEscritura(const QString &carpeta)
 {
-    QTemporaryFile prueba(carpeta + QStringLiteral("/.vv_XXXXXX"));
+    QTemporaryFile prueba(temporaryNameTemplate(carpeta + QStringLiteral("/prueba")));
     return prueba.open();
 }
 
 // Work files a base name leaves in the work folder.
-QRegularExpression trabajoDe(const QString &base)
+QRegularExpression trabajoDe(const QString &base, bool patron = false)
 {
-    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(base)
+    return QRegularExpression(QLatin1Char('^') + (patron ? base : QRegularExpression::escape(base))
                               + QStringLiteral("(temp[0-9]+\\.(xml|pdf)|tempTotal\\.pdf|comunicacion\\.xml)(\\.part)?$"));
 }
 
@@ -175,6 +175,20 @@ void ReemplazarEnFichero(const QString &origen, const QString &destino, const QS
     for (QByteArray &l : lineas)
         salida += l.replace(m, v) + "\r\n";
     escribir(destino, salida);
+}
+
+void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpetaPdf)
+{
+    const QString J = sinSeparadorFinal(carpetaJava);
+    const QString temporales = J + QStringLiteral("/temporals/");
+    const QRegularExpression trabajo = trabajoDe(QStringLiteral(".*"), true);
+    for (const QString &f : QDir(temporales).entryList(QDir::Files | QDir::Hidden))
+        if (trabajo.match(f).hasMatch())
+            QFile::remove(temporales + f);
+    for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+        QFile::remove(J + QLatin1Char('/') + QLatin1String(t));
+    for (const QString &f : QDir(carpetaPdf).entryList({QStringLiteral("*.pdf.part")}, QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(carpetaPdf).filePath(f));
 }
 
 QString textoSinAcceso(const QString &salida)

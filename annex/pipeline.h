@@ -49,6 +49,11 @@ std::optional<XmlDocument> LeerComApp(const QByteArray &texto);
 // there is no answer at all).
 std::optional<QString> ResultadoComApp(const std::optional<XmlDocument> &respuesta);
 
+// Removes what a killed PDF run left: the converter's work files in "<java>/temporals", the
+// page templates' copies in "<java>", and unfinished outputs ("*.pdf.part") in the PDF folder.
+// Only those names are touched.
+void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpetaPdf);
+
 // The text shown when the output file cannot be written.
 QString textoSinAcceso(const QString &salida);
 

@@ -1,5 +1,7 @@
 #include "annex/comandos.h"
 #include "annex/comprobadorpdf.h"
+#include "annex/pipeline.h"
+#include "core/programfolder.h"
 #include "core/widgets/messageboxprompter.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfpobl.h"
@@ -48,6 +50,9 @@ int main(int argc, char **argv)
     vv::form::instalarPartesFormulario();
     // The attached project report's second opinion: the in-house PDF library.
     vv::annex::instalarComprobadorPDF();
+    // What a killed PDF run left behind goes before anything else runs.
+    vv::annex::LimpiarTrabajoInterrumpido(vv::programPath(QStringLiteral("java")),
+                                          vv::programPath(QStringLiteral("PDF")));
     // The draft and the final annex.
     vv::annex::instalarAnexo();
     ExportacionAplicacion exportacion;

@@ -20,6 +20,10 @@ endfunction()
 # vv_tests(NAME DIR DEPS ...): one test executable of every .cpp in DIR, run through CTest.
 function(vv_tests name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  # The sanitized build of CI runs the suites of the libraries without widgets only.
+  if(VV_SANITIZE AND NOT name IN_LIST VV_SANITIZE_TESTS)
+    return()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT srcs)
     return()

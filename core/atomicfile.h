@@ -14,6 +14,14 @@ void writeFileAtomically(const QString &path, const QByteArray &data);
 // atomically). Throws as writeFileAtomically.
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data);
 
+// The temporary names of this program: "<folder>/.vvtmp-<name>-XXXXXX". Nothing else uses them,
+// so what a killed run leaves can be told apart from the user's files.
+QString temporaryNameTemplate(const QString &path);
+bool isOwnTemporaryName(const QString &fileName);
+// Removes the temporaries a killed run left in `folder` and its sub-folders (only our own
+// names; symbolic links are not followed).
+void removeStaleTemporaries(const QString &folder);
+
 // Reads a whole file. Throws VvError "Cannot open file "<path>". <reason>".
 QByteArray readWholeFile(const QString &path);
 

@@ -6,6 +6,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace vv {
 namespace {
 
@@ -60,6 +64,14 @@ int QProcessRunner::run(const ProcessRequest &request)
             env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(env);
     }
+    // A tool never outlives the program: if the program is killed, so is the tool, which could
+    // otherwise go on writing into the work folder that the next start cleans.
+    const pid_t padre = ::getpid();
+    process.setChildProcessModifier([padre] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != padre)
+            ::_exit(127);
+    });
     // The tools answer through files; their console output is passed through, not read.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QIODevice::WriteOnly);

@@ -2,6 +2,9 @@
 
 #include "core/ini.h"
 
+#include "core/atomicfile.h"
+#include "core/programfolder.h"
+
 #include "core/codelists.h"
 #include "core/prompter.h"
 #include "core/tcrypto.h"
@@ -82,6 +85,8 @@ int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute 
         return kSalidaFraseClave;
     // A plain settings copy left by an interrupted run holds the proxy password: remove it.
     removeStalePlainSettings();
+    // So are the temporaries of saves that a killed run never finished.
+    removeStaleTemporaries(programFolder());
     if (!cargarListadosInicio())
         return kSalidaListados;
 

@@ -1,4 +1,5 @@
 #include "annex/comandos.h"
+#include "annex/entornoanexo.h"
 #include "annex/construir.h"
 #include "core/atomicfile.h"
 #include "core/fileutil.h"
@@ -33,94 +34,24 @@ using namespace vv::annex;
 
 namespace {
 
-const QString kCodigo = QStringLiteral("123456789012345");
-
-class ExportacionFija : public ExportacionDades {
-public:
-    QByteArray GenerarXML(form::TFPIC &) override
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dades><projecte>R&amp;D</projecte></dades>";
-    }
-};
-
-class AbridorFalso : public AbridorPdf {
-public:
-    QStringList abiertos;
-    void abrir(const QString &lector, const QString &pdf) override { abiertos << lector + "|" + pdf; }
-};
-
-class FormHostPrueba : public form::FormHost {
-public:
-    bool habilitada = true;
-    void LimpiarErrores() override {}
-    bool HayErrores() const override { return false; }
-    void AcoplarErrores() override {}
-    void OcultarErrores() override {}
-    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
-};
-
-// Two stored companies with every field and table of the company pages.
-QString anexosDosEmpresas()
-{
-    QString x = "<anexos>";
-    for (const char *id : {"1", "2"}) {
-        x += QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>").arg(id);
-        QString tablas;
-        for (const vv::PageDesc &p : form::companyPages().pages)
-            for (const vv::ControlDesc &d : p.controls) {
-                if (d.isDataControl()) {
-                    const QString v = d.kind == vv::Kind::Check ? "S" : d.name == "fitxempsoltip" ? "1"
-                                    : d.name == "fitxempnom" ? QStringLiteral("EMPRESA %1 S.L.").arg(id) : "x";
-                    x += "<campo><nombre>" + d.name + "</nombre><valor>" + v + "</valor></campo>";
-                } else if (d.kind == vv::Kind::Grid) {
-                    tablas += "<tabla><id>" + d.name + "</id><filas>";
-                    for (int f = 0; f < 2; ++f) {
-                        tablas += "<fila>";
-                        for (size_t c = 0; c <= d.columns.size(); ++c)
-                            tablas += "<columna>1</columna>";
-                        tablas += "</fila>";
-                    }
-                    tablas += "</filas></tabla>";
-                }
-            }
-        x += "</campos><tablas>" + tablas + "</tablas></datos_anexo></anexo>";
-    }
-    return x + "</anexos>";
-}
+using namespace vvtest;
 
 class Comandos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(carpeta.path() + "/Plantillas");
-        for (const QString &p : plantillas())
-            QFile::copy(QStringLiteral(VV_BUILD_DIR "/app/Plantillas/") + p + ".bd", carpeta.path() + "/Plantillas/" + p + ".bd");
-        QDir().mkpath(carpeta.path() + "/java/temporals");
-        QDir().mkpath(carpeta.path() + "/PDF");
-        QDir().mkpath(carpeta.path() + "/Llistats");
-        for (const QFileInfo &fi : QDir(QStringLiteral(VV_BUILD_DIR "/app/java")).entryInfoList(QDir::Files))
-            QFile::copy(fi.canonicalFilePath(), carpeta.path() + "/java/" + fi.fileName());
+        prepararCarpetaAnexo(carpeta.path());
         setExportacionDades(&exportacion);
         setAbridorPdf(&abridor);
-
-        QDir().mkpath(identidad::carpetaSolicitud("Prova"));
-        const QByteArray doc = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
-            "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
-            "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos>%2</datos></solicitud>").arg(kCodigo, anexosDosEmpresas()).toUtf8();
-        TCrypto().encryptToFile(doc, identidad::ficheroSolicitud("Prova"));
-        form = std::make_unique<form::TFPIC>();
-        vvtest::instalarPartesInertes(*form);
-        form->setFormHost(&host);
-        form->AbrirSolicitud("Prova");
-        vvtest::completarSolicitud(*form);
-        DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
+        form = abrirProva(host);
     }
     void TearDown() override
     {
         form.reset();
         setExportacionDades(nullptr);
         setAbridorPdf(nullptr);
+        // Whatever happened, the document's data lies on disk only in the specified outputs.
+        EXPECT_EQ(vvtest::marcasEnClaro({carpeta.path(), temporal.path()}, {kNifMarca, kMemoriaMarca}), QStringList());
     }
     QString pdf(const QString &n) const { return carpeta.path() + "/PDF/" + n; }
     QStringList restos() const
@@ -133,6 +64,7 @@ protected:
     }
     QString error(const QString &t) const { return "Formulari No Generat\rS'ha produït el següent error: " + t; }
 
+    vvtest::TempTemporaryFolder temporal;
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompter;
     ExportacionFija exportacion;

@@ -33,6 +33,17 @@ public:
     void ValidarSolicitud() override {}
 };
 
+// The form's host that only records whether the main window was left enabled.
+class FormHostPrueba : public vv::form::FormHost {
+public:
+    bool habilitada = true;
+    void LimpiarErrores() override {}
+    bool HayErrores() const override { return false; }
+    void AcoplarErrores() override {}
+    void OcultarErrores() override {}
+    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
+};
+
 // Installs the inert parts on the form; install a test's own parts afterwards.
 inline void instalarPartesInertes(vv::form::TFPIC &form)
 {

@@ -2,13 +2,66 @@
 
 #include "core/programfolder.h"
 
+#include "core/cp1252.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
 
 namespace vvtest {
+
+TempTemporaryFolder::TempTemporaryFolder()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    had_ = qEnvironmentVariableIsSet("TMPDIR");
+    previous_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+}
+
+TempTemporaryFolder::~TempTemporaryFolder()
+{
+    if (had_)
+        qputenv("TMPDIR", previous_);
+    else
+        qunsetenv("TMPDIR");
+}
+
+QStringList marcasEnClaro(const QStringList &carpetas, const QStringList &marcas)
+{
+    const QString programa = QDir::cleanPath(vv::programFolder());
+    QList<QPair<QString, QList<QByteArray>>> formas;
+    for (const QString &m : marcas) {
+        QByteArray utf16(reinterpret_cast<const char *>(m.utf16()), m.size() * 2);
+        formas.append({m, {vv::cp1252::encode(m), m.toUtf8(), utf16}});
+    }
+    QStringList out;
+    for (const QString &carpeta : carpetas) {
+        QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString ruta = QDir::cleanPath(it.filePath());
+            if (ruta == programa + QStringLiteral("/xml_envio.xml")) {
+                if (it.fileInfo().permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+                    out << ruta + QStringLiteral(": readable by others");
+                continue;
+            }
+            if (ruta.startsWith(programa + QStringLiteral("/PDF/")) && ruta.endsWith(QStringLiteral(".pdf")))
+                continue;
+            QFile f(ruta);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            for (const auto &[marca, bs] : formas)
+                if (std::any_of(bs.begin(), bs.end(), [&](const QByteArray &b) { return bytes.contains(b); }))
+                    out << ruta + QStringLiteral(": ") + marca;
+        }
+    }
+    return out;
+}
 
 std::string nombreCaso(size_t indice, const QString &texto)
 {

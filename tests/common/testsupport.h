@@ -26,6 +26,26 @@ private:
     QTemporaryDir dir_;
 };
 
+// A fresh, empty temporary folder (TMPDIR) for the lifetime of the object, so that a test can
+// look at everything the program left there.
+class TempTemporaryFolder {
+public:
+    TempTemporaryFolder();
+    ~TempTemporaryFolder();
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+    bool had_ = false;
+};
+
+// Where one of `marcas` lies in the clear (as Windows-1252, UTF-8 or UTF-16 bytes) in a file
+// under `carpetas`, as "<file>: <marca>". The specified plain outputs are left out: PDFs in the
+// program folder's "PDF/" and its "xml_envio.xml"; the latter is reported when others than its
+// owner may read it.
+QStringList marcasEnClaro(const QStringList &carpetas, const QStringList &marcas);
+
 // Source of test data files (tests/data/...).
 QString dataPath(const QString &relative);
 

@@ -20,22 +20,30 @@ TEST(AtomicFileTest, ReplacesTheContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"a.bd"});
 }
 
-TEST(AtomicFileTest, AFailedSaveLeavesThePreviousFile)
+TEST(AtomicFileTest, AFailedSaveLeavesWhatWasThereAndNoTemporary)
 {
-    // A name at the length limit leaves no room for the temporary name, so the save fails
-    // before it touches the file (this holds for every user, root included).
+    // The last step cannot replace a folder that holds something: the save fails there.
     vvtest::TempProgramFolder folder;
-    const QString name = QString(250, QLatin1Char('d')) + ".qvd";
-    folder.write(name, "old");
-    const QString path = folder.file(name);
+    folder.write("a.qvd/inside", "old");
+    const QString path = folder.file("a.qvd");
     try {
         vv::writeFileAtomically(path, "new");
         ADD_FAILURE() << "no error";
     } catch (const VvError &e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(path)));
     }
-    EXPECT_EQ(folder.read(name), QByteArray("old"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(folder.read("a.qvd/inside"), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(AtomicFileTest, ANameAtTheLengthLimitCanBeSaved)
+{
+    vvtest::TempProgramFolder folder;
+    const QString name = QString(125, QChar(u'\u00e7')) + ".qvd"; // 254 bytes in UTF-8
+    folder.write(name, "old");
+    vv::writeFileAtomically(folder.file(name), "new");
+    EXPECT_EQ(folder.read(name), QByteArray("new"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(AtomicFileTest, AMissingFolderIsAClearError)
@@ -52,6 +60,33 @@ TEST(AtomicFileTest, OwnerOnlyFilesAreNotReadableByOthers)
     const auto perms = QFileInfo(folder.file("conf.xml")).permissions();
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+}
+
+TEST(AtomicFileTest, AReplacedFileKeepsItsModeAndAnOwnerOnlyFileIsMendedToIt)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write("doc.qvd", "old");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                    | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(folder.file("doc.qvd"), mode));
+    vv::writeFileAtomically(folder.file("doc.qvd"), "new");
+    EXPECT_EQ(QFileInfo(folder.file("doc.qvd")).permissions(), mode);
+
+    // An interface file found readable by others becomes the owner's alone when rewritten.
+    folder.write("xml_envio.xml", "old");
+    ASSERT_TRUE(QFile::setPermissions(folder.file("xml_envio.xml"), mode | QFileDevice::ReadOther));
+    vv::writeOwnerOnlyFile(folder.file("xml_envio.xml"), "<dades/>");
+    EXPECT_EQ(QFileInfo(folder.file("xml_envio.xml")).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST(AtomicFileTest, OnlyOurOwnTemporaryNamesCountAsLeftovers)
+{
+    EXPECT_TRUE(vv::isOwnTemporaryName(".vvtmp-conf.bd-a1B2c3"));
+    EXPECT_TRUE(vv::isOwnTemporaryName(QString::fromUtf8(".vvtmp-Sol·licitud.qvd-ZZZZZZ")));
+    for (const char *n : {"conf.bd", ".vvtmp-", ".vvtmp-conf.bd", ".vvtmp-conf.bd-abc", "x.vvtmp-a-abcdef",
+                          "conf.bd.a1B2c3", ".vvtmp-a-abc-de"})
+        EXPECT_FALSE(vv::isOwnTemporaryName(QString::fromUtf8(n))) << n;
 }
 
 TEST(AtomicFileTest, TheRemoverDeletesOnScopeExitUnlessReleased)

@@ -74,8 +74,17 @@ struct Cabecera {
     QString codigo;
 };
 
+// Texts every stored document carries, which must never lie on disk in the clear.
+inline const QString kNifMarca = QStringLiteral("B1122334N");
+inline const QString kMemoriaMarca = QString::fromUtf8("Línia secreta de la memòria 8802");
+
 class DocumentosTest : public ::testing::Test {
 protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(marcasEnClaro({home.path(), temporal.path()}, {kNifMarca, kMemoriaMarca}), QStringList());
+    }
+    TempTemporaryFolder temporal;
     TempProgramFolder home;
     FakePrompter prompts;
     FakeDialogs dialogs;
@@ -105,6 +114,11 @@ protected:
         const auto campo = raiz.Get_Datos().Get_Campos().Add();
         campo.Set_Nombre(QStringLiteral("marca"));
         campo.Set_Valor(marca);
+        for (const auto &[n, v] : {std::pair{"solnif", kNifMarca}, std::pair{"dadgmem", kMemoriaMarca}}) {
+            const auto c = raiz.Get_Datos().Get_Campos().Add();
+            c.Set_Nombre(QLatin1String(n));
+            c.Set_Valor(v);
+        }
         vv::FicheroDatos::updateHash(raiz);
         QDir().mkpath(QFileInfo(path).absolutePath());
         vv::FicheroDatos::saveEncryptedDocument(doc, path);

@@ -33,16 +33,6 @@ public:
     void ActualizarAcciones() override {}
 };
 
-class FormHostPrueba : public form::FormHost {
-public:
-    bool habilitada = true;
-    void LimpiarErrores() override {}
-    bool HayErrores() const override { return false; }
-    void AcoplarErrores() override {}
-    void OcultarErrores() override {}
-    void SetPrincipalHabilitada(bool h) override { habilitada = h; }
-};
-
 // The application form with its final annex replaced by a counter.
 class FormPrueba : public form::TFPIC {
 public:
@@ -99,12 +89,19 @@ public:
     std::function<void()> alConstruir;
 };
 
+// Texts that must never lie on disk in the clear, outside the specified plain outputs.
+inline const QString kClaveProxyMarca = QStringLiteral("ClauProxy-7731-secreta");
+inline const QString kNifMarca = QStringLiteral("1234567Z");
+inline const QString kMemoriaMarca = QString::fromUtf8("Línia secreta de la memòria 5519");
+inline QStringList marcas() { return {kClaveProxyMarca, kNifMarca, kMemoriaMarca}; }
+
 struct Ajustes {
     QString servidor = QStringLiteral("127.0.0.1");
     QString puerto;
     QString modo = QStringLiteral("True");
     QString activo = QStringLiteral("no");
-    QString proxy, pport, user, pwd;
+    QString proxy, pport, user;
+    QString pwd = kClaveProxyMarca; // kept even when no proxy is used
 };
 
 inline void escribirAjustes(const Ajustes &a)
@@ -132,10 +129,11 @@ inline void guardarDocumento()
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("1.0"));
     fd::TXMLSolicitudType sol = fd::GetSolicitud(doc);
     fd::TXMLCamposType campos = sol.Get_Datos().Get_Campos();
-    for (const auto &[n, v] : {std::pair{"solemp", "EMPRESA SA"}, std::pair{"solnif", "1234567Z"}}) {
+    for (const auto &[n, v] : {std::pair{"solemp", "EMPRESA SA"}, std::pair{"solnif", "1234567Z"},
+                             std::pair{"dadgmem", "Línia secreta de la memòria 5519"}}) {
         fd::TXMLCampoType c = campos.Add();
         c.Set_Nombre(QLatin1String(n));
-        c.Set_Valor(QLatin1String(v));
+        c.Set_Valor(QString::fromUtf8(v));
     }
     fd::updateHash(sol);
     fd::saveEncryptedDocument(doc, fichero());

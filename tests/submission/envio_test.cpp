@@ -57,7 +57,12 @@ protected:
         anterior = instalarFuenteEnvio(&fuente);
         setUltimoErrorEnvio(QStringLiteral("un error antic"));
     }
-    void TearDown() override { instalarFuenteEnvio(anterior); }
+    void TearDown() override
+    {
+        instalarFuenteEnvio(anterior);
+        // Whatever happened, nothing of the document or the settings lies on disk in the clear.
+        EXPECT_EQ(marcasEnClaro({carpeta.path(), temporal.path()}, marcas()), QStringList());
+    }
 
     // The connection dialog runs for real.
     void esperarConexion(int veces = 1)
@@ -109,6 +114,7 @@ protected:
         EXPECT_TRUE(solemp->isEnabled());
     }
 
+    TempTemporaryFolder temporal;
     TempProgramFolder carpeta;
     GanchosRed ganchos{1500};
     FakeDialogs dialogos;

@@ -33,7 +33,12 @@ protected:
         principal.agregar(form);
         anterior = instalarFuenteEnvio(&fuente);
     }
-    void TearDown() override { instalarFuenteEnvio(anterior); }
+    void TearDown() override
+    {
+        instalarFuenteEnvio(anterior);
+        // Whatever happened, nothing of the document or the settings lies on disk in the clear.
+        EXPECT_EQ(marcasEnClaro({carpeta.path(), temporal.path()}, marcas()), QStringList());
+    }
     void confirmar(bool acepta)
     {
         dialogos.expect(QStringLiteral("TFConfirmacion"), [acepta](QDialog &d) {
@@ -48,6 +53,7 @@ protected:
             dialogos.expect(QStringLiteral("TFSocket"), [](QDialog &d) { return d.exec(); });
     }
 
+    TempTemporaryFolder temporal;
     TempProgramFolder carpeta;
     GanchosRed ganchos{1500};
     FakeDialogs dialogos;

@@ -1,0 +1,146 @@
+// Saves killed (SIGKILL) at random moments: the file always decrypts to the old or the new
+// version, the documents panel never lists a temporary, and the next start removes what the
+// killed saves left.
+#include "shell/documentos_fixture.h"
+
+#include "core/atomicfile.h"
+#include "core/ini.h"
+#include "kill/versiones.h"
+#include "shell/tupanel.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include <csignal>
+#include <random>
+#include <thread>
+
+namespace {
+
+const int kMuertes = 100;
+
+QStringList temporales(const QString &carpeta)
+{
+    QStringList out;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (vv::isOwnTemporaryName(it.fileName()))
+            out << it.filePath();
+    }
+    return out;
+}
+
+class MuerteTest : public vvtest::DocumentosTest {
+protected:
+    // Starts the save loop on `ruta`, kills it after a random pause, and returns once it is gone.
+    void matarDurante(const QStringList &argumentos, std::chrono::microseconds pausa)
+    {
+        QProcess bucle;
+        bucle.start(QStringLiteral(VV_BUILD_DIR "/bin/guardar_bucle"), argumentos);
+        ASSERT_TRUE(bucle.waitForStarted(10000));
+        QByteArray salida;
+        while (!salida.contains("listo\n")) {
+            ASSERT_TRUE(bucle.waitForReadyRead(30000)) << "the save loop did not start";
+            salida += bucle.readAllStandardOutput();
+        }
+        std::this_thread::sleep_for(pausa);
+        ASSERT_EQ(bucle.state(), QProcess::Running) << "the save loop ended: " << bucle.readAllStandardError().toStdString();
+        ::kill(pid_t(bucle.processId()), SIGKILL);
+        ASSERT_TRUE(bucle.waitForFinished(10000));
+    }
+
+    // How long `f` takes here (the median of three runs), so that the pauses before a kill fall
+    // before, inside and between saves whatever the machine's speed and load.
+    static std::chrono::microseconds duracion(const std::function<void()> &f)
+    {
+        std::vector<qint64> t;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer reloj;
+            reloj.start();
+            f();
+            t.push_back(reloj.nsecsElapsed() / 1000);
+        }
+        std::sort(t.begin(), t.end());
+        return std::chrono::microseconds(t[1]);
+    }
+
+    std::mt19937 azar{std::random_device{}()};
+    QTemporaryDir fuera; // the plain versions, outside the program folder
+};
+
+TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemporary)
+{
+    const vv::XmlDocument documentos[2] = {vvtest::documentoGrande(0), vvtest::documentoGrande(1)};
+    const QByteArray versiones[2] = {documentos[0].toBytes(), documentos[1].toBytes()};
+    ASSERT_GT(versiones[0].size(), 2'000'000);
+    const QStringList argumentos{"documento", fichero(QStringLiteral("gran")), fuera.filePath("a.xml"), fuera.filePath("b.xml")};
+    write(argumentos[2], versiones[0]);
+    write(argumentos[3], versiones[1]);
+    QDir().mkpath(docs());
+    const auto guardar = duracion([&] { vv::FicheroDatos::saveEncryptedDocument(documentos[0], argumentos[1]); });
+    vv::shell::TUPanel panel(&ventanas);
+
+    std::uniform_int_distribution<qint64> pausa(0, 3 * guardar.count());
+    int vistas[2] = {0, 0};
+    int conTemporal = 0;
+    for (int i = 0; i < kMuertes; ++i) {
+        ASSERT_NO_FATAL_FAILURE(matarDurante(argumentos, std::chrono::microseconds(pausa(azar))));
+        const QByteArray ahora = vv::TCrypto().decryptFile(fichero(QStringLiteral("gran")));
+        ASSERT_TRUE(ahora == versiones[0] || ahora == versiones[1]) << "kill " << i << ": a damaged document";
+        ++vistas[ahora == versiones[1]];
+        conTemporal += !temporales(docs()).isEmpty();
+        panel.RefrescarLista();
+        ASSERT_EQ(panel.nombres(), QStringList{QStringLiteral("gran")}) << "kill " << i;
+    }
+    // Both versions were seen: the loop did save between kills.
+    EXPECT_GT(vistas[0], 0);
+    EXPECT_GT(vistas[1], 0);
+    RecordProperty("kills_with_a_temporary_left", conTemporal);
+
+    // What the start-up removes: our own temporaries, nothing else.
+    write(QDir(docs()).filePath(QStringLiteral("gran.qvd.part")), "user's file");
+    write(QDir(docs()).filePath(QStringLiteral(".vvtmp-notes")), "user's file");
+    vv::removeStaleTemporaries(home.path());
+    EXPECT_EQ(temporales(home.path()), QStringList());
+    EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral("gran.qvd.part"))), QByteArray("user's file"));
+    EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral(".vvtmp-notes"))), QByteArray("user's file"));
+}
+
+TEST_F(MuerteTest, AKilledSettingsChangeLeavesTheOldOrTheNewSettings)
+{
+    const QString conf = home.file(QStringLiteral("conf.bd"));
+    QByteArray versiones[2];
+    for (int v : {0, 1}) {
+        vv::XmlDocument doc = vv::XmlDocument::parse(vvtest::ajustesBase());
+        vv::GetIni(doc).Get_Proxy().Set_Pwd(vvtest::claveProxy(v));
+        versiones[v] = doc.toBytes();
+    }
+    vv::TCrypto().encryptToFile(versiones[0], conf);
+    const auto cambiar = duracion([&] {
+        vv::changeSettings([](vv::TXMLIniType ini) { ini.Get_Proxy().Set_Pwd(vvtest::claveProxy(0)); }, conf);
+    });
+
+    std::uniform_int_distribution<qint64> pausa(0, 3 * cambiar.count());
+    int vistas[2] = {0, 0};
+    for (int i = 0; i < kMuertes; ++i) {
+        ASSERT_NO_FATAL_FAILURE(matarDurante({"ajustes", conf}, std::chrono::microseconds(pausa(azar))));
+        const QByteArray ahora = vv::TCrypto().decryptFile(conf);
+        ASSERT_TRUE(ahora == versiones[0] || ahora == versiones[1]) << "kill " << i << ": damaged settings";
+        ++vistas[ahora == versiones[1]];
+        ASSERT_FALSE(QFile::exists(home.file(QStringLiteral("conf.xml")))) << "a plain copy of the settings";
+    }
+    EXPECT_GT(vistas[0], 0);
+    EXPECT_GT(vistas[1], 0);
+    EXPECT_EQ(vvtest::marcasEnClaro({home.path()}, {vvtest::claveProxy(0), vvtest::claveProxy(1)}), QStringList());
+    vv::removeStaleTemporaries(home.path());
+    EXPECT_EQ(temporales(home.path()), QStringList());
+}
+
+} // namespace
