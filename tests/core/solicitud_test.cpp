@@ -4,6 +4,7 @@
 #include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
+#include "tests/common/sololectura.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -187,11 +188,15 @@ TEST(SolicitudTest, ADocumentWrittenReadAndWrittenAgainIsIdentical)
 TEST(SolicitudTest, ANotWellFormedDocumentIsAnErrorAndAFailedSaveKeepsTheFile)
 {
     vvtest::TempProgramFolder folder;
-    const QString name = QString(250, QLatin1Char('x')) + ".qvd";
+    const QString name = QStringLiteral("docs/prova.qvd");
     const QString path = folder.file(name);
     folder.write(name, vv::TCrypto().EncriptarStream("<solicitud><cabecera>"));
     EXPECT_THROW(loadEncryptedDocument(path), VvError);
     const QByteArray before = folder.read(name);
+    // A folder where nothing can be created: the save fails before it touches the file.
+    vvtest::SoloLectura soloLectura(folder.path() + "/docs");
+    if (!soloLectura.ok())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
     EXPECT_THROW(saveEncryptedDocument(sampleDocument(), path), VvError);
     EXPECT_EQ(folder.read(name), before);
 }

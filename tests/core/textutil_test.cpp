@@ -42,11 +42,13 @@ public:
         : m_c(std::setlocale(LC_ALL, nullptr)), m_cpp(std::locale()), m_qt(QLocale())
     {
         m_instalado = std::setlocale(LC_ALL, r.posix) != nullptr;
+        // The base locale first: were it to throw after the facet was made, the facet would leak.
+        std::locale base = std::locale::classic();
         try {
-            std::locale::global(std::locale(std::locale(r.posix), new PuntuacionEuropea));
+            base = std::locale(r.posix);
         } catch (const std::runtime_error &) {
-            std::locale::global(std::locale(std::locale::classic(), new PuntuacionEuropea));
         }
+        std::locale::global(std::locale(base, new PuntuacionEuropea));
         QLocale::setDefault(QLocale(QString::fromLatin1(r.qt)));
     }
     ~BajoRegional()

@@ -1,15 +1,15 @@
 // Saves in a loop, the two versions in turn, until it is killed:
 //   guardar_bucle documento <file.qvd> <a.xml> <b.xml>   a document of about 2 MB, the two
-//                                                        versions read from plain files
+//                                                        serialised versions read from files
 //   guardar_bucle ajustes <conf.bd>      the settings, read, changed and written back
 // The file must already hold one of the two versions. "listo" on its own line says the loop
 // has begun.
 #include "kill/versiones.h"
 
-#include "core/xmltree.h"
+#include "core/atomicfile.h"
+#include "core/tcrypto.h"
 
 #include "core/ini.h"
-#include "core/solicitud.h"
 
 #include <QString>
 #include <cstdio>
@@ -21,12 +21,14 @@ int main(int argc, char **argv)
     const QByteArray modo = argv[1];
     const QString ruta = QString::fromLocal8Bit(argv[2]);
     if (modo == "documento" && argc == 5) {
-        const vv::XmlDocument versiones[2] = {vv::XmlDocument::load(QString::fromLocal8Bit(argv[3])),
-                                              vv::XmlDocument::load(QString::fromLocal8Bit(argv[4]))};
+        // The serialised versions, saved as a document's save writes them (encrypted, replaced
+        // atomically); not parsed here, so that the loop starts at once.
+        const QByteArray versiones[2] = {vv::readWholeFile(QString::fromLocal8Bit(argv[3])),
+                                         vv::readWholeFile(QString::fromLocal8Bit(argv[4]))};
         std::puts("listo");
         std::fflush(stdout);
         for (int i = 1;; i ^= 1)
-            vv::FicheroDatos::saveEncryptedDocument(versiones[i], ruta);
+            vv::TCrypto().encryptToFile(versiones[i], ruta);
     }
     if (modo == "ajustes") {
         std::puts("listo");
