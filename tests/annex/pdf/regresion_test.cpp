@@ -106,8 +106,14 @@ TEST_P(RegresionTest, AppendsWithinTheBoundsOrRefusesWithItsText)
     const auto m = medida.match(lineas[1]);
     ASSERT_TRUE(m.hasMatch()) << lineas[1].toStdString();
     const qint64 limiteKb = kVecesMemoria * (QFileInfo(host).size() + QFileInfo(informe).size()) / 1024 + kMemoriaFijaKb;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory and quarantine inflate the peak: the bounds hold for the
+    // plain build, where they are measured.
+    (void)limiteKb;
+#else
     EXPECT_LE(m.captured(1).toLongLong(), kMaxMs);
     EXPECT_LE(m.captured(2).toLongLong(), limiteKb);
+#endif
 
     const QString rechazo = QString::fromUtf8(GetParam().rechazo);
     if (!rechazo.isEmpty()) {
