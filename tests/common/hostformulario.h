@@ -1,6 +1,7 @@
 #pragma once
 // What a form under test needs of the main window, only recorded, and a stored document written
 // from the inside of its `datos`. Header-only: only targets that link the form library include it.
+#include "common/documentoprueba.h"
 #include "core/identidad.h"
 #include "core/tcrypto.h"
 #include "form/tfpic.h"
@@ -28,17 +29,6 @@ public:
 
 // Stores the document `nombre` of the program's version, encrypted, with `datos` inside its
 // `datos` element, and creates its folder.
-inline void escribirDocumento(const QString &nombre, const QString &datos)
-{
-    const QByteArray xml = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera>"
-                                           "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
-                                           "<version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera>"
-                                           "<datos>%1</datos></solicitud>")
-                                .arg(datos))
-                               .toUtf8();
-    QDir().mkpath(vv::identidad::GetRutaSolicitudes());
-    QDir().mkpath(vv::identidad::carpetaSolicitud(nombre));
-    vv::TCrypto().encryptToFile(xml, vv::identidad::ficheroSolicitud(nombre));
-}
+inline void escribirDocumento(const QString &nombre, const QString &datos) { escribirDocumentoPrueba(nombre, datos); }
 
 } // namespace vvtest
