@@ -3,6 +3,7 @@
 // the program folder, for the budget's chain tests and benchmark. Each company's records agree
 // with its rows: `dpc2` holds `filas` rows that add up to its `perstotal` and `ea5`.
 // Header-only: only targets that link the form library include it.
+#include "common/documentoprueba.h"
 #include "core/identidad.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
@@ -63,15 +64,7 @@ inline void escribirDocumentoEmpresas(const QString &nombre, const QString &anex
                               .arg(campoXml(QStringLiteral("projtipus"),
                                             QString::fromUtf8("Col·laboratius Empresa + Desenvolupador")),
                                    campoXml(QStringLiteral("solemp"), QStringLiteral("SOL·LICITANT SL")), anexos);
-    const QByteArray xml = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera>"
-                                           "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
-                                           "<version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera>"
-                                           "<datos>%1</datos></solicitud>")
-                                .arg(datos))
-                               .toUtf8();
-    QDir().mkpath(vv::identidad::GetRutaSolicitudes());
-    QDir().mkpath(vv::identidad::carpetaSolicitud(nombre));
-    vv::TCrypto().encryptToFile(xml, vv::identidad::ficheroSolicitud(nombre));
+    escribirDocumentoPrueba(nombre, datos);
 }
 
 inline void escribirDocumentoEmpresas(const QString &nombre, int empresas, int filas = 10)
