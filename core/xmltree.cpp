@@ -310,6 +310,15 @@ struct ConstructorRapido {
         return fin + 1;
     }
 
+    // UTF-8 as the complete reader decodes it: QString::fromUtf8 would drop a leading
+    // U+FEFF, which is content here, not a byte-order mark.
+    static QString utf8(const char *s, qsizetype n)
+    {
+        if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0)
+            throw Desvio{};
+        return QString::fromUtf8(s, n);
+    }
+
     // A text or an attribute value as pugixml leaves it (line ends normalised, references
     // untouched).
     static QString texto(const char *s, bool atributo)
@@ -318,7 +327,7 @@ struct ConstructorRapido {
         for (;; ++p) {
             const char c = *p;
             if (c == 0)
-                return QString::fromUtf8(s, p - s);
+                return utf8(s, p - s);
             if (c == '&' || c == ']' || (atributo && (c == '<' || c == '\t' || c == '\n' || c == '\r')))
                 break;
         }
@@ -333,13 +342,13 @@ struct ConstructorRapido {
             if (atributo && (c == '<' || c == '\t' || c == '\n' || c == '\r'))
                 throw Desvio{}; // normalised by the complete reader
             if (c == '&') {
-                out += QString::fromUtf8(tramo, p - tramo);
+                out += utf8(tramo, p - tramo);
                 p = tramo = referencia(p, out);
                 continue;
             }
             ++p;
         }
-        out += QString::fromUtf8(tramo, p - tramo);
+        out += utf8(tramo, p - tramo);
         return out;
     }
 
