@@ -34,7 +34,9 @@ void numero(double v)
         VV_FUZZ_CHECK(ImporteATexto(v) == CentimosATexto(*c));
         centimos(*c);
     }
-    if (std::isfinite(v)) {
+    // Near the largest double, 15 digits round past it and the text no longer reads: a number
+    // no field can hold.
+    if (std::isfinite(v) && std::fabs(v) < 1e308) {
         // The shortest text is a fixed point.
         const QString t = NumeroATexto(v);
         VV_FUZZ_CHECK(NumeroATexto(TextoAImporte(t)) == t);
