@@ -90,16 +90,20 @@ TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemp
     std::uniform_int_distribution<qint64> pausa(0, 3 * guardar.count());
     int vistas[2] = {0, 0};
     int conTemporal = 0;
+    int tiene = 0; // the version the file holds
     for (int i = 0; i < kMuertes; ++i) {
-        ASSERT_NO_FATAL_FAILURE(matarDurante(argumentos, std::chrono::microseconds(pausa(azar))));
+        ASSERT_NO_FATAL_FAILURE(matarDurante(argumentos + QStringList{QString::number(1 - tiene)},
+                                             std::chrono::microseconds(pausa(azar))));
         const QByteArray ahora = vv::TCrypto().decryptFile(fichero(QStringLiteral("gran")));
         ASSERT_TRUE(ahora == versiones[0] || ahora == versiones[1]) << "kill " << i << ": a damaged document";
-        ++vistas[ahora == versiones[1]];
+        tiene = ahora == versiones[1];
+        ++vistas[tiene];
         conTemporal += !temporales(docs()).isEmpty();
         panel.RefrescarLista();
         ASSERT_EQ(panel.nombres(), QStringList{QStringLiteral("gran")}) << "kill " << i;
     }
-    // Both versions were seen: the loop did save between kills.
+    // Both versions were seen: the loop did save between kills, and some kills came before a
+    // save was through.
     EXPECT_GT(vistas[0], 0);
     EXPECT_GT(vistas[1], 0);
     RecordProperty("kills_with_a_temporary_left", conTemporal);
@@ -129,11 +133,14 @@ TEST_F(MuerteTest, AKilledSettingsChangeLeavesTheOldOrTheNewSettings)
 
     std::uniform_int_distribution<qint64> pausa(0, 3 * cambiar.count());
     int vistas[2] = {0, 0};
+    int tiene = 0;
     for (int i = 0; i < kMuertes; ++i) {
-        ASSERT_NO_FATAL_FAILURE(matarDurante({"ajustes", conf}, std::chrono::microseconds(pausa(azar))));
+        ASSERT_NO_FATAL_FAILURE(matarDurante({"ajustes", conf, QString::number(1 - tiene)},
+                                             std::chrono::microseconds(pausa(azar))));
         const QByteArray ahora = vv::TCrypto().decryptFile(conf);
         ASSERT_TRUE(ahora == versiones[0] || ahora == versiones[1]) << "kill " << i << ": damaged settings";
-        ++vistas[ahora == versiones[1]];
+        tiene = ahora == versiones[1];
+        ++vistas[tiene];
         ASSERT_FALSE(QFile::exists(home.file(QStringLiteral("conf.xml")))) << "a plain copy of the settings";
     }
     EXPECT_GT(vistas[0], 0);
