@@ -24,17 +24,22 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# The whole suite again, built apart with the sanitizers and the standard library's assertions.
-# Only leaks inside Qt's and fontconfig's own code are suppressed (.ci/lsan.supp).
+# The suites of core and the PDF library again, with their corpus replays, built apart with the
+# sanitizers and the standard library's assertions (SANITIZE_TESTS=all and SANITIZE_REPLAYS=all
+# for everything). Only leaks inside Qt's and fontconfig's own code are suppressed
+# (.ci/lsan.supp).
 SANBUILD ?= build-sanitize
+SANITIZE_TESTS ?= core_tests;pdf_tests
+SANITIZE_REPLAYS ?= ajustes;importes_fechas;pdf_reader
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0
 
 sanitize: deps
-	cmake -S . -B $(SANBUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DVV_SANITIZE=ON $(LAUNCHER)
-	cmake --build $(SANBUILD) -j $(JOBS)
-	cd $(SANBUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	cmake -S . -B $(SANBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVV_SANITIZE=ON \
+	  "-DVV_SANITIZE_TESTS=$(SANITIZE_TESTS)" "-DVV_SANITIZE_REPLAYS=$(SANITIZE_REPLAYS)" $(LAUNCHER)
+	cmake --build $(SANBUILD) -j $(JOBS) --target sanitize_all
+	cd $(SANBUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1800
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done

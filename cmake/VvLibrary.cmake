@@ -20,8 +20,8 @@ endfunction()
 # vv_tests(NAME DIR DEPS ...): one test executable of every .cpp in DIR, run through CTest.
 function(vv_tests name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  # The sanitized build of CI runs the suites of the libraries without widgets only.
-  if(VV_SANITIZE AND NOT name IN_LIST VV_SANITIZE_TESTS)
+  # The sanitized build runs the suites it was asked for only.
+  if(VV_SANITIZE AND NOT name IN_LIST VV_SANITIZE_TESTS AND NOT VV_SANITIZE_TESTS STREQUAL "all")
     return()
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -30,6 +30,13 @@ function(vv_tests name dir)
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   target_link_libraries(${name} PRIVATE vv_testsupport ${A_DEPS})
+  if(VV_SANITIZE)
+    # One process per suite: a sanitized start-up for each case costs more than the cases.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_dependencies(sanitize_all ${name})
+    return()
+  endif()
   # Case names come from the name generators, never from printed values (which may be bytes that
   # change from run to run).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
