@@ -251,7 +251,7 @@ TFDeclaracion::TFDeclaracion(TipoDeclaracion tipo, PropietarioDeclaracion *propi
         m_grupo->setObjectName(d.nombreGrupo);
         m_grupo->setFocusPolicy(Qt::StrongFocus);
         auto *l = new QVBoxLayout(m_grupo);
-        layout->replaceWidget(contenido, m_grupo);
+        delete layout->replaceWidget(contenido, m_grupo); // the item that held it is ours to free
         l->addWidget(contenido);
         setFixedSize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
     }
