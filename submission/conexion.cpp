@@ -185,6 +185,9 @@ void ThttpRTC::enviar()
     ++m_intentos;
     QNetworkReply *r = m_red->post(peticion, m_cuerpo);
     m_respuestaRed = r;
+    // The network thread stops reading just past the largest answer taken: however late this
+    // thread sees the progress, an endless body is never buffered.
+    r->setReadBufferSize(kTamanoMaximoRespuesta + 64 * 1024);
     // The connection must be made within the connect time-out, whatever the receive time-out.
     auto *conexion = new QTimer(r);
     conexion->setSingleShot(true);

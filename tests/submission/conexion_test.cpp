@@ -5,6 +5,7 @@
 #include "common/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -173,6 +174,19 @@ qint64 picoMemoriaKB()
     return uso.ru_maxrss;
 }
 
+// The most the kernel may hold in flight on one loopback connection: the largest receive
+// window and send buffer it allows.
+qint64 enVueloMaximo()
+{
+    qint64 total = 0;
+    for (const char *ruta : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile f(QString::fromLatin1(ruta));
+        const QList<QByteArray> campos = f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray>{};
+        total += campos.size() == 3 ? campos[2].toLongLong() : qint64(8) << 20;
+    }
+    return total;
+}
+
 struct CasoEnorme {
     const char *nombre;
     Modo modo;
@@ -193,7 +207,9 @@ TEST_P(CuerpoEnormeTest, IsRefusedInsteadOfBuffered)
     EXPECT_TRUE(cliente.Fallido());
     EXPECT_EQ(cliente.Estado(), QStringLiteral("200"));
     EXPECT_FALSE(cliente.Respuesta().has_value());
-    EXPECT_LT(agencia.bytesEnviados(), qint64(24) << 20);
+    // The server got out what the kernel buffers hold and the client's bounded read, far from
+    // the whole body.
+    EXPECT_LT(agencia.bytesEnviados(), std::min(enVueloMaximo() + (qint64(4) << 20), qint64(90) << 20));
     EXPECT_LT(picoMemoriaKB() - antes, 48 * 1024);
 }
 
