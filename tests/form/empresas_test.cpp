@@ -182,7 +182,9 @@ TEST_F(EmpresasTest, DeletingAnActivityWithTenStoredCompanies)
     ASSERT_TRUE(CascadaActividadEliminar(*filas, 2));
     const qint64 ms = t.elapsed();
     std::printf("[ figure ] activity deletion, 10 companies x 50 rows: %lld ms\n", static_cast<long long>(ms));
+#if !defined(__SANITIZE_ADDRESS__) // the bound holds for the plain build, where it is measured
     EXPECT_LT(ms, 10000);
+#endif
     // Every stored company lost the rows of activity 2 and had 3 and 4 renumbered.
     for (int id = 1; id <= 10; ++id) {
         XmlElement *a = buscarAnexo(anexos(), QString::number(id));
