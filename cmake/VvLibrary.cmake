@@ -17,6 +17,14 @@ function(vv_library name dir)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# Test code is half of a cold build: it is compiled lighter than the libraries it checks (light
+# optimisation, line tables), which keep the build type's flags.
+function(vv_light_test_code target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
+endfunction()
+
 # vv_tests(NAME DIR DEPS ...): one test executable of every .cpp in DIR, run through CTest.
 function(vv_tests name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
@@ -30,6 +38,7 @@ function(vv_tests name dir)
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   target_link_libraries(${name} PRIVATE vv_testsupport ${A_DEPS})
+  vv_light_test_code(${name})
   if(VV_SANITIZE)
     # One process per suite: a sanitized start-up for each case costs more than the cases.
     add_test(NAME ${name} COMMAND ${name})
