@@ -34,7 +34,7 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
-QByteArray encode(const QString &text, bool *lossless)
+QByteArray encode(QStringView text, bool *lossless)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *d = out.data();
@@ -61,9 +61,14 @@ QByteArray encode(const QString &text, bool *lossless)
     return out;
 }
 
+int byteOf(QChar c)
+{
+    return byteFor(c.unicode());
+}
+
 bool canEncode(QChar c)
 {
-    return byteFor(c.unicode()) >= 0;
+    return byteOf(c) >= 0;
 }
 
 bool canEncode(const QString &text)

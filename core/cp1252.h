@@ -12,8 +12,10 @@ QString decode(const QByteArray &bytes);
 
 // One byte per character. A character outside the repertoire becomes '?' and, when given,
 // *lossless is set to false (true otherwise).
-QByteArray encode(const QString &text, bool *lossless = nullptr);
+QByteArray encode(QStringView text, bool *lossless = nullptr);
 
+// The character's byte, or -1 when it has none.
+int byteOf(QChar c);
 // Whether the character (or every character of the text) has a Windows-1252 byte.
 bool canEncode(QChar c);
 bool canEncode(const QString &text);

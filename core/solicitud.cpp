@@ -8,6 +8,19 @@ namespace vv::FicheroDatos {
 namespace {
 
 const QString kRoot = QStringLiteral("solicitud");
+const QString kFila = QStringLiteral("fila");
+const QString kColumna = QStringLiteral("columna");
+
+// A stored row made ready to be reused as a new one: one with attributes, or with children
+// other than elements named `hijos`, is emptied.
+XmlElement &reutilizable(XmlElement &e, const QString &hijos)
+{
+    if (!e.attributes().isEmpty() || !e.holdsOnly(hijos)) {
+        e.clearAttributes();
+        e.clear();
+    }
+    return e;
+}
 
 } // namespace
 
@@ -117,6 +130,23 @@ QString updateHash(TXMLSolicitudType solicitud)
     }
 }
 
+QByteArray updateHashAndSerialise(XmlDocument &document, QString &digest)
+{
+    const TXMLCabeceraType cab = GetSolicitud(document).Get_Cabecera();
+    cab.Set_Hash(QString());
+    XmlElement &hash = cab.node()->child(QStringLiteral("hash"));
+    XmlDocument::Text escrito = document.toText(&hash);
+    try {
+        digest = TCrypto().HashSHA256Texto(QStringView(escrito.text).mid(escrito.rootBegin));
+    } catch (const std::exception &) {
+        digest.clear();
+        return document.encode(escrito.text); // the hash stays empty
+    }
+    hash.setText(digest);
+    escrito.text.replace(escrito.markBegin, escrito.markEnd - escrito.markBegin, hash.toXml());
+    return document.encode(escrito.text);
+}
+
 XmlDocument loadEncryptedDocument(const QString &path)
 {
     XmlDocument doc = XmlDocument::parse(TCrypto().decryptFile(path));
@@ -126,25 +156,64 @@ XmlDocument loadEncryptedDocument(const QString &path)
 
 void saveEncryptedDocument(const XmlDocument &document, const QString &path)
 {
-    TCrypto().encryptToFile(document.toBytes(), path);
+    saveEncryptedDocument(document.toBytes(), path);
+}
+
+void saveEncryptedDocument(const QByteArray &bytes, const QString &path)
+{
+    TCrypto().encryptToFile(bytes, path);
 }
 
 void CargarFilasEnGrid(const TXMLFilasType &filas, GridData &grid, bool ultimaEnBlanco)
 {
     // Each row and cell list is taken once: looking every cell up by index would make a wide
     // stored table quadratic.
-    const QList<XmlElement *> lista = filas.node()->elements(QStringLiteral("fila"));
+    const QList<XmlElement *> lista = filas.node()->elements(kFila);
     const int n = int(lista.size());
     grid.beginUpdate();
     // A damaged table with fewer than two entries still leaves the header and a blank row.
     grid.setRowCount(qMax(2, n));
     for (int i = 0; i < n; ++i) {
-        const QList<XmlElement *> columnas = lista[i]->elements(QStringLiteral("columna"));
+        const QList<XmlElement *> columnas = lista[i]->elements(kColumna);
         const bool enBlanco = ultimaEnBlanco && i == n - 1;
         for (int j = 0; j < columnas.size(); ++j)
             grid.setCell(j, i + 1, enBlanco ? QString() : columnas[j]->text());
     }
     grid.endUpdate();
+}
+
+void GuardarGridEnTablas(const TXMLTablasType &tablas, const QString &id, const GridData &grid)
+{
+    XmlElement *destino = nullptr;
+    for (XmlElement *item : tablas.Items())
+        if (TXMLTablaType(item).Get_Id() == id)
+            destino = item;
+    const TXMLTablaType tabla = destino ? TXMLTablaType(destino) : tablas.Add();
+    tabla.Set_Id(id);
+
+    // The rows and values already stored are rewritten in place: a save then neither takes
+    // thousands of elements down nor builds them again. Anything else among the rows (text,
+    // other elements) puts the rows after it, as adding them anew does.
+    const TXMLFilasType filas = tabla.Get_Filas();
+    XmlElement &lista = *filas.node();
+    if (!lista.holdsOnly(kFila))
+        filas.Clear();
+    const QList<XmlElement *> guardadas = filas.Items();
+    const int nFilas = grid.RowCount();
+    const int nColumnas = grid.ColCount() + 1;
+    for (int i = 0; i < nFilas; ++i) {
+        XmlElement &fila = i < guardadas.size() ? reutilizable(*guardadas[i], kColumna) : lista.appendChild(kFila);
+        const QList<XmlElement *> valores = fila.elements();
+        for (int c = 0; c < nColumnas; ++c) {
+            XmlElement &valor = c < valores.size() ? *valores[c] : fila.appendChild(kColumna);
+            valor.clearAttributes();
+            valor.setText(grid.cell(c, i + 1));
+        }
+        if (valores.size() > nColumnas)
+            fila.truncateChildren(nColumnas);
+    }
+    if (guardadas.size() > nFilas)
+        lista.truncateChildren(nFilas);
 }
 
 } // namespace vv::FicheroDatos

@@ -194,16 +194,26 @@ QString digestOf(const XmlElement &element);
 // The document digest as saving stores it: `hash` emptied, digest of the `solicitud` element,
 // stored in `hash` and returned. On failure `hash` stays empty and an empty text is returned.
 QString updateHash(TXMLSolicitudType solicitud);
+// updateHash() on the document's root, then its bytes as toBytes() gives them, from one
+// serialisation instead of two; `digest` receives what updateHash() answers.
+QByteArray updateHashAndSerialise(XmlDocument &document, QString &digest);
 
 // Fills a grid from a stored table: one grid row per stored row (at least the header and one
 // blank row), each cell by position. With `ultimaEnBlanco` the last stored row (the row just below
 // the grid, which company pages store too) is read as blank.
 void CargarFilasEnGrid(const TXMLFilasType &filas, GridData &grid, bool ultimaEnBlanco);
+// Stores a grid into the last `tabla` whose id is `id` (a new one at the end when none; every
+// `tabla` without an id gets an empty one): rows 1 to RowCount, the last one the row below the
+// grid, of ColCount + 1 `columna` values each. What it leaves is exactly what emptying `filas`
+// and adding the rows anew would.
+void GuardarGridEnTablas(const TXMLTablasType &tablas, const QString &id, const GridData &grid);
 
 // Opening and saving encrypted documents without any plain copy on disk.
 // Throws VvError with the decryption's or the parser's text.
 XmlDocument loadEncryptedDocument(const QString &path);
 // Serialises, encrypts and replaces `path` atomically; throws VvError "Cannot create file ...".
 void saveEncryptedDocument(const XmlDocument &document, const QString &path);
+// The same for a document already serialised (toBytes(), updateHashAndSerialise()).
+void saveEncryptedDocument(const QByteArray &bytes, const QString &path);
 
 } // namespace vv::FicheroDatos

@@ -278,7 +278,7 @@ std::optional<QByteArray> TCrypto::DesencriptarStreamRelleno(const QByteArray &e
     }
 }
 
-QString TCrypto::HashSHA256Texto(const QString &text) const
+QString TCrypto::HashSHA256Texto(QStringView text) const
 {
     const QByteArray bytes = cp1252::encode(text);
     return digestHex(EVP_sha256(), bytes.constData(), bytes.size());

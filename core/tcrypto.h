@@ -50,7 +50,7 @@ public:
                                                         qsizetype position = 0) const;
 
     // SHA-256 of the text's Windows-1252 bytes: 64 upper-case hexadecimal digits.
-    QString HashSHA256Texto(const QString &text) const;
+    QString HashSHA256Texto(QStringView text) const;
     // MD5 of the bytes from `position` to the end: upper-case hexadecimal without leading "0".
     QString HashMD5Stream(const QByteArray &stream, qsizetype position = 0) const;
 

@@ -34,6 +34,7 @@ public:
         m_datos = reinterpret_cast<char16_t *>(m_destino.data());
     }
     ~Salida() { m_destino.resize(m_usado); }
+    qsizetype size() const { return m_usado; }
     Salida(const Salida &) = delete;
     Salida &operator=(const Salida &) = delete;
 
@@ -389,48 +390,50 @@ struct ConstructorRapido {
 
 class XmlWriter {
 public:
-    static void write(QString &out, const XmlElement &e)
-    {
-        Salida salida(out);
-        write(salida, e);
-    }
-    static void writeContent(QString &out, const XmlElement &e)
-    {
-        Salida salida(out);
-        writeContent(salida, e);
-    }
+    // `mark`: an element whose span in the output is wanted (see XmlDocument::Text).
+    explicit XmlWriter(QString &out, const XmlElement *mark = nullptr) : m_out(out), m_mark(mark) {}
 
-private:
-    static void write(Salida &out, const XmlElement &e)
+    void write(const XmlElement &e)
     {
-        out.poner(u'<');
-        out.poner(e.m_name);
+        if (&e == m_mark)
+            markBegin = m_out.size();
+        m_out.poner(u'<');
+        m_out.poner(e.m_name);
         for (const auto &a : e.m_attributes) {
-            out.poner(u' ');
-            out.poner(a.first);
-            out.poner("=\"");
-            appendEscaped(out, a.second, true);
-            out.poner(u'"');
+            m_out.poner(u' ');
+            m_out.poner(a.first);
+            m_out.poner("=\"");
+            appendEscaped(m_out, a.second, true);
+            m_out.poner(u'"');
         }
         if (e.m_children.empty()) {
-            out.poner("/>");
-            return;
+            m_out.poner("/>");
+        } else {
+            m_out.poner(u'>');
+            writeContent(e);
+            m_out.poner("</");
+            m_out.poner(e.m_name);
+            m_out.poner(u'>');
         }
-        out.poner(u'>');
-        writeContent(out, e);
-        out.poner("</");
-        out.poner(e.m_name);
-        out.poner(u'>');
+        if (&e == m_mark)
+            markEnd = m_out.size();
     }
-    static void writeContent(Salida &out, const XmlElement &e)
+    void writeContent(const XmlElement &e)
     {
         for (const auto &node : e.m_children) {
             if (node.element)
-                write(out, *node.element);
+                write(*node.element);
             else
-                appendEscaped(out, node.text, false);
+                appendEscaped(m_out, node.text, false);
         }
     }
+
+    qsizetype markBegin = -1;
+    qsizetype markEnd = -1;
+
+private:
+    Salida m_out;
+    const XmlElement *m_mark;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -577,6 +580,23 @@ void XmlElement::clear()
     m_children.clear();
 }
 
+void XmlElement::clearAttributes()
+{
+    m_attributes.clear();
+}
+
+bool XmlElement::holdsOnly(const QString &name) const
+{
+    return std::all_of(m_children.begin(), m_children.end(),
+                       [&](const Node &n) { return n.element && n.element->m_name == name; });
+}
+
+void XmlElement::truncateChildren(qsizetype count)
+{
+    if (count < qsizetype(m_children.size()))
+        m_children.erase(m_children.begin() + count, m_children.end());
+}
+
 QString XmlElement::text() const
 {
     if (m_children.size() == 1 && !m_children.front().element)
@@ -624,14 +644,14 @@ std::unique_ptr<XmlElement> XmlElement::clone() const
 QString XmlElement::toXml() const
 {
     QString out;
-    XmlWriter::write(out, *this);
+    XmlWriter(out).write(*this);
     return out;
 }
 
 QString XmlElement::innerXml() const
 {
     QString out;
-    XmlWriter::writeContent(out, *this);
+    XmlWriter(out).writeContent(*this);
     return out;
 }
 
@@ -846,39 +866,47 @@ XmlDocument XmlDocument::load(const QString &path)
     return parse(readWholeFile(path));
 }
 
+XmlDocument::Text XmlDocument::toText(const XmlElement *mark) const
+{
+    Text out;
+    if (m_hasDeclaration) {
+        out.text = QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"").arg(m_version, m_encoding);
+        if (!m_standalone.isEmpty())
+            out.text += QStringLiteral(" standalone=\"%1\"").arg(m_standalone);
+        out.text += QLatin1String("?>\n");
+    }
+    out.rootBegin = out.text.size();
+    if (m_root) {
+        XmlWriter writer(out.text, mark);
+        writer.write(*m_root);
+        out.markBegin = writer.markBegin;
+        out.markEnd = writer.markEnd;
+    }
+    return out;
+}
+
 QByteArray XmlDocument::toBytes() const
 {
-    QString text;
-    if (m_hasDeclaration) {
-        text = QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"").arg(m_version, m_encoding);
-        if (!m_standalone.isEmpty())
-            text += QStringLiteral(" standalone=\"%1\"").arg(m_standalone);
-        text += QLatin1String("?>\n");
-    }
-    if (m_root)
-        XmlWriter::write(text, *m_root);
+    return encode(toText().text);
+}
 
+QByteArray XmlDocument::encode(QStringView text) const
+{
     const QString e = lower(m_encoding);
-    const bool cp = e == QLatin1String("windows-1252") || e == QLatin1String("cp1252")
-        || e == QLatin1String("x-cp1252");
-    const bool latin = e == QLatin1String("iso-8859-1") || e == QLatin1String("latin1")
-        || e == QLatin1String("latin-1") || e == QLatin1String("iso_8859-1");
+    const bool cp = esCp1252(e);
     const bool ascii = e == QLatin1String("us-ascii") || e == QLatin1String("ascii");
+    const bool latin = esLatin1(e) && !ascii;
     if (!cp && !latin && !ascii)
         return text.toUtf8();
 
     // An 8-bit encoding: characters it cannot hold become character references.
     QByteArray out;
     out.reserve(text.size());
-    const auto fits = [&](QChar c) {
-        if (cp)
-            return cp1252::canEncode(c);
-        return c.unicode() < (latin ? 0x100 : 0x80);
-    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (fits(c)) {
-            out.append(cp ? cp1252::encode(QString(c)) : QByteArray(1, char(c.unicode())));
+        const int byte = cp ? cp1252::byteOf(c) : c.unicode() < (latin ? 0x100 : 0x80) ? int(c.unicode()) : -1;
+        if (byte >= 0) {
+            out.append(char(byte));
             continue;
         }
         char32_t code = c.unicode();

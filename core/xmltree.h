@@ -47,6 +47,11 @@ public:
     void removeChild(XmlElement *child);                           // deletes it
     void removeChildren(const QString &name);                      // every child element so named
     void clear();                                                  // all children and text
+    void clearAttributes();
+    // Whether every child is an element named `name` (true when there are none).
+    bool holdsOnly(const QString &name) const;
+    // Keeps the first `count` children (elements and texts alike) and deletes the rest.
+    void truncateChildren(qsizetype count);
 
     // Text: the concatenated text of the element and its descendants.
     QString text() const;
@@ -115,6 +120,19 @@ public:
     // Declaration (and "\n"), then the canonical root, encoded as declared; characters the
     // encoding cannot hold become character references.
     QByteArray toBytes() const;
+
+    // What toBytes() encodes, as text, and where the root and one chosen element of the tree
+    // lie in it. An element's text depends on nothing around it, so an element changed since
+    // can be written alone and put in place of its former text.
+    struct Text {
+        QString text;
+        qsizetype rootBegin = 0;
+        qsizetype markBegin = -1; // the chosen element's span; -1 when it is not in the tree
+        qsizetype markEnd = -1;
+    };
+    Text toText(const XmlElement *mark = nullptr) const;
+    // Text in the declared encoding, as toBytes() writes it.
+    QByteArray encode(QStringView text) const;
     // Saves atomically (throws VvError "Cannot create file ...").
     void save(const QString &path) const;
 

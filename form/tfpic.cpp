@@ -453,9 +453,9 @@ void TFPIC::GuardarSolicitud()
     }
     Raiz().Get_Cabecera().Set_Estado(Estado());
     const QString hashAnterior = HashGuardado();
-    TFSolicitud::GuardarSolicitud();
+    const QByteArray texto = GuardarEnDocumento();
     try {
-        saveEncryptedDocument(Documento(), identidad::ficheroSolicitud(NombreSolicitud()));
+        saveEncryptedDocument(texto, identidad::ficheroSolicitud(NombreSolicitud()));
     } catch (...) {
         // The file still holds the former contents: keep their digest, so that closing asks
         // the save question instead of dropping the changes.

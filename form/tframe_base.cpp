@@ -87,22 +87,8 @@ void TFrame_base::CargarCampos(const TXMLCamposType &campos)
 
 void TFrame_base::GuardarTablas(const TXMLTablasType &tablas)
 {
-    for (GridView *view : m_registry.grids()) {
-        const GridData &grid = *view->grid();
-        XmlElement *target = nullptr;
-        for (int i = 0; i < tablas.Count(); ++i)
-            if (tablas.Get_Tabla(i).Get_Id() == grid.name())
-                target = tablas.Nodes(i);
-        TXMLTablaType tabla = target ? TXMLTablaType(target) : tablas.Add();
-        tabla.Set_Id(grid.name());
-        TXMLFilasType filas = tabla.Get_Filas();
-        filas.Clear();
-        for (int row = 1; row <= grid.RowCount(); ++row) {
-            TXMLFilaType fila = filas.Add();
-            for (int col = 0; col <= grid.ColCount(); ++col)
-                fila.Add(grid.cell(col, row));
-        }
-    }
+    for (GridView *view : m_registry.grids())
+        GuardarGridEnTablas(tablas, view->grid()->name(), *view->grid());
 }
 
 void TFrame_base::CargarTablas(const TXMLTablasType &tablas)

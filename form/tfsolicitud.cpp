@@ -207,17 +207,23 @@ bool TFSolicitud::AbrirSolicitud(const QString &nombre)
 
 void TFSolicitud::GuardarSolicitud()
 {
+    GuardarEnDocumento();
+}
+
+QByteArray TFSolicitud::GuardarEnDocumento()
+{
     // A window whose opening failed holds a partial copy: saving it would overwrite the
     // stored document with it.
     if (!m_abierta || !m_documento.root())
         throw VvError(QString::fromUtf8("El document no s'ha obert correctament i no es pot desar."));
-    const TXMLSolicitudType raiz = GetSolicitud(m_documento);
-    const TXMLDatosType datos = raiz.Get_Datos();
+    const TXMLDatosType datos = GetSolicitud(m_documento).Get_Datos();
     GuardarCampos(datos.Get_Campos(), true);
     GuardarTablas(datos.Get_Tablas(), true);
-    const QString digest = updateHash(raiz);
+    QString digest;
+    QByteArray bytes = updateHashAndSerialise(m_documento, digest);
     if (!digest.isEmpty())
         m_hashGuardado = digest;
+    return bytes;
 }
 
 // ---- Storage ----
@@ -245,20 +251,7 @@ void TFSolicitud::GuardarTablas(const TXMLTablasType &tablas, bool)
         const QString nombre = view->objectName();
         if (esGridNoGuardado(nombre) || !view->grid())
             continue;
-        const GridData &grid = *view->grid();
-        XmlElement *destino = nullptr;
-        for (int i = 0; i < tablas.Count(); ++i)
-            if (tablas.Get_Tabla(i).Get_Id() == nombre)
-                destino = tablas.Nodes(i);
-        const TXMLTablaType tabla = destino ? TXMLTablaType(destino) : tablas.Add();
-        tabla.Set_Id(nombre);
-        const TXMLFilasType filas = tabla.Get_Filas();
-        filas.Clear();
-        for (int fila = 1; fila <= grid.RowCount(); ++fila) {
-            const TXMLFilaType f = filas.Add();
-            for (int col = 0; col <= grid.ColCount(); ++col)
-                f.Add(grid.cell(col, fila));
-        }
+        GuardarGridEnTablas(tablas, nombre, *view->grid());
     }
 }
 

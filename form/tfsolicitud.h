@@ -158,6 +158,9 @@ protected:
     virtual QWidget *ControlConFoco() const;
     // For a descendant's extension of the opening that fails after the base succeeded.
     void setAbierta(bool abierta) { m_abierta = abierta; }
+    // GuardarSolicitud(), answering the document's bytes as its file holds them: the digest
+    // and the file's text come from one serialisation.
+    QByteArray GuardarEnDocumento();
 
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;

@@ -13,6 +13,7 @@
 
 using namespace vv::FicheroDatos;
 using vv::XmlDocument;
+using vv::XmlElement;
 
 namespace {
 
@@ -162,6 +163,110 @@ TEST(SolicitudTest, TheHashIsTheSha256OfTheRootWithAnEmptyHash)
     EXPECT_EQ(digest.toLatin1(), expected);
     EXPECT_EQ(sol.Get_Cabecera().Get_Hash(), digest);
     EXPECT_EQ(updateHash(sol), digest); // the same contents give the same digest
+}
+
+// Stored documents and the "unchanged" comparison depend on these exact bytes and digest.
+TEST(SolicitudTest, TheSavedTextAndDigestOfAFixedDocumentAreExactlyThese)
+{
+    XmlDocument doc = sampleDocument();
+    QString digest;
+    const QByteArray bytes = updateHashAndSerialise(doc, digest);
+    EXPECT_EQ(digest, "99910777DF113EDDDF1152EEFE4CF6FA72188C68F023C10A3FB1C7BA2AB1BC75");
+    EXPECT_EQ(bytes, kDecl + "<solicitud><cabecera><versionform>DIR19</versionform><versionproy>23/07/2019"
+                             "</versionproy><version>1.0</version><hash>" + digest.toLatin1()
+                         + "</hash><estado/><codigoZEVEZ/></cabecera><datos><campos><campo><nombre>soltitulo"
+                           "</nombre><valor>R+D &amp; &lt;innovaci\xC3\xB3&gt; \xE2\x80\x9Cnova\xE2\x80\x9D</valor>"
+                           "</campo><campo><nombre>solchk</nombre><valor>S</valor></campo></campos><tablas><tabla>"
+                           "<id>aep</id><filas><fila><columna>fila 0</columna><columna/><columna>1.234,50</columna>"
+                           "</fila><fila><columna>fila 1</columna><columna/><columna>1.234,50</columna></fila>"
+                           "</filas></tabla></tablas><anexos><anexo><id>1</id><datos_anexo><campos><campo><nombre>"
+                           "empnif</nombre></campo></campos><tablas/></datos_anexo></anexo></anexos></datos>"
+                           "</solicitud>");
+}
+
+// Serialising once for the digest and the file gives what the digest and a second
+// serialisation give, wherever the hash stands and whatever the encoding.
+TEST(SolicitudTest, OneSerialisationGivesTheDigestAndTheBytesOfTwo)
+{
+    const struct {
+        const char *cas;
+        QByteArray xml;
+    } casos[] = {
+        {"a saved document", sampleDocument().toBytes()},
+        {"windows-1252, characters it lacks",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<solicitud><cabecera><hash>x</hash></cabecera>"
+         "<datos><campos><campo><valor>\x80 \xE0 &#937; &#128512;</valor></campo></campos></datos></solicitud>"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+                       "<solicitud><cabecera/><datos>\xE7 &#8364;</datos></solicitud>"},
+        {"the header last, a hash inside the data before it",
+         "<solicitud><datos><hash/><x a=\"1\">t</x></datos><cabecera><version>2</version><hash>old</hash>"
+         "<hash>second</hash></cabecera></solicitud>"},
+        {"a hash with attributes and elements", "<solicitud><cabecera><hash k=\"v\"><a/>b</hash></cabecera></solicitud>"},
+        {"no header", "<solicitud><datos/></solicitud>"},
+    };
+    for (const auto &c : casos) {
+        XmlDocument una = XmlDocument::parse(c.xml);
+        XmlDocument dos = XmlDocument::parse(c.xml);
+        QString digest;
+        const QByteArray bytes = updateHashAndSerialise(una, digest);
+        const QString esperado = updateHash(GetSolicitud(dos));
+        EXPECT_EQ(digest, esperado) << c.cas;
+        EXPECT_EQ(digest.size(), 64) << c.cas;
+        EXPECT_EQ(bytes, dos.toBytes()) << c.cas;
+        EXPECT_EQ(una.toBytes(), bytes) << c.cas; // the tree holds the digest too
+    }
+}
+
+// Refilling stored tables in place leaves exactly what emptying them and adding the rows anew
+// leaves, whatever was stored before.
+TEST(SolicitudTest, AGridStoredOverAnyTableGivesWhatAFreshTableGives)
+{
+    const auto deNuevo = [](const TXMLTablasType &tablas, const QString &id, const vv::GridData &grid) {
+        XmlElement *destino = nullptr;
+        for (int i = 0; i < tablas.Count(); ++i)
+            if (tablas.Get_Tabla(i).Get_Id() == id)
+                destino = tablas.Nodes(i);
+        const TXMLTablaType tabla = destino ? TXMLTablaType(destino) : tablas.Add();
+        tabla.Set_Id(id);
+        const TXMLFilasType filas = tabla.Get_Filas();
+        filas.Clear();
+        for (int r = 1; r <= grid.RowCount(); ++r) {
+            const TXMLFilaType f = filas.Add();
+            for (int c = 0; c <= grid.ColCount(); ++c)
+                f.Add(grid.cell(c, r));
+        }
+    };
+    const char *const almacenadas[] = {
+        "<tablas/>",
+        "<tablas><tabla><id>t</id><filas/></tabla></tablas>",
+        // more rows and values than the grid's, fewer, and empty ones
+        "<tablas><tabla><id>t</id><filas><fila><columna>1</columna><columna>2</columna><columna>3</columna>"
+        "<columna>4</columna></fila><fila/><fila><columna/></fila><fila><columna>x</columna></fila>"
+        "<fila><columna>y</columna></fila></filas></tabla></tablas>",
+        // attributes, foreign elements and text among rows and values, a nested value
+        "<tablas><tabla><id>t</id><filas><fila n=\"1\"><columna a=\"b\">1</columna><columna><i>2</i>z</columna>"
+        "</fila><fila><x/><columna>3</columna></fila><fila>t<columna>4</columna></fila><fila><columna a=\"b\">5"
+        "</columna></fila></filas></tabla></tablas>",
+        "<tablas><tabla><id>t</id><filas><fila><columna>1</columna></fila>text<fila/></filas></tabla></tablas>",
+        "<tablas><tabla><id>t</id><filas><fila><columna>1</columna></fila><otra/></filas></tabla></tablas>",
+        // tables without id, the grid's twice (the last one is refilled)
+        "<tablas><tabla><filas/></tabla><tabla><id>t</id><filas><fila/></filas></tabla><tabla><id>u</id></tabla>"
+        "<tabla><id>t</id><filas><fila><columna>a</columna></fila></filas></tabla></tablas>",
+    };
+    for (const int filas : {2, 3, 6}) {
+        vv::GridData grid("t", 2);
+        grid.setRowCount(filas);
+        for (int r = 1; r <= filas; ++r)
+            for (int c = 0; c <= grid.ColCount(); ++c)
+                grid.setCell(c, r, (r + c) % 3 ? QString("%1,%2").arg(r).arg(c) : QString());
+        for (const char *xml : almacenadas) {
+            XmlDocument una = XmlDocument::parse(xml);
+            XmlDocument otra = XmlDocument::parse(xml);
+            GuardarGridEnTablas(TXMLTablasType(una.root()), "t", grid);
+            deNuevo(TXMLTablasType(otra.root()), "t", grid);
+            EXPECT_EQ(una.toBytes(), otra.toBytes()) << filas << " rows over " << xml;
+        }
+    }
 }
 
 TEST(SolicitudTest, ADocumentWrittenReadAndWrittenAgainIsIdentical)

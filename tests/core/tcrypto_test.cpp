@@ -240,7 +240,7 @@ TEST(TCryptoTest, PaddedVariantRoundTripsAndIsWholeBlocks)
 TEST(TCryptoTest, Sha256HashesWindows1252BytesInUpperHex)
 {
     const TCrypto crypto;
-    EXPECT_EQ(crypto.HashSHA256Texto(""), "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
+    EXPECT_EQ(crypto.HashSHA256Texto(u""), "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
     EXPECT_EQ(crypto.HashSHA256Texto(QString::fromUtf8("Sol·licitud")),
               "C08446CE3D08516C171C0CCC7A3BF6D5AE6D82EFA38B36EB434D4B525AB1B3EF");
     EXPECT_EQ(crypto.HashSHA256Texto(QString::fromUtf8("€ “x” — Sol·licitud")),

@@ -188,7 +188,7 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
          "832731E98C486829FC618E71D0B60B"},
         {"HashMD5Stream from position", [&] { return crypto.HashMD5Stream(QByteArray("xxabc"), 2); },
          "900150983CD24FB0D6963F7D28E17F72"},
-        {"HashSHA256Texto", [&] { return crypto.HashSHA256Texto("abc"); },
+        {"HashSHA256Texto", [&] { return crypto.HashSHA256Texto(u"abc"); },
          "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
         {"B64AStream skips padding and strangers", [] { return QString::fromLatin1(B64AStream("YW=Jj*")); }, "abc"},
         {"StreamB64", [] { return QString::fromLatin1(StreamB64("\xfb\xff")); }, "+/8="},

@@ -210,6 +210,7 @@ TEST_F(TFPICTest, SavingAgainWithoutChangesWritesTheSameText)
     const QString hash = raiz.Get_Cabecera().Get_Hash();
     EXPECT_EQ(hash.size(), 64);
     EXPECT_EQ(updateHash(raiz), hash);
+    EXPECT_EQ(doc.toBytes(), primera); // the file holds the tree's own text
 }
 
 TEST_F(TFPICTest, CountsEveryKindOfEditAsAChange)
