@@ -10,6 +10,9 @@ namespace {
 const QString kRoot = QStringLiteral("solicitud");
 const QString kFila = QStringLiteral("fila");
 const QString kColumna = QStringLiteral("columna");
+const QString kCampo = QStringLiteral("campo");
+const QString kNombre = QStringLiteral("nombre");
+const QString kValor = QStringLiteral("valor");
 
 // A stored row made ready to be reused as a new one: one with attributes, or with children
 // other than elements named `hijos`, is emptied.
@@ -85,6 +88,46 @@ XmlElement *TXMLFilaType::Insert(int index, const QString &text) const
     XmlElement &e = insertItem(index);
     e.setText(text);
     return &e;
+}
+
+CamposReescritos::CamposReescritos(const TXMLCamposType &campos) : m_campos(campos)
+{
+    // Anything else in the list (text, other elements) puts the fields after it, as adding them
+    // anew does.
+    if (!campos.node()->holdsOnly(kCampo))
+        campos.Clear();
+    m_guardados = campos.Items();
+}
+
+void CamposReescritos::Anadir(const QString &nombre, const QString &valor)
+{
+    if (m_usados < m_guardados.size()) {
+        XmlElement &campo = *m_guardados[m_usados++];
+        // Reused as it stands when it is just what Add() and the two setters make.
+        const QList<XmlElement *> partes = campo.elements();
+        if (campo.attributes().isEmpty() && campo.childCount() == 2 && partes.size() == 2
+            && partes[0]->name() == kNombre && partes[1]->name() == kValor && partes[0]->attributes().isEmpty()
+            && partes[1]->attributes().isEmpty()) {
+            partes[0]->setText(nombre);
+            partes[1]->setText(valor);
+            return;
+        }
+        campo.clearAttributes();
+        campo.clear();
+        const TXMLCampoType vista(&campo);
+        vista.Set_Nombre(nombre);
+        vista.Set_Valor(valor);
+        return;
+    }
+    const TXMLCampoType campo = m_campos.Add();
+    campo.Set_Nombre(nombre);
+    campo.Set_Valor(valor);
+}
+
+void CamposReescritos::Terminar()
+{
+    if (m_guardados.size() > m_usados)
+        m_campos.node()->truncateChildren(m_usados);
 }
 
 TXMLSolicitudType GetSolicitud(XmlDocument &document)

@@ -92,6 +92,21 @@ public:
     TXMLCampoType Insert(int index) const { return TXMLCampoType(&insertItem(index)); }
 };
 
+// Rewrites a `campos` list as Clear() and then, for each field, Add() with its name and value
+// would, reusing the `campo` elements already there: a save rewrites every field of the form.
+class CamposReescritos {
+public:
+    explicit CamposReescritos(const TXMLCamposType &campos);
+    void Anadir(const QString &nombre, const QString &valor);
+    // Deletes the stored fields left over; once, after the last Anadir().
+    void Terminar();
+
+private:
+    TXMLCamposType m_campos;
+    QList<XmlElement *> m_guardados;
+    qsizetype m_usados = 0;
+};
+
 // A row: positional `columna` text elements.
 class TXMLFilaType : public TXMLCollection {
 public:

@@ -61,8 +61,9 @@ public:
     QString childText(const QString &name) { return child(name).text(); }
     void setChildText(const QString &name, const QString &value) { child(name).setText(value); }
 
-    // Whether the element has any children (elements or text).
+    // Whether the element has any children (elements or text), and how many.
     bool hasChildren() const { return !m_children.empty(); }
+    qsizetype childCount() const { return qsizetype(m_children.size()); }
     // Whether the first child node is a text node.
     bool firstChildIsText() const;
     QString firstChildText() const;

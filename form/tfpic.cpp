@@ -474,7 +474,7 @@ void TFPIC::GuardarSolicitud()
 
 void TFPIC::GuardarCamposPaginas(const TXMLCamposType &campos)
 {
-    campos.Clear();
+    CamposReescritos reescritos(campos);
     QList<QScrollArea *> cajas;
     for (QObject *o : m_registry.components())
         if (auto *box = qobject_cast<QScrollArea *>(o))
@@ -489,11 +489,9 @@ void TFPIC::GuardarCamposPaginas(const TXMLCamposType &campos)
             }
     }
     for (QScrollArea *box : cajas)
-        for (QWidget *control : porCaja.value(box)) {
-            TXMLCampoType campo = campos.Add();
-            campo.Set_Nombre(control->objectName());
-            campo.Set_Valor(storedValue(control));
-        }
+        for (QWidget *control : porCaja.value(box))
+            reescritos.Anadir(control->objectName(), storedValue(control));
+    reescritos.Terminar();
 }
 
 bool TFPIC::SinCambios()

@@ -230,17 +230,12 @@ QByteArray TFSolicitud::GuardarEnDocumento()
 
 void TFSolicitud::GuardarCampos(const TXMLCamposType &campos, bool)
 {
-    campos.Clear();
-    if (!m_registro)
-        return;
-    for (QObject *c : m_registro->components()) {
-        if (!esControlDeDatos(c, *m_registro))
-            continue;
-        auto *w = static_cast<QWidget *>(c);
-        const TXMLCampoType campo = campos.Add();
-        campo.Set_Nombre(w->objectName());
-        campo.Set_Valor(storedValue(w));
-    }
+    CamposReescritos reescritos(campos);
+    if (m_registro)
+        for (QObject *c : m_registro->components())
+            if (esControlDeDatos(c, *m_registro))
+                reescritos.Anadir(c->objectName(), storedValue(static_cast<QWidget *>(c)));
+    reescritos.Terminar();
 }
 
 void TFSolicitud::GuardarTablas(const TXMLTablasType &tablas, bool)

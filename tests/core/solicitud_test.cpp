@@ -269,6 +269,42 @@ TEST(SolicitudTest, AGridStoredOverAnyTableGivesWhatAFreshTableGives)
     }
 }
 
+// Rewriting stored fields in place leaves exactly what emptying the list and adding them anew
+// leaves, whatever was stored before.
+TEST(SolicitudTest, FieldsRewrittenOverAnyListGiveWhatAFreshListGives)
+{
+    const char *const almacenadas[] = {
+        "<campos/>",
+        "<campos><campo><nombre>a</nombre><valor>1</valor></campo><campo><nombre>b</nombre><valor/></campo>"
+        "<campo><nombre>c</nombre><valor>3</valor></campo><campo><nombre>d</nombre><valor>4</valor></campo></campos>",
+        // attributes, parts missing, in another order, doubled, or with text
+        "<campos><campo k=\"1\"><nombre>a</nombre><valor>1</valor></campo><campo><valor>2</valor><nombre>b</nombre>"
+        "</campo><campo><nombre>c</nombre></campo><campo><nombre a=\"b\">d</nombre><valor>4</valor></campo>"
+        "<campo><nombre>e</nombre><valor>5</valor><valor>6</valor></campo><campo>t<nombre>f</nombre><valor/></campo>"
+        "</campos>",
+        "<campos>text<campo><nombre>a</nombre><valor>1</valor></campo></campos>",
+        "<campos><campo><nombre>a</nombre><valor>1</valor></campo><otro/></campos>",
+    };
+    const QList<QPair<QString, QString>> campos = {{"x", "1"}, {"y", ""}, {"", "z"}, {"w", "R&D"}};
+    for (qsizetype n = 0; n <= campos.size(); n += 2) {
+        for (const char *xml : almacenadas) {
+            XmlDocument una = XmlDocument::parse(xml);
+            XmlDocument otra = XmlDocument::parse(xml);
+            CamposReescritos reescritos{TXMLCamposType(una.root())};
+            const TXMLCamposType nuevos(otra.root());
+            nuevos.Clear();
+            for (qsizetype i = 0; i < n; ++i) {
+                reescritos.Anadir(campos[i].first, campos[i].second);
+                const TXMLCampoType c = nuevos.Add();
+                c.Set_Nombre(campos[i].first);
+                c.Set_Valor(campos[i].second);
+            }
+            reescritos.Terminar();
+            EXPECT_EQ(una.toBytes(), otra.toBytes()) << n << " fields over " << xml;
+        }
+    }
+}
+
 TEST(SolicitudTest, ADocumentWrittenReadAndWrittenAgainIsIdentical)
 {
     vvtest::TempProgramFolder folder;
