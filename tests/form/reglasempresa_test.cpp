@@ -3,6 +3,7 @@
 #include "form/reglasempresa.h"
 
 #include "common/fakedialogs.h"
+#include "common/hostformulario.h"
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
@@ -46,19 +47,7 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-class HostPrueba : public DocumentHost, public FormHost {
-public:
-    QStringList mensajes;
-    void AnadirError(const QString &, const QString &m, QObject *, int) override { mensajes << m; }
-    void SetCierreCancelado(bool) override {}
-    bool ErroresVisibles() const override { return false; }
-    void OcultarErrores() override {}
-    void ActualizarAcciones() override {}
-    void LimpiarErrores() override { mensajes.clear(); }
-    bool HayErrores() const override { return !mensajes.isEmpty(); }
-    void AcoplarErrores() override {}
-    void SetPrincipalHabilitada(bool) override {}
-};
+using HostPrueba = vvtest::HostFormulario;
 
 // The rules with the help window and the declaration dialogs scripted: the help records its
 // number; "Afegir" accepts the queued rows one by one into the selected row, as the dialog does;
