@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
 #include <initializer_list>
 
@@ -69,6 +70,50 @@ void sombrear(QByteArray &estilo, const QByteArray &pagina, const QStringList &m
 {
     for (const QString &m : marcas)
         SombrearCelda(estilo, pagina, cp1252::encode(m));
+}
+
+// A stored table without rows: what a grid the record leaves out prints as.
+const XmlElement *tablaVacia()
+{
+    static const XmlDocument doc = [] {
+        XmlDocument d;
+        d.setRoot(QStringLiteral("tabla"));
+        return d;
+    }();
+    return doc.root();
+}
+
+// A record written by another program or an earlier version stores only some fields: every
+// field and grid of the company pages it leaves out prints as its empty control (an empty
+// text, an unchecked box, a memo without lines, a grid without rows), never as its placeholder.
+void vaciarNoGuardados(const QList<XmlElement *> &campos, const QSet<QString> &tablasGuardadas, QByteArray &pagina,
+                       QByteArray &medidas, QByteArray &mateixes)
+{
+    QSet<QString> guardados;
+    for (const XmlElement *campo : campos)
+        guardados.insert(textoHijo(campo, "nombre"));
+    for (const vv::PageDesc &pg : form::companyPages().pages)
+        for (const vv::ControlDesc &d : pg.controls) {
+            const QByteArray m = marca(d.name);
+            if (d.kind == vv::Kind::Grid) {
+                if (!tablasGuardadas.contains(d.name))
+                    RellenarFilasTabla(*tablaVacia(), marca(d.name + QStringLiteral("_1")), d.name, pagina);
+                continue;
+            }
+            if (!d.isDataControl() || guardados.contains(d.name))
+                continue;
+            const QByteArray vacio = d.kind == vv::Kind::Check ? QByteArray("N") : QByteArray();
+            if (d.kind == vv::Kind::Memo && !ExtraerParrafo(m, pagina).isEmpty())
+                RellenarLineas(QString(), m, pagina);
+            else
+                pagina.replace(m, vacio);
+            medidas.replace(m, vacio);
+            if (d.name.startsWith(QLatin1String("mem2_7"), Qt::CaseInsensitive)) {
+                QString n2 = d.name;
+                n2.replace(QLatin1String("mem2_7"), QLatin1String("mem2_5"));
+                mateixes.replace(marca(n2), vacio);
+            }
+        }
 }
 
 class Relleno {
@@ -362,16 +407,18 @@ void Relleno::empresas(TXMLTFORMS &paquete)
                 mateixes.replace(marca(n2), valorPagina(v));
             }
         }
+        QSet<QString> tablasGuardadas;
         for (const XmlElement *t : tablas) {
             const QString id = textoHijo(t, "id");
+            tablasGuardadas.insert(id);
             if (id == QLatin1String("mem2_7") || id == QLatin1String("mem2_8") || id == QLatin1String("mem2_9"))
                 continue;
             RellenarFilasTabla(*t, marca(id + QStringLiteral("_1")), id, pagina);
         }
+        vaciarNoGuardados(campos, tablasGuardadas, pagina, medidas, mateixes);
         paquete.anadirDocumento(pagina);
         if (fsol2) {
-            if (mem27)
-                RellenarFilasTabla(*mem27, "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
+            RellenarFilasTabla(mem27 ? *mem27 : *tablaVacia(), "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
             paquete.anadirDocumento(mateixes);
         }
         if (fsol4_2)

@@ -83,6 +83,36 @@ public:
 
     static QString valor(const QString &nombre) { return "v_" + nombre; }
 
+    // Every stored company keeps only the fields and tables named, as a record written by
+    // another program or an earlier version does.
+    void dejarSolo(const QStringList &nombres)
+    {
+        vv::XmlElement &anexos = doc.root()->child("datos").child("anexos");
+        for (vv::XmlElement *anexo : anexos.elements("anexo"))
+            for (const char *lista : {"campos", "tablas"}) {
+                vv::XmlElement &l = anexo->child("datos_anexo").child(lista);
+                for (vv::XmlElement *e : l.elements())
+                    if (!nombres.contains(e->childText(lista == QLatin1String("campos") ? "nombre" : "id")))
+                        l.removeChild(e);
+            }
+    }
+
+    // The applicant's form as a document that stores nothing leaves it: empty edits and memos,
+    // clear check boxes, no selection, grids with their one blank row.
+    void vaciarSolicitante()
+    {
+        for (auto &c : m_componentes) {
+            c.texto.clear();
+            c.marcado = false;
+            c.indice = -1;
+        }
+        for (auto &g : grids) {
+            g->setRowCount(2);
+            for (int col = 0; col < g->ColCount(); ++col)
+                g->setCell(col, 1, QString());
+        }
+    }
+
     QList<vv::annex::ComponenteFormulario> componentes() const override { return m_componentes; }
     const vv::XmlElement *solicitud() const override { return doc.root(); }
     QString nombreSolicitud() const override { return nombre; }

@@ -1,4 +1,5 @@
 #include "annex/construir.h"
+#include "annex/textoplantilla.h"
 #include "annex/tforms.h"
 #include "core/base64.h"
 #include "core/cp1252.h"
@@ -51,40 +52,190 @@ TEST(Plantillas, SourcesAreWhatTheDescriptionGives)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-TEST(Plantillas, WellFormedAndEveryPlaceholderNamesAField)
+QByteArray fuente(const QString &plantilla)
+{
+    QFile fl(kFuentes + plantilla + ".xml");
+    EXPECT_TRUE(fl.open(QIODevice::ReadOnly)) << plantilla.toStdString();
+    return fl.readAll();
+}
+
+// Who writes into a template: the applicant's components of the kinds that reach it, the grids
+// whose rows (or sections) go there, and whether it is also filled from each company's record.
+struct Destino {
+    QList<vv::Kind> tipos;
+    QStringList grids;
+    enum { Solicitante, Empresa, Ambos } quien = Solicitante;
+};
+
+const QStringList kFilasPag8 = {"dpc", "dcd2", "dad", "dce", "ddg", "dmi", "ddv1", "daud", "dpcp"};
+
+// The applicant's grids whose rows go to pag2-4: every grid the filling does not send elsewhere.
+bool gridDePag24(const QString &g)
+{
+    return !kFilasPag8.contains(g) && !QStringList{"dsp", "mem2_5", "mem2_6", "mem2_7", "mem2_8"}.contains(g);
+}
+
+Destino destino(const QString &plantilla)
+{
+    using K = vv::Kind;
+    const QList<K> todos = {K::Edit, K::Check, K::Memo, K::Combo};
+    const QString pag = plantilla.section('_', 2);
+    if (pag == "pag1" || pag == "pag10")
+        return {todos, {}};
+    if (pag == "pag2-4") {
+        QStringList g;
+        for (const auto &p : vv::form::applicationForm().pages)
+            for (const auto &d : p.controls)
+                if (d.kind == K::Grid && gridDePag24(d.name))
+                    g << d.name;
+        return {todos, g};
+    }
+    if (pag == "pag6")
+        return {{K::Edit, K::Check, K::Combo}, {"gridResumActivitats"}};
+    if (pag == "pag61")
+        return {{K::Edit}, {"dsp"}};
+    if (pag == "pag7")
+        return {{K::Edit, K::Check, K::Combo}, {"gridResActSol"}};
+    if (pag == "pag8")
+        return {{K::Edit, K::Check}, kFilasPag8};
+    if (pag == "pag9-15") // the applicant's copy, and one per company from its mem2_7 record
+        return {{K::Edit, K::Check, K::Combo}, {"mem2_5"}, Destino::Ambos};
+    return {{}, {}, Destino::Empresa}; // pag15 and the two company pages
+}
+
+// The table row that repeats for a grid: "<tr>" through "</tr>" around its first column.
+QByteArray filaDe(const QByteArray &t, const QString &grid)
+{
+    const QByteArray m = vv::cp1252::encode("#" + grid + "_1#");
+    const qsizetype p = t.indexOf(m);
+    if (p < 0)
+        return {};
+    const qsizetype a = t.lastIndexOf("<tr>", p), b = t.indexOf("</tr>", p);
+    return a < 0 || b < 0 ? QByteArray() : t.mid(a, b + 5 - a);
+}
+
+// A column "#<prefijo>_<n>#" of a grid with `columnas` columns that the grid's row (or section)
+// repeats.
+bool columnaRepetida(const QByteArray &t, const QString &prefijo, const QString &m, int columnas)
+{
+    static const QRegularExpression re(QStringLiteral("^(.*)_([0-9]+)$"));
+    const auto c = re.match(m);
+    if (!c.hasMatch() || c.captured(1) != prefijo || c.captured(2).toInt() > columnas)
+        return false;
+    if (prefijo == "act" || prefijo == "aep") { // sections between their marker paragraphs
+        const qsizetype a = t.indexOf(vv::cp1252::encode("#inicio_" + prefijo + "#"));
+        const qsizetype b = t.indexOf(vv::cp1252::encode("#fin_" + prefijo + "#"));
+        const qsizetype p = t.indexOf(vv::cp1252::encode("#" + m + "#"));
+        return a >= 0 && a < p && p < b;
+    }
+    return filaDe(t, prefijo).contains(vv::cp1252::encode("#" + m + "#"));
+}
+
+int columnas(const vv::OwnerDesc &o, const QString &g)
+{
+    const vv::ControlDesc *d = o.find(g);
+    return d && d->kind == vv::Kind::Grid ? int(d->columns.size()) : 0;
+}
+
+// The rule of the filling that writes `m` into this template, or an empty text when none does.
+QString reglaSolicitante(const Destino &dst, const QByteArray &t, const QString &m)
 {
     const auto &f = vv::form::applicationForm();
+    if (m == "xmlexp")
+        return t.contains("<xmlexp>#xmlexp#</xmlexp>") ? "the export" : QString();
+    if (const vv::ControlDesc *d = f.find(m); d && d->isDataControl() && dst.tipos.contains(d->kind)) {
+        if (d->kind != vv::Kind::Memo)
+            return "the applicant's " + m;
+        // A memo fills its paragraph, line by line.
+        return t.contains(vv::cp1252::encode("#" + m + "#</span></p>")) ? "the applicant's memo " + m : QString();
+    }
+    if (m.startsWith("inicio_") || m.startsWith("fin_")) {
+        const QString g = m.section('_', 1);
+        return (g == "act" || g == "aep") && dst.grids.contains(g) && !ExtraerParrafo(vv::cp1252::encode("#" + m + "#"), t).isEmpty()
+                   ? "the section markers of " + g : QString();
+    }
+    for (const QString &g : dst.grids)
+        if (columnaRepetida(t, g, m, columnas(f, g)))
+            return "a row of the applicant's " + g;
+    return {};
+}
+
+QString reglaEmpresa(const QString &plantilla, const QByteArray &t, const QString &m)
+{
     const auto &e = vv::form::companyPages();
-    QSet<QString> grids;
-    for (const auto *o : {&f, &e})
-        for (const auto &p : o->pages)
+    const bool pagina = plantilla.contains("empresa_pag12-14");
+    if (plantilla.endsWith("pag9-15")) { // the company's copy: its mem2_7 record under mem2_5 names
+        QString n = m;
+        n.replace("mem2_5", "mem2_7");
+        if (m.startsWith("mem2_5") && e.find(n) && e.find(n)->isDataControl())
+            return "the company's " + n + ", or empty";
+        return columnaRepetida(t, "mem2_5", m, columnas(e, "mem2_7")) ? "a row of the company's mem2_7, or none"
+                                                                        : QString();
+    }
+    if (pagina && m == "fitxempnum")
+        return "the company's number";
+    if (const vv::ControlDesc *d = e.find(m); d && d->isDataControl()) {
+        if (d->kind == vv::Kind::Memo && pagina && !t.contains(vv::cp1252::encode("#" + m + "#</span></p>")))
+            return {};
+        return "the company's " + m + ", or empty";
+    }
+    if (pagina)
+        for (const auto &p : e.pages)
             for (const auto &d : p.controls)
-                if (d.kind == vv::Kind::Grid)
-                    grids.insert(d.name);
-    static const QRegularExpression gridCol(QStringLiteral("^(.*)_[0-9]+$"));
+                if (d.kind == vv::Kind::Grid && !QStringList{"mem2_7", "mem2_8", "mem2_9"}.contains(d.name)
+                    && columnaRepetida(t, d.name, m, int(d.columns.size())))
+                    return "a row of the company's " + d.name + ", or none";
+    return {};
+}
+
+// Every placeholder of every template is written by a rule of the filling, whatever the document
+// stores: an applicant's component of a kind that reaches that page, a row or section of a grid
+// sent there, or a company's field or table, which prints empty when the record leaves it out.
+TEST(Plantillas, EveryPlaceholderHasTheRuleThatFillsIt)
+{
+    int marcas = 0;
     for (const QString &p : plantillas()) {
         SCOPED_TRACE(p.toStdString());
-        const QByteArray t = vvtest::dataPath("x").isEmpty() ? QByteArray() : [&] {
-            QFile fl(kFuentes + p + ".xml");
-            EXPECT_TRUE(fl.open(QIODevice::ReadOnly));
-            return fl.readAll();
-        }();
+        const QByteArray t = fuente(p);
         ASSERT_TRUE(t.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"));
         EXPECT_NO_THROW(vv::XmlDocument::parse(t));
         EXPECT_EQ(t.count("<style>"), 1);
+        const Destino dst = destino(p);
         for (const QString &m : marcasDe(t)) {
-            if (f.find(m) || e.find(m) || m == "xmlexp" || m == "fitxempnum")
-                continue;
-            if (m.startsWith("inicio_") || m.startsWith("fin_")) {
-                EXPECT_TRUE(grids.contains(m.section('_', 1))) << m.toStdString();
-                continue;
-            }
-            if (m.startsWith("mem2_5_11_")) // the companies' stored mem2_7 totals, renamed
-                continue;
-            const auto g = gridCol.match(m);
-            EXPECT_TRUE(g.hasMatch() && grids.contains(g.captured(1))) << "#" << m.toStdString() << "# names nothing";
+            ++marcas;
+            if (dst.quien != Destino::Empresa)
+                EXPECT_FALSE(reglaSolicitante(dst, t, m).isEmpty()) << "#" << m.toStdString() << "#: no rule of the applicant's";
+            if (dst.quien != Destino::Solicitante)
+                EXPECT_FALSE(reglaEmpresa(p, t, m).isEmpty()) << "#" << m.toStdString() << "#: no rule of the company's";
         }
     }
+    EXPECT_GT(marcas, 1000);
+}
+
+// A company record that stores only some fields and tables, and an applicant's document that
+// stores nothing: the filled pages hold no placeholder.
+TEST(Plantillas, SparseRecordsLeaveNoPlaceholder)
+{
+    ConPlantillas c;
+    vvtest::FormularioFalso form;
+    form.dejarSolo({"fitxemnif", "fitxempnom", "fitxempsoltip", "fsol2", "fsol4_2", "perstotal", "ea5", "dpc2"});
+    auto paquete = ConstruirFormulariosSinCodigo(form, false, QString());
+    ASSERT_EQ(paquete->numDocumentos(), 8 + 2 * 3); // each company: its page, shared aid, measures
+    for (int i = 0; i < paquete->numDocumentos(); ++i)
+        EXPECT_EQ(marcasDe(paquete->documento(i)->texto()), QStringList()) << "page " << i;
+    const QByteArray e1 = paquete->documento(8)->texto();
+    EXPECT_TRUE(e1.contains("v_fitxempnom-1"));
+    EXPECT_TRUE(e1.contains("v_dpc2.1"));          // a stored table keeps its rows
+    EXPECT_FALSE(e1.contains("v_perp"));           // a table left out has none
+    EXPECT_FALSE(e1.contains("#gridResActPar_1#"));
+    EXPECT_TRUE(e1.contains(">N</td>"));           // a check box left out is clear
+
+    form.vaciarSolicitante();
+    form.dejarSolo({});
+    auto buit = ConstruirFormularios(form, true, QString());
+    ASSERT_EQ(buit->numDocumentos(), 6 + 2);       // the companies' pages without fsol2, fsol4_2
+    for (int i = 0; i < buit->numDocumentos(); ++i)
+        EXPECT_EQ(marcasDe(buit->documento(i)->texto()), QStringList()) << "page " << i;
 }
 
 TEST(Plantillas, FullFixtureLeavesNoPlaceholder)
