@@ -313,9 +313,11 @@ QTabWidget *FormBuilder::build(QWidget *root)
             QWidget *w = makeWidget(d, content);
             if (!w)
                 continue;
-            if (d.visible)
+            // A hidden picture is shown later (the barcode of a presented document): it keeps
+            // its place in the page, which takes no room while it is hidden.
+            if (d.visible || d.kind == Kind::Image)
                 place(d, w, content);
-            else
+            if (!d.visible)
                 w->hide();
         }
         grid->setColumnStretch(kLastColumn + 1, 1);

@@ -275,6 +275,35 @@ TEST_F(PresentacionTest, OpeningAPresentedDocumentLocksIt)
     EXPECT_FALSE(img->pixmap().isNull());
 }
 
+// After the agency's code came, the first page shows the barcode, the heading and the code box
+// each in a space of its own.
+TEST_F(PresentacionTest, ShownBarcodeOverlapsNothingOnTheFirstPage)
+{
+    abrir();
+    form.resize(1000, 700);
+    form.show();
+    QCoreApplication::processEvents();
+    auto *img = form.registry().get<QLabel>(QStringLiteral("IcodZEVEZ_S_1"));
+    QWidget *titulo = form.registry().widget(QStringLiteral("lblSolicitud"));
+    const QRect antes = titulo->geometry();
+    MostrarCodigo(form, QStringLiteral("123456789012345"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(img->isVisible());
+    ASSERT_EQ(img->parentWidget(), titulo->parentWidget());
+    const QRect barras = img->geometry();
+    EXPECT_EQ(barras.size(), QSize(300, 37));
+    QWidget *pagina = img->parentWidget();
+    for (QWidget *w : pagina->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != img && w->isVisible())
+            EXPECT_FALSE(barras.intersects(w->geometry())) << w->objectName().toStdString() << " "
+                                                           << w->metaObject()->className();
+    EXPECT_GE(titulo->geometry().top(), barras.bottom());
+    EXPECT_GT(titulo->geometry().top(), antes.top()); // the heading made room
+    LimpiarCodigo(form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titulo->geometry(), antes);
+}
+
 // The editability class of a field decides its state after "Editar".
 struct Editable {
     bool habilitado;
