@@ -85,7 +85,8 @@ const XmlElement *tablaVacia()
 
 // A record written by another program or an earlier version stores only some fields: every
 // field and grid of the company pages it leaves out prints as its empty control (an empty
-// text, an unchecked box, a memo without lines, a grid without rows), never as its placeholder.
+// text, an unchecked box, a memo without lines, a grid without rows, a cell a short stored row
+// lacks), never as its placeholder.
 void vaciarNoGuardados(const QList<XmlElement *> &campos, const QSet<QString> &tablasGuardadas, QByteArray &pagina,
                        QByteArray &medidas, QByteArray &mateixes)
 {
@@ -96,8 +97,15 @@ void vaciarNoGuardados(const QList<XmlElement *> &campos, const QSet<QString> &t
         for (const vv::ControlDesc &d : pg.controls) {
             const QByteArray m = marca(d.name);
             if (d.kind == vv::Kind::Grid) {
+                // mem2_7 prints on the shared aid page under the names of mem2_5.
+                const bool mem27 = d.name == QLatin1String("mem2_7");
+                const QString prefijo = mem27 ? QStringLiteral("mem2_5") : d.name;
+                QByteArray &destino = mem27 ? mateixes : pagina;
                 if (!tablasGuardadas.contains(d.name))
-                    RellenarFilasTabla(*tablaVacia(), marca(d.name + QStringLiteral("_1")), d.name, pagina);
+                    RellenarFilasTabla(*tablaVacia(), marca(prefijo + QStringLiteral("_1")), prefijo, destino);
+                // cells that a stored row does not reach
+                for (size_t c = 1; c <= d.columns.size(); ++c)
+                    destino.replace(marca(prefijo + QLatin1Char('_') + QString::number(c)), QByteArray());
                 continue;
             }
             if (!d.isDataControl() || guardados.contains(d.name))
@@ -415,12 +423,12 @@ void Relleno::empresas(TXMLTFORMS &paquete)
                 continue;
             RellenarFilasTabla(*t, marca(id + QStringLiteral("_1")), id, pagina);
         }
+        if (fsol2 && mem27)
+            RellenarFilasTabla(*mem27, "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
         vaciarNoGuardados(campos, tablasGuardadas, pagina, medidas, mateixes);
         paquete.anadirDocumento(pagina);
-        if (fsol2) {
-            RellenarFilasTabla(mem27 ? *mem27 : *tablaVacia(), "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
+        if (fsol2)
             paquete.anadirDocumento(mateixes);
-        }
         if (fsol4_2)
             paquete.anadirDocumento(medidas);
     }

@@ -16,6 +16,7 @@
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
+#include "common/documentoempresas.h"
 #include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -138,6 +140,35 @@ int paginas(const QString &f)
     return -1;
 }
 
+// A PDF made by the real tools: it passes qpdf, has a page per page document at least, the final
+// annex carries the code on every page and the draft its mark, and no page prints a placeholder.
+void comprobarAnexo(const QString &f, int documentos)
+{
+    SCOPED_TRACE(f.toStdString());
+    int codigo = -1;
+    ejecutar("qpdf", {"--check", f}, &codigo);
+    if (!QStandardPaths::findExecutable("qpdf").isEmpty()) {
+        EXPECT_EQ(codigo, 0);
+    }
+    const int n = paginas(f);
+    EXPECT_GE(n, documentos);
+    QStringList textos = ejecutar("pdftotext", {f, "-"}).split('\f'); // one form feed after each page
+    ASSERT_EQ(textos.size(), n + 1);
+    const bool esFinal = !QFileInfo(f).fileName().startsWith("Esborrany_");
+    for (int i = 1; i <= n; ++i) {
+        const QString &texto = textos[i - 1];
+        EXPECT_EQ(texto.contains("VEVERIVOV " + kCodigo), esFinal) << "page " << i;
+        EXPECT_EQ(texto.contains("ESBORRANY"), !esFinal) << "page " << i;
+        EXPECT_FALSE(texto.contains("#")) << "page " << i << ": " << texto.toStdString();
+    }
+}
+
+void guardarPaginas(const QString &f, const QString &prefijo)
+{
+    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES"))
+        ejecutar("pdftoppm", {"-r", "60", "-png", f, qEnvironmentVariable("VV_ANNEX_PAGES") + "/" + prefijo});
+}
+
 TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
 {
     if (!hayJava())
@@ -157,25 +188,8 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     EXPECT_TRUE(abridor.abiertos[1].endsWith("|" + pdf("Esborrany_Prova.pdf")));
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 
-    for (const QString &f : {pdf("Prova.pdf"), pdf("Esborrany_Prova.pdf")}) {
-        SCOPED_TRACE(f.toStdString());
-        int codigo = -1;
-        ejecutar("qpdf", {"--check", f}, &codigo);
-        if (!QStandardPaths::findExecutable("qpdf").isEmpty()) {
-            EXPECT_EQ(codigo, 0);
-        }
-        const int n = paginas(f);
-        EXPECT_GE(n, documentos);
-        QStringList textos = ejecutar("pdftotext", {f, "-"}).split('\f'); // one form feed after each page
-        ASSERT_EQ(textos.size(), n + 1);
-        for (int i = 1; i <= n; ++i) {
-            const QString &texto = textos[i - 1];
-            const bool esFinal = f.endsWith("/Prova.pdf");
-            EXPECT_EQ(texto.contains("VEVERIVOV " + kCodigo), esFinal) << "page " << i;
-            EXPECT_EQ(texto.contains("ESBORRANY"), !esFinal) << "page " << i;
-            EXPECT_FALSE(texto.contains("#")) << "page " << i << ": " << texto.toStdString();
-        }
-    }
+    for (const QString &f : {pdf("Prova.pdf"), pdf("Esborrany_Prova.pdf")})
+        comprobarAnexo(f, documentos);
     // The company pages carry the stored names.
     const QString todo = ejecutar("pdftotext", {pdf("Prova.pdf"), "-"});
     EXPECT_TRUE(todo.contains("EMPRESA 1 S.L.") && todo.contains("EMPRESA 2 S.L."));
@@ -188,10 +202,49 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     RecordProperty("final_annex_ms", int(msFinal));
     RecordProperty("bare_jvm_ms", int(msJvm));
     std::printf("final annex: %lld ms; bare JVM start: %lld ms\n", msFinal, msJvm);
-    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES")) {
-        ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/final"});
-        ejecutar("pdftoppm", {"-r", "60", "-png", pdf("Esborrany_Prova.pdf"), qEnvironmentVariable("VV_ANNEX_PAGES") + "/esborrany"});
-    }
+    guardarPaginas(pdf("Prova.pdf"), "final");
+    guardarPaginas(pdf("Esborrany_Prova.pdf"), "esborrany");
+}
+
+// A presented document written by another program: the applicant's fields are mostly absent and
+// each company record stores only a few fields and one table.
+TEST_F(Comandos, SparseDocumentWithTheRealTools)
+{
+    if (!hayJava())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    QString anexos;
+    for (int id : {1, 2})
+        anexos += QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>").arg(id)
+            + campoXml("fitxemnif", QStringLiteral("B0000000%1").arg(id))
+            + campoXml("fitxempnom", QStringLiteral("EMPRESA %1 S.L.").arg(id)) + campoXml("fitxempsoltip", "1")
+            + campoXml("fsol2", "S") + campoXml("fsol4_2", "S") + campoXml("perstotal", "100,00")
+            + QStringLiteral("</campos><tablas>")
+            + tablaXml("dpc2", {{"Persona", QString::fromUtf8("Tècnic"), "R", "1", "10", "10,00", "100,00"}})
+            + QStringLiteral("</tablas></datos_anexo></anexo>");
+    const QByteArray doc = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
+        "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
+        "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos><campos>%2%3</campos><tablas/><anexos>%4</anexos></datos></solicitud>")
+        .arg(kCodigo, campoXml("projtipus", QString::fromUtf8("Col·laboratius Empresa + Desenvolupador")),
+             campoXml("solemp", QString::fromUtf8("SOL·LICITANT SL")), anexos).toUtf8();
+    QDir().mkpath(identidad::carpetaSolicitud("Escas"));
+    TCrypto().encryptToFile(doc, identidad::ficheroSolicitud("Escas"));
+    form::TFPIC escas;
+    instalarPartesInertes(escas);
+    escas.setFormHost(&host);
+    escas.AbrirSolicitud("Escas");
+    const int documentos = anexo.ConstruirFormulariosSinCodigo(escas, false, QString())->numDocumentos();
+    EXPECT_EQ(documentos, 6 + 2 * 3);
+
+    anexo.GenerarPDFDefinitivo(escas);
+    anexo.GenerarPDF(escas, true, nullptr);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    for (const QString &f : {pdf("Escas.pdf"), pdf("Esborrany_Escas.pdf")})
+        comprobarAnexo(f, documentos);
+    const QString todo = ejecutar("pdftotext", {pdf("Escas.pdf"), "-"});
+    EXPECT_TRUE(todo.contains("EMPRESA 1 S.L.") && todo.contains("EMPRESA 2 S.L.") && todo.contains("Persona"));
+    guardarPaginas(pdf("Escas.pdf"), "escas-final");
+    guardarPaginas(pdf("Esborrany_Escas.pdf"), "escas-esborrany");
 }
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
@@ -223,6 +276,7 @@ TEST_F(Comandos, SubmissionBarcodeReadsBack)
     pagina1.anadirDocumento(envio->documento(0)->texto());
     const QString salida = pdf("envio.pdf");
     pagina1.generarPDF(QStandardPaths::findExecutable("java"), carpeta.path() + "/java/", salida, false, "VEVERIVOV " + kCodigo);
+    guardarPaginas(salida, "envio");
     ejecutar("pdfimages", {"-f", "1", "-l", "1", "-j", salida, carpeta.path() + "/img"});
     QStringList imagenes = QDir(carpeta.path()).entryList({"img-*"}, QDir::Files);
     ASSERT_EQ(imagenes.size(), 1);

@@ -219,13 +219,18 @@ TEST(Plantillas, SparseRecordsLeaveNoPlaceholder)
     ConPlantillas c;
     vvtest::FormularioFalso form;
     form.dejarSolo({"fitxemnif", "fitxempnom", "fitxempsoltip", "fsol2", "fsol4_2", "perstotal", "ea5", "dpc2"});
+    // An earlier version's rows of dpc2: three cells, the last of them the closing one.
+    for (vv::XmlElement *anexo : form.doc.root()->child("datos").child("anexos").elements("anexo"))
+        for (vv::XmlElement *fila : anexo->child("datos_anexo").child("tablas").child("tabla").child("filas").elements("fila"))
+            fila->truncateChildren(3);
     auto paquete = ConstruirFormulariosSinCodigo(form, false, QString());
     ASSERT_EQ(paquete->numDocumentos(), 8 + 2 * 3); // each company: its page, shared aid, measures
     for (int i = 0; i < paquete->numDocumentos(); ++i)
         EXPECT_EQ(marcasDe(paquete->documento(i)->texto()), QStringList()) << "page " << i;
     const QByteArray e1 = paquete->documento(8)->texto();
     EXPECT_TRUE(e1.contains("v_fitxempnom-1"));
-    EXPECT_TRUE(e1.contains("v_dpc2.1"));          // a stored table keeps its rows
+    EXPECT_TRUE(e1.contains("v_dpc2.2"));          // a stored table keeps its rows
+    EXPECT_FALSE(e1.contains("v_dpc2.3"));
     EXPECT_FALSE(e1.contains("v_perp"));           // a table left out has none
     EXPECT_FALSE(e1.contains("#gridResActPar_1#"));
     EXPECT_TRUE(e1.contains(">N</td>"));           // a check box left out is clear
