@@ -336,10 +336,13 @@ void Relleno::empresas(TXMLTFORMS &paquete)
     const vv::OwnerDesc &marco = form::companyPages();
     const vv::ControlDesc *soltip = marco.find(QStringLiteral("fitxempsoltip"));
     const QList<XmlElement *> lista = anexos->elements(QStringLiteral("anexo"));
-    for (int k = 0; k < lista.size(); ++k) {
-        const XmlElement *anexo = lista[k];
+    // The company's number, as the company list and its own pages show it: a "pag" record
+    // between two companies takes no number, so the company after it is not printed as another.
+    int numero = 0;
+    for (const XmlElement *anexo : lista) {
         if (textoHijo(anexo, "id").contains(QLatin1String("pag")))
             continue;
+        ++numero;
         const XmlElement *datos = hijo(anexo, "datos_anexo");
         const QList<XmlElement *> campos =
             hijo(datos, "campos") ? hijo(datos, "campos")->elements(QStringLiteral("campo")) : QList<XmlElement *>();
@@ -377,7 +380,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         QByteArray medidas = p.sup15;
         QByteArray mateixes = p.mateixes;
         bool fsol2 = false, fsol4_2 = false;
-        pagina.replace("#fitxempnum#", QByteArray::number(k + 1));
+        pagina.replace("#fitxempnum#", QByteArray::number(numero));
         for (const XmlElement *campo : campos) {
             const QString n = textoHijo(campo, "nombre"), v = textoHijo(campo, "valor");
             const QByteArray m = marca(n);

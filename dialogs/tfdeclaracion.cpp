@@ -448,7 +448,11 @@ void TFDeclaracion::ayudaEnter(QWidget *w, int numero)
 bool AnadirDeclaracion(QWidget *padre, PropietarioDeclaracion &propietario, GridData &grid, bool vaciarUltima)
 {
     const GridDeclaracionInfo &info = infoDe(propietario, grid);
-    const int filas = grid.RowCount();
+    // What the grid held: the first row accepted into an empty grid fills its blank row, so
+    // the row count comes back to where it was although a row was added.
+    QList<QStringList> antes;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        antes << grid.rowCells(r);
     if (grid.RowCount() > 1 && !grid.cell(info.columnaClave, 1).isEmpty())
         grid.setRowCount(grid.RowCount() + 1);
     const int ultima = grid.RowCount() - 1;
@@ -464,7 +468,10 @@ bool AnadirDeclaracion(QWidget *padre, PropietarioDeclaracion &propietario, Grid
     }
     if (!resultado && grid.RowCount() > 2)
         grid.setRowCount(grid.RowCount() - 1);
-    return grid.RowCount() != filas;
+    QList<QStringList> despues;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        despues << grid.rowCells(r);
+    return despues != antes;
 }
 
 bool EditarDeclaracion(QWidget *padre, PropietarioDeclaracion &propietario, GridData &grid)

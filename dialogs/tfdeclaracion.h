@@ -137,7 +137,7 @@ public:
 // The openers' protocol, shared by the form and the company pages.
 // "Afegir": a blank row is appended when row 1 is filled, the last row is selected (and emptied
 // first with `vaciarUltima`), the grid's dialog runs Nuevo, and the blank row it leaves is
-// dropped. Answers whether the grid's row count changed.
+// dropped. Answers whether the grid's rows changed (a first row into an empty grid too).
 bool AnadirDeclaracion(QWidget *padre, PropietarioDeclaracion &propietario, GridData &grid,
                        bool vaciarUltima = false);
 // "Editar": the grid's dialog runs Editar on the selected row when it is a filled data row.

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -43,6 +44,16 @@ Filas filasGrid(const GridData &grid)
     for (int r = 1; r < grid.RowCount(); ++r)
         filas.append(grid.rowCells(r));
     return filas;
+}
+
+// The rows that hold at least one non-empty cell.
+Filas filasConValor(const Filas &filas)
+{
+    Filas r;
+    for (const QStringList &f : filas)
+        if (std::any_of(f.begin(), f.end(), [](const QString &c) { return !c.isEmpty(); }))
+            r.append(f);
+    return r;
 }
 
 // ---- Shared by the applicant and the participants ----
@@ -548,13 +559,13 @@ void escribirParticipante(DadesNode &e, const RegistroEmpresa &r)
     escribirContactos(e, rep, c("fitxempcarrec"), admin, tecnic, c("fitxempsenyor"),
                       c("fitxemppersocon"), c("fitxempcontecnic"));
 
-    // Every declared row counts, as for the applicant: a row without a file number is still
-    // an aid the agency has to know of, and the de minimis declaration is switched by its own
-    // question.
+    // Every declared row with any value counts, as for the applicant: a row without a file
+    // number is still an aid the agency has to know of, and the de minimis declaration is
+    // switched by its own question. The blank row an empty grid is stored with is no aid.
     if (e.leaf(QStringLiteral("altresajutssol")) == kS)
-        ayudasMismosCostes(e, r.tabla(QStringLiteral("mem2_7")));
+        ayudasMismosCostes(e, filasConValor(r.tabla(QStringLiteral("mem2_7"))));
     if (c("fsol4") == kS)
-        ayudasMinimis(e, r.tabla(QStringLiteral("mem2_8")));
+        ayudasMinimis(e, filasConValor(r.tabla(QStringLiteral("mem2_8"))));
 
     escribirFase(
         e, QStringLiteral("2019"), [&](const QString &campo) { return r.campo(campo); },

@@ -212,6 +212,8 @@ void AyudasGridPIC::btnCapitalEditarClick()
 void AyudasGridPIC::btnCapitalAfegir_parClick()
 {
     PropietarioDeclaracionPIC p(m_form, true);
+    // Marked on any change of the rows, not of their count: the first shareholder of an empty
+    // grid leaves two rows, as before.
     if (GridData *g = gridDe(p, QStringLiteral("GridCapital_par")))
         if (dialogs::AnadirDeclaracion(padreDe(m_form, true), p, *g, true))
             MarcarCambioEmpresa(m_form);

@@ -347,12 +347,14 @@ void Presupuesto::TotalesParticipantes()
     dsp->setCell(0, 1, leer(f, QStringLiteral("solemp")).left(83));
     for (int i = 0; i < 9; ++i)
         dsp->setCell(i + 1, 1, leer(f, txt(kFilaSolicitante[i])));
-    const std::vector<EmpresaGuardada> empresas = m_o.empresas();
-    for (size_t k = 0; k < empresas.size(); ++k) {
-        const EmpresaGuardada &e = empresas[k];
+    // Each company takes the row after the previous company's, as in the company list: a
+    // "pag" record between two companies takes no row. Counting every record instead would
+    // push the companies after it past the grid's last row, out of every total.
+    int fila = 1;
+    for (const EmpresaGuardada &e : m_o.empresas()) {
         if (e.id.contains(QLatin1String("pag")))
             continue;
-        const int fila = int(k) + 2;
+        ++fila;
         for (const auto &[nombre, valor] : e.campos) {
             if (!m_o.componenteEmpresa(nombre))
                 continue;

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QHash>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -452,6 +453,11 @@ void TFPIC::GuardarSolicitud()
         return;
     }
     Raiz().Get_Cabecera().Set_Estado(Estado());
+    // The shown validated company goes into its annex as the comparison of SinCambios puts it
+    // there: a record written without what its pages store (their totals, say, from another
+    // program) would otherwise differ at every comparison, and closing would ask to save
+    // again what was just saved.
+    GuardarEmpresaValidadaEnAnexo();
     const QString hashAnterior = HashGuardado();
     const QByteArray texto = GuardarEnDocumento();
     try {
@@ -494,6 +500,16 @@ void TFPIC::GuardarCamposPaginas(const TXMLCamposType &campos)
     reescritos.Terminar();
 }
 
+bool TFPIC::GuardarEmpresaValidadaEnAnexo()
+{
+    const GridData *lista = grid(QStringLiteral("empresaspp"));
+    if (!lista || lista->RowCount() < 2 || lista->cell(2, lista->Row()) != QLatin1String("validada"))
+        return false;
+    const QScopedValueRollback<bool> comprobando(ComprobandoCambios, true);
+    m_partes.empresas().GuardarEmpresa(false);
+    return true;
+}
+
 bool TFPIC::SinCambios()
 {
     if (!Abierta())
@@ -512,9 +528,7 @@ bool TFPIC::SinCambios()
             if (!lista || lista->RowCount() < 2) {
                 if (m_pages)
                     m_pages->setFocus(Qt::OtherFocusReason);
-            } else if (lista->cell(2, lista->Row()) == QLatin1String("validada")) {
-                m_partes.empresas().GuardarEmpresa(false);
-            } else if (m_partes.empresas().Mostrada().cambiada) {
+            } else if (!GuardarEmpresaValidadaEnAnexo() && m_partes.empresas().Mostrada().cambiada) {
                 m_partes.empresas().GuardarEmpresa(true);
             }
         }

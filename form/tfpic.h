@@ -178,6 +178,9 @@ private:
     void ajustarListaEmpresas();
     void configurarGrids(const QStringList &form, const QStringList &empresa);
     void recalcularTotalesDesgloses();
+    // With the selected company row "validada": stores the shown company into its annex
+    // without saving the document, and answers true.
+    bool GuardarEmpresaValidadaEnAnexo();
     bool desplazar(QScrollArea *box, int notches);
     ComponentRegistry m_registry;
     std::unique_ptr<ParteAnexo> m_anexo;

@@ -307,9 +307,11 @@ TEST(Plantillas, CompaniesNumberingTemplatesAndPages)
     auto p = ConstruirFormulariosSinCodigo(form, false, QString());
     // 6 applicant pages, then per company: its page, shared aid, measures.
     ASSERT_EQ(p->numDocumentos(), 6 + 2 * 3);
-    const QByteArray e1 = pagina(*p, 6), e3 = pagina(*p, 9);
+    const QByteArray e1 = pagina(*p, 6), e2 = pagina(*p, 9);
+    // The "pag" record between them takes no number: the companies are 1 and 2, as listed.
     EXPECT_TRUE(e1.contains(">1</td>"));
-    EXPECT_TRUE(e3.contains(">3</td>"));
+    EXPECT_TRUE(e2.contains(">2</td>"));
+    EXPECT_FALSE(e2.contains(">3</td>"));
     EXPECT_TRUE(e1.contains("(9 accionistes o m\xe9s)")); // 9 capital rows: the long page
     EXPECT_TRUE(e1.contains(">mitjana</td>"));
     EXPECT_TRUE(pagina(*p, 7).contains("<name>pag9-15</name>"));

@@ -1,5 +1,7 @@
 #include "export/fuenteformulario.h"
 
+#include "common/documentoempresas.h"
+#include "common/fakeprompter.h"
 #include "common/fixturadades.h"
 #include "common/formulariocompleto.h"
 #include "common/testsupport.h"
@@ -7,6 +9,7 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "export/esquemadades.h"
+#include "form/partesformulario.h"
 #include "form/tfpic.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +78,39 @@ TEST(FuenteFormularioTest, ExportsTheFormsControlsGridsAndRecords)
     EXPECT_EQ(valor(otro, "projecte/empreses/empresa[0]/nom"), QStringLiteral("EMPRESA"));
     EXPECT_EQ(valor(otro, "projecte/empreses/empresa[0]/altresajuts/altreajut[1]/tipusregimaj"),
               QStringLiteral("Minimis"));
+}
+
+// A "pag" record between two companies, as the annex may store them, changes neither the
+// participants' totals nor the export: the same as when it comes after the last company.
+TEST(FuenteFormularioTest, APagRecordBetweenCompaniesChangesNeitherTheTotalsNorTheExport)
+{
+    struct Resultado {
+        QStringList totales;
+        QByteArray dades;
+    };
+    const auto exportar = [](const QString &anexos) {
+        TempProgramFolder carpeta;
+        FakePrompter prompts;
+        escribirDocumentoEmpresas(QStringLiteral("Doc"), anexos);
+        form::TFPIC form;
+        form::instalarPartes(form);
+        form.AbrirSolicitud(QStringLiteral("Doc"));
+        poner(form, "dadgnemp", QStringLiteral("2"));
+        const GridData &dsp = *form.grid(QStringLiteral("dsp"));
+        Resultado r;
+        r.totales << QString::number(dsp.RowCount()) << dsp.cell(9, 2) << dsp.cell(9, 3);
+        for (const char *c : {"fintotal", "solinvpre"})
+            r.totales << DataControl::of(form.registry().widget(QLatin1String(c)))->fieldText();
+        r.dades = GenerarXML(form);
+        return r;
+    };
+    const QString pag = QStringLiteral("<anexo><id>pag2</id><datos_anexo><campos/><tablas/></datos_anexo></anexo>");
+    const Resultado alFinal = exportar(empresaXml(1, 3) + empresaXml(2, 5) + pag);
+    const Resultado enMedio = exportar(empresaXml(1, 3) + pag + empresaXml(2, 5));
+    EXPECT_EQ(alFinal.totales, (QStringList{"4", "300,00", "500,00", "800,00", "800,00"}));
+    EXPECT_EQ(enMedio.totales, alFinal.totales);
+    EXPECT_TRUE(alFinal.dades.contains("<costprevist>800,00</costprevist>"));
+    EXPECT_EQ(enMedio.dades, alFinal.dades);
 }
 
 TEST(FuenteFormularioTest, MissingOrMistypedComponentFailsLoudly)

@@ -639,6 +639,39 @@ TEST(GenerarXMLParticipantesTest, AidsOfEveryRowAndDeMinimis)
                              "dataconcessioaj=01/03/2017 orgatorgantaj=Org 8 observacionsaj=Obs 8"));
 }
 
+// The blank row an empty declaration grid is stored with is no aid; a row with any value is.
+TEST(GenerarXMLParticipantesTest, ABlankDeclarationRowIsNoAid)
+{
+    const QStringList soloObservaciones{"", "", "", "", "", "", "", "", "", "", "Obs"};
+    const struct {
+        const char *nombre;
+        Filas filas; // of mem2_7 and of mem2_8
+        QStringList esperado; // codiexpaj tipusregimaj
+    } casos[] = {
+        {"empty grids", {}, {}},
+        {"a remark alone", {soloObservaciones}, {"- -", "- Minimis"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FuentePrueba f;
+        f.textos[QStringLiteral("dadgnemp")] = QStringLiteral("1");
+        Campos campos = camposParticipante(1, false, QStringLiteral("1"));
+        poner(campos, QStringLiteral("fsol2"), QStringLiteral("S"));
+        poner(campos, QStringLiteral("fsol4"), QStringLiteral("S"));
+        f.anadirAnexo(QStringLiteral("1"), campos,
+                      {{QStringLiteral("mem2_7"), c.filas}, {QStringLiteral("mem2_8"), c.filas}});
+        const XmlDocument doc = exportar(f);
+        QStringList obtenido;
+        const int n = int(hijos(doc, rutaEmpresa(1, "altresajuts")).size());
+        for (int i = 0; i < n; ++i) {
+            const QString k = rutaEmpresa(1, QStringLiteral("altresajuts/altreajut[%1]/").arg(i));
+            obtenido << valor(doc, k + "codiexpaj") + " " + valor(doc, k + "tipusregimaj");
+        }
+        EXPECT_EQ(obtenido, c.esperado);
+        EXPECT_EQ(en(doc, rutaEmpresa(1, "altresajuts")) != nullptr, n > 0);
+    }
+}
+
 TEST(GenerarXMLParticipantesTest, OnlyFieldsOfTheCompanyPagesCountAndTheFirstOfAName)
 {
     FuentePrueba f;

@@ -12,6 +12,8 @@
 #include "core/tcrypto.h"
 #include "core/widgets/controls.h"
 #include "core/xmltree.h"
+#include "dialogs/tfdeclaracion.h"
+#include "form/ayudasgrid.h"
 #include "form/filasgrid.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
@@ -68,6 +70,20 @@ protected:
             if (i == 2)
                 anexos += QStringLiteral("<anexo><id>pag1</id><datos_anexo><campos/><tablas/></datos_anexo></anexo>");
         }
+        abrirDocumento(anexos);
+        // The records as the pages write them: visit each company once without the question.
+        EmpresaMostrada &m = form->partes().empresas().Mostrada();
+        m.preguntar = false;
+        for (int r = 2; r <= empresas; ++r)
+            seleccionar(r);
+        if (empresas > 0)
+            seleccionar(1);
+        m.preguntar = true;
+        prompts.clear();
+    }
+    // Opens the records as they are stored.
+    void abrirDocumento(const QString &anexos)
+    {
         vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexos);
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
@@ -78,15 +94,6 @@ protected:
         empresasParte = dynamic_cast<EmpresasPIC *>(&form->partes().empresas());
         filas = dynamic_cast<FilasGridPIC *>(&form->partes().filasGrid());
         form->AbrirSolicitud(QStringLiteral("Doc"));
-        // The records as the pages write them: visit each company once without the question.
-        EmpresaMostrada &m = form->partes().empresas().Mostrada();
-        m.preguntar = false;
-        for (int r = 2; r <= empresas; ++r)
-            seleccionar(r);
-        if (empresas > 0)
-            seleccionar(1);
-        m.preguntar = true;
-        prompts.clear();
     }
     XmlElement &anexos() { return *form->Anexos()->node(); }
     GridData &lista() { return *form->grid(QStringLiteral("empresaspp")); }
@@ -130,6 +137,50 @@ TEST_F(EmpresasTest, ASwitchWithChangesAsksAndNoRestoresTheRecordsExactly)
     prompts.clear();
     seleccionar(1);
     EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+// The first shareholder of an empty capital grid is a change: a new company that holds only it
+// is not dropped without the question.
+TEST_F(EmpresasTest, AFirstShareholderOfANewCompanyAsksBeforeItIsDropped)
+{
+    abrir(1);
+    vvtest::FakeDialogs dialogos;
+    seleccionar(2); // "<nova empresa>"
+    ASSERT_EQ(gridPagina("GridCapital_par").RowCount(), 2);
+    dialogos.expect(QStringLiteral("TFCapital"), [](QDialog &d) {
+        auto &capital = static_cast<dialogs::TFDeclaracion &>(d);
+        for (const auto &[n, v] : {std::pair{"nom", "Soci"}, {"plantilla", "3"}, {"facturacio", "300,00"},
+                                   {"participacio", "100,00"}})
+            capital.edit(QLatin1String(n))->setText(QLatin1String(v));
+        capital.Aceptar()->trigger();
+        return int(QDialog::Rejected); // closed after the one shareholder
+    });
+    instalarAyudasGrid(*form).btnCapitalAfegir_parClick();
+    EXPECT_EQ(dialogos.pending(), 0u);
+    EXPECT_EQ(gridPagina("GridCapital_par").RowCount(), 2);
+    EXPECT_EQ(gridPagina("GridCapital_par").cell(0, 1), QStringLiteral("Soci"));
+    EXPECT_TRUE(form->partes().empresas().Mostrada().cambiada);
+    prompts.answer(false);
+    seleccionar(1);
+    EXPECT_EQ(prompts.texts(), QStringList{u("Ha emplenat dades d'una nova empresa. Desitja guardar els canvis?")});
+}
+
+// Records written by another program, without most of what the pages store: after a save with
+// no edit, closing finds nothing to save, whatever company is shown.
+TEST_F(EmpresasTest, ASaveLeavesNothingForTheExitWhenTheRecordsLackWhatThePagesStore)
+{
+    abrirDocumento(anexo(QStringLiteral("1"), QStringLiteral("B00000001"), u("SÍ"))
+                   + anexo(QStringLiteral("2"), QStringLiteral("B00000002"), u("NO")));
+    ASSERT_EQ(lista().Row(), 1);
+    ASSERT_EQ(lista().cell(2, 1), kValidada);
+    form->GuardarSolicitud();
+    EXPECT_TRUE(form->SinCambios());
+    // The company not validated, shown next.
+    seleccionar(2);
+    form->GuardarSolicitud();
+    EXPECT_TRUE(form->SinCambios());
+    EXPECT_TRUE(form->FormClose());
+    EXPECT_TRUE(prompts.records().isEmpty()) << prompts.lastText().toStdString();
 }
 
 TEST_F(EmpresasTest, DeletingCompanyTwoOfFourWithPendingEditsChangesNoOtherRecord)

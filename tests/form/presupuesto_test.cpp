@@ -214,6 +214,25 @@ TEST(Presupuesto, FinancingGridOfAllParticipants)
         EXPECT_EQ(dsp.rowHeight(r), 18);
 }
 
+// A "pag" record takes no row wherever it stands: the company after it still counts.
+TEST(Presupuesto, APagRecordBetweenCompaniesTakesNoRowOfTheFinancingGrid)
+{
+    Fixture alFinal;
+    Presupuesto(alFinal).TotalesParticipantes();
+    const EmpresaGuardada u1 = alFinal.guardadas[0], u3 = alFinal.guardadas[1], pag = alFinal.guardadas[2];
+    for (const auto &orden : {std::vector{pag, u1, u3}, std::vector{u1, pag, u3}}) {
+        Fixture o;
+        o.guardadas = orden;
+        Presupuesto(o).TotalesParticipantes();
+        ASSERT_EQ(o.grid(L::Formulario, "dsp")->RowCount(), 4) << orden[0].id.toStdString();
+        for (int r = 1; r < 4; ++r)
+            EXPECT_EQ(o.fila(L::Formulario, "dsp", r), alFinal.fila(L::Formulario, "dsp", r)) << r;
+        for (const char *c : {"finperstotal", "finindtotal", "fintotal"})
+            EXPECT_EQ(o.f(c), alFinal.f(c)) << c;
+    }
+    EXPECT_EQ(alFinal.f("finperstotal"), u("1.000,00"));
+}
+
 TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
 {
     Fixture o;
