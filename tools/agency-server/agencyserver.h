@@ -10,7 +10,7 @@
 // a huge body streamed without end in sight, or the whole answer one byte at a time.
 //
 // `ProxyGrabador` is a recording HTTP proxy with Basic credentials that forwards plain HTTP
-// requests to their origin.
+// requests to their origin and tunnels CONNECT requests.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -126,6 +126,7 @@ public:
 
 private:
     void atender(QTcpSocket *s, const PeticionRecibida &p);
+    void tunel(QTcpSocket *s, const QByteArray &destino);
 
     QTcpServer *m_servidor = nullptr;
     QByteArray m_credenciales;
