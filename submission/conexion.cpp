@@ -239,11 +239,12 @@ void ThttpRTC::conectar()
 
 void ThttpRTC::alConectar()
 {
-    if (!porProxy() || !m_ssl) {
-        if (!m_ssl)
-            enviarPeticion();
-        return; // direct HTTPS: the request waits for the handshake
+    if (!m_ssl) {
+        enviarPeticion();
+        return;
     }
+    if (!porProxy())
+        return; // the request waits for the handshake
     m_fase = Fase::Tunel;
     const QByteArray destino = cp1252::encode(m_servidor) + ':' + QByteArray::number(m_puerto);
     QByteArray connectar = "CONNECT " + destino + " HTTP/1.1\r\nHost: " + destino + "\r\n";
@@ -443,17 +444,19 @@ void ThttpRTC::alLeer()
         if (m_progreso && (!m_cuerpoRecibido.isEmpty() || r == Lectura::Completa))
             m_progreso->recibirDatos(m_cuerpoRecibido.size(), m_longitud, r == Lectura::Completa);
     }
+    concluir(r);
+}
+
+void ThttpRTC::concluir(Lectura r)
+{
     if (r == Lectura::Falta)
         return;
     if (r == Lectura::Completa) {
         m_respuesta = m_cuerpoRecibido;
         cerrarSocket();
-        if (m_codigo != 200) {
+        if (m_codigo != 200)
             m_estado = QString::number(m_codigo);
-            finalizar(false);
-        } else {
-            finalizar(true);
-        }
+        finalizar(m_codigo == 200);
         return;
     }
     m_excesiva = r == Lectura::Excesiva;
@@ -470,7 +473,8 @@ void ThttpRTC::alPerder()
     if (!m_socket)
         return;
     if (m_fase != Fase::Enviando) {
-        // Nothing of the request left: a server that refuses or is not found is tried again.
+        // Nothing of the request has gone out: a server that refuses or is not found is tried
+        // again.
         const bool sinConexion = m_fase == Fase::Conectando && !m_socket->isEncrypted()
             && (error == QAbstractSocket::ConnectionRefusedError || error == QAbstractSocket::HostNotFoundError);
         if (sinConexion && m_intentos < kIntentosConexion)
@@ -481,17 +485,7 @@ void ThttpRTC::alPerder()
     }
     if (m_algoRecibido) {
         // An answer had begun: the close ends it, complete or not; never sent again.
-        const Lectura r = leerRespuesta(true);
-        if (r == Lectura::Completa) {
-            m_respuesta = m_cuerpoRecibido;
-            cerrarSocket();
-            if (m_codigo != 200)
-                m_estado = QString::number(m_codigo);
-            finalizar(m_codigo == 200);
-            return;
-        }
-        m_excesiva = r == Lectura::Excesiva;
-        fallar();
+        concluir(leerRespuesta(true));
         return;
     }
     // Lost without a byte of an answer: posted once more on a new connection, never again.

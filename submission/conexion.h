@@ -135,6 +135,8 @@ private:
     Lectura leerTunel();
     Lectura leerRespuesta(bool cerrada);
     Lectura leerCuerpoTroceado();
+    // Ends the request on a complete, invalid or too long answer.
+    void concluir(Lectura r);
     void reiniciarRespuesta();
     void cerrarSocket();
     void reintentarConexion();
