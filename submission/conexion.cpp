@@ -3,15 +3,15 @@
 
 #include "core/cp1252.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace vv::submission {
 namespace {
@@ -45,18 +45,40 @@ QString sinPrimero(QString texto, QLatin1String prefijo)
     return texto;
 }
 
-// The transfer broke (network layer, time-out, cancel, malformed reply) rather than ending with
-// an HTTP status of its own.
-bool transferenciaRota(QNetworkReply::NetworkError e)
+// The socket's own read buffer; the answer is taken apart as it comes.
+constexpr qint64 kBufferLectura = 64 * 1024;
+// A status line or chunk-size line longer than this is no HTTP.
+constexpr qsizetype kLineaMaxima = 8 * 1024;
+
+// The end of the header section (the blank line), lenient about bare LF; -1 when not there.
+// `salto` gets the length of the blank line's terminator.
+qsizetype finCabecera(const QByteArray &b, qsizetype &salto)
 {
-    return e != QNetworkReply::NoError
-        && (int(e) < int(QNetworkReply::ContentAccessDenied) || e == QNetworkReply::ProtocolFailure
-            || e == QNetworkReply::ProtocolUnknownError || e == QNetworkReply::ProtocolInvalidOperationError
-            || e == QNetworkReply::UnknownNetworkError || e == QNetworkReply::UnknownProxyError);
+    const qsizetype crlf = b.indexOf("\r\n\r\n");
+    const qsizetype lf = b.indexOf("\n\n");
+    if (crlf >= 0 && (lf < 0 || crlf + 2 <= lf)) {
+        salto = 4;
+        return crlf;
+    }
+    salto = 2;
+    return lf;
+}
+
+// "HTTP/1.x ddd ...": the status code, 0 when the line is no status line.
+int codigoEstado(const QByteArray &linea)
+{
+    if (!linea.startsWith("HTTP/1.") || linea.size() < 12 || linea[8] != ' ')
+        return 0;
+    const QByteArray codigo = linea.mid(9, 3);
+    if (linea.size() > 12 && linea[12] != ' ')
+        return 0;
+    for (const char c : codigo)
+        if (c < '0' || c > '9')
+            return 0;
+    return codigo.toInt();
 }
 
 } // namespace
-
 QByteArray ConstruirParametros(const QStringList &campos)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -90,10 +112,10 @@ QByteArray ConstruirParametros(const QStringList &campos)
     return cuerpo;
 }
 
-ThttpRTC::ThttpRTC(QObject *parent) : QObject(parent), m_red(new QNetworkAccessManager(this))
+ThttpRTC::ThttpRTC(QObject *parent) : QObject(parent), m_reloj(new QTimer(this))
 {
-    // Only the settings' proxy is used, never one of the environment.
-    m_red->setProxy(QNetworkProxy::NoProxy);
+    m_reloj->setSingleShot(true);
+    connect(m_reloj, &QTimer::timeout, this, protegido(this, &ThttpRTC::alAgotarTiempo));
 }
 
 ThttpRTC::~ThttpRTC()
@@ -104,13 +126,15 @@ ThttpRTC::~ThttpRTC()
 
 void ThttpRTC::AsignarProxy(const QString &direccion, const QString &usuario, const QString &password)
 {
-    if (direccion.isEmpty()) {
-        m_red->setProxy(QNetworkProxy::NoProxy);
+    m_proxyHost.clear();
+    m_proxyCredenciales.clear();
+    if (direccion.isEmpty())
         return;
-    }
     const QUrl url = QUrl::fromUserInput(direccion);
-    m_red->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port(80)),
-                                  usuario, password));
+    m_proxyHost = url.host();
+    m_proxyPuerto = quint16(url.port(80));
+    if (!usuario.isEmpty())
+        m_proxyCredenciales = "Basic " + (cp1252::encode(usuario) + ':' + cp1252::encode(password)).toBase64();
 }
 
 void ThttpRTC::AsignarTimeoutRecepcion(int segundos)
@@ -119,9 +143,9 @@ void ThttpRTC::AsignarTimeoutRecepcion(int segundos)
         m_timeoutRecepcion = segundos;
 }
 
-int ThttpRTC::timeoutMs() const
+int ThttpRTC::timeoutMs(int segundos) const
 {
-    return timeoutPruebaMs() > 0 ? timeoutPruebaMs() : m_timeoutRecepcion * 1000;
+    return timeoutPruebaMs() > 0 ? timeoutPruebaMs() : segundos * 1000;
 }
 
 void ThttpRTC::setAutoridadesPrueba(const QList<QSslCertificate> &autoridades)
@@ -136,136 +160,379 @@ void ThttpRTC::Post(const QString &servidor, const QString &puerto, const QStrin
 {
     Cancelar();
     m_fallido = false;
-    m_cancelado = false;
+    m_excesiva = false;
     m_estado.clear();
     m_respuesta.reset();
     m_servidor = sinPrimero(sinPrimero(servidor, QLatin1String("https://")), QLatin1String("http://"));
     bool ok = true;
     m_puerto = puerto.isEmpty() ? 80 : puerto.toInt(&ok);
-    m_fichero = fichero.startsWith(QLatin1Char('/')) ? fichero : QLatin1Char('/') + fichero;
     m_cuerpo = campos ? ConstruirParametros(*campos) : QByteArray();
     m_intentos = 0;
-    if (!ok || m_puerto <= 0 || m_puerto > 65535 || m_servidor.isEmpty()) {
+    m_reenvios = 0;
+    m_codigo = 0;
+    QUrl ruta;
+    ruta.setPath(fichero.startsWith(QLatin1Char('/')) ? fichero : QLatin1Char('/') + fichero);
+    if (!ok || m_puerto <= 0 || m_puerto > 65535 || m_servidor.isEmpty() || !ruta.isValid()
+        || m_servidor.contains(QRegularExpression(QStringLiteral("[\\s/]")))) {
         // Nothing can be sent: a failure before any status.
         m_estado = QStringLiteral("0");
         m_pendiente = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, protegido([this] {
             if (m_pendiente) {
                 m_pendiente = false;
                 finalizar(false);
             }
-        });
+        }));
         return;
     }
-    enviar();
+    const QByteArray host = cp1252::encode(m_servidor);
+    QByteArray destino = ruta.path(QUrl::FullyEncoded).toLatin1();
+    // A plain request through a proxy names its origin in full; over HTTPS the proxy only
+    // opens a tunnel and sees nothing of the request.
+    if (porProxy() && !m_ssl)
+        destino = "http://" + host + ':' + QByteArray::number(m_puerto) + destino;
+    m_cabecera = "POST " + destino + " HTTP/1.1\r\nHost: " + host
+        + "\r\nContent-type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + QByteArray::number(m_cuerpo.size()) + "\r\n";
+    if (porProxy() && !m_ssl && !m_proxyCredenciales.isEmpty())
+        m_cabecera += "Proxy-Authorization: " + m_proxyCredenciales + "\r\n";
+    m_cabecera += "Connection: close\r\n\r\n";
+    conectar();
 }
 
-void ThttpRTC::enviar()
+void ThttpRTC::conectar()
 {
-    QUrl url;
-    url.setScheme(m_ssl ? QStringLiteral("https") : QStringLiteral("http"));
-    url.setHost(m_servidor);
-    url.setPort(m_puerto);
-    url.setPath(m_fichero);
-    QNetworkRequest peticion(url);
-    peticion.setRawHeader("Host", cp1252::encode(m_servidor));
-    peticion.setRawHeader("Content-type", "application/x-www-form-urlencoded");
-    peticion.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    peticion.setTransferTimeout(timeoutMs());
+    ++m_intentos;
+    m_fase = Fase::Conectando;
+    m_escritos = 0;
+    m_entrada.clear();
+    m_algoRecibido = false;
+    reiniciarRespuesta();
+
+    m_socket = new QSslSocket(this);
+    // Only the settings' proxy is used, never one of the environment.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_socket->setReadBufferSize(kBufferLectura);
     if (m_ssl) {
         // Certificates and host names are always verified; tests add their own authority.
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         if (!autoridadesPrueba().isEmpty())
             tls.addCaCertificates(autoridadesPrueba());
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        peticion.setSslConfiguration(tls);
+        m_socket->setSslConfiguration(tls);
+        m_socket->setPeerVerifyName(m_servidor);
     }
-    ++m_intentos;
-    QNetworkReply *r = m_red->post(peticion, m_cuerpo);
-    m_respuestaRed = r;
-    // The network thread stops reading just past the largest answer taken: however late this
-    // thread sees the progress, an endless body is never buffered.
-    r->setReadBufferSize(kTamanoMaximoRespuesta + 64 * 1024);
-    // The connection must be made within the connect time-out, whatever the receive time-out.
-    auto *conexion = new QTimer(r);
-    conexion->setSingleShot(true);
-    connect(conexion, &QTimer::timeout, r, &QNetworkReply::abort);
-    conexion->start(timeoutPruebaMs() > 0 ? timeoutPruebaMs() : kTimeoutSegundos * 1000);
-    conectarProtegido(r, &QNetworkReply::uploadProgress, this, [this, conexion](qint64 enviados, qint64) {
-        if (enviados > 0)
-            conexion->stop();
-        if (m_progreso && enviados > 0)
-            m_progreso->enviarDatos(enviados);
-    });
-    connect(r, &QNetworkReply::metaDataChanged, conexion, [conexion] { conexion->stop(); });
-    conectarProtegido(r, &QNetworkReply::metaDataChanged, this, [r] {
-        const QVariant longitud = r->header(QNetworkRequest::ContentLengthHeader);
-        if (longitud.isValid() && longitud.toLongLong() > kTamanoMaximoRespuesta)
-            r->abort();
-    });
-    conectarProtegido(r, &QNetworkReply::downloadProgress, this, [this, r](qint64 recibidos, qint64 total) {
-        if (recibidos > kTamanoMaximoRespuesta || total > kTamanoMaximoRespuesta) {
-            r->abort();
-            return;
-        }
-        if (m_progreso && recibidos > 0)
-            m_progreso->recibirDatos(recibidos, total, total >= 0 && recibidos >= total);
-    });
-    connect(r, &QNetworkReply::finished, this, protegido(this, &ThttpRTC::alTerminar));
+    connect(m_socket, &QSslSocket::connected, this, protegido(this, &ThttpRTC::alConectar));
+    connect(m_socket, &QSslSocket::encrypted, this, protegido(this, &ThttpRTC::alCifrar));
+    connect(m_socket, &QSslSocket::bytesWritten, this, protegido(this, &ThttpRTC::alEscribir));
+    connect(m_socket, &QSslSocket::readyRead, this, protegido(this, &ThttpRTC::alLeer));
+    connect(m_socket, &QSslSocket::errorOccurred, this, protegido([this] { alPerder(); }));
+    connect(m_socket, &QSslSocket::disconnected, this, protegido(this, &ThttpRTC::alPerder));
+    m_reloj->start(timeoutMs(kTimeoutSegundos));
+    if (porProxy())
+        m_socket->connectToHost(m_proxyHost, m_proxyPuerto);
+    else if (m_ssl)
+        m_socket->connectToHostEncrypted(m_servidor, quint16(m_puerto));
+    else
+        m_socket->connectToHost(m_servidor, quint16(m_puerto));
 }
 
-void ThttpRTC::alTerminar()
+void ThttpRTC::alConectar()
 {
-    QNetworkReply *r = m_respuestaRed;
-    if (!r)
-        return;
-    m_respuestaRed = nullptr;
-    r->deleteLater();
-    const QVariant atributo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool conEstado = atributo.isValid() && atributo.toInt() > 0;
-    const int codigo = atributo.toInt();
-    const QNetworkReply::NetworkError error = r->error();
-    const QByteArray cuerpo = r->readAll();
-
-    if (m_cancelado) {
-        m_estado = conEstado ? QString::number(codigo) : QStringLiteral("0");
-        finalizar(false);
+    if (!m_ssl) {
+        enviarPeticion();
         return;
     }
-    if (!conEstado) {
-        const bool sinConexion = error == QNetworkReply::ConnectionRefusedError
-            || error == QNetworkReply::HostNotFoundError;
-        if (sinConexion && m_intentos < kIntentosConexion) {
-            m_pendiente = true;
-            QTimer::singleShot(kPausaReconexionMs, this, [this] {
-                if (!m_pendiente)
-                    return;
-                m_pendiente = false;
-                enviar();
-            });
+    if (!porProxy())
+        return; // the request waits for the handshake
+    m_fase = Fase::Tunel;
+    const QByteArray destino = cp1252::encode(m_servidor) + ':' + QByteArray::number(m_puerto);
+    QByteArray connectar = "CONNECT " + destino + " HTTP/1.1\r\nHost: " + destino + "\r\n";
+    if (!m_proxyCredenciales.isEmpty())
+        connectar += "Proxy-Authorization: " + m_proxyCredenciales + "\r\n";
+    m_socket->write(connectar + "\r\n");
+}
+
+void ThttpRTC::alCifrar() { enviarPeticion(); }
+
+void ThttpRTC::enviarPeticion()
+{
+    m_fase = Fase::Enviando;
+    m_escritos = 0;
+    m_reloj->start(timeoutMs(m_timeoutRecepcion));
+    m_socket->write(m_cabecera);
+    m_socket->write(m_cuerpo);
+}
+
+void ThttpRTC::alEscribir(qint64 bytes)
+{
+    if (m_fase != Fase::Enviando)
+        return;
+    m_escritos += bytes;
+    m_reloj->start(timeoutMs(m_timeoutRecepcion));
+    const qint64 enviados = qBound<qint64>(0, m_escritos - m_cabecera.size(), m_cuerpo.size());
+    if (m_progreso && enviados > 0)
+        m_progreso->enviarDatos(enviados);
+}
+
+void ThttpRTC::reiniciarRespuesta()
+{
+    m_codigo = 0;
+    m_cabeceraLeida = false;
+    m_longitud = -1;
+    m_troceado = false;
+    m_trozoRestante = -1;
+    m_cuerpoRecibido.clear();
+}
+
+ThttpRTC::Lectura ThttpRTC::leerTunel()
+{
+    qsizetype salto = 0;
+    const qsizetype fin = finCabecera(m_entrada, salto);
+    if (fin < 0)
+        return m_entrada.size() > kLineaMaxima ? Lectura::Invalida : Lectura::Falta;
+    m_codigo = codigoEstado(m_entrada.left(m_entrada.indexOf('\n')).trimmed());
+    m_entrada.clear();
+    return m_codigo == 200 ? Lectura::Completa : Lectura::Invalida;
+}
+
+ThttpRTC::Lectura ThttpRTC::leerCuerpoTroceado()
+{
+    for (;;) {
+        if (m_trozoRestante > 0) {
+            const qsizetype n = qsizetype(qMin<qint64>(m_trozoRestante, m_entrada.size()));
+            m_cuerpoRecibido += m_entrada.left(n);
+            m_entrada.remove(0, n);
+            m_trozoRestante -= n;
+            if (m_trozoRestante > 0)
+                return Lectura::Falta;
+        }
+        if (m_trozoRestante == 0) { // the CR LF that closes a chunk's data
+            if (m_entrada.size() < 2)
+                return Lectura::Falta;
+            if (!m_entrada.startsWith("\r\n"))
+                return Lectura::Invalida;
+            m_entrada.remove(0, 2);
+            m_trozoRestante = -1;
+        }
+        const qsizetype eol = m_entrada.indexOf('\n');
+        if (eol < 0)
+            return m_entrada.size() > kLineaMaxima ? Lectura::Invalida : Lectura::Falta;
+        QByteArray linea = m_entrada.left(eol).trimmed();
+        m_entrada.remove(0, eol + 1);
+        const qsizetype extension = linea.indexOf(';');
+        if (extension >= 0)
+            linea = linea.left(extension).trimmed();
+        bool ok = false;
+        const qint64 tamano = linea.toLongLong(&ok, 16);
+        if (!ok || tamano < 0)
+            return Lectura::Invalida;
+        if (tamano == 0)
+            return Lectura::Completa; // trailers, if any, are not wanted
+        if (tamano > kTamanoMaximoRespuesta - m_cuerpoRecibido.size())
+            return Lectura::Excesiva;
+        m_trozoRestante = tamano;
+    }
+}
+
+ThttpRTC::Lectura ThttpRTC::leerRespuesta(bool cerrada)
+{
+    while (!m_cabeceraLeida) {
+        // Whatever does not begin as a status line is no answer: no need to wait for more.
+        if (m_entrada.size() >= 5 && !m_entrada.startsWith("HTTP/"))
+            return Lectura::Invalida;
+        qsizetype salto = 0;
+        const qsizetype fin = finCabecera(m_entrada, salto);
+        if (fin < 0) {
+            if (m_entrada.size() > kTamanoMaximoRespuesta)
+                return Lectura::Excesiva;
+            if (cerrada)
+                return Lectura::Invalida;
+            if (m_codigo == 0 && m_entrada.indexOf('\n') < 0 && m_entrada.size() > kLineaMaxima)
+                return Lectura::Invalida;
+            return Lectura::Falta;
+        }
+        const QList<QByteArray> lineas = m_entrada.left(fin).split('\n');
+        m_entrada.remove(0, fin + salto);
+        m_codigo = codigoEstado(lineas.first().trimmed());
+        if (m_codigo == 0)
+            return Lectura::Invalida;
+        bool conLongitud = false;
+        for (qsizetype i = 1; i < lineas.size(); ++i) {
+            const QByteArray linea = lineas[i].trimmed();
+            const qsizetype dp = linea.indexOf(':');
+            if (dp <= 0)
+                return Lectura::Invalida;
+            const QByteArray nombre = linea.left(dp).trimmed().toLower();
+            const QByteArray valor = linea.mid(dp + 1).trimmed();
+            if (nombre == "content-length") {
+                bool ok = false;
+                const qint64 n = valor.toLongLong(&ok);
+                if (!ok || n < 0 || (conLongitud && n != m_longitud))
+                    return Lectura::Invalida;
+                conLongitud = true;
+                m_longitud = n;
+            } else if (nombre == "transfer-encoding" && valor.toLower().contains("chunked")) {
+                m_troceado = true;
+            }
+        }
+        if (m_codigo < 200) { // an interim answer; the real one follows
+            reiniciarRespuesta();
+            continue;
+        }
+        m_cabeceraLeida = true;
+        if (m_troceado)
+            m_longitud = -1;
+        if (m_codigo == 204 || m_codigo == 304)
+            return Lectura::Completa;
+        if (m_longitud > kTamanoMaximoRespuesta)
+            return Lectura::Excesiva;
+    }
+    Lectura r = Lectura::Falta;
+    if (m_troceado) {
+        r = leerCuerpoTroceado();
+    } else if (m_longitud >= 0) {
+        const qsizetype n = qsizetype(qMin<qint64>(m_longitud - m_cuerpoRecibido.size(), m_entrada.size()));
+        m_cuerpoRecibido += m_entrada.left(n);
+        m_entrada.clear(); // anything past the announced length is not this answer's
+        if (m_cuerpoRecibido.size() == m_longitud)
+            r = Lectura::Completa;
+    } else {
+        // No length: the body ends when the server closes.
+        m_cuerpoRecibido += m_entrada;
+        m_entrada.clear();
+        if (m_cuerpoRecibido.size() > kTamanoMaximoRespuesta)
+            return Lectura::Excesiva;
+        if (cerrada)
+            r = Lectura::Completa;
+    }
+    if (r == Lectura::Falta && cerrada)
+        return Lectura::Invalida;
+    return r;
+}
+
+void ThttpRTC::alLeer()
+{
+    if (!m_socket)
+        return;
+    const QByteArray datos = m_socket->readAll();
+    if (datos.isEmpty())
+        return;
+    m_entrada += datos;
+    if (m_fase == Fase::Tunel) {
+        switch (leerTunel()) {
+        case Lectura::Falta:
+            return;
+        case Lectura::Completa:
+            // The tunnel is open: the handshake with the server goes through it.
+            m_fase = Fase::Conectando;
+            m_codigo = 0;
+            m_socket->startClientEncryption();
+            return;
+        default:
+            // The proxy's refusal carries its own status (407: the credentials).
+            fallar();
             return;
         }
-        // A connection lost before any byte of the answer has already been posted once more
-        // by Qt's HTTP channel (exactly once; the tests pin it), so nothing is resent here.
-        m_estado = QStringLiteral("0");
-        finalizar(false);
+    }
+    if (m_fase != Fase::Enviando)
+        return;
+    m_algoRecibido = true;
+    m_reloj->start(timeoutMs(m_timeoutRecepcion));
+    const Lectura r = leerRespuesta(false);
+    if (r == Lectura::Falta || r == Lectura::Completa) {
+        if (m_progreso && (!m_cuerpoRecibido.isEmpty() || r == Lectura::Completa))
+            m_progreso->recibirDatos(m_cuerpoRecibido.size(), m_longitud, r == Lectura::Completa);
+    }
+    concluir(r);
+}
+
+void ThttpRTC::concluir(Lectura r)
+{
+    if (r == Lectura::Falta)
+        return;
+    if (r == Lectura::Completa) {
+        m_respuesta = m_cuerpoRecibido;
+        cerrarSocket();
+        if (m_codigo != 200)
+            m_estado = QString::number(m_codigo);
+        finalizar(m_codigo == 200);
         return;
     }
-    if (transferenciaRota(error)) {
-        // Aborted after the status: no complete response.
-        m_estado = QString::number(codigo);
-        finalizar(false);
+    m_excesiva = r == Lectura::Excesiva;
+    fallar();
+}
+
+void ThttpRTC::alPerder()
+{
+    if (!m_socket)
+        return;
+    const QAbstractSocket::SocketError error = m_socket->error();
+    // What came before the close is read first; it may complete the answer.
+    alLeer();
+    if (!m_socket)
+        return;
+    if (m_fase != Fase::Enviando) {
+        // Nothing of the request has gone out: a server that refuses or is not found is tried
+        // again.
+        const bool sinConexion = m_fase == Fase::Conectando && !m_socket->isEncrypted()
+            && (error == QAbstractSocket::ConnectionRefusedError || error == QAbstractSocket::HostNotFoundError);
+        if (sinConexion && m_intentos < kIntentosConexion)
+            reintentarConexion();
+        else
+            fallar();
         return;
     }
-    m_respuesta = cuerpo;
-    if (codigo != 200) {
-        m_estado = QString::number(codigo);
-        finalizar(false);
+    if (m_algoRecibido) {
+        // An answer had begun: the close ends it, complete or not; never sent again.
+        concluir(leerRespuesta(true));
         return;
     }
-    finalizar(true);
+    // Lost without a byte of an answer: posted once more on a new connection, never again.
+    if (m_reenvios < kReenvios) {
+        ++m_reenvios;
+        cerrarSocket();
+        m_intentos = 0;
+        conectar();
+        return;
+    }
+    fallar();
+}
+
+void ThttpRTC::alAgotarTiempo()
+{
+    if (m_socket)
+        fallar(); // no repost: the server may still be working on what it got
+}
+
+void ThttpRTC::reintentarConexion()
+{
+    cerrarSocket();
+    m_pendiente = true;
+    QTimer::singleShot(kPausaReconexionMs, this, protegido([this] {
+        if (!m_pendiente)
+            return;
+        m_pendiente = false;
+        conectar();
+    }));
+}
+
+void ThttpRTC::cerrarSocket()
+{
+    m_reloj->stop();
+    if (!m_socket)
+        return;
+    QSslSocket *s = std::exchange(m_socket, nullptr);
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+}
+
+void ThttpRTC::fallar()
+{
+    m_estado = m_codigo > 0 ? QString::number(m_codigo) : QStringLiteral("0");
+    cerrarSocket();
+    finalizar(false);
 }
 
 void ThttpRTC::finalizar(bool correcto)
@@ -278,15 +545,13 @@ void ThttpRTC::Cancelar()
 {
     if (!EnCurso())
         return;
-    m_cancelado = true;
     if (m_pendiente) {
         m_pendiente = false;
         m_estado = QStringLiteral("0");
         finalizar(false);
         return;
     }
-    if (m_respuestaRed)
-        m_respuestaRed->abort(); // finished comes at once and ends the request
+    fallar();
 }
 
 } // namespace vv::submission

@@ -8,15 +8,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-class QNetworkAccessManager;
-#include <QNetworkReply>
+class QSslSocket;
+class QTimer;
 
 namespace vv::submission {
 
@@ -62,6 +61,11 @@ public:
 // after its first "=".
 QByteArray ConstruirParametros(const QStringList &campos);
 
+// The client speaks HTTP/1.1 itself over one socket, so that every byte sent is its own
+// decision: a request goes out once, and once more only when the connection was lost before
+// any byte of an answer came back. (Qt's HTTP channel posts a request again on its own, up to
+// three times, after garbage or a lost connection, and asks a proxy for credentials only after
+// a 407: the whole body would travel again each time.)
 class ThttpRTC : public QObject {
     Q_OBJECT
 public:
@@ -69,16 +73,20 @@ public:
     static constexpr int kTimeoutSegundos = 20;
     // Connection attempts when the server refuses or its name does not resolve.
     static constexpr int kIntentosConexion = 3;
+    // Times a request is posted again after its connection was lost without an answer.
+    static constexpr int kReenvios = 1;
     // The largest response body taken. The agency answers with a word and a code; a longer
-    // body, announced or not, is refused as it arrives (the request ends aborted after its
-    // status) rather than buffered.
+    // body, announced or not, is refused as it arrives (the request ends failed after its
+    // status, `RespuestaExcesiva` set) rather than buffered. A header section longer than this
+    // is refused the same way.
     static constexpr qint64 kTamanoMaximoRespuesta = qint64(1) << 20;
 
     explicit ThttpRTC(QObject *parent = nullptr);
     // Cancels a running request.
     ~ThttpRTC() override;
 
-    // `direccion` is "http://host:port"; empty: no proxy. Credentials go only to the proxy.
+    // `direccion` is "http://host:port"; empty: no proxy. Credentials go only to the proxy,
+    // with the first request (Basic), never after a refusal.
     void AsignarProxy(const QString &direccion, const QString &usuario, const QString &password);
     // Not owned; may be null.
     void AsignarProgreso(ProgresoConexion *progreso) { m_progreso = progreso; }
@@ -94,12 +102,14 @@ public:
     // Abandons the running request; `terminado` reports it failed (status "0" when none came).
     void Cancelar();
 
-    bool EnCurso() const { return m_respuestaRed != nullptr || m_pendiente; }
+    bool EnCurso() const { return m_socket != nullptr || m_pendiente; }
     bool Fallido() const { return m_fallido; }
     // The status code of a failed request in decimal, "0" when no status was received.
     QString Estado() const { return m_estado; }
     // The body of the last complete response; none when no response arrived.
     const std::optional<QByteArray> &Respuesta() const { return m_respuesta; }
+    // The request failed because the answer was longer than `kTamanoMaximoRespuesta`.
+    bool RespuestaExcesiva() const { return m_excesiva; }
 
     // Test hooks: certificate authorities trusted besides the system's, and a time-out in
     // milliseconds that replaces every time-out of the client (0: the real ones).
@@ -110,27 +120,64 @@ signals:
     void terminado(bool correcto);
 
 private:
-    void enviar();
-    void alTerminar();
-    void finalizar(bool correcto);
-    int timeoutMs() const;
+    enum class Fase { Conectando, Tunel, Enviando };
+    // What the bytes read so far make of the answer.
+    enum class Lectura { Falta, Completa, Invalida, Excesiva };
 
-    QNetworkAccessManager *m_red = nullptr;
-    QPointer<QNetworkReply> m_respuestaRed;
+    void conectar();
+    void alConectar();
+    void alCifrar();
+    void enviarPeticion();
+    void alEscribir(qint64 bytes);
+    void alLeer();
+    void alPerder();
+    void alAgotarTiempo();
+    Lectura leerTunel();
+    Lectura leerRespuesta(bool cerrada);
+    Lectura leerCuerpoTroceado();
+    // Ends the request on a complete, invalid or too long answer.
+    void concluir(Lectura r);
+    void reiniciarRespuesta();
+    void cerrarSocket();
+    void reintentarConexion();
+    void fallar();
+    void finalizar(bool correcto);
+    int timeoutMs(int segundos) const;
+    bool porProxy() const { return !m_proxyHost.isEmpty(); }
+
+    QSslSocket *m_socket = nullptr;
+    QTimer *m_reloj = nullptr;
     ProgresoConexion *m_progreso = nullptr;
     bool m_ssl = false;
     int m_timeoutRecepcion = kTimeoutSegundos;
+    QString m_proxyHost;
+    quint16 m_proxyPuerto = 0;
+    QByteArray m_proxyCredenciales; // "Basic ..."; empty: none
 
-    // The request being sent, kept for a reconnect.
+    // The request, kept for a reconnect or a repost.
     QString m_servidor;
     int m_puerto = 80;
-    QString m_fichero;
+    QByteArray m_cabecera;
     QByteArray m_cuerpo;
     int m_intentos = 0;
-    bool m_cancelado = false;
+    int m_reenvios = 0;
     bool m_pendiente = false; // a reconnect is waiting for its timer
 
+    // The connection in use.
+    Fase m_fase = Fase::Conectando;
+    qint64 m_escritos = 0;   // request bytes written on this connection
+    QByteArray m_entrada;    // answer bytes not yet taken apart
+    bool m_algoRecibido = false;
+    // The answer as read so far.
+    int m_codigo = 0; // 0: no status yet
+    bool m_cabeceraLeida = false;
+    qint64 m_longitud = -1; // announced body length; -1: none
+    bool m_troceado = false;
+    qint64 m_trozoRestante = -1; // bytes left of the current chunk; -1: its size line is due
+    QByteArray m_cuerpoRecibido;
+
     bool m_fallido = false;
+    bool m_excesiva = false;
     QString m_estado;
     std::optional<QByteArray> m_respuesta;
 };

@@ -5,7 +5,6 @@
 #include "shell/acciones.h"
 
 #include <QGridLayout>
-#include <QNetworkReply>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,6 +119,11 @@ QString TFSocket::TraducirError(const QString &codigo)
     return {};
 }
 
+QString TFSocket::TextoRespuestaExcesiva()
+{
+    return u("La resposta del servidor és massa llarga.");
+}
+
 QString TFSocket::TextoTiempo(qint64 segundos)
 {
     return QStringLiteral("%1:%2").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0'));
@@ -191,7 +195,9 @@ void TFSocket::alTerminar(bool correcto)
     } else {
         // A failure always carries a code: "0" when no status came.
         p.CodigoError = m_cliente->Estado().isEmpty() ? QStringLiteral("0") : m_cliente->Estado();
-        p.MensajeError = TraducirError(p.CodigoError);
+        // An answer refused for its length came with a status, often 200: its explanation
+        // ("Correcte: ...") would hide why the request failed.
+        p.MensajeError = m_cliente->RespuestaExcesiva() ? TextoRespuestaExcesiva() : TraducirError(p.CodigoError);
     }
     Timer1->stop();
     animar(false);

@@ -35,6 +35,8 @@ public:
                                 QWidget *parent = nullptr);
     // The Catalan explanation of a failure code; first matching row wins, empty for others.
     static QString TraducirError(const QString &codigo);
+    // The explanation of a failure whose answer was longer than the client takes.
+    static QString TextoRespuestaExcesiva();
     // "m:ss".
     static QString TextoTiempo(qint64 segundos);
 

@@ -90,33 +90,79 @@ struct CasoFallo {
     const char *nombre;
     RespuestaGuionada guion;
     const char *estado;
+    int peticiones; // what the server received for the one request
 };
 
 class FalloTest : public ClienteTest, public ::testing::WithParamInterface<CasoFallo> {};
 
-// Every broken exchange fails with a status text and no response; none hangs.
-TEST_P(FalloTest, EndsFailedWithoutResponse)
+// Every broken exchange fails with a status text and no response; none hangs. The request is
+// posted again once, and only when the connection was lost before any byte of an answer.
+TEST_P(FalloTest, EndsFailedWithoutResponseAndPostsAgainOnlyAfterASilentLoss)
 {
     for (int i = 0; i < 4; ++i) // a repost meets the same
         agencia.guionar(GetParam().guion);
+    const QStringList campos{"xml=" + QString(46 * 1024, QLatin1Char('x'))};
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), &campos, "/x"));
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_TRUE(cliente.Fallido());
     EXPECT_EQ(cliente.Estado(), QString::fromLatin1(GetParam().estado));
     EXPECT_FALSE(cliente.Respuesta().has_value());
+    EXPECT_FALSE(cliente.RespuestaExcesiva());
+    EXPECT_EQ(agencia.peticiones().size(), GetParam().peticiones);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FalloTest,
-    ::testing::Values(CasoFallo{"Silencio", {200, "OK", 0, Modo::Silencio}, "0"},
-                      CasoFallo{"Basura", {200, "\x01garbage\r\n\r\n", 0, Modo::Basura}, "0"},
-                      CasoFallo{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo}, "200"},
-                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0"},
-                      CasoFallo{"LineaEstadoCortada", {200, "OK", 0, Modo::LineaEstadoCortada}, "0"},
+    ::testing::Values(CasoFallo{"Silencio", {200, "OK", 0, Modo::Silencio}, "0", 1},
+                      CasoFallo{"Basura", {200, "\x01garbage\r\n\r\n", 0, Modo::Basura}, "0", 1},
+                      CasoFallo{"BasuraSinFinDeLinea", {200, "<html>no http", 0, Modo::Basura}, "0", 1},
+                      CasoFallo{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo}, "200", 1},
+                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0", 2},
+                      CasoFallo{"LineaEstadoCortada", {200, "OK", 0, Modo::LineaEstadoCortada}, "0", 1},
                       // The receive time-out ends the wait for the bytes announced.
-                      CasoFallo{"LongitudExcesiva", {200, "OK\r\nDUDAV19-000001", 0, Modo::LongitudExcesiva}, "200"}),
+                      CasoFallo{"LongitudExcesiva", {200, "OK\r\nDUDAV19-000001", 0, Modo::LongitudExcesiva}, "200", 1}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+struct CasoCrudo {
+    const char *nombre;
+    QByteArray respuesta; // written as it stands, then the connection is closed
+    const char *estado;   // "" when the request succeeds
+    QByteArray cuerpo;    // the response taken
+};
+
+class RespuestaCrudaTest : public ClienteTest, public ::testing::WithParamInterface<CasoCrudo> {};
+
+// How the body is framed: announced, in chunks, or up to the close; interim answers skipped.
+TEST_P(RespuestaCrudaTest, TakesTheBodyAsFramed)
+{
+    agencia.guionar({200, GetParam().respuesta, 0, Modo::Basura});
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    EXPECT_EQ(cliente.Estado(), QString::fromLatin1(GetParam().estado));
+    EXPECT_EQ(cliente.Fallido(), !QByteArray(GetParam().estado).isEmpty());
+    if (GetParam().cuerpo.isNull())
+        EXPECT_FALSE(cliente.Respuesta().has_value());
+    else
+        EXPECT_EQ(cliente.Respuesta().value_or("(none)"), GetParam().cuerpo);
+    EXPECT_EQ(agencia.peticiones().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RespuestaCrudaTest,
+    ::testing::Values(
+        CasoCrudo{"Longitud", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOKsobra", "", "OK"},
+        CasoCrudo{"Troceada", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\nOK\r\n\r\nA\r\nDUDAV19-01\r\n0\r\n\r\n",
+                  "", "OK\r\nDUDAV19-01"},
+        CasoCrudo{"HastaElCierre", "HTTP/1.0 200 OK\r\n\r\nDECATEGORIA", "", "DECATEGORIA"},
+        CasoCrudo{"SaltosSinRetorno", "HTTP/1.1 200 OK\nContent-Length: 2\n\nOK", "", "OK"},
+        CasoCrudo{"Continuar", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", "", "OK"},
+        CasoCrudo{"Estado404", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nres", "404", "res"},
+        CasoCrudo{"TrozoCortado", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nOK", "200", QByteArray()},
+        CasoCrudo{"TrozoInvalido", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nOK\r\n0\r\n\r\n", "200", QByteArray()},
+        CasoCrudo{"LongitudesDistintas", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nOK!", "200", QByteArray()},
+        CasoCrudo{"CabeceraCortada", "HTTP/1.1 200 OK\r\nContent-Len", "0", QByteArray()},
+        CasoCrudo{"EstadoSinCodigo", "HTTP/1.1 OK\r\n\r\n", "0", QByteArray()}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(ClienteTest, ConnectionLostBeforeAnyByteIsPostedOnceMore)
@@ -127,19 +173,16 @@ TEST_F(ClienteTest, ConnectionLostBeforeAnyByteIsPostedOnceMore)
     EXPECT_EQ(agencia.peticiones().size(), 2);
 }
 
-TEST_F(ClienteTest, ConnectionLostTwiceIsNotPostedAThirdTime)
+// A slow answer is waited for, never taken for a lost one.
+TEST_F(ClienteTest, AnswerTricklingInIsTakenFromTheOneRequest)
 {
-    for (int i = 0; i < 4; ++i)
-        agencia.guionar({200, "", 0, Modo::CerrarSinResponder});
-    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
-    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
-    EXPECT_EQ(agencia.peticiones().size(), 2);
-}
-
-TEST_F(ClienteTest, AnswerAfterItsStatusIsNeverPostedAgain)
-{
-    agencia.guionar({200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo});
-    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
+    RespuestaGuionada lenta{200, "DECATEGORIA", 0, Modo::ByteAByte};
+    lenta.intervaloMs = 15;
+    agencia.guionar(lenta);
+    const QStringList campos{"xml=" + QString(46 * 1024, QLatin1Char('x'))};
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), &campos, "/x"));
+    EXPECT_FALSE(cliente.Fallido()) << cliente.Estado().toStdString();
+    EXPECT_EQ(cliente.Respuesta().value_or(QByteArray()), QByteArray("DECATEGORIA"));
     EXPECT_EQ(agencia.peticiones().size(), 1);
 }
 
@@ -207,6 +250,8 @@ TEST_P(CuerpoEnormeTest, IsRefusedInsteadOfBuffered)
     EXPECT_TRUE(cliente.Fallido());
     EXPECT_EQ(cliente.Estado(), QStringLiteral("200"));
     EXPECT_FALSE(cliente.Respuesta().has_value());
+    EXPECT_TRUE(cliente.RespuestaExcesiva());
+    EXPECT_EQ(agencia.peticiones().size(), 1);
     // The server got out what the kernel buffers hold and the client's bounded read, far from
     // the whole body.
     EXPECT_LT(agencia.bytesEnviados(), std::min(enVueloMaximo() + (qint64(4) << 20), qint64(90) << 20));
@@ -303,7 +348,49 @@ TEST_F(ClienteTest, ThroughTheSettingsProxyWithCredentials)
     ASSERT_EQ(agencia.peticiones().size(), 1);
     EXPECT_EQ(agencia.peticiones()[0].cuerpo, QByteArray("proyecto=X"));
     EXPECT_TRUE(agencia.peticiones()[0].cabecera("Proxy-Authorization").isEmpty());
+    // The credentials go with the first request: the body travels once.
+    EXPECT_EQ(proxy.peticiones().size(), 1);
 }
+
+struct CasoTunel {
+    const char *nombre;
+    const char *password;
+    bool correcto;
+    const char *estado;
+    int peticiones; // what the agency received
+};
+
+class TunelTest : public ::testing::TestWithParam<CasoTunel> {};
+
+// HTTPS through the proxy: one CONNECT carrying the credentials, then the request inside the
+// tunnel once; a proxy that refuses the credentials ends it with its own status.
+TEST_P(TunelTest, HttpsThroughTheProxyAsksOnceWithTheCredentials)
+{
+    vvtest::GanchosRed ganchos(3000);
+    ServidorAgencia agencia;
+    ASSERT_TRUE(agencia.escuchar(0, vvtest::certificado("server.crt"), vvtest::certificado("server.key")));
+    ProxyGrabador proxy("usuari", "secret");
+    ASSERT_TRUE(proxy.escuchar());
+    ThttpRTC cliente;
+    cliente.AsignarSSL(true);
+    cliente.AsignarProxy(QStringLiteral("http://127.0.0.1:%1").arg(proxy.puerto()), "usuari",
+                         QString::fromLatin1(GetParam().password));
+    const QStringList campos{"proyecto=X"};
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", QString::number(agencia.puerto()), &campos,
+                                     "/veverivov/obtenerCodigo"));
+    EXPECT_EQ(!cliente.Fallido(), GetParam().correcto);
+    EXPECT_EQ(cliente.Estado(), QString::fromLatin1(GetParam().estado));
+    ASSERT_EQ(proxy.peticiones().size(), 1);
+    EXPECT_EQ(proxy.peticiones()[0].metodo, QByteArray("CONNECT"));
+    EXPECT_EQ(proxy.peticiones()[0].cabecera("Proxy-Authorization"),
+              "Basic " + ("usuari:" + QByteArray(GetParam().password)).toBase64());
+    EXPECT_EQ(agencia.peticiones().size(), GetParam().peticiones);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TunelTest,
+                         ::testing::Values(CasoTunel{"Aceptado", "secret", true, "", 1},
+                                           CasoTunel{"Rechazado", "wrong", false, "407", 0}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(ClienteTest, TheEnvironmentsProxyIsNeverUsed)
 {

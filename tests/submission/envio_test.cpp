@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vvtest {
 
 using vv::agency::ProxyGrabador;
@@ -202,26 +204,37 @@ struct Fallo {
     RespuestaGuionada guion;
     const char *textoCodigo; // UltimoErrorEnvio after a failed code request
     const char *textoEnvio;  // after a failed submission
+    int recibidas;           // times the agency received the failed request
 };
 
 const char *const kCero = "Error transferint dades amb el servidor. Comprove que la seva connexió a internet està habilitada.  (0)";
+const char *const kExcesiva = "La resposta del servidor és massa llarga. (200)";
 
 const Fallo kFallos[] = {
-    {"SinServidor", Fallo::SinServidor, {}, kCero, kCero},
-    {"Rechazada", Fallo::Rechazada, {}, kCero, kCero},
-    {"TiempoAgotado", Fallo::Silencio, {200, "", 0, Modo::Silencio}, kCero, kCero},
-    {"Error500", Fallo::Guion, {500, "caigut", 0, Modo::Normal}, "Error intern al servidor (500)", "Error intern al servidor (500)"},
-    {"Basura", Fallo::Guion, {200, "\x01\x02 basura\r\n\r\n", 0, Modo::Basura}, kCero, kCero},
+    {"SinServidor", Fallo::SinServidor, {}, kCero, kCero, 0},
+    {"Rechazada", Fallo::Rechazada, {}, kCero, kCero, 0},
+    {"TiempoAgotado", Fallo::Silencio, {200, "", 0, Modo::Silencio}, kCero, kCero, 1},
+    {"Error500", Fallo::Guion, {500, "caigut", 0, Modo::Normal}, "Error intern al servidor (500)", "Error intern al servidor (500)", 1},
+    {"Basura", Fallo::Guion, {200, "\x01\x02 basura\r\n\r\n", 0, Modo::Basura}, kCero, kCero, 1},
+    // Lost before any byte of an answer: posted once more, and no more.
+    {"Cerrada", Fallo::Guion, {200, "", 0, Modo::CerrarSinResponder}, kCero, kCero, 2},
     {"CuerpoCortado", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::CortarCuerpo},
-     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)"},
-    {"LineaEstadoCortada", Fallo::Guion, {200, "OK", 0, Modo::LineaEstadoCortada}, kCero, kCero},
+     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)", 1},
+    {"LineaEstadoCortada", Fallo::Guion, {200, "OK", 0, Modo::LineaEstadoCortada}, kCero, kCero, 1},
     {"LongitudExcesiva", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::LongitudExcesiva},
-     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)"},
-    {"CuerpoEnorme", Fallo::Guion, {200, "", 0, Modo::CuerpoEnorme},
-     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)"},
+     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)", 1},
+    {"CuerpoEnorme", Fallo::Guion, {200, "", 0, Modo::CuerpoEnorme}, kExcesiva, kExcesiva, 1},
+    {"CuerpoEnormeSinLongitud", Fallo::Guion, {200, "", 0, Modo::CuerpoEnormeSinLongitud}, kExcesiva, kExcesiva, 1},
     {"KO", Fallo::Guion, {200, "KO", 0, Modo::Normal}, "S'ha produït el següent error:.KO",
-     "Error al contactar amb el servidor, si us plau intenteu-ho més tard. Error: KO"},
+     "Error al contactar amb el servidor, si us plau intenteu-ho més tard. Error: KO", 1},
 };
+
+// Requests the agency received on `ruta`.
+qsizetype recibidas(const ServidorAgencia &agencia, const QByteArray &ruta)
+{
+    return std::count_if(agencia.peticiones().cbegin(), agencia.peticiones().cend(),
+                         [&](const auto &p) { return p.ruta == ruta; });
+}
 
 class FalloEnvioTest : public EnvioTest, public ::testing::WithParamInterface<Fallo> {
 protected:
@@ -255,6 +268,7 @@ TEST_P(FalloEnvioTest, FailedCodeRequestShowsItsTextAndChangesNothing)
     presentar();
     EXPECT_EQ(UltimoErrorEnvio(), u8(GetParam().textoCodigo));
     EXPECT_TRUE(textoPresentar.contains(u8(GetParam().textoCodigo))) << textoPresentar.toStdString();
+    EXPECT_EQ(recibidas(agencia, "/veverivov/obtenerCodigo"), GetParam().recibidas);
     EXPECT_EQ(fuente.paquetes, 0);
     comprobarSinCambios();
 }
@@ -267,6 +281,7 @@ TEST_P(FalloEnvioTest, FailedSubmissionAfterTheCodeShowsItsTextAndRemovesTheCode
     EXPECT_EQ(fuente.paquetes, 1);
     EXPECT_EQ(UltimoErrorEnvio(), u8(GetParam().textoEnvio));
     EXPECT_TRUE(textoPresentar.contains(u8(GetParam().textoEnvio))) << textoPresentar.toStdString();
+    EXPECT_EQ(recibidas(agencia, "/veverivov/procesarSolicitud"), GetParam().recibidas);
     comprobarSinCambios();
 }
 
@@ -430,6 +445,8 @@ TEST_F(EnvioTest, ActiveProxyCarriesBothRequestsWithCredentials)
             autorizadas << p.cabecera("Proxy-Authorization");
     ASSERT_EQ(autorizadas.size(), 2);
     EXPECT_EQ(autorizadas[0], "Basic " + QByteArray("usuari:p@ss word").toBase64());
+    // Each exchange reaches the proxy once, already carrying the credentials.
+    EXPECT_EQ(proxy.peticiones().size(), 2);
     EXPECT_EQ(agencia.peticiones().size(), 2);
 }
 

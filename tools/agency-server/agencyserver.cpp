@@ -22,6 +22,7 @@ QByteArray frase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -351,7 +352,11 @@ void ProxyGrabador::atender(QTcpSocket *s, const PeticionRecibida &p)
         s->write(respuestaHttp(407, "Proxy", "Proxy-Authenticate: Basic realm=\"proxy\"\r\n"));
         return;
     }
-    // Plain HTTP only: "POST http://host:port/path HTTP/1.1" goes to host:port as "POST /path".
+    if (p.metodo == "CONNECT") {
+        tunel(s, p.ruta);
+        return;
+    }
+    // "POST http://host:port/path HTTP/1.1" goes to host:port as "POST /path".
     const QUrl url(QString::fromLatin1(p.ruta));
     if (!url.isValid() || url.scheme() != QLatin1String("http")) {
         s->write(respuestaHttp(502, "Bad Gateway"));
@@ -385,6 +390,38 @@ void ProxyGrabador::atender(QTcpSocket *s, const PeticionRecibida &p)
             fin();
     });
     origen->connectToHost(url.host(), quint16(url.port(80)));
+}
+
+// "CONNECT host:port": once the origin accepts, the bytes go both ways untouched (TLS inside).
+void ProxyGrabador::tunel(QTcpSocket *s, const QByteArray &destino)
+{
+    const qsizetype dp = destino.lastIndexOf(':');
+    const quint16 puerto = dp < 0 ? 0 : quint16(destino.mid(dp + 1).toUInt());
+    if (dp <= 0 || puerto == 0) {
+        s->write(respuestaHttp(400, "Bad Request"));
+        return;
+    }
+    // The connection is no longer read as HTTP requests.
+    disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+    QPointer<QTcpSocket> cliente(s);
+    auto *origen = new QTcpSocket(this);
+    connect(origen, &QTcpSocket::connected, s, [cliente, origen] {
+        cliente->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        connect(cliente, &QTcpSocket::readyRead, origen, [cliente, origen] { origen->write(cliente->readAll()); });
+        if (cliente->bytesAvailable() > 0)
+            origen->write(cliente->readAll());
+    });
+    connect(origen, &QTcpSocket::readyRead, s, [cliente, origen] { cliente->write(origen->readAll()); });
+    connect(origen, &QTcpSocket::disconnected, s, [cliente] { cliente->disconnectFromHost(); });
+    connect(origen, &QTcpSocket::errorOccurred, s, [cliente, origen](QAbstractSocket::SocketError) {
+        if (origen->state() == QAbstractSocket::UnconnectedState && cliente)
+            cliente->disconnectFromHost();
+    });
+    connect(s, &QTcpSocket::disconnected, origen, [origen] {
+        origen->disconnectFromHost();
+        origen->deleteLater();
+    });
+    origen->connectToHost(QString::fromLatin1(destino.left(dp)), puerto);
 }
 
 } // namespace vv::agency

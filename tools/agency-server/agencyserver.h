@@ -5,12 +5,13 @@
 // submission path: the MD5 of the decoded `xml` field against `comprobacion` ("DECATEGORIA"
 // when they agree, "HASHROIN" otherwise). Every raw request is recorded. Queued scripted answers
 // take precedence over the agency's own: a status and body, a delay, silence, a connection
-// closed before any answer or in the middle of the body, or bytes that are no HTTP at all; and
+// closed before any answer or in the middle of the body, or raw bytes then a close (no HTTP at
+// all by default; tests also write hand-made answers this way); and
 // the hostile ones: a status line cut short, a `Content-Length` beyond the body (then silence),
 // a huge body streamed without end in sight, or the whole answer one byte at a time.
 //
 // `ProxyGrabador` is a recording HTTP proxy with Basic credentials that forwards plain HTTP
-// requests to their origin.
+// requests to their origin and tunnels CONNECT requests.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -126,6 +127,7 @@ public:
 
 private:
     void atender(QTcpSocket *s, const PeticionRecibida &p);
+    void tunel(QTcpSocket *s, const QByteArray &destino);
 
     QTcpServer *m_servidor = nullptr;
     QByteArray m_credenciales;
