@@ -4,6 +4,7 @@
 #include "core/base64.h"
 #include "core/code128.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
@@ -387,9 +388,8 @@ void Relleno::informe(TXMLTFORMS &paquete)
     if (!ruta || ruta->texto.isEmpty())
         return;
     // Only a file of the document's own folder is packed, whatever folders the stored name holds.
-    const QString nombre = QFileInfo(QString(ruta->texto).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    const QString fichero = identidad::carpetaSolicitud(m_form.nombreSolicitud()) + QLatin1Char('/') + nombre;
-    paquete.anadirAnexo(nombre, FicheroZlibB64(fichero), 3);
+    const QString fichero = FicheroEnCarpeta(identidad::carpetaSolicitud(m_form.nombreSolicitud()), ruta->texto);
+    paquete.anadirAnexo(QFileInfo(fichero).fileName(), FicheroZlibB64(fichero), 3);
 }
 
 std::unique_ptr<TXMLTFORMS> Relleno::ejecutar()
