@@ -4,6 +4,8 @@
 #include "core/base64.h"
 #include "core/code128.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
+#include "core/lineasmemo.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
@@ -64,6 +66,17 @@ QString textoHijo(const XmlElement *e, const char *nombre)
 {
     const XmlElement *h = hijo(e, nombre);
     return h ? h->text() : QString();
+}
+
+// A memo is printed one paragraph per line as the memo displays it: wrapped at the memo's text
+// width in the form, in the memos' font. A final line break adds no line; an empty memo has none.
+QStringList lineasMemo(const QString &texto, const vv::ControlDesc *memo)
+{
+    const int ancho = memo && memo->textWidth > 0 ? memo->textWidth : kAnchoTextoMemo;
+    QStringList lineas = TextosLineasMostradas(texto, ancho, fuenteMemo());
+    if (lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas;
 }
 
 void sombrear(QByteArray &estilo, const QByteArray &pagina, const QStringList &marcas)
@@ -313,9 +326,10 @@ void Relleno::componentes()
             QList<QByteArray *> paginas = {&p.pag1, &p.pag24};
             if (m_sol4_2)
                 paginas << &p.medidasSol;
+            const QStringList lineas = lineasMemo(c.texto, form::applicationForm().find(c.nombre));
             for (QByteArray *pg : paginas)
                 if (!ExtraerParrafo(m, *pg).isEmpty())
-                    RellenarLineas(c.texto, m, *pg);
+                    RellenarLineasLista(lineas, m, *pg);
             break;
         }
         case Tipo::Combo:
@@ -405,7 +419,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
             } else if (d && d->kind == vv::Kind::Memo) {
                 // A company memo is shown as the applicant's are: one paragraph per line.
                 if (!ExtraerParrafo(m, pagina).isEmpty())
-                    RellenarLineas(v, m, pagina);
+                    RellenarLineasLista(lineasMemo(v, d), m, pagina);
                 else
                     pagina.replace(m, valorPagina(v));
             } else {
@@ -445,9 +459,8 @@ void Relleno::informe(TXMLTFORMS &paquete)
     if (!ruta || ruta->texto.isEmpty())
         return;
     // Only a file of the document's own folder is packed, whatever folders the stored name holds.
-    const QString nombre = QFileInfo(QString(ruta->texto).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    const QString fichero = identidad::carpetaSolicitud(m_form.nombreSolicitud()) + QLatin1Char('/') + nombre;
-    paquete.anadirAnexo(nombre, FicheroZlibB64(fichero), 3);
+    const QString fichero = FicheroEnCarpeta(identidad::carpetaSolicitud(m_form.nombreSolicitud()), ruta->texto);
+    paquete.anadirAnexo(QFileInfo(fichero).fileName(), FicheroZlibB64(fichero), 3);
 }
 
 std::unique_ptr<TXMLTFORMS> Relleno::ejecutar()

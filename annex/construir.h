@@ -23,7 +23,7 @@ struct ComponenteFormulario {
     enum class Tipo { Edit, Check, Memo, Combo, Grid };
     QString nombre;
     Tipo tipo = Tipo::Edit;
-    QString texto;                 // edits, memos (lines split at line breaks), combo boxes
+    QString texto;                 // edits, memos (the whole text), combo boxes
     bool marcado = false;          // check boxes
     int indice = -1;               // combo boxes: the selected index
     int tag = 0;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMutex>
 
+#include <algorithm>
+
 namespace vv {
 namespace {
 
@@ -19,6 +21,15 @@ QString withSlash(QString s)
 }
 
 } // namespace
+
+QString FicheroEnCarpeta(const QString &carpeta, const QString &nombre)
+{
+    const qsizetype barra = std::max(nombre.lastIndexOf(QLatin1Char('/')), nombre.lastIndexOf(QLatin1Char('\\')));
+    const QString solo = nombre.mid(barra + 1);
+    if (solo.isEmpty() || solo == QLatin1String(".") || solo == QLatin1String(".."))
+        return {};
+    return withSlash(carpeta) + solo;
+}
 
 QByteArray LeerFichero(const QString &path)
 {

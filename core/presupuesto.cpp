@@ -14,6 +14,16 @@ qint64 SumarCentimos(qint64 a, qint64 b)
     return suma;
 }
 
+qint64 MultiplicarCentimos(qint64 a, qint64 b)
+{
+    // Cents by cents are ten-thousandths; 128 bits hold any product of two amounts.
+    const __int128 p = static_cast<__int128>(a) * b;
+    const __int128 centimos = (p >= 0 ? p + 50 : p - 50) / 100;
+    if (centimos > kCentimosMaximos || centimos < -kCentimosMaximos)
+        throw VvError(QStringLiteral("1001"));
+    return static_cast<qint64>(centimos);
+}
+
 qint64 TotalColumnaCentimos(const GridData &grid, int col)
 {
     qint64 total = 0;

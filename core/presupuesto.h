@@ -18,6 +18,9 @@ qint64 TotalColumnaCentimos(const GridData &grid, int col);
 qint64 SumaImportes(const QStringList &textos);
 // The sum of two totals in cents, refused as "1001" beyond the largest amount.
 qint64 SumarCentimos(qint64 a, qint64 b);
+// The product of two amounts in cents (hours by a rate), rounded to cents half away from zero;
+// refused as "1001" beyond the largest amount.
+qint64 MultiplicarCentimos(qint64 a, qint64 b);
 
 // The capital distribution grids (`GridCapital`, `GridCapital_par`): the "% Participació"
 // column, and the whole in hundredths of a percent.

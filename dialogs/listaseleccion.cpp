@@ -20,7 +20,8 @@ QString columna0(const ListaSeleccion &lista, int fila)
 {
     if (fila <= 0)
         return lista.columnas.isEmpty() ? QString() : lista.columnas.first().nombre;
-    const QStringList &cells = lista.filas.at(fila - 1);
+    // Rows the dialog kept from before a failed reading have no cells here.
+    const QStringList cells = lista.filas.value(fila - 1);
     return cells.isEmpty() ? QString() : cells.first();
 }
 
@@ -51,13 +52,16 @@ void leerListaSeleccion(const QByteArray &xml, ListaSeleccion &lista)
     const XmlElement *form = doc.root();
     if (!form || form->name() != QLatin1String("form"))
         throw VvError(QStringLiteral("La llista no és una llista de selecció."));
+    lista.abierta = true;
     const XmlElement *config = form->find(QStringLiteral("config"));
     if (config) {
         lista.caption = textoHijo(*config, "caption");
         lista.idioma = textoHijo(*config, "idioma");
         lista.duplicados = esS(textoHijo(*config, "duplicados"));
         if (const XmlElement *cols = config->find(QStringLiteral("columnas"))) {
-            for (const XmlElement *c : cols->elements(QStringLiteral("columna"))) {
+            const QList<XmlElement *> columnas = cols->elements(QStringLiteral("columna"));
+            lista.totalColumnas = int(columnas.size());
+            for (const XmlElement *c : columnas) {
                 ColumnaSeleccion col;
                 col.nombre = textoHijo(*c, "nombre");
                 col.oculto = textoHijo(*c, "oculto").compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
@@ -82,6 +86,7 @@ void leerListaSeleccion(const QByteArray &xml, ListaSeleccion &lista)
             lista.filas.append(cells);
         }
     }
+    lista.leida = true;
 }
 
 bool filaCrema(const ListaSeleccion &lista, int fila)
@@ -93,7 +98,13 @@ bool filaCrema(const ListaSeleccion &lista, int fila)
 
 bool celdaRepetida(const ListaSeleccion &lista, int fila)
 {
-    return fila > 1 && fila <= lista.filas.size() && columna0(lista, fila) == columna0(lista, fila - 1);
+    return fila >= 1 && fila <= lista.filas.size() && columna0(lista, fila) == columna0(lista, fila - 1);
+}
+
+std::pair<int, int> posicionBarras(int ancho, int barra)
+{
+    const int hueco = ancho <= 200 ? -5 : ancho / 40;
+    return {ancho / 2 - barra - hueco - 4, ancho / 2 + hueco + 4};
 }
 
 QString valorExportado(const QString &celda)

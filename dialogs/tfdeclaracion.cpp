@@ -189,6 +189,8 @@ QList<GridDeclaracionInfo> construirGrids()
         {QStringLiteral("mem2_5"), true, D::MismosCostes, 2, false, totales("mem2_5", mismos)},
         {QStringLiteral("mem2_6"), true, D::Minimis, 1, false, totales("mem2_6", minimis)},
         {QStringLiteral("mem2_7"), true, D::Minimis, 1, true, totales("mem2_7", minimis)},
+        // The annex's copy of the same-costs aids: edited from a double click only, no totals.
+        {QStringLiteral("mem2_5_1"), true, D::Minimis, 1, false, {}},
         {QStringLiteral("GridCapital_par"), false, D::Capital, 1, false, {}},
         {QStringLiteral("mem2_7"), false, D::MismosCostes, 2, false, totales("mem2_7", mismos)},
         {QStringLiteral("mem2_8"), false, D::Minimis, 1, false, totales("mem2_8", minimis)},

@@ -55,7 +55,7 @@ struct GridDeclaracionInfo {
     bool pesca = false;            // the fishing-sector de minimis grid
     QList<TotalDeclaracion> totales; // written under the grid
 };
-// The eight grids, the form's first.
+// The declaration grids, the form's first.
 const QList<GridDeclaracionInfo> &gridsDeclaracion();
 // The grid of that owner, or nullptr.
 const GridDeclaracionInfo *gridDeclaracion(bool solicitante, const QString &grid);

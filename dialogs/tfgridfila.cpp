@@ -1,6 +1,7 @@
 #include "dialogs/tfgridfila.h"
 
 #include "core/griddata.h"
+#include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/textutil.h"
 #include "core/validators.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/camposedicion.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/dialogfactory.h"
+#include "core/widgets/focuscontroller.h"
 #include "core/widgets/guard.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfgridcopia.h"
@@ -114,16 +116,6 @@ Tecla tecla(TeclaCampo t)
 
 bool es(const TablaDialogo &t, const char *clase) { return t.clase == QLatin1String(clase); }
 
-// Amount text to cents, exactly; nothing when it is no amount.
-std::optional<qint64> centimos(const QString &texto)
-{
-    try {
-        return qRound64(TextoAImporte(texto) * 100.0);
-    } catch (const VvError &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 TFGridFila::TFGridFila(const TablaDialogo &tabla, PropietarioGrid *propietario, QWidget *parent)
@@ -211,6 +203,15 @@ void TFGridFila::instalarCampos()
                 };
             }
     }
+    // A refused hours, rate or date field is emptied without its exit handler; the amount and
+    // the duration that follow from it are recomputed all the same.
+    connect(Foco(), &FocusController::exited, this, protegido([this](QWidget *w, bool aceptado) {
+        const QString n = w && !aceptado ? w->objectName() : QString();
+        if (n == QLatin1String("Horas") || n == QLatin1String("CosteHoras"))
+            CalcularImporte();
+        else if (es(m_tabla, "TFGridActivitats") && (n == QLatin1String("datainici") || n == QLatin1String("datafi")))
+            calcularDurada();
+    }));
     if (es(m_tabla, "TFGridMembres"))
         if (TPBEditEx *nif = edit(QStringLiteral("nif")))
             nif->exitCheck = [](QString &texto) -> QString {
@@ -310,9 +311,8 @@ bool TFGridFila::ValidarObligatorios()
     TPBEditEx *con = edit(m_tabla.conIVA);
     if (!sin || !con || sin->text().isEmpty() || con->text().isEmpty())
         return true;
-    const auto a = centimos(sin->text());
-    const auto b = centimos(con->text());
-    if (a && b && *a > *b) {
+    // A stored amount that is no amount, or beyond the largest one, is refused ("1001").
+    if (TextoACentimos(sin->text()) > TextoACentimos(con->text())) {
         prompter().message(kSinIVA);
         sin->setFocus();
         return false;
@@ -327,16 +327,13 @@ void TFGridFila::CalcularImporte()
     TPBEditEx *importe = edit(QStringLiteral("Importe"));
     if (!horas || !coste || !importe)
         return;
-    const auto h = horas->text().isEmpty() ? std::nullopt : centimos(horas->text());
-    const auto c = coste->text().isEmpty() ? std::nullopt : centimos(coste->text());
-    if (!h || !c) {
+    if (horas->text().isEmpty() || coste->text().isEmpty()) {
         importe->setText(QStringLiteral("0,00"));
         return;
     }
-    // cents x cents is in ten-thousandths: back to cents, half away from zero.
-    const qint64 p = *h * *c;
-    const qint64 cents = (p >= 0 ? p + 50 : p - 50) / 100;
-    importe->setText(ImporteATexto(double(cents) / 100.0));
+    // Hours by rate in exact cents, never in floating point: a stored value that is no amount,
+    // or a product beyond the largest amount, is refused ("1001") and nothing is written.
+    importe->setText(CentimosATexto(MultiplicarCentimos(TextoACentimos(horas->text()), TextoACentimos(coste->text()))));
 }
 
 void TFGridFila::ElegirTipoDespesa()
@@ -442,7 +439,6 @@ void TFGridFila::comprobarFechasActividad(TPBEditEx *dejado)
 {
     TPBEditEx *inicio = edit(QStringLiteral("datainici"));
     TPBEditEx *fin = edit(QStringLiteral("datafi"));
-    TPBEditEx *durada = edit(QStringLiteral("durada"));
     auto rechazar = [this](TPBEditEx *campo, const QString &mensaje) {
         prompter().message(mensaje);
         campo->clear();
@@ -460,17 +456,27 @@ void TFGridFila::comprobarFechasActividad(TPBEditEx *dejado)
             return;
         }
         try {
+            // Each comparison that fails says so and empties its field; the later ones read the
+            // fields as the earlier ones left them.
             if (!inicio->text().isEmpty() && TextoAFecha(iniProy) > TextoAFecha(inicio->text()))
                 rechazar(inicio, kFechaInicio);
-            else if (!fin->text().isEmpty() && TextoAFecha(fin->text()) > TextoAFecha(finProy))
+            if (!fin->text().isEmpty() && TextoAFecha(fin->text()) > TextoAFecha(finProy))
                 rechazar(fin, kFechaFin);
-            else if (!inicio->text().isEmpty() && !fin->text().isEmpty()
-                     && TextoAFecha(inicio->text()) > TextoAFecha(fin->text()))
+            if (!inicio->text().isEmpty() && !fin->text().isEmpty()
+                && TextoAFecha(inicio->text()) > TextoAFecha(fin->text()))
                 rechazar(fin, kFinAntesInicio);
         } catch (const VvError &) {
             // A project date that is no date: nothing to compare with.
         }
     }
+    calcularDurada();
+}
+
+void TFGridFila::calcularDurada()
+{
+    TPBEditEx *inicio = edit(QStringLiteral("datainici"));
+    TPBEditEx *fin = edit(QStringLiteral("datafi"));
+    TPBEditEx *durada = edit(QStringLiteral("durada"));
     if (!inicio->text().isEmpty() && !fin->text().isEmpty())
         durada->setText(AnosEntreFechas(fin->text(), inicio->text()));
     else

@@ -52,6 +52,8 @@ protected:
 private:
     void instalarCampos();
     void comprobarFechasActividad(TPBEditEx *dejado);
+    // `durada` from the two activity dates; empty unless both are filled.
+    void calcularDurada();
     const TablaDialogo &m_tabla;
     bool m_trasFila = false;
 };

@@ -29,6 +29,7 @@ namespace vv::dialogs {
 namespace {
 
 const QColor kCrema(255, 251, 240);
+constexpr int kAnchoBarra = 85;
 const QColor kSeleccion(216, 213, 249);
 
 // Rows cream or white as the list says; a column-0 value that repeats the row above is painted
@@ -134,13 +135,11 @@ TFseleccion::TFseleccion(QWidget *parent) : QDialog(parent)
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Sunken);
     Panel2->setFixedHeight(40);
-    auto *barra = new QHBoxLayout(Panel2);
-    barra->setContentsMargins(0, 2, 0, 2);
-    barra->addStretch();
-    barra->addWidget(ActionToolBar1);
-    barra->addSpacing(8);
-    barra->addWidget(ActionToolBar2);
-    barra->addStretch();
+    // The bars stand by the dialog's width (colocarBarras), not by a layout.
+    for (QToolBar *b : {ActionToolBar1, ActionToolBar2}) {
+        b->setParent(Panel2);
+        b->setFixedSize(kAnchoBarra, 30);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,24 +161,28 @@ void TFseleccion::CargarLista(const QString &path)
 
 void TFseleccion::CargarListaDatos(const QByteArray &xml)
 {
-    Valores.clear();
-    m_rayado = false;
     QString fallo;
     try {
         leerListaSeleccion(xml, m_lista);
     } catch (const VvError &e) {
         fallo = e.text();
     }
-    aplicarLista();
+    if (m_lista.abierta)
+        aplicarLista();
     if (!fallo.isEmpty())
         prompter().message(fallo);
 }
 
 void TFseleccion::aplicarLista()
 {
+    // The loading goes as far as the reading got: after a failure, the column count, the
+    // caption and the columns before it, and nothing that follows them.
     const ListaSeleccion &l = m_lista;
     StringGrid1->beginUpdate();
-    StringGrid1->setColCount(std::max<int>(1, int(l.columnas.size())));
+    StringGrid1->setColCount(std::max(1, l.totalColumnas));
+    Valores.clear();
+    m_rayado = false;
+    Panel1->hide();
     setWindowTitle(l.caption);
     int suma = 0;
     QStringList cabecera;
@@ -193,6 +196,10 @@ void TFseleccion::aplicarLista()
             Valores.append(QString());
     }
     StringGrid1->setHeader(cabecera);
+    if (!l.leida) {
+        StringGrid1->endUpdate();
+        return;
+    }
     if (l.idioma == QLatin1String("es")) {
         aceptar->setText(QStringLiteral("&Aceptar"));
         cancelar->setText(QStringLiteral("&Cancelar"));
@@ -230,6 +237,20 @@ void TFseleccion::aplicarLista()
     if (!l.filas.isEmpty())
         StringGrid1->setRow(1, false);
     setFixedWidth(suma + 25);
+    colocarBarras();
+}
+
+void TFseleccion::colocarBarras()
+{
+    const auto [izquierda, derecha] = posicionBarras(width(), kAnchoBarra);
+    ActionToolBar1->move(izquierda, 5);
+    ActionToolBar2->move(derecha, 5);
+}
+
+void TFseleccion::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    colocarBarras();
 }
 
 bool TFseleccion::Preseleccionar(const QString &texto)

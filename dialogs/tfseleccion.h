@@ -66,9 +66,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void aplicarLista();
+    void colocarBarras();
     void buscar(const QString &texto);
     ListaSeleccion m_lista;
     bool m_rayado = false; // striped after a search choice, whatever the list says

@@ -295,7 +295,7 @@ void AyudasGridPIC::instalar()
     }
 
     // Double clicks on the declaration grids edit the clicked grid's row.
-    for (const char *g : {"mem2_5", "mem2_6", "mem2_7"})
+    for (const char *g : {"mem2_5", "mem2_6", "mem2_5_1", "mem2_7"})
         if (auto *vista = r.get<GridView>(QLatin1String(g))) {
             const QString nombre = QLatin1String(g);
             conectarProtegido(vista, &GridView::rowDoubleClicked, this, [this, nombre] { Action3Execute(nombre); });

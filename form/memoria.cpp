@@ -1,5 +1,6 @@
 #include "form/memoria.h"
 
+#include "core/fileutil.h"
 #include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/programfolder.h"
@@ -96,10 +97,10 @@ QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opci
 
 QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre)
 {
-    if (nombre.isEmpty())
-        return {};
-    const QString ruta = QDir(carpetaDocumento).filePath(nombre);
-    return QFileInfo(ruta).isFile() ? ruta : QString();
+    // A stored name with folders (absolute, or climbing with "..") still names a file of the
+    // document's folder, never one elsewhere.
+    const QString ruta = FicheroEnCarpeta(carpetaDocumento, nombre);
+    return !ruta.isEmpty() && QFileInfo(ruta).isFile() ? ruta : QString();
 }
 
 ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java)

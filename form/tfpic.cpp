@@ -696,9 +696,10 @@ bool TFPIC::eventFilter(QObject *watched, QEvent *event)
     auto *box = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
     if (!box)
         return TFSolicitud::eventFilter(watched, event);
-    // A focused combo box of the first page keeps that page still.
-    if (box->objectName() == QLatin1String("sc1")
-        && qobject_cast<TComboBoxExt *>(QApplication::focusWidget()))
+    // A focused combo box keeps the form's first page, and the company's first page, still.
+    const bool primeraPagina = box == m_registry.get<QScrollArea>(QStringLiteral("sc1"))
+                               || (m_frame && box == m_frame->registry().get<QScrollArea>(QStringLiteral("sc4")));
+    if (primeraPagina && qobject_cast<TComboBoxExt *>(QApplication::focusWidget()))
         return true;
     m_restoRueda += static_cast<QWheelEvent *>(event)->angleDelta().y();
     const int notches = m_restoRueda / 120;

@@ -1,6 +1,8 @@
 #include "core/widgets/builder.h"
 
 #include "core/griddata.h"
+#include "core/lineasmemo.h"
+#include "core/widgets/camposedicion.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 
@@ -355,9 +357,9 @@ QWidget *FormBuilder::makeWidget(const ControlDesc &d, QWidget *parent)
         m->Apartado = d.apartado;
         m->SetObligado(d.obligado);
         m->setMaxLength(d.maxLength);
+        formatoMemo(m, d.textWidth > 0 ? d.textWidth : kAnchoTextoMemo);
         const int lines = d.lines > 0 ? d.lines : 3;
         m->setFixedHeight(m->fontMetrics().lineSpacing() * lines + 12);
-        m->setMinimumWidth(480);
         w = m;
         break;
     }

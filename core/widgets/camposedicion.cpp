@@ -1,5 +1,6 @@
 #include "core/widgets/camposedicion.h"
 
+#include "core/lineasmemo.h"
 #include "core/mensajes.h"
 #include "core/textutil.h"
 #include "core/validators.h"
@@ -7,6 +8,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -48,6 +51,13 @@ private:
     int m_longitud;
 };
 
+const char *const kAnchoTexto = "anchoTextoMemo";
+
+QList<LineaMostrada> lineasDe(const TMemoEx *memo)
+{
+    return LineasMostradas(memo->toPlainText(), anchoTextoMemo(memo), memo->font());
+}
+
 class LimiteLineas : public QObject {
 public:
     LimiteLineas(int lineas, QObject *parent) : QObject(parent), m_lineas(lineas) {}
@@ -59,7 +69,7 @@ public:
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         auto *memo = qobject_cast<TMemoEx *>(watched);
-        return memo && memo->blockCount() == m_lineas;
+        return memo && lineasDe(memo).size() == m_lineas;
     }
 
 private:
@@ -128,17 +138,42 @@ void campoFecha(TPBEditEx *edit)
     };
 }
 
+void formatoMemo(TMemoEx *memo, int ancho)
+{
+    if (!memo)
+        return;
+    memo->setFont(fuenteMemo());
+    memo->setProperty(kAnchoTexto, ancho);
+    // The scroll bar always takes its place, so the text width never depends on the text.
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int margen = qCeil(memo->document()->documentMargin());
+    const QMargins m = memo->contentsMargins();
+    memo->setFixedWidth(ancho + 2 * margen + m.left() + m.right()
+                        + memo->verticalScrollBar()->sizeHint().width());
+}
+
+int anchoTextoMemo(const TMemoEx *memo)
+{
+    const QVariant ancho = memo ? memo->property(kAnchoTexto) : QVariant();
+    return ancho.isValid() ? ancho.toInt() : kAnchoTextoMemo;
+}
+
 void limitarLineasMemo(TMemoEx *memo, int lineas)
 {
     if (!memo || lineas < 1)
         return;
+    if (!memo->property(kAnchoTexto).isValid())
+        formatoMemo(memo, kAnchoTextoMemo);
     memo->installEventFilter(new LimiteLineas(lineas, memo));
     memo->OnChange = encadenar<NotifyEvent>(std::move(memo->OnChange), [lineas](QWidget *sender) {
         auto *m = static_cast<TMemoEx *>(sender);
-        if (m->blockCount() <= lineas)
+        const QList<LineaMostrada> mostradas = lineasDe(m);
+        if (mostradas.size() <= lineas)
             return;
-        QTextCursor cursor(m->document()->findBlockByNumber(lineas - 1));
-        cursor.movePosition(QTextCursor::EndOfBlock);
+        // Everything after the last line the memo may show goes.
+        const LineaMostrada &ultima = mostradas.at(lineas - 1);
+        QTextCursor cursor(m->document());
+        cursor.setPosition(int(ultima.inicio + ultima.longitud));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     });

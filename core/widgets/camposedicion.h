@@ -31,8 +31,15 @@ void campoImporte(TPBEditEx *edit, int longitud);
 // Date edit: on leaving a non-empty field, vFecha ("2008", "2007"); a valid date is written back
 // as dd/mm/yyyy.
 void campoFecha(TPBEditEx *edit);
-// The memo keeps its first `lineas` lines after every change; while it holds exactly that many,
-// Enter inserts none (below that it inserts a line as usual).
+// Shows the memo in the memos' font wrapping its text at `ancho` pixels: its width is set to
+// hold that much text beside a vertical scroll bar that always shows, so that the lines it
+// displays are those LineasMostradas counts for that width and font.
+void formatoMemo(TMemoEx *memo, int ancho);
+// The width the memo wraps its text at (formatoMemo's, or the default one).
+int anchoTextoMemo(const TMemoEx *memo);
+// The memo keeps its first `lineas` lines, as it displays them (word-wrapped), after every
+// change; while it displays exactly that many, Enter inserts none (below that it inserts a line
+// as usual). A memo not yet formatted gets the default text width.
 void limitarLineasMemo(TMemoEx *memo, int lineas);
 
 } // namespace vv

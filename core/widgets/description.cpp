@@ -1,5 +1,7 @@
 #include "core/widgets/description.h"
 
+#include "core/lineasmemo.h"
+
 namespace vv {
 
 QString ControlDesc::fieldName() const
@@ -42,6 +44,7 @@ ControlDesc memo(const QString &name, const QString &label, int maxLength, int l
     ControlDesc d = basic(Kind::Memo, name, label);
     d.maxLength = maxLength;
     d.lines = lines;
+    d.textWidth = kAnchoTextoMemo;
     return d;
 }
 

@@ -74,6 +74,8 @@ struct ControlDesc {
     std::vector<Column> columns; // grid columns (the hidden key column is not listed)
     bool keyColumn = false;      // the grid keeps a row key one past its last column
     int lines = 0;       // memo height in text lines; grid height in data rows
+    int textWidth = 0;   // memo: the width its text wraps at, in pixels (its lines are counted
+                         // at it, also by the annex)
     QString beside;      // put this component on the row of the named one
     bool heading = false; // a label that opens a section of the page
     QString action;      // buttons and action bars: the actions they raise, comma separated

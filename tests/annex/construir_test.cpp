@@ -2,12 +2,15 @@
 #include "annex/construir.h"
 #include "core/cp1252.h"
 #include "core/griddata.h"
+#include "core/lineasmemo.h"
 #include "core/tcrypto.h"
 #include "core/xmltree.h"
 
 #include "common/testsupport.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace vv::annex;
@@ -95,6 +98,36 @@ TEST(Construir, EachKindReachesItsPages)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.pagina);
         EXPECT_EQ(cuerpo(*p, c.pagina), c.esperado);
+    }
+}
+
+TEST(Construir, AMemoPrintsTheLinesItDisplays)
+{
+    vvtest::TempProgramFolder dir;
+    plantillasMinimas(dir);
+    FormularioMinimo f;
+    QStringList paraules;
+    for (int i = 0; i < 40; ++i)
+        paraules << QStringLiteral("paraula%1").arg(i);
+    f.comps[4].texto = paraules.join(' ') + QStringLiteral("\r\nfi\r\n");
+    auto p = ConstruirFormulariosSinCodigo(f, false, QString());
+    // One copy of the memo's paragraph per printed line.
+    QStringList lineas;
+    const QString pag1 = QString::fromLatin1(cuerpo(*p, 0));
+    for (const auto &m : QRegularExpression(QStringLiteral("\\| ([^|<]*) </span></p>")).globalMatch(pag1))
+        lineas << m.captured(1);
+    ASSERT_GE(lineas.size(), 4) << pag1.toStdString();
+    EXPECT_EQ(lineas.last(), QStringLiteral("fi")); // the final line break prints no line
+    lineas.removeLast();
+    EXPECT_EQ(lineas.join(' '), paraules.join(' '));
+    // Wrapped as the memo shows it: each line fits the memo's width in its font, and the next
+    // line's first word would not.
+    const QFontMetricsF fm(vv::fuenteMemo());
+    const qreal ancho = vv::kAnchoTextoMemo; // this memo is not in the form: the default width
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        EXPECT_LE(fm.horizontalAdvance(lineas[i]), ancho) << lineas[i].toStdString();
+        if (i + 1 < lineas.size())
+            EXPECT_GT(fm.horizontalAdvance(lineas[i] + ' ' + lineas[i + 1].section(' ', 0, 0)), ancho) << i;
     }
 }
 

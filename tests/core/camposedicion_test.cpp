@@ -1,9 +1,13 @@
 #include "core/widgets/camposedicion.h"
 
 #include "common/fakeprompter.h"
+#include "core/lineasmemo.h"
 #include "core/widgets/controls.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace vv;
@@ -73,6 +77,73 @@ TEST(CamposEdicionTest, MemoLineLimitAtItsBoundary)
     memo.moveCursor(QTextCursor::End);
     QTest::keyClick(&memo, Qt::Key_Return);
     EXPECT_EQ(memo.blockCount(), 2);
+}
+
+namespace {
+
+// Words enough to wrap a memo several times.
+QString palabras(int n)
+{
+    QStringList p;
+    for (int i = 0; i < n; ++i)
+        p << QStringLiteral("paraula%1").arg(i);
+    return p.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(CamposEdicionTest, TheMemoDisplaysTheLinesCountedForItsWidthAndFont)
+{
+    TMemoEx memo;
+    formatoMemo(&memo, 200);
+    memo.setFixedHeight(300);
+    memo.show();
+    const QStringList textos = {
+        palabras(30),
+        QStringLiteral("a\n\nb\n"),
+        QStringLiteral("unaparaulamassallargaperacabreenunalinia").repeated(3) + QStringLiteral(" i prou"),
+        QStringLiteral("  blancs   entre   paraules   ").repeated(4),
+        QStringLiteral("a,b.c-d;e ").repeated(12),
+        QString(),
+    };
+    for (const QString &t : textos) {
+        memo.setPlainText(t);
+        QApplication::processEvents();
+        QList<qsizetype> inicios; // where each displayed line starts, as the memo lays it out
+        for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                inicios << b.position() + b.layout()->lineAt(i).textStart();
+        QList<qsizetype> contadas;
+        for (const LineaMostrada &l : LineasMostradas(t, anchoTextoMemo(&memo), memo.font()))
+            contadas << l.inicio;
+        EXPECT_EQ(contadas, inicios) << t.toStdString();
+    }
+    EXPECT_GT(LineasMostradas(palabras(30), 200, memo.font()).size(), 5);
+}
+
+TEST(CamposEdicionTest, TheLineLimitCountsTheLinesAsDisplayed)
+{
+    TMemoEx memo;
+    limitarLineasMemo(&memo, 3);
+    auto mostradas = [&memo] { return LineasMostradas(memo.toPlainText(), anchoTextoMemo(&memo), memo.font()).size(); };
+    // One paragraph wrapped over many lines keeps the words of its first three.
+    const QString llarg = palabras(80);
+    memo.setText(llarg);
+    EXPECT_EQ(mostradas(), 3);
+    EXPECT_TRUE(llarg.startsWith(memo.text()));
+    EXPECT_LT(memo.text().size(), llarg.size() / 2);
+    // A short paragraph and a wrapped one show three lines: Enter inserts no fourth.
+    QString segon;
+    memo.setText(QStringLiteral("a"));
+    for (int i = 0; mostradas() < 3; ++i) {
+        segon += QStringLiteral("mot%1 ").arg(i);
+        memo.setText(QStringLiteral("a\r\n") + segon.trimmed());
+    }
+    ASSERT_EQ(memo.document()->blockCount(), 2);
+    const QString abans = memo.text();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.text(), abans);
 }
 
 TEST(CamposEdicionTest, TheMemosChangeNotificationReportsOnlyRealChanges)

@@ -2,6 +2,7 @@
 
 #include "common/testsupport.h"
 #include "core/presupuesto.h"
+#include "core/textutil.h"
 #include "core/vverror.h"
 
 #include <QSignalSpy>
@@ -336,6 +337,17 @@ TEST(PresupuestoTest, TotalsAreExactInCents)
     // A total beyond the largest amount is refused, never wrapped.
     auto enorme = makeGrid("h", 2, {{"a", "9.000.000.000.000.000"}, {"b", "9.000.000.000.000.000"}});
     EXPECT_THROW(vv::TotalColumnaCentimos(*enorme, 1), VvError);
+}
+
+TEST(PresupuestoTest, HoursByRateAreRoundedToCentsAndBoundedExactly)
+{
+    EXPECT_EQ(vv::MultiplicarCentimos(1000, 2550), 25500);  // 10 x 25,50
+    EXPECT_EQ(vv::MultiplicarCentimos(150, 3333), 5000);    // 49,995 rounds up
+    EXPECT_EQ(vv::MultiplicarCentimos(-150, 3333), -5000);  // half away from zero
+    EXPECT_EQ(vv::MultiplicarCentimos(999999, 9999999), 99'999'890'000);
+    // Products that would overflow 64 bits, or pass the largest amount, are refused.
+    EXPECT_THROW(vv::MultiplicarCentimos(vv::kCentimosMaximos, vv::kCentimosMaximos), VvError);
+    EXPECT_THROW(vv::MultiplicarCentimos(vv::kCentimosMaximos, 101), VvError);
 }
 
 TEST(PresupuestoTest, TheCapitalIsWholeAtExactlyAHundredPercent)

@@ -88,6 +88,26 @@ TEST(FileUtilTest, ReadsWholeFilesAndNamesTheOneItCannotRead)
     EXPECT_EQ(errorOf([&] { LeerFichero(folder.path()); }), "Error leyendo archivo: " + folder.path());
 }
 
+TEST(FileUtilTest, AStoredNameOnlyEverNamesAFileOfItsFolder)
+{
+    const struct {
+        const char *nombre;
+        const char *fichero;
+    } casos[] = {
+        {"informe.pdf", "/doc/informe.pdf"},
+        {"/etc/passwd", "/doc/passwd"},
+        {"../../conf.bd", "/doc/conf.bd"},
+        {"C:\\Documents\\informe.pdf", "/doc/informe.pdf"},
+        {"sub/..\\informe.pdf", "/doc/informe.pdf"},
+        {"..", ""},
+        {"a/.", ""},
+        {"carpeta/", ""},
+        {"", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FicheroEnCarpeta(QStringLiteral("/doc"), QLatin1String(c.nombre)), QLatin1String(c.fichero)) << c.nombre;
+}
+
 TEST(FileUtilTest, TheFontsFolderEndsWithASlash)
 {
     setFontsFolder("/tmp/fonts");

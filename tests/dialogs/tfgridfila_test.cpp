@@ -314,6 +314,33 @@ TEST(TFGridFilaCasos, ComputedAmountAndVatRule)
     }
 }
 
+TEST(TFGridFilaCasos, AStoredAmountBeyondTheLargestIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char *clase;
+        const char *grid;
+        int columnas;
+        QStringList fila;
+    } casos[] = {
+        // A cost per hour no amount can be; hours by rate beyond the largest amount.
+        {"TFGridPersonalPropi", "dpc", 7, {"Anna", "Cap", "R", "", "10", "1e300", "0,00", ""}},
+        {"TFGridPersonalPropi", "dpc", 7, {"Anna", "Cap", "R", "", "9.999,99", "1.000.000.000.000.000", "0,00", ""}},
+        // A with-VAT amount carried through in an invisible field.
+        {"TFGridmaterial", "dmi", 7, {"PC", "", "R", "", "1", "5,00", "1e300"}},
+    };
+    for (const auto &c : casos) {
+        Abierto a(c.clase, c.grid, c.columnas, -1);
+        AnadirFila(*a.grid, c.fila);
+        a.grid->setRow(1, false);
+        a.d->AsignarModo(1);
+        const QStringList antes = a.grid->rowCells(1);
+        a.d->Aceptar()->trigger();
+        EXPECT_EQ(a.prompts.lastText(), QStringLiteral("1001")) << c.fila.join('|').toStdString();
+        EXPECT_EQ(a.grid->rowCells(1), antes);
+        EXPECT_TRUE(a.d->isVisible());
+    }
+}
+
 TEST(TFGridFilaCasos, KeysOfEntitiesAndActivities)
 {
     {
@@ -374,6 +401,50 @@ TEST(TFGridFilaCasos, ActivityDatesAgainstTheProject)
     a.salir();
     EXPECT_EQ(a.prompts.lastText(), u("Primerament han de introduir les dates d'inici i fi del projecte ."));
     EXPECT_EQ(a.e("datainici")->text(), QString());
+}
+
+TEST(TFGridFilaCasos, EveryFailingComparisonWithTheProjectDatesIsShown)
+{
+    Abierto a("TFGridActivitats", "act", 7);
+    a.e("datainici")->setText(QStringLiteral("31/12/2019")); // before the project
+    a.escribir("datafi", QStringLiteral("01/01/2022"));     // after it
+    a.salir();
+    EXPECT_EQ(a.prompts.texts(), (QStringList{u("La data d'inici ha de ser posterior a la data d'inici del projecte."),
+                                              u("La data de fi ha de ser anterior a la data de fi del projecte.")}));
+    EXPECT_EQ(a.e("datainici")->text(), QString());
+    EXPECT_EQ(a.e("datafi")->text(), QString());
+}
+
+TEST(TFGridFilaCasos, ARefusedValueStillRecomputesTheAmountAndTheDuration)
+{
+    auto reescribir = [](Abierto &a, const char *campo, const QString &texto) {
+        a.e(campo)->setFocus();
+        QApplication::processEvents();
+        a.e(campo)->clear();
+        QTest::keyClicks(a.e(campo), texto);
+        a.salir();
+    };
+    {
+        Abierto a("TFGridPersonalPropi", "dpc", 7);
+        a.escribir("Horas", QStringLiteral("10"));
+        a.escribir("CosteHoras", QStringLiteral("25,5"));
+        a.salir();
+        ASSERT_EQ(a.e("Importe")->text(), QStringLiteral("255,00"));
+        reescribir(a, "Horas", QStringLiteral("10000")); // beyond 9.999,99
+        EXPECT_EQ(a.prompts.lastText(), u("El valor introduït ha de ser menor o igual que 9.999,99."));
+        EXPECT_EQ(a.e("Importe")->text(), QStringLiteral("0,00"));
+    }
+    {
+        Abierto a("TFGridActivitats", "act", 7);
+        a.escribir("datainici", QStringLiteral("01/01/2020"));
+        a.escribir("datafi", QStringLiteral("31/12/2020"));
+        a.salir();
+        ASSERT_FALSE(a.e("durada")->text().isEmpty());
+        reescribir(a, "datafi", QStringLiteral("31/13/2020")); // no date
+        EXPECT_EQ(a.prompts.records().size(), 1);
+        EXPECT_EQ(a.e("datafi")->text(), QString());
+        EXPECT_EQ(a.e("durada")->text(), QString());
+    }
 }
 
 TEST(TFGridFilaCasos, RenamingAPersonRewritesOnlyTheOpenersGrids)

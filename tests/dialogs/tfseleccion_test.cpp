@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QRadioButton>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using vv::dialogs::ElegirDeLista;
@@ -71,6 +73,16 @@ TEST(ListaSeleccionTest, ShadingOfRunsAndStripes)
     }
     EXPECT_EQ(grupos.columnasExportadas(), QList<int>{1});
     EXPECT_EQ(grupos.columnasBusqueda(), (QList<int>{0, 1}));
+}
+
+TEST(ListaSeleccionTest, ARowOneRepeatingTheHeaderIsDrawnBlankAsItIsShaded)
+{
+    for (const char *dup : {"N", "S"}) {
+        ListaSeleccion l;
+        vv::dialogs::leerListaSeleccion(lista(kDosColumnas, {{"Codi", "1"}, {"B", "2"}}, dup), l);
+        EXPECT_TRUE(celdaRepetida(l, 1)) << dup;
+        EXPECT_FALSE(celdaRepetida(l, 2)) << dup;
+    }
 }
 
 TEST(TFseleccionTest, LoadsColumnsRowsAndReturnsTheExportedCells)
@@ -141,6 +153,46 @@ TEST(TFseleccionTest, AMalformedListIsShownAndKeepsWhatWasRead)
     }
 }
 
+TEST(TFseleccionTest, AFailureStopsTheLoadingWhereItHappens)
+{
+    vvtest::FakePrompter prompts;
+    TFseleccion d;
+    const int filas = d.StringGrid1->RowCount();
+    const int ancho = d.width();
+    d.CargarListaDatos(lista({{"Codi", "80", "S", "S", "N"}, {"Nom", "ample", "S", "N", "N"}, {"Tercera", "50", "S", "N", "N"}},
+                             {{"A", "B", "C"}}, "N", "es"));
+    ASSERT_EQ(prompts.records().size(), 1);
+    // Read before the failure: the caption, the column count, the first column.
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Tipus"));
+    EXPECT_EQ(d.StringGrid1->ColCount(), 3);
+    EXPECT_EQ(d.StringGrid1->colWidth(0), 80);
+    EXPECT_EQ(d.Valores.size(), 1);
+    // Nothing after it: button captions, search panel, rows and width stay as they were.
+    EXPECT_EQ(d.aceptar->text(), QStringLiteral("&Accepta"));
+    EXPECT_TRUE(d.Panel1->isHidden());
+    EXPECT_EQ(d.StringGrid1->RowCount(), filas);
+    EXPECT_EQ(d.StringGrid1->cell(0, 1), QString());
+    EXPECT_EQ(d.width(), ancho);
+}
+
+TEST(TFseleccionTest, TheToolBarsKeepTheirGapFromTheMiddle)
+{
+    const struct {
+        const char *tamanyo; // the dialog is 25 pixels wider
+        int hueco;           // from the first bar's right edge to the second's left
+    } casos[] = {{"175", -2}, {"176", 2 * 5 + 8}, {"375", 2 * 10 + 8}};
+    for (const auto &c : casos) {
+        TFseleccion d;
+        d.CargarListaDatos(lista({{"Codi", c.tamanyo, "S", "N", "N"}}, {{"A"}}));
+        const QRect a = d.ActionToolBar1->geometry();
+        const QRect b = d.ActionToolBar2->geometry();
+        EXPECT_EQ(a.width(), 85);
+        EXPECT_EQ(b.left() - (a.left() + a.width()), c.hueco) << c.tamanyo;
+        // Around the middle of the dialog.
+        EXPECT_LE(std::abs((a.left() + b.left() + b.width()) - d.width()), 1) << c.tamanyo;
+    }
+}
+
 TEST(TFseleccionTest, TheOpenerPreselectsAndAnswersTheFirstReturnedValue)
 {
     vvtest::TempProgramFolder folder;
@@ -208,4 +260,21 @@ TEST(TFseleccionTest, AMalformedListIsReportedByTheDialogWhichStillOpens)
     });
     EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QStringLiteral("x"), 500), std::nullopt);
     EXPECT_EQ(prompts.records().size(), 1);
+}
+
+TEST(TFseleccionScreenshots, RendersANarrowAndAWideListWhenAsked)
+{
+    const QString dir = qEnvironmentVariable("VV_DIALOG_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VV_DIALOG_SHOTS to a folder to render the dialogs";
+    QDir().mkpath(dir);
+    const QList<QStringList> filas = {{"Codi", "capçalera repetida"}, {"A", "primer"}, {"A", "segon"}, {"B", "tercer"}};
+    for (const char *ancho : {"175", "475"}) {
+        TFseleccion d;
+        d.CargarListaDatos(lista({{"Codi", "60", "S", "S", "N"}, {"Nom", ancho, "N", "N", "N"}}, filas));
+        d.setFixedHeight(250);
+        d.show();
+        QCoreApplication::processEvents();
+        d.grab().save(dir + QStringLiteral("/TFseleccion-") + QLatin1String(ancho) + QStringLiteral(".png"));
+    }
 }

@@ -217,11 +217,22 @@ TEST_F(AyudasGridTest, ADoubleClickOnABlankRowOpensNothingButRecomputesTheTotals
 
 TEST_F(AyudasGridTest, ADoubleClickOnAFilledRowEditsThatGrid)
 {
-    filas(grid("mem2_5"), 4, {QStringLiteral("1,00")});
-    grid("mem2_5").setRow(1);
-    dialogs.expectResult(QStringLiteral("TFmem2_5"), QDialog::Rejected);
-    emit form.registry().get<GridView>(QStringLiteral("mem2_5"))->rowDoubleClicked(1);
-    EXPECT_EQ(dialogs.shown(), QStringList{QStringLiteral("TFmem2_5")});
+    const struct {
+        const char *grid;
+        const char *dialogo;
+    } casos[] = {{"mem2_5", "TFmem2_5"}, {"mem2_6", "TFmem2_6"}, {"mem2_5_1", "TFmem2_6"}, {"mem2_7", "TFmem2_6"}};
+    for (const auto &c : casos) {
+        filas(grid(c.grid), 4, {QStringLiteral("1,00")});
+        grid(c.grid).setRow(1);
+        dialogs.expectResult(QLatin1String(c.dialogo), QDialog::Rejected);
+        auto *vista = form.registry().get<GridView>(QLatin1String(c.grid));
+        ASSERT_NE(vista, nullptr) << c.grid;
+        emit vista->rowDoubleClicked(1);
+        EXPECT_EQ(dialogs.pending(), 0u) << c.grid;
+        EXPECT_EQ(dialogs.shown().value(dialogs.shown().size() - 1), QLatin1String(c.dialogo)) << c.grid;
+    }
+    EXPECT_EQ(dialogs.shown().size(), 4);
+    EXPECT_TRUE(prompts.records().isEmpty()) << prompts.texts().join('|').toStdString();
 }
 
 TEST_F(AyudasGridTest, AnAmountCellThatIsNoAmountIsReportedNotFatal)

@@ -336,4 +336,25 @@ TEST_F(BotonesMemoriaTest, ViewingAndRemovingNeedTheFileInTheFolder)
     setAbridorMemoria({});
 }
 
+TEST_F(BotonesMemoriaTest, TheViewerOpensOnlyAFileOfTheDocumentsFolder)
+{
+    QStringList abiertos;
+    setAbridorMemoria([&](const QString &f) { abiertos << f; });
+    // Files beside and above the document's folder, and the absolute path of one of them.
+    escribir(identidad::GetRutaSolicitudes() + QStringLiteral("/fora.pdf"), "%PDF");
+    const QString absoluta = QFileInfo(identidad::GetRutaSolicitudes() + QStringLiteral("/fora.pdf")).absoluteFilePath();
+    for (const QString &ruta : {QStringLiteral("../fora.pdf"), absoluta, QStringLiteral("..")}) {
+        rutaCampo->setText(ruta);
+        bt_visorClick(*form);
+        EXPECT_TRUE(abiertos.isEmpty()) << ruta.toStdString();
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("L'arxiu a adjuntat no existeix.")) << ruta.toStdString();
+    }
+    // A stored name with folders names the file of that name in the document's folder.
+    escribir(carpetaDoc() + QStringLiteral("/fora.pdf"), "%PDF");
+    rutaCampo->setText(absoluta);
+    bt_visorClick(*form);
+    EXPECT_EQ(abiertos, QStringList{carpetaDoc() + QStringLiteral("/fora.pdf")});
+    setAbridorMemoria({});
+}
+
 } // namespace

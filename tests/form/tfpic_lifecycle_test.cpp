@@ -9,6 +9,7 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/mostrarcontrol.h"
 #include "form/carpetadocumento.h"
 #include "form/crearfpic.h"
 #include "form/declaraciones.h"
@@ -741,6 +742,19 @@ TEST_F(TFPICTest, DisablesTheMainWindowWhileTheWaitBarShowsEvenOnFailure)
     EXPECT_EQ(host.cambiosHabilitada, (QList<bool>{false, true}));
 }
 
+namespace {
+
+// Turns the wheel over the scroll box (negative: towards the end) and answers its position.
+int rodar(QScrollArea *box, int notches)
+{
+    QWheelEvent e(QPointF(10, 10), box->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120 * notches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->viewport(), &e);
+    return box->verticalScrollBar()->value();
+}
+
+} // namespace
+
 TEST_F(TFPICTest, ScrollsFivePixelsPerWheelNotch)
 {
     crearDocumento(QStringLiteral("Roda"));
@@ -751,12 +765,7 @@ TEST_F(TFPICTest, ScrollsFivePixelsPerWheelNotch)
     auto *sc1 = f->registry().get<QScrollArea>(QStringLiteral("sc1"));
     ASSERT_NE(sc1, nullptr);
     ASSERT_GT(sc1->verticalScrollBar()->maximum(), 100);
-    const auto roda = [&](int notches) {
-        QWheelEvent e(QPointF(10, 10), sc1->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(sc1->viewport(), &e);
-        return sc1->verticalScrollBar()->value();
-    };
+    const auto roda = [&](int notches) { return rodar(sc1, notches); };
     EXPECT_EQ(roda(-1), 5);
     EXPECT_EQ(roda(-3), 20);
     EXPECT_EQ(roda(2), 10);
@@ -770,6 +779,29 @@ TEST_F(TFPICTest, ScrollsFivePixelsPerWheelNotch)
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), combo);
     EXPECT_EQ(roda(-2), 0);
+}
+
+TEST_F(TFPICTest, AFocusedComboBoxKeepsTheCompanysFirstPageStill)
+{
+    crearDocumento(QStringLiteral("RodaEmpresa"));
+    auto f = abrir(QStringLiteral("RodaEmpresa"));
+    f->resize(900, 500);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    auto *sc4 = f->Frame_empresas1()->registry().get<QScrollArea>(QStringLiteral("sc4"));
+    ASSERT_NE(sc4, nullptr);
+    mostrarControl(sc4);
+    QApplication::processEvents();
+    ASSERT_GT(sc4->verticalScrollBar()->maximum(), 100);
+    const auto roda = [&](int notches) { return rodar(sc4, notches); };
+    const int abans = roda(-1);
+    EXPECT_GT(abans, 0);
+    auto *combo = new TComboBoxExt(sc4->widget());
+    combo->show();
+    combo->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    EXPECT_EQ(roda(-2), abans);
 }
 
 TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
