@@ -3,6 +3,7 @@
 // context for logs goes into separate fields, never into the text.
 #include <QString>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 class VvError : public std::exception {
@@ -18,3 +19,15 @@ private:
     QString detail_;
     std::string utf8_;
 };
+
+namespace vv {
+
+// A part of the program was called that nothing installed: a wiring fault, shown at once
+// instead of silently doing nothing.
+class ParteNoInstalada : public std::logic_error {
+public:
+    explicit ParteNoInstalada(const char *parte)
+        : std::logic_error(std::string("Part of the program not installed: ") + parte) {}
+};
+
+} // namespace vv

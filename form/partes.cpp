@@ -2,11 +2,6 @@
 
 namespace vv::form {
 
-ParteNoInstalada::ParteNoInstalada(const char *parte)
-    : std::logic_error(std::string("Part of the form not installed: ") + parte)
-{
-}
-
 ParteEmpresas::~ParteEmpresas() = default;
 PartePresupuesto::~PartePresupuesto() = default;
 ParteDeclaraciones::~ParteDeclaraciones() = default;

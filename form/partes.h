@@ -8,6 +8,7 @@
 // part (parteanexo.h) is installed with TFPIC::setParteAnexo and refuses as it documents.
 #include "form/parteanexo.h"
 #include "core/solicitud.h"
+#include "core/vverror.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,11 +29,7 @@ class GridData;
 
 namespace vv::form {
 
-// A part was called that was never installed.
-class ParteNoInstalada : public std::logic_error {
-public:
-    explicit ParteNoInstalada(const char *parte);
-};
+using vv::ParteNoInstalada;
 
 // The participant company shown on the company pages, held by its row in `empresaspp` and the
 // key of its annex (never by a pointer into the document tree).
@@ -145,8 +142,7 @@ public:
     virtual void MostrarErrorPresentacion() = 0;
 };
 
-// The parts installed on one form. Installing a part again replaces it (a later library's
-// implementation replaces a provisional one).
+// The parts installed on one form. Installing a part again replaces it.
 class PartesFormulario {
 public:
     PartesFormulario();

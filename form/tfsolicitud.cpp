@@ -379,14 +379,15 @@ void TFSolicitud::IrAControlPorNombre(const QString &nombre)
 
 // ---- Annex operations: the descendant's ----
 
-// No package can be made here (the package type belongs to the annex generation).
+// The package belongs to the annex generation, reached through the form's annex part
+// (TFPIC::parteAnexo), where the package type is known; nothing calls these.
 std::unique_ptr<TXMLTFORMS> TFSolicitud::ConstruirFormularios(bool, const QString &)
 {
-    throw VvError(shell::funcionNoDisponible());
+    throw ParteNoInstalada("TFSolicitud::ConstruirFormularios");
 }
 std::unique_ptr<TXMLTFORMS> TFSolicitud::ConstruirFormulariosSinCodigo(bool, const QString &)
 {
-    throw VvError(shell::funcionNoDisponible());
+    throw ParteNoInstalada("TFSolicitud::ConstruirFormulariosSinCodigo");
 }
 void TFSolicitud::GenerarPDF(bool, TXMLTFORMS *) {}
 void TFSolicitud::GenerarPDFDefinitivo() {}

@@ -1,20 +1,15 @@
 #include "shell/documentwindow.h"
 
-#include "core/prompter.h"
+#include "core/vverror.h"
 
 namespace vv::shell {
 
-QString funcionNoDisponible()
-{
-    return QString::fromUtf8("Aquesta funció encara no està disponible.");
-}
-
 DocumentWindow::~DocumentWindow() = default;
-void DocumentWindow::GenerarSolicitud() { prompter().info(funcionNoDisponible()); }
-void DocumentWindow::Desbloquear() { prompter().info(funcionNoDisponible()); }
+void DocumentWindow::GenerarSolicitud() { throw ParteNoInstalada("DocumentWindow::GenerarSolicitud"); }
+void DocumentWindow::Desbloquear() { throw ParteNoInstalada("DocumentWindow::Desbloquear"); }
 void DocumentWindow::VaciarCodigoCabecera() {}
 void DocumentWindow::LimpiarCodigo() {}
-void DocumentWindow::MostrarErrorPresentacion() { prompter().info(funcionNoDisponible()); }
+void DocumentWindow::MostrarErrorPresentacion() { throw ParteNoInstalada("DocumentWindow::MostrarErrorPresentacion"); }
 void DocumentWindow::SeleccionarFilaGrid(const QString &, int) {}
 
 DocumentWindow *DocumentWindowList::buscar(const QString &nombre) const

@@ -56,8 +56,8 @@ public:
     // main window enables "Editar" exactly then.
     virtual bool TieneCodigo() const = 0;
 
-    // The application form's operations that the main window's actions call. Until the form
-    // provides them, each tells the user that the function is not available yet.
+    // The application form's operations that the main window's actions call. A window that
+    // does not provide one throws ParteNoInstalada from it.
     // Gives the document its control code, saves it, produces the final annex and locks it.
     virtual void GenerarSolicitud();
     // The unlock button: discards the control code and unlocks the document.
@@ -86,8 +86,5 @@ public:
     virtual void agregar(DocumentWindow *ventana) = 0;
     bool hayVentanas() const { return !ventanas().isEmpty(); }
 };
-
-// Text of the temporary implementations of functions that later parts of the program provide.
-QString funcionNoDisponible();
 
 } // namespace vv::shell

@@ -5,7 +5,6 @@
 #include "core/widgets/dialogfactory.h"
 #include "shell/configcheck.h"
 #include "shell/documentwindow.h"
-#include "shell/tempdocumentwindow.h"
 #include "shell/tfacrobat.h"
 #include "shell/tfconexioninternet.h"
 #include "shell/tfjava.h"
@@ -28,7 +27,7 @@ DocumentWindowList *listaDe(QWidget *parent)
 ServiciosDocumentos::ServiciosDocumentos(TUPanel::CreadorVentana crear) : m_crear(std::move(crear))
 {
     if (!m_crear)
-        m_crear = [] { return new TempDocumentWindow; };
+        m_crear = []() -> DocumentWindow * { throw ParteNoInstalada("ServiciosDocumentos: document window"); };
 }
 
 void ServiciosDocumentos::abrirPanel(QWidget *parent)

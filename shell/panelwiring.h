@@ -11,8 +11,8 @@ class TFPrincipal;
 
 class ServiciosDocumentos : public ShellServices {
 public:
-    // `crear` makes the application form for a document to be opened (a plain window showing
-    // the name when empty).
+    // `crear` makes the application form for a document to be opened (opening throws
+    // ParteNoInstalada when empty).
     explicit ServiciosDocumentos(TUPanel::CreadorVentana crear = {});
 
     void abrirPanel(QWidget *parent) override;

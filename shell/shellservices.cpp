@@ -1,6 +1,6 @@
 #include "shell/shellservices.h"
 
-#include "core/prompter.h"
+#include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
 #include "shell/documentwindow.h"
 #include "shell/tfajudaweb.h"
@@ -21,13 +21,13 @@ QString direccionWebAgencia()
 
 ShellServices::~ShellServices() = default;
 
-void ShellServices::abrirPanel(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::nuevaSolicitud(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::importar(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::exportar(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::configuracionCentral(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::conexionInternet(QWidget *) { prompter().info(funcionNoDisponible()); }
-void ShellServices::configuracionJava(QWidget *) { prompter().info(funcionNoDisponible()); }
+void ShellServices::abrirPanel(QWidget *) { throw ParteNoInstalada("ShellServices::abrirPanel"); }
+void ShellServices::nuevaSolicitud(QWidget *) { throw ParteNoInstalada("ShellServices::nuevaSolicitud"); }
+void ShellServices::importar(QWidget *) { throw ParteNoInstalada("ShellServices::importar"); }
+void ShellServices::exportar(QWidget *) { throw ParteNoInstalada("ShellServices::exportar"); }
+void ShellServices::configuracionCentral(QWidget *) { throw ParteNoInstalada("ShellServices::configuracionCentral"); }
+void ShellServices::conexionInternet(QWidget *) { throw ParteNoInstalada("ShellServices::conexionInternet"); }
+void ShellServices::configuracionJava(QWidget *) { throw ParteNoInstalada("ShellServices::configuracionJava"); }
 bool ShellServices::buscarJava()
 {
     TFJava dialogo;
@@ -41,8 +41,7 @@ bool ShellServices::buscarJava()
 
 DocumentWindow *ShellServices::abrirDocumento(const QString &, DocumentWindowList &)
 {
-    prompter().info(funcionNoDisponible());
-    return nullptr;
+    throw ParteNoInstalada("ShellServices::abrirDocumento");
 }
 
 void ShellServices::acercaDe(QWidget *parent)
@@ -63,19 +62,9 @@ void ShellServices::abrirWeb() { QDesktopServices::openUrl(QUrl(direccionWebAgen
 
 OnlineRoute::~OnlineRoute() = default;
 
-bool OnlineRoute::confirmar(QWidget *)
-{
-    prompter().info(funcionNoDisponible());
-    return false;
-}
-
-int OnlineRoute::ObtenerCodigo(DocumentWindow &)
-{
-    prompter().info(funcionNoDisponible());
-    return 0;
-}
-
-void OnlineRoute::EnviarDatos(DocumentWindow &) { prompter().info(funcionNoDisponible()); }
+bool OnlineRoute::confirmar(QWidget *) { throw ParteNoInstalada("OnlineRoute::confirmar"); }
+int OnlineRoute::ObtenerCodigo(DocumentWindow &) { throw ParteNoInstalada("OnlineRoute::ObtenerCodigo"); }
+void OnlineRoute::EnviarDatos(DocumentWindow &) { throw ParteNoInstalada("OnlineRoute::EnviarDatos"); }
 QString OnlineRoute::UltimoErrorEnvio() const { return {}; }
 
 } // namespace vv::shell

@@ -2,9 +2,8 @@
 // The main window's hooks into the parts of the program that live elsewhere: the documents
 // panel, the settings dialogs, the help windows, opening a document into a new application
 // form, and the online route. The shell's own windows (about box, web help, the notice before
-// the final annex, the start-up Java check) are the defaults; the others tell the user that the
-// function is not available, so the shell runs before those parts exist; they plug in by
-// deriving and overriding.
+// the final annex, the start-up Java check) are the defaults; the others throw
+// ParteNoInstalada until the part that provides them derives and overrides.
 #include <QString>
 
 class QWidget;

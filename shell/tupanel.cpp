@@ -9,7 +9,6 @@
 #include "core/identidad.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
-#include "shell/tempdocumentwindow.h"
 #include "shell/tfrenombre.h"
 #include "shell/tnsolicitud.h"
 #include "core/widgets/guard.h"
@@ -64,7 +63,7 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     resize(515, 406);
     if (!m_crear)
-        m_crear = [] { return new TempDocumentWindow; };
+        m_crear = []() -> DocumentWindow * { throw ParteNoInstalada("TUPanel: document window"); };
 
     auto accion = [this](const char *name, const char *caption, const char *hint, void (TUPanel::*slot)()) {
         auto *a = new QAction(txt(caption), this);

@@ -28,7 +28,7 @@ public:
     using CreadorVentana = std::function<DocumentWindow *()>;
 
     // `ventanas`: the open document windows (none when null); `crear`: the form creator
-    // (a plain window showing the name when empty).
+    // (opening a document throws ParteNoInstalada when empty).
     explicit TUPanel(DocumentWindowList *ventanas, CreadorVentana crear = {}, QWidget *parent = nullptr);
 
     bool Ascendente = true;

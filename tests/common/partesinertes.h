@@ -1,14 +1,69 @@
 #pragma once
 // Parts of the application form that do nothing, for tests that exercise one part or the
-// lifecycle alone: the provisional parts, and code, checks and validation that do nothing.
+// lifecycle alone: no company shown, nothing recomputed, declaration rows measured as every
+// grid's, a grid emptied without row actions, and code, checks and validation that do nothing.
 // Header-only: only targets that link the form library include it.
 #include "form/partes.h"
-#include "form/partesformulario.h"
+#include "core/griddata.h"
+#include "form/tframe_empresas.h"
 #include "form/tfpic.h"
 
 #include <memory>
 
 namespace vvtest {
+
+class EmpresasInertes : public vv::form::ParteEmpresas {
+public:
+    explicit EmpresasInertes(vv::form::TFPIC &form) : m_form(form) {}
+    vv::form::EmpresaMostrada &Mostrada() override { return m_mostrada; }
+    void CargarListaEmpresas() override {}
+    void AplicarTipoParticipante() override {}
+    void MostrarEmpresaSeleccionada() override {}
+    void GuardarEmpresa(bool) override {}
+    void CambioEmpresa(QWidget *) override {}
+    bool CargandoEmpresa() const override { return false; }
+    std::optional<vv::FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override { return m_form.Anexos(); }
+
+private:
+    vv::form::TFPIC &m_form;
+    vv::form::EmpresaMostrada m_mostrada;
+};
+
+class PresupuestoInerte : public vv::form::PartePresupuesto {
+public:
+    void SumarDesglosesSolicitante() override {}
+    void SumarDesglosesParticipante() override {}
+    void TotalesParticipantes() override {}
+    void CalcularPresupuesto() override {}
+};
+
+class DeclaracionesInertes : public vv::form::ParteDeclaraciones {
+public:
+    void AjustarAltoFilasDeclaracion(vv::GridData &grid) override { vv::AjustarFilasGrid(grid); }
+};
+
+class FilasGridInertes : public vv::form::ParteFilasGrid {
+public:
+    explicit FilasGridInertes(vv::form::TFPIC &form) : m_form(form) {}
+    void SeleccionarFilaGrid(const QString &, int) override {}
+    void VaciarGrid(const QString &nombre) override
+    {
+        vv::GridData *g = m_form.grid(nombre);
+        if (!g && m_form.Frame_empresas1())
+            g = m_form.Frame_empresas1()->registry().gridData(nombre);
+        if (g)
+            vv::LimpiarGrid(*g);
+    }
+
+private:
+    vv::form::TFPIC &m_form;
+};
+
+class EnvioInerte : public vv::form::ParteEnvio {
+public:
+    int informes = 0;
+    void MostrarErrorPresentacion() override { ++informes; }
+};
 
 class CodigoInerte : public vv::form::ParteCodigo {
 public:
@@ -48,7 +103,11 @@ public:
 inline void instalarPartesInertes(vv::form::TFPIC &form)
 {
     using namespace vv::form;
-    instalarPartesProvisionales(form);
+    form.partes().adoptar<ParteEmpresas>(std::make_unique<vvtest::EmpresasInertes>(form));
+    form.partes().adoptar<PartePresupuesto>(std::make_unique<vvtest::PresupuestoInerte>());
+    form.partes().adoptar<ParteDeclaraciones>(std::make_unique<vvtest::DeclaracionesInertes>());
+    form.partes().adoptar<ParteFilasGrid>(std::make_unique<vvtest::FilasGridInertes>(form));
+    form.partes().adoptar<ParteEnvio>(std::make_unique<vvtest::EnvioInerte>());
     form.partes().adoptar<ParteCodigo>(std::make_unique<CodigoInerte>());
     form.partes().adoptar<ParteComprobaciones>(std::make_unique<ComprobacionesInertes>());
     form.partes().adoptar<ParteValidacion>(std::make_unique<ValidacionInerte>());

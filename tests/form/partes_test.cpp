@@ -15,12 +15,14 @@ using namespace vv::form;
 
 namespace {
 
-TEST(PartesFormularioTest, InstallingTheFormsPartsInstallsEveryInterface)
+// The online route's report comes from its own library; the form installs every other part,
+// and nothing stands in for the missing one.
+TEST(PartesFormularioTest, InstallingTheFormsPartsInstallsEveryInterfaceOfTheForm)
 {
     TFPIC form;
     EXPECT_EQ(form.partes().faltan().size(), 8);
     instalarPartes(form);
-    EXPECT_EQ(form.partes().faltan(), QStringList());
+    EXPECT_EQ(form.partes().faltan(), QStringList{QStringLiteral("ParteEnvio")});
 }
 
 TEST(PartesFormularioTest, TheRegisteredInstallerInstallsThemOnEveryNewForm)
@@ -28,7 +30,7 @@ TEST(PartesFormularioTest, TheRegisteredInstallerInstallsThemOnEveryNewForm)
     instalarPartesFormulario();
     std::unique_ptr<TFPIC> form(CrearFPIC());
     quitarInstaladoresFormulario();
-    EXPECT_EQ(form->partes().faltan(), QStringList());
+    EXPECT_EQ(form->partes().faltan(), QStringList{QStringLiteral("ParteEnvio")});
 }
 
 TEST(PartesFormularioTest, AMissingPartFailsLoudly)
@@ -37,7 +39,7 @@ TEST(PartesFormularioTest, AMissingPartFailsLoudly)
     TFPIC form;
     instalarPartes(form);
     form.partes().quitar<ParteValidacion>();
-    EXPECT_EQ(form.partes().faltan(), QStringList{QStringLiteral("ParteValidacion")});
+    EXPECT_EQ(form.partes().faltan(), (QStringList{QStringLiteral("ParteValidacion"), QStringLiteral("ParteEnvio")}));
     EXPECT_THROW(form.ValidarSolicitud(), ParteNoInstalada);
     // From an action, the guard shows it instead of ending the program.
     vvtest::FakePrompter prompts;
@@ -51,7 +53,7 @@ TEST(PartesFormularioTest, AMissingPartFailsLoudly)
     EXPECT_THROW(sinPartes.AbrirSolicitud(QStringLiteral("Qualsevol")), std::exception);
 }
 
-TEST(PartesFormularioTest, ALaterInstallReplacesAProvisionalPart)
+TEST(PartesFormularioTest, TheOnlineRoutesReportFailsLoudlyUntilItsLibraryInstallsIt)
 {
     struct Envio : ParteEnvio {
         int informes = 0;
@@ -60,12 +62,15 @@ TEST(PartesFormularioTest, ALaterInstallReplacesAProvisionalPart)
     vvtest::FakePrompter prompts;
     TFPIC form;
     instalarPartes(form);
-    form.MostrarErrorPresentacion(); // the provisional route: not available yet
-    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_THROW(form.MostrarErrorPresentacion(), ParteNoInstalada);
     Envio &envio = form.partes().adoptar<ParteEnvio>(std::make_unique<Envio>());
     form.MostrarErrorPresentacion();
     EXPECT_EQ(envio.informes, 1);
-    EXPECT_EQ(prompts.texts().size(), 1);
+    // Installing again replaces the part.
+    Envio &otro = form.partes().adoptar<ParteEnvio>(std::make_unique<Envio>());
+    form.MostrarErrorPresentacion();
+    EXPECT_EQ(otro.informes, 1);
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 TEST(PartesFormularioTest, TheFormOwnsItsGridsForTheRowDialogs)

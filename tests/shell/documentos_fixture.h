@@ -9,7 +9,7 @@
 #include "core/tcrypto.h"
 #include "shell/documentwindow.h"
 #include "core/identidad.h"
-#include "shell/tempdocumentwindow.h"
+#include "shell/ventanaprueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +127,7 @@ protected:
     }
     void abrirVentana(const QString &n)
     {
-        auto *w = new vv::shell::TempDocumentWindow;
+        auto *w = new vvtest::VentanaPrueba;
         w->AbrirSolicitud(n);
         ventanas.agregar(w);
     }

@@ -22,7 +22,7 @@ protected:
     {
         QDir().mkpath(docs());
         QDir().mkpath(fuera());
-        p = std::make_unique<TUPanel>(&ventanas);
+        p = std::make_unique<TUPanel>(&ventanas, [] { return new vvtest::VentanaPrueba; });
     }
     void TearDown() override { vv::shell::setSelectorImportacion({}); }
     void elegir(const QStringList &files)

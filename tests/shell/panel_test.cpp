@@ -25,7 +25,7 @@ protected:
     std::unique_ptr<TUPanel> panel()
     {
         QDir().mkpath(docs());
-        return std::make_unique<TUPanel>(&ventanas);
+        return std::make_unique<TUPanel>(&ventanas, [] { return new vvtest::VentanaPrueba; });
     }
 };
 

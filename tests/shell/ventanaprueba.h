@@ -1,23 +1,23 @@
 #pragma once
-// A plain document window that shows the document's name, used until the application form
-// takes its place. Opening reads and checks the stored document.
+// A plain document window that shows the document's name, for the shell's tests without the
+// application form. Opening reads and checks the stored document.
 #include "shell/documentwindow.h"
 
 class QLabel;
 
-namespace vv::shell {
+namespace vvtest {
 
-class TempDocumentWindow : public DocumentWindow {
+class VentanaPrueba : public vv::shell::DocumentWindow {
     Q_OBJECT
 public:
-    explicit TempDocumentWindow(QWidget *parent = nullptr);
+    explicit VentanaPrueba(QWidget *parent = nullptr);
 
     bool AbrirSolicitud(const QString &nombre) override;
     void GuardarSolicitud() override {}
     void ValidarSolicitud() override {}
     bool PuedeContinuar() override { return true; }
-    void ValidarObligatorios(const VectorControles &) override {}
-    VectorControles ObtenerControles(QWidget *) override { return {}; }
+    void ValidarObligatorios(const vv::shell::VectorControles &) override {}
+    vv::shell::VectorControles ObtenerControles(QWidget *) override { return {}; }
     void IrAControl(QWidget *) override {}
     void IrAControlPorNombre(const QString &) override {}
     bool SinCambios() override { return true; }
@@ -40,4 +40,4 @@ private:
     QString m_estado;
 };
 
-} // namespace vv::shell
+} // namespace vvtest
