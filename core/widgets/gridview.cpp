@@ -296,7 +296,7 @@ void GridView::keyPressEvent(QKeyEvent *e)
 // ---- GridFooter ----
 
 GridFooter::GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> &cells,
-                       QWidget *parent)
+                       QWidget *parent, const QList<QWidget *> &extras)
     : QWidget(parent), m_view(view), m_caption(caption)
 {
     int height = 0;
@@ -312,6 +312,13 @@ GridFooter::GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> 
             continue;
         w->setParent(this);
         w->setMinimumWidth(0);
+        height = std::max(height, w->sizeHint().height());
+    }
+    for (QWidget *w : extras) {
+        m_extras.append(w);
+        const bool shown = !w->isHidden();
+        w->setParent(this);
+        w->setVisible(shown);
         height = std::max(height, w->sizeHint().height());
     }
     setFixedHeight(height + 4);
@@ -358,6 +365,15 @@ void GridFooter::place()
     }
     for (int i = 0; i < m_cells.size(); ++i)
         put(m_cells.at(i), i + 1);
+    right = std::max(right, m_view->width());
+    for (QWidget *w : m_extras) {
+        if (!w)
+            continue;
+        const QSize s = w->sizeHint();
+        right += 6;
+        w->setGeometry(right, (height() - s.height()) / 2, s.width(), s.height());
+        right += s.width();
+    }
     setMinimumWidth(std::max(right, m_view->width()));
 }
 

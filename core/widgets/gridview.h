@@ -84,9 +84,10 @@ class GridFooter : public QWidget {
     Q_OBJECT
 public:
     // `cells` holds one widget per grid column from column 1 on, nullptr for none; the widget
-    // of a hidden column is hidden.
+    // of a hidden column is hidden. `extras` (buttons that stood beside the totals) follow the
+    // last column, left to right.
     GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> &cells,
-               QWidget *parent = nullptr);
+               QWidget *parent = nullptr, const QList<QWidget *> &extras = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,6 +97,7 @@ private:
     QPointer<GridView> m_view;
     QPointer<QWidget> m_caption;
     QList<QPointer<QWidget>> m_cells;
+    QList<QPointer<QWidget>> m_extras;
 };
 
 } // namespace vv
