@@ -118,7 +118,7 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
         "QHeaderView::section { background: palette(button); color: black; font-family: Tahoma;"
         " font-weight: bold; padding-left: 10px; border: 1px solid black; border-left: 0px; }"));
     vistaGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    vistaGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vistaGrid->setColumnasLlenanAncho(true);
     vistaGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     vistaGrid->setFixedWidth(kAnchoGrid + vistaGrid->verticalScrollBar()->sizeHint().width() + 2 * vistaGrid->frameWidth());
     vistaGrid->setMinimumHeight(300);
@@ -189,7 +189,8 @@ TFBuscaCodigo::TFBuscaCodigo(QWidget *parent, int columnas, const QString &texto
 
     m_layout = new QVBoxLayout(this);
     m_layout->addWidget(m_barraBusqueda);
-    m_layout->addWidget(vistaGrid, 1);
+    m_marco = new MarcoFilasEnteras(vistaGrid, this);
+    m_layout->addWidget(m_marco, 1);
     m_layout->addLayout(botones);
     setFixedSize(kAnchoGrid + 48, 520);
 }
@@ -275,6 +276,7 @@ void TFBuscaCodigo::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Aceptado = false;
+    m_marco->ajustarVentana();
     // A jump made before the dialog was laid out could not scroll yet: the row goes on top now.
     if (m_filaArriba >= 1 && m_filaArriba == StringGrid1->Row())
         vistaGrid->scrollTo(vistaGrid->model()->index(m_filaArriba - 1, 0), QAbstractItemView::PositionAtTop);

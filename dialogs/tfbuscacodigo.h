@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vv {
 class GridData;
 class GridView;
+class MarcoFilasEnteras;
 } // namespace vv
 
 namespace vv::dialogs {
@@ -87,6 +88,7 @@ private:
     void mostrarSeleccion(int fila);
     Vista m_vista = Vista::CCAE;
     int m_filaArriba = 0; // the row last made the top row, 0 for none
+    MarcoFilasEnteras *m_marco = nullptr;
 };
 
 } // namespace vv::dialogs

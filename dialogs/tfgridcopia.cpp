@@ -61,6 +61,7 @@ TFGridCopia::TFGridCopia(QWidget *parent) : QDialog(parent)
     vistaGrid->setObjectName(QStringLiteral("vistaGrid"));
     vistaGrid->setItemDelegate(new FilasCremaDelegate(vistaGrid));
     vistaGrid->setFont(QFont(QStringLiteral("Arial"), 8));
+    vistaGrid->setColumnasLlenanAncho(true);
     vistaGrid->setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: black; background: white; }"
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
@@ -78,7 +79,8 @@ TFGridCopia::TFGridCopia(QWidget *parent) : QDialog(parent)
     aceptar = barra.aceptar;
     cancelar = barra.cancelar;
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(vistaGrid, 1);
+    m_marco = new MarcoFilasEnteras(vistaGrid, this);
+    layout->addWidget(m_marco, 1);
     layout->addLayout(barra.layout);
     resize(642, 266);
 }
@@ -131,6 +133,7 @@ void TFGridCopia::cancelarExecute() { reject(); }
 void TFGridCopia::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_marco->ajustarVentana();
     vistaGrid->setFocus();
 }
 

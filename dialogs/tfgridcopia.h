@@ -10,6 +10,7 @@ class QAction;
 namespace vv {
 class GridData;
 class GridView;
+class MarcoFilasEnteras;
 } // namespace vv
 
 namespace vv::dialogs {
@@ -40,6 +41,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    MarcoFilasEnteras *m_marco = nullptr;
 };
 
 // The expense-type rows of a list: code and description of every line after the heading, the

@@ -55,6 +55,7 @@ TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
     vistaGrid->setMinimumWidth(142 + 24);
+    vistaGrid->setColumnasLlenanAncho(true);
     connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFMeses::aceptarExecute));
     connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFMeses::aceptarExecute));
 
@@ -63,7 +64,8 @@ TFMeses::TFMeses(QWidget *parent) : QDialog(parent)
     aceptar = barra.aceptar;
     cancelar = barra.cancelar;
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(vistaGrid, 1);
+    m_marco = new MarcoFilasEnteras(vistaGrid, this);
+    layout->addWidget(m_marco, 1);
     layout->addLayout(barra.layout);
 }
 
@@ -112,6 +114,7 @@ void TFMeses::cancelarExecute() { reject(); }
 void TFMeses::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_marco->ajustarVentana();
     vistaGrid->setFocus();
 }
 

@@ -15,6 +15,7 @@ class QToolBar;
 namespace vv {
 class GridData;
 class GridView;
+class MarcoFilasEnteras;
 } // namespace vv
 
 namespace vv::dialogs {
@@ -49,6 +50,7 @@ protected:
 
 private:
     void cargarDatos(const QString &fichero, const QString &titulo);
+    MarcoFilasEnteras *m_marco = nullptr;
 };
 
 } // namespace vv::dialogs

@@ -63,6 +63,7 @@ TFpobl::TFpobl(QWidget *parent) : QDialog(parent)
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
         "QHeaderView::section { font-family: Tahoma; font-weight: bold; }"));
     vistaGrid->setMinimumWidth(88 + 197 + 117 + 24);
+    vistaGrid->setColumnasLlenanAncho(true);
     connect(vistaGrid, &GridView::rowDoubleClicked, this, protegido(this, &TFpobl::aceptarExecute));
     connect(vistaGrid, &GridView::enterPressed, this, protegido(this, &TFpobl::aceptarExecute));
 
@@ -83,12 +84,19 @@ TFpobl::TFpobl(QWidget *parent) : QDialog(parent)
     search->addWidget(Edit1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
-    layout->addWidget(vistaGrid, 1);
+    m_marco = new MarcoFilasEnteras(vistaGrid, this);
+    layout->addWidget(m_marco, 1);
     layout->addLayout(barra.layout);
     resize(460, 300);
 }
 
 TFpobl::~TFpobl() = default;
+
+void TFpobl::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_marco->ajustarVentana();
+}
 
 void TFpobl::CargarMunicipios(const QList<FilaMunicipio> &lista)
 {

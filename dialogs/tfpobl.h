@@ -14,6 +14,7 @@ class QToolBar;
 namespace vv {
 class GridData;
 class GridView;
+class MarcoFilasEnteras;
 } // namespace vv
 
 namespace vv::dialogs {
@@ -51,6 +52,10 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    MarcoFilasEnteras *m_marco = nullptr;
 };
 
 // The chooser of the run, created on first use and deleted when the application ends.

@@ -109,6 +109,7 @@ TFseleccion::TFseleccion(QWidget *parent) : QDialog(parent)
     vistaGrid->setItemDelegate(delegate);
     vistaGrid->setFrameShape(QFrame::NoFrame);
     vistaGrid->setCursor(Qt::PointingHandCursor);
+    vistaGrid->setColumnasLlenanAncho(true);
     vistaGrid->setStyleSheet(QStringLiteral(
         "QTableView { background: white; }"
         "QTableView::item:selected { background: rgb(216, 213, 249); color: black; }"
@@ -145,7 +146,8 @@ TFseleccion::TFseleccion(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Panel1);
-    layout->addWidget(vistaGrid, 1);
+    m_marco = new MarcoFilasEnteras(vistaGrid, this);
+    layout->addWidget(m_marco, 1);
     layout->addWidget(Panel2);
 }
 
@@ -319,6 +321,7 @@ void TFseleccion::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Aceptado = false;
+    m_marco->ajustarVentana();
     // A preselection made before the dialog was laid out could not scroll yet.
     if (m_filaArriba >= 1 && m_filaArriba == StringGrid1->Row())
         vistaGrid->scrollTo(vistaGrid->model()->index(m_filaArriba - 1, 0), QAbstractItemView::PositionAtTop);

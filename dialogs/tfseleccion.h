@@ -22,6 +22,7 @@ class QToolBar;
 namespace vv {
 class GridData;
 class GridView;
+class MarcoFilasEnteras;
 } // namespace vv
 
 namespace vv::dialogs {
@@ -75,6 +76,7 @@ private:
     ListaSeleccion m_lista;
     bool m_rayado = false; // striped after a search choice, whatever the list says
     int m_filaArriba = 0;  // the preselected row, made the top row when shown
+    MarcoFilasEnteras *m_marco = nullptr;
 };
 
 // The opener every selection-list field uses: "Llistats/<lista>.bd" deciphered in memory, the

@@ -2,6 +2,7 @@
 
 #include "core/widgets/builder.h"
 #include "core/widgets/gridview.h"
+#include "form/accionesgrid.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -90,9 +91,11 @@ void DibujarGrids(const ComponentRegistry &registro, bool empresa)
     }
 }
 
-const QList<PieTotales> &TablaPies()
+namespace {
+
+QList<PieTotales> construirPies()
 {
-    static const QList<PieTotales> tabla = {
+    QList<PieTotales> tabla = {
         {false, "dsp", nullptr,
          {{1, "finperstotal"}, {2, "fincoltotal"}, {3, "fincolexttotal"}, {8, "finadqtotal"}, {9, "fintotal"}},
          {"lblFin1", "lblFin2", "lblFin3", "lblFin4", "lblFin5"}},
@@ -113,6 +116,23 @@ const QList<PieTotales> &TablaPies()
         {true, "mem2_9", "lblFitxaTotalsPesca",
          {{3, "mem2_9_11_2"}, {4, "mem2_9_11_3"}, {5, "mem2_9_11_4"}, {6, "mem2_9_11_5"}}, {}},
     };
+    // The totals that the row actions write stand under the column they add up.
+    for (const AccionGrid &a : accionesGrids()) {
+        if (a.totales.isEmpty())
+            continue;
+        PieTotales pie{a.empresa, a.grid, nullptr, {}, {}};
+        for (const TotalGrid &t : a.totales)
+            pie.columnas.append({t.columna, t.campo});
+        tabla.append(pie);
+    }
+    return tabla;
+}
+
+} // namespace
+
+const QList<PieTotales> &TablaPies()
+{
+    static const QList<PieTotales> tabla = construirPies();
     return tabla;
 }
 
@@ -129,10 +149,33 @@ QLabel *rotuloDe(QWidget *campo)
     return nullptr;
 }
 
+// The widgets that share the layout row `fila` with `ancla` (the help buttons beside a total).
+QList<QWidget *> vecinos(QGridLayout *layout, int fila, QWidget *ancla)
+{
+    QList<QWidget *> out;
+    for (int i = 0; i < layout->count(); ++i) {
+        int f = 0, c = 0, filas = 0, columnas = 0;
+        layout->getItemPosition(i, &f, &c, &filas, &columnas);
+        QLayoutItem *item = layout->itemAt(i);
+        if (f != fila || item->widget() == ancla)
+            continue;
+        if (QWidget *w = item->widget())
+            out.append(w);
+        else if (QLayout *linea = item->layout())
+            for (int k = 0; k < linea->count(); ++k)
+                if (QWidget *w = linea->itemAt(k)->widget())
+                    out.append(w);
+    }
+    return out;
+}
+
 void alinear(const ComponentRegistry &registro, const PieTotales &pie)
 {
-    auto *view = registro.get<GridView>(QLatin1String(pie.grid));
-    QWidget *primero = pie.columnas.isEmpty() ? nullptr : registro.widget(QLatin1String(pie.columnas.first().second));
+    auto *view = registro.get<GridView>(pie.grid);
+    QList<QWidget *> campos;
+    for (const auto &par : pie.columnas)
+        campos.append(registro.widget(par.second));
+    QWidget *primero = campos.value(0);
     QWidget *rotulo = pie.rotulo ? registro.widget(QLatin1String(pie.rotulo)) : rotuloDe(primero);
     QWidget *ancla = rotulo ? rotulo : primero;
     QWidget *contenido = ancla ? ancla->parentWidget() : nullptr;
@@ -143,14 +186,34 @@ void alinear(const ComponentRegistry &registro, const PieTotales &pie)
     int fila = 0, columna = 0, filas = 0, columnas = 0;
     layout->getItemPosition(indice, &fila, &columna, &filas, &columnas);
     QList<QWidget *> celdas(qMax(0, view->grid()->ColCount() - 1), nullptr);
-    for (const auto &[col, campo] : pie.columnas)
+    for (int i = 0; i < pie.columnas.size(); ++i) {
+        const int col = pie.columnas.at(i).first;
         if (col >= 1 && col <= celdas.size())
-            celdas[col - 1] = registro.widget(QLatin1String(campo));
+            celdas[col - 1] = campos.at(i);
+    }
     for (const QString &s : pie.sobrantes)
         if (QWidget *w = registro.widget(s))
             w->hide();
-    auto *pieGrid = new GridFooter(view, rotulo, celdas, contenido);
-    pieGrid->setObjectName(QStringLiteral("peu_") + QLatin1String(pie.grid));
+    if (!pie.rotulo) {
+        // Each further field's own label gives way to the caption under column 0, which then
+        // speaks of them all.
+        bool varios = false;
+        for (QWidget *campo : campos.mid(1))
+            if (QLabel *l = campo ? rotuloDe(campo) : nullptr) {
+                l->hide();
+                varios = true;
+            }
+        if (auto *l = qobject_cast<QLabel *>(rotulo); l && varios)
+            l->setText(QStringLiteral("Totals (€):"));
+    }
+    // Whatever stood beside the totals (their help buttons) follows them.
+    const QList<QWidget *> costado = vecinos(layout, fila, ancla);
+    QList<QWidget *> extras;
+    for (QWidget *w : costado)
+        if (!campos.contains(w))
+            extras.append(w);
+    auto *pieGrid = new GridFooter(view, rotulo, celdas, contenido, extras);
+    pieGrid->setObjectName(QStringLiteral("peu_") + pie.grid);
     layout->addWidget(pieGrid, fila, 0, 1, layout->columnCount(), Qt::AlignLeft);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QStringList>
 
 namespace vv {
@@ -30,11 +31,13 @@ void DibujarGrids(const ComponentRegistry &registro, bool empresa);
 // A line of totals that stands under its grid's columns (core/widgets/gridview.h GridFooter).
 struct PieTotales {
     bool empresa;
-    const char *grid;
+    QString grid;
     const char *rotulo; // caption under column 0; nullptr: the first field's own label
-    QList<QPair<int, const char *>> columnas; // column, total field
+    QList<QPair<int, QString>> columnas; // column, total field
     QStringList sobrantes; // captions over the fields that the grid's titles replace
 };
+// The summary and declaration grids' lines of totals, then one for every grid whose row actions
+// keep a total (the expense grids).
 const QList<PieTotales> &TablaPies();
 
 // Puts the listed totals of one owner's registry under their columns.

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace vv {
 
 // ---- ComponentRegistry ----
@@ -141,24 +143,48 @@ constexpr int kLastColumn = 7;  // columns 1..7 hold fields; 0 holds the labels
 constexpr int kLabelWidth = 300;
 constexpr int kAmountWidth = 110;
 
-// Limits what the user types to the maximum length, as the form definitions' MaxLength does,
-// while text written by code (an amount rewritten with its thousands points) is never cut.
+// Limits what the user types or pastes to the maximum length, as a line edit's own maximum
+// does: of an insertion that would pass it, what fits is kept. Text written by code (an amount
+// rewritten with its thousands points) is never cut: the line edit validates that too, but
+// with its undo history cleared, which a user's edit never leaves it.
 class TypingLengthValidator : public QValidator {
 public:
-    TypingLengthValidator(int maxLength, const QValidator *inner, QObject *parent)
-        : QValidator(parent), m_max(maxLength), m_inner(inner)
+    TypingLengthValidator(int maxLength, const QValidator *inner, QLineEdit *edit)
+        : QValidator(edit), m_max(maxLength), m_inner(inner), m_edit(edit), m_anterior(edit->text())
     {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_anterior = t; });
     }
     State validate(QString &input, int &pos) const override
     {
-        if (m_max > 0 && input.size() > m_max)
+        if (m_inner && m_inner->validate(input, pos) == Invalid)
             return Invalid;
-        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+        if (m_max <= 0 || input.size() <= m_max || input.size() <= m_anterior.size()
+            || (m_edit && !m_edit->isUndoAvailable()))
+            return Acceptable;
+        // The insertion ends at the caret; before it stands what was kept of the former text.
+        const qsizetype detras = input.size() - pos;
+        if (detras > m_anterior.size() || input.right(detras) != m_anterior.right(detras))
+            return Invalid;
+        const qsizetype tope = std::min<qsizetype>(pos, m_anterior.size() - detras);
+        qsizetype delante = 0;
+        while (delante < tope && input.at(delante) == m_anterior.at(delante))
+            ++delante;
+        const qsizetype cabe = m_max - (input.size() - (pos - delante));
+        if (cabe < 0)
+            return Invalid;
+        const QString cortado = input.left(delante) + input.mid(delante, cabe) + input.right(detras);
+        if (cortado == m_anterior)
+            return Invalid; // nothing fits: the text stays as it was
+        input = cortado;
+        pos = int(delante + cabe);
+        return Acceptable;
     }
 
 private:
     int m_max;
     QPointer<const QValidator> m_inner;
+    QPointer<QLineEdit> m_edit;
+    QString m_anterior; // the text before the change being validated
 };
 
 int editWidth(const ControlDesc &d)

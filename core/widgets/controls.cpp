@@ -43,10 +43,27 @@ QString textoUnaLinea(const QString &text)
     return out;
 }
 
+const QString kTextoCaracteresOmitidos =
+    QStringLiteral("S'han omès els caràcters que el document no pot desar.");
+
+void avisarCaracteresOmitidos(QWidget *control)
+{
+    static const char *const kPendiente = "vvAvisoOmitidos";
+    if (!control || control->property(kPendiente).toBool())
+        return;
+    control->setProperty(kPendiente, true);
+    // After the edit: a box shown from inside the edit's own handling would interrupt it.
+    QTimer::singleShot(0, control, [control] {
+        control->setProperty(kPendiente, false);
+        ejecutarProtegido([] { prompter().message(kTextoCaracteresOmitidos, PromptIcon::Information); });
+    });
+}
+
 namespace {
 
 // One-line fields: drops what Windows-1252 cannot hold and control characters (a pasted tab
-// or line break), keeping the caret after the kept text.
+// or line break), keeping the caret after the kept text. The user learns of the first only:
+// a line break pasted into a one-line field is not lost from anything the field could hold.
 class UnaLineaValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -56,6 +73,8 @@ public:
         const QString after = textoUnaLinea(input.mid(pos));
         if (before.size() + after.size() == input.size())
             return Acceptable;
+        if (!cp1252::canEncode(input))
+            avisarCaracteresOmitidos(qobject_cast<QWidget *>(parent()));
         input = before + after;
         pos = int(before.size());
         return Acceptable;
@@ -300,6 +319,8 @@ void TMemoEx::setText(const QString &crlfText)
 QString TMemoEx::admissible(const QString &typed) const
 {
     QString ok = cp1252Only(typed);
+    if (ok.size() != typed.size())
+        avisarCaracteresOmitidos(const_cast<TMemoEx *>(this));
     if (m_maxLength > 0) {
         QString selected = textCursor().selectedText();
         selected.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));

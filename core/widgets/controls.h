@@ -44,6 +44,12 @@ QString cp1252Only(const QString &text);
 // that Windows-1252 cannot hold.
 QString textoUnaLinea(const QString &text);
 
+// What the user is told when a paste or an edit held characters the document cannot hold.
+extern const QString kTextoCaracteresOmitidos;
+// Tells the user, once for whatever one paste or edit of `control` left out, that characters
+// were omitted (information box, after the edit has ended).
+void avisarCaracteresOmitidos(QWidget *control);
+
 using NotifyEvent = std::function<void(QWidget *sender)>;
 // Runs on leaving a non-empty field. Answers the message to show when the text is refused
 // (empty when accepted); may rewrite `text` into its normal form on acceptance.

@@ -209,6 +209,7 @@ void GridView::applyWidths()
         if (!isColumnHidden(c))
             m_extraWidth += columnWidth(c) - g->colWidth(c);
     fitFixedSize();
+    llenarAncho();
 }
 
 void GridView::setDibujo(const VarianteDibujo &variante)
@@ -235,6 +236,48 @@ void GridView::setMinimumColumnWidth(int column, int width)
 {
     m_minWidths.insert(column, width);
     applyWidths();
+}
+
+void GridView::setColumnasLlenanAncho(bool on)
+{
+    m_llenarAncho = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    llenarAncho();
+}
+
+void GridView::llenarAncho()
+{
+    GridData *g = grid();
+    if (!g || !m_llenarAncho || m_llenando)
+        return;
+    QScopedValueRollback<bool> guard(m_llenando, true);
+    const int ancho = viewport()->width();
+    QList<int> columnas;
+    qint64 suma = 0;
+    for (int c = 0; c < g->ColCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        columnas.append(c);
+        suma += std::max(g->colWidth(c), titleWidth(c));
+    }
+    if (ancho <= 0 || suma <= 0)
+        return;
+    int usado = 0;
+    for (int i = 0; i < columnas.size(); ++i) {
+        const int c = columnas.at(i);
+        const int w = i + 1 == columnas.size()
+                          ? ancho - usado
+                          : int(std::max(g->colWidth(c), titleWidth(c)) * ancho / suma);
+        if (columnWidth(c) != w)
+            setColumnWidth(c, w);
+        usado += w;
+    }
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    llenarAncho();
 }
 
 void GridView::fitFixedSize()
@@ -296,7 +339,7 @@ void GridView::keyPressEvent(QKeyEvent *e)
 // ---- GridFooter ----
 
 GridFooter::GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> &cells,
-                       QWidget *parent)
+                       QWidget *parent, const QList<QWidget *> &extras)
     : QWidget(parent), m_view(view), m_caption(caption)
 {
     int height = 0;
@@ -312,6 +355,13 @@ GridFooter::GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> 
             continue;
         w->setParent(this);
         w->setMinimumWidth(0);
+        height = std::max(height, w->sizeHint().height());
+    }
+    for (QWidget *w : extras) {
+        m_extras.append(w);
+        const bool shown = !w->isHidden();
+        w->setParent(this);
+        w->setVisible(shown);
         height = std::max(height, w->sizeHint().height());
     }
     setFixedHeight(height + 4);
@@ -358,7 +408,80 @@ void GridFooter::place()
     }
     for (int i = 0; i < m_cells.size(); ++i)
         put(m_cells.at(i), i + 1);
+    right = std::max(right, m_view->width());
+    for (QWidget *w : m_extras) {
+        if (!w)
+            continue;
+        const QSize s = w->sizeHint();
+        right += 6;
+        w->setGeometry(right, (height() - s.height()) / 2, s.width(), s.height());
+        right += s.width();
+    }
     setMinimumWidth(std::max(right, m_view->width()));
+}
+
+// ---- MarcoFilasEnteras ----
+
+MarcoFilasEnteras::MarcoFilasEnteras(GridView *vista, QWidget *parent) : QWidget(parent), m_vista(vista)
+{
+    vista->setParent(this);
+    vista->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The frame takes the view's place in the layout, with its size limits; the view itself
+    // may then be shorter than the frame.
+    setMinimumSize(vista->minimumSize());
+    setMaximumWidth(vista->maximumWidth());
+    vista->setMinimumHeight(0);
+    connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, this, &MarcoFilasEnteras::colocar);
+    if (GridData *g = vista->grid()) {
+        connect(g, &GridData::shapeChanged, this, &MarcoFilasEnteras::colocar);
+        connect(g, &GridData::rowHeightsChanged, this, &MarcoFilasEnteras::colocar);
+    }
+}
+
+QSize MarcoFilasEnteras::sizeHint() const { return m_vista ? m_vista->sizeHint() : QWidget::sizeHint(); }
+
+QSize MarcoFilasEnteras::minimumSizeHint() const
+{
+    return m_vista ? m_vista->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void MarcoFilasEnteras::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    colocar();
+}
+
+void MarcoFilasEnteras::colocar()
+{
+    if (!m_vista || m_colocando)
+        return;
+    QScopedValueRollback<bool> guard(m_colocando, true);
+    const QHeaderView *cabecera = m_vista->horizontalHeader();
+    // The heading's height as the table view lays it out.
+    const int titulos = cabecera->isHidden() ? 0 : std::max(cabecera->minimumHeight(), cabecera->sizeHint().height());
+    const int cromo = 2 * m_vista->frameWidth() + titulos;
+    const int disponible = height() - cromo;
+    const int filas = m_vista->model() ? m_vista->model()->rowCount() : 0;
+    int fila = std::max(0, m_vista->verticalScrollBar()->value());
+    int usado = 0;
+    while (fila < filas && usado + m_vista->rowHeight(fila) <= disponible)
+        usado += m_vista->rowHeight(fila++);
+    m_sobrante = fila < filas && usado > 0 ? disponible - usado : 0;
+    m_siguiente = fila < filas ? m_vista->rowHeight(fila) : 0;
+    m_vista->setGeometry(0, 0, width(), height() - m_sobrante);
+}
+
+void MarcoFilasEnteras::ajustarVentana()
+{
+    colocar();
+    if (m_sobrante == 0 || m_siguiente == 0)
+        return;
+    const int delta = 2 * m_sobrante >= m_siguiente ? m_siguiente - m_sobrante : -m_sobrante;
+    QWidget *ventana = window();
+    if (ventana->minimumHeight() == ventana->maximumHeight())
+        ventana->setFixedHeight(ventana->height() + delta);
+    else
+        ventana->resize(ventana->width(), ventana->height() + delta);
 }
 
 } // namespace vv

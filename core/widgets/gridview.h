@@ -47,12 +47,17 @@ public:
     // A column is never narrower than this (0: no minimum of its own).
     void setMinimumColumnWidth(int column, int width);
 
+    // A picker's list: the shown columns share the list's width in the proportions of their
+    // grid widths, so they fill it and no horizontal scroll bar appears.
+    void setColumnasLlenanAncho(bool on);
+
 signals:
     void rowDoubleClicked(int row); // grid row (1-based data row)
     void enterPressed(int row);
 
 protected:
     bool event(QEvent *e) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 
@@ -70,6 +75,9 @@ private:
     int m_extraWidth = 0, m_extraHeight = 0;   // room the titles need beyond the grid's sizes
     int m_cabeceraInicial;                     // the heading's height the view was built for
     int m_appliedWidth = 0, m_appliedHeight = 0; // of which already added to a fixed size
+    void llenarAncho();
+    bool m_llenarAncho = false;
+    bool m_llenando = false;
     void syncSelection();
     GridModel *m_model;
     bool m_syncing = false;
@@ -84,9 +92,10 @@ class GridFooter : public QWidget {
     Q_OBJECT
 public:
     // `cells` holds one widget per grid column from column 1 on, nullptr for none; the widget
-    // of a hidden column is hidden.
+    // of a hidden column is hidden. `extras` (buttons that stood beside the totals) follow the
+    // last column, left to right.
     GridFooter(GridView *view, QWidget *caption, const QList<QWidget *> &cells,
-               QWidget *parent = nullptr);
+               QWidget *parent = nullptr, const QList<QWidget *> &extras = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,6 +105,35 @@ private:
     QPointer<GridView> m_view;
     QPointer<QWidget> m_caption;
     QList<QPointer<QWidget>> m_cells;
+    QList<QPointer<QWidget>> m_extras;
+};
+
+// Holds a list view and shows it only as tall as its whole rows (from the top row shown) allow:
+// no row is cut at the bottom; the pixels left over stay empty below the list. A list whose rows
+// all fit takes the whole height.
+class MarcoFilasEnteras : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarcoFilasEnteras(GridView *vista, QWidget *parent = nullptr);
+    GridView *vista() const { return m_vista; }
+    // The empty pixels under the list.
+    int sobrante() const { return m_sobrante; }
+    // Makes the window taller or shorter so that nothing is left over: up to the next whole row
+    // when more than half of it would show, down to the last whole row otherwise.
+    void ajustarVentana();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void colocar();
+    QPointer<GridView> m_vista;
+    int m_sobrante = 0;
+    int m_siguiente = 0; // height of the first row that does not fit
+    bool m_colocando = false;
 };
 
 } // namespace vv

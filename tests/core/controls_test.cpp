@@ -122,6 +122,32 @@ TEST(ControlsTest, OneLineFieldsDropPastedTabsAndLineBreaks)
     EXPECT_TRUE(memo.text().contains(QStringLiteral("S.L.\r\nSegona"))) << memo.text().toStdString();
 }
 
+TEST(ControlsTest, TypingWhatTheDocumentCannotHoldSaysSoOncePerEdit)
+{
+    vvtest::FakePrompter avisos;
+    const QString avis = QStringLiteral("S'han omès els caràcters que el document no pot desar.");
+    TPBEditEx nom;
+    typeText(&nom, QStringLiteral("Joan"));
+    // An emoji comes as one key event (its two halves), as a keyboard or input method sends it.
+    QTest::sendKeyEvent(QTest::Click, &nom, Qt::Key_unknown, QString::fromUtf8("\U0001F600"), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(nom.text(), QStringLiteral("Joan"));
+    EXPECT_EQ(avisos.texts(), QStringList{avis});
+    typeText(&nom, QString::fromUtf8(" Puig \u00e7\u20ac"));
+    QApplication::processEvents();
+    EXPECT_EQ(avisos.texts().size(), 1) << "what the document holds is typed without a word";
+    TMemoEx memo;
+    typeText(&memo, QString::fromUtf8("a\u2713b"));
+    QApplication::processEvents();
+    EXPECT_EQ(memo.text(), QStringLiteral("ab"));
+    EXPECT_EQ(avisos.texts(), (QStringList{avis, avis}));
+    // A pasted line break is not something the document could have held: nothing is said.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ty"));
+    nom.paste();
+    QApplication::processEvents();
+    EXPECT_EQ(avisos.texts().size(), 2);
+}
+
 TEST(ControlsTest, CodePageHoldsWhenFormCodeReplacesTheValidator)
 {
     TPBEditEx e;

@@ -8,9 +8,15 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "form/description.h"
+#include "dialogs/tfgridfila.h"
+#include "common/fakeprompter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QTextCursor>
+#include <QTest>
+#include <QValidator>
 #include <QDir>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -241,15 +247,128 @@ TEST(FormBuilderTest, LimitsTypingButNotTextWrittenByCode)
 {
     auto *nif = sharedForm().registry().get<TPBEditEx>("solnif");
     ASSERT_NE(nif, nullptr);
-    QString typed = QStringLiteral("B123456789");
-    int pos = typed.size();
-    ASSERT_NE(nif->validator(), nullptr);
-    EXPECT_EQ(nif->validator()->validate(typed, pos), QValidator::Invalid);
+    nif->clear();
+    QTest::keyClicks(nif, QStringLiteral("B123456789"));
+    EXPECT_EQ(nif->text(), QStringLiteral("B12345678")) << "what passes the limit is left out";
+    nif->clear();
     auto *amount = sharedForm().registry().get<TPBEditEx>("ind52017");
     ASSERT_NE(amount, nullptr);
     amount->setText(QStringLiteral("999.999,99"));
     EXPECT_EQ(amount->text(), QStringLiteral("999.999,99"));
     amount->clear();
+}
+
+namespace {
+
+// A limited field of the form, of the company pages or of a row dialog.
+struct CampoLimitado {
+    const char *donde;  // "form", "empresa" or a row dialog's class
+    const char *nombre;
+    int limite;
+};
+void PrintTo(const CampoLimitado &c, std::ostream *os) { *os << c.donde << " " << c.nombre; }
+
+const CampoLimitado kCamposLimitados[] = {
+    {"empresa", "fobservacions", 110},
+    {"form", "solnif", 9},
+    {"form", "memris", 4000},
+    {"TFGridmaterial", "despesa", 80},
+    {"TFGridAltres", "Descripcio", 80},
+    {"TFGridColaboracion", "Actividad", 80},
+};
+
+class PegarTest : public testing::TestWithParam<CampoLimitado> {
+protected:
+    QWidget *campo()
+    {
+        const CampoLimitado &c = GetParam();
+        if (QLatin1String(c.donde) == QLatin1String("form"))
+            return sharedForm().registry().widget(QLatin1String(c.nombre));
+        if (QLatin1String(c.donde) == QLatin1String("empresa"))
+            return sharedForm().Frame_empresas1()->registry().widget(QLatin1String(c.nombre));
+        dialogo = dialogs::crearDialogoFila(QLatin1String(c.donde), nullptr);
+        return dialogo->registry().widget(QLatin1String(c.nombre));
+    }
+    std::unique_ptr<dialogs::TFGridFila> dialogo;
+};
+
+// A long run of digits and letters, so that any cut shows where it fell.
+QString textoLargo(int n)
+{
+    QString t;
+    for (int i = 0; t.size() < n; ++i)
+        t += QString::number(i % 10) + QLatin1Char(char('a' + i % 26));
+    return t.left(n);
+}
+
+} // namespace
+
+TEST_P(PegarTest, PastingOverTheLimitInsertsWhatFits)
+{
+    const CampoLimitado &c = GetParam();
+    QWidget *w = campo();
+    ASSERT_NE(w, nullptr);
+    const QString pegado = textoLargo(c.limite + 3000);
+    QGuiApplication::clipboard()->setText(pegado);
+    const int cabe = c.limite - 2;
+    if (auto *e = qobject_cast<TPBEditEx *>(w)) {
+        e->setText(QStringLiteral("[]"));
+        e->setCursorPosition(1);
+        e->paste();
+        EXPECT_EQ(e->text(), QLatin1Char('[') + pegado.left(cabe) + QLatin1Char(']'));
+        EXPECT_EQ(e->cursorPosition(), 1 + cabe);
+        e->paste();
+        EXPECT_EQ(e->text().size(), c.limite) << "a full field takes nothing more";
+        if (const QString dir = qEnvironmentVariable("VV_FORM_SHOTS"); !dir.isEmpty() && dialogo) {
+            dialogo->show();
+            QApplication::processEvents();
+            dialogo->grab().save(dir + QStringLiteral("/pegado_%1.png").arg(QLatin1String(c.donde)));
+        }
+        e->clear();
+    } else {
+        auto *m = qobject_cast<TMemoEx *>(w);
+        ASSERT_NE(m, nullptr);
+        m->setText(QStringLiteral("[]"));
+        QTextCursor cursor = m->textCursor();
+        cursor.setPosition(1);
+        m->setTextCursor(cursor);
+        m->paste();
+        EXPECT_EQ(m->text(), QLatin1Char('[') + pegado.left(cabe) + QLatin1Char(']'));
+        m->setText(QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Campos, PegarTest, testing::ValuesIn(kCamposLimitados),
+                         [](const testing::TestParamInfo<CampoLimitado> &info) {
+                             return vvtest::nombreCaso(info.index, QStringLiteral("%1 %2").arg(
+                                 QLatin1String(info.param.donde), QLatin1String(info.param.nombre)));
+                         });
+
+TEST(FormBuilderTest, PastingWhatTheDocumentCannotHoldSaysSoOnce)
+{
+    vvtest::FakePrompter avisos;
+    auto *observacions = sharedForm().Frame_empresas1()->registry().get<TPBEditEx>("fobservacions");
+    auto *memo = sharedForm().registry().get<TMemoEx>("memris");
+    ASSERT_TRUE(observacions && memo);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Bon dia \U0001F600 i \U0001F44D, adéu \u2713"));
+    observacions->clear();
+    observacions->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(observacions->text(), QString::fromUtf8("Bon dia  i , adéu "));
+    const auto omitidos = [&] { return avisos.texts().count(kTextoCaracteresOmitidos); };
+    EXPECT_EQ(omitidos(), 1);
+    EXPECT_EQ(kTextoCaracteresOmitidos, QStringLiteral("S'han omès els caràcters que el document no pot desar."));
+    // Each paste is told on its own, a memo's too; a paste the document can hold says nothing.
+    memo->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(omitidos(), 2);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("adéu €"));
+    observacions->paste();
+    memo->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(omitidos(), 2);
+    observacions->clear();
+    memo->setText(QString());
 }
 
 // ---- Page frame storage ----

@@ -834,12 +834,21 @@ TEST_F(FormFixture, PastedNumbersBeyondAnyAmountAreRefusedByEveryAmountField)
             focus(e);
             e->selectAll();
             e->insert(QString::fromLatin1(pasted));
-            // A paste longer than the field's maximum length never reaches it.
-            const bool cabe = !e->text().isEmpty();
+            const std::string where = name.toStdString() + " <- " + pasted;
+            const int limite = e->property("MaxLength").toInt();
+            if (limite > 0 && int(qstrlen(pasted)) > limite) {
+                // Of a paste longer than the field, what fits is kept and checked as typed.
+                EXPECT_EQ(e->text(), QString::fromLatin1(pasted).left(limite)) << where;
+                QTest::keyClick(e, Qt::Key_Tab);
+                settle();
+                EXPECT_FALSE(prompts.texts().join('|').contains(QStringLiteral("INF"))) << where;
+                EXPECT_FALSE(e->text().contains(QStringLiteral("e"))) << where << ": " << e->text().toStdString();
+                e->clear();
+                continue;
+            }
             QTest::keyClick(e, Qt::Key_Tab);
             settle();
-            const std::string where = name.toStdString() + " <- " + pasted;
-            EXPECT_EQ(prompts.records().isEmpty(), !cabe) << where << ": " << prompts.texts().join('|').toStdString();
+            EXPECT_FALSE(prompts.records().isEmpty()) << where;
             EXPECT_FALSE(prompts.texts().join('|').contains(QStringLiteral("INF"))) << where;
             EXPECT_TRUE(e->text().isEmpty()) << where << ": " << e->text().toStdString();
         }
