@@ -10,6 +10,8 @@ import com.lowagie.text.Image;
 import com.lowagie.text.Paragraph;
 import com.lowagie.text.Phrase;
 import com.lowagie.text.Rectangle;
+import com.lowagie.text.SplitCharacter;
+import com.lowagie.text.pdf.PdfChunk;
 import com.lowagie.text.pdf.PdfPCell;
 import com.lowagie.text.pdf.PdfPTable;
 import java.awt.Color;
@@ -50,6 +52,10 @@ public class TformRenderer {
     private final Fonts fonts;
     private final Map<String, Map<String, String>> rules = new HashMap<>();
     private final Map<String, byte[]> images = new HashMap<>();
+    // The width text may take where the current block is laid out, and the factor by which a
+    // table too narrow for its words shrinks its fonts.
+    private float available;
+    private float fontScale = 1f;
 
     public TformRenderer(Fonts fonts) {
         this.fonts = fonts;
@@ -74,6 +80,8 @@ public class TformRenderer {
         if (page == null)
             throw new Exception("the page document has no page element");
         collectStyles(page);
+        available = pdf.right() - pdf.left();
+        fontScale = 1f;
         boolean any = false;
         Style base = new Style();
         for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling())
@@ -174,7 +182,17 @@ public class TformRenderer {
     }
 
     private Font font(Style s) {
-        return fonts.font(s.family, s.size, s.bold, s.italic, s.color);
+        return fonts.font(s.family, size(s), s.bold, s.italic, s.color);
+    }
+
+    private float size(Style s) {
+        return s.size * fontScale;
+    }
+
+    private Chunk chunk(String text, Style s) {
+        Chunk c = new Chunk(text, font(s));
+        c.setSplitCharacter(WORD_BREAKS);
+        return c;
     }
 
     private static boolean isBlock(String tag) {
@@ -188,7 +206,8 @@ public class TformRenderer {
         if (n.getNodeType() == Node.TEXT_NODE || n.getNodeType() == Node.CDATA_SECTION_NODE) {
             String t = text(n.getNodeValue(), parent);
             if (!t.trim().isEmpty()) {
-                Paragraph p = new Paragraph(t, font(parent));
+                Paragraph p = new Paragraph();
+                p.add(chunk(t, parent));
                 out.add(p);
             }
             return out;
@@ -214,7 +233,7 @@ public class TformRenderer {
             for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling())
                 out.addAll(blocks(c, s));
             break;
-        case "br": out.add(new Paragraph(" ", font(s))); break;
+        case "br": out.add(new Paragraph(chunk(" ", s))); break;
         default: out.add(paragraph(e, s)); break;
         }
         return out;
@@ -223,13 +242,13 @@ public class TformRenderer {
     private Paragraph paragraph(org.w3c.dom.Element e, Style s) throws Exception {
         Paragraph p = new Paragraph();
         p.setFont(font(s));
-        p.setLeading(s.size * 1.25f);
+        p.setLeading(size(s) * 1.25f);
         p.setAlignment(s.align);
         p.setSpacingBefore(s.spaceBefore);
         p.setSpacingAfter(s.spaceAfter);
         inline(e, s, p);
         if (p.isEmpty())
-            p.add(new Chunk(" ", font(s)));
+            p.add(chunk(" ", s));
         return p;
     }
 
@@ -238,7 +257,7 @@ public class TformRenderer {
             if (c.getNodeType() == Node.TEXT_NODE || c.getNodeType() == Node.CDATA_SECTION_NODE) {
                 String t = text(c.getNodeValue(), s);
                 if (!t.isEmpty())
-                    into.add(new Chunk(t, font(s)));
+                    into.add(chunk(t, s));
             } else if (c instanceof org.w3c.dom.Element) {
                 org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
                 Style cs = style(ce, s);
@@ -291,50 +310,251 @@ public class TformRenderer {
                     n += span((org.w3c.dom.Element) c);
             cols = Math.max(cols, n);
         }
+        List<List<Placed>> grid = place(rows, s);
+        Columns fit = fitColumns(e.getAttribute("widths"), grid, cols);
         PdfPTable t = new PdfPTable(cols);
         t.setWidthPercentage(100);
         t.setSpacingAfter(6);
-        String widths = e.getAttribute("widths").trim();
-        if (!widths.isEmpty()) {
-            String[] parts = widths.split("\\s+");
-            if (parts.length == cols) {
-                float[] w = new float[cols];
-                for (int i = 0; i < cols; ++i)
-                    w[i] = Float.parseFloat(parts[i]);
-                t.setWidths(w);
+        t.setWidths(fit.widths);
+        float outerScale = fontScale, outerRoom = available;
+        fontScale *= fit.scale;
+        try {
+            for (List<Placed> row : grid) {
+                int used = 0;
+                for (Placed pc : row) {
+                    available = fit.room(pc.col, pc.span) - CELL_PADDING;
+                    t.addCell(cell(pc.td, pc.style));
+                    used += pc.span;
+                }
+                while (used < cols && used > 0) {
+                    PdfPCell filler = new PdfPCell(new Phrase(" "));
+                    filler.setBorder(Rectangle.NO_BORDER);
+                    t.addCell(filler);
+                    ++used;
+                }
             }
+        } finally {
+            fontScale = outerScale;
+            available = outerRoom;
         }
-        boolean anyRow = false;
-        for (org.w3c.dom.Element r : rows) {
-            Style rs = style(r, s);
-            if (rs.hidden)
-                continue;
-            int used = 0;
-            for (Node c = r.getFirstChild(); c != null; c = c.getNextSibling()) {
-                if (!(c instanceof org.w3c.dom.Element))
-                    continue;
-                org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
-                if (!ce.getNodeName().equals("td") && !ce.getNodeName().equals("th"))
-                    continue;
-                PdfPCell cell = cell(ce, style(ce, rs));
-                used += cell.getColspan();
-                t.addCell(cell);
-            }
-            while (used < cols && used > 0) {
-                PdfPCell filler = new PdfPCell(new Phrase(" "));
-                filler.setBorder(Rectangle.NO_BORDER);
-                t.addCell(filler);
-                ++used;
-            }
-            anyRow |= used > 0;
-        }
-        if (!anyRow) {
+        if (grid.isEmpty()) {
             PdfPCell empty = new PdfPCell(new Phrase(" "));
             empty.setColspan(cols);
             empty.setBorder(Rectangle.NO_BORDER);
             t.addCell(empty);
         }
         return t;
+    }
+
+    // ---- Whole words in table cells ----
+    //
+    // A line breaks only between words: at blanks, and after a hyphen that joins two words
+    // ("Castella-la"), never inside a code such as "EXP-2018-0042". Every column is made wide
+    // enough for the widest such unbreakable run of its cells, so the layout never has to cut
+    // a word: the template's relative widths stand where they allow it, narrow columns are
+    // widened at the cost of those with room to spare, and a table whose words alone are wider
+    // than the room it has gets smaller fonts throughout.
+
+    // Padding of a cell on both sides, and a point of slack for rounding in the line breaker.
+    static final float CELL_PADDING = 3 * 2 + 1;
+
+    static boolean breaksAfter(char before, char c, char after) {
+        return c <= ' ' || c == '-' && Character.isLetter(before) && Character.isLetter(after);
+    }
+
+    static final SplitCharacter WORD_BREAKS = new SplitCharacter() {
+        public boolean isSplitCharacter(int start, int current, int end, char[] cc, PdfChunk[] ck) {
+            return breaksAfter(at(current - 1, end, cc, ck), at(current, end, cc, ck), at(current + 1, end, cc, ck));
+        }
+
+        private char at(int i, int end, char[] cc, PdfChunk[] ck) {
+            if (i < 0 || i >= end || i >= cc.length)
+                return 0;
+            return ck == null ? cc[i] : (char) ck[Math.min(i, ck.length - 1)].getUnicodeEquivalent(cc[i]);
+        }
+    };
+
+    // A cell of a visible row and the column where it starts.
+    private static final class Placed {
+        final org.w3c.dom.Element td;
+        final Style style;
+        final int col, span;
+
+        Placed(org.w3c.dom.Element td, Style style, int col, int span) {
+            this.td = td;
+            this.style = style;
+            this.col = col;
+            this.span = span;
+        }
+    }
+
+    private List<List<Placed>> place(List<org.w3c.dom.Element> rows, Style s) {
+        List<List<Placed>> grid = new ArrayList<>();
+        for (org.w3c.dom.Element r : rows) {
+            Style rs = style(r, s);
+            if (rs.hidden)
+                continue;
+            List<Placed> row = new ArrayList<>();
+            int col = 0;
+            for (Node c = r.getFirstChild(); c != null; c = c.getNextSibling()) {
+                if (!(c instanceof org.w3c.dom.Element))
+                    continue;
+                org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
+                if (!ce.getNodeName().equals("td") && !ce.getNodeName().equals("th"))
+                    continue;
+                int span = span(ce);
+                row.add(new Placed(ce, style(ce, rs), col, span));
+                col += span;
+            }
+            if (!row.isEmpty())
+                grid.add(row);
+        }
+        return grid;
+    }
+
+    static final class Columns {
+        final float[] widths;
+        final float scale;
+
+        Columns(float[] widths, float scale) {
+            this.widths = widths;
+            this.scale = scale;
+        }
+
+        float room(int col, int span) {
+            float w = 0;
+            for (int i = col; i < Math.min(widths.length, col + span); ++i)
+                w += widths[i];
+            return w;
+        }
+    }
+
+    private Columns fitColumns(String relative, List<List<Placed>> grid, int cols) throws Exception {
+        float room = available;
+        float[] need = new float[cols];
+        java.util.Arrays.fill(need, CELL_PADDING);
+        // Single cells first, then spanning ones by growing span, each spreading what it lacks
+        // evenly over its columns.
+        List<Placed> cells = new ArrayList<>();
+        for (List<Placed> row : grid)
+            cells.addAll(row);
+        cells.sort((a, b) -> Integer.compare(a.span, b.span));
+        for (Placed pc : cells) {
+            int last = Math.min(cols, pc.col + pc.span);
+            if (pc.col >= last)
+                continue;
+            float lacking = widestWord(pc.td, pc.style) + CELL_PADDING;
+            for (int i = pc.col; i < last; ++i)
+                lacking -= need[i];
+            if (lacking > 0)
+                for (int i = pc.col; i < last; ++i)
+                    need[i] += lacking / (last - pc.col);
+        }
+        float total = 0;
+        for (float n : need)
+            total += n;
+        if (total > room) {
+            float text = total - cols * CELL_PADDING;
+            float scale = Math.max(0.2f, (room - cols * CELL_PADDING) / text);
+            for (int i = 0; i < cols; ++i)
+                need[i] = CELL_PADDING + (need[i] - CELL_PADDING) * scale;
+            return new Columns(need, scale);
+        }
+        float[] w = relativeWidths(relative, cols);
+        float sum = 0;
+        for (float x : w)
+            sum += x;
+        float lacking = 0, spare = 0;
+        for (int i = 0; i < cols; ++i) {
+            w[i] = w[i] / sum * room;
+            lacking += Math.max(0, need[i] - w[i]);
+            spare += Math.max(0, w[i] - need[i]);
+        }
+        if (lacking > 0)
+            for (int i = 0; i < cols; ++i)
+                w[i] = w[i] < need[i] ? need[i] : w[i] - (w[i] - need[i]) * (lacking / spare);
+        return new Columns(w, 1f);
+    }
+
+    private static float[] relativeWidths(String relative, int cols) {
+        float[] w = new float[cols];
+        java.util.Arrays.fill(w, 1f);
+        String[] parts = relative.trim().split("\\s+");
+        if (parts.length == cols) {
+            try {
+                float[] given = new float[cols];
+                for (int i = 0; i < cols; ++i)
+                    given[i] = Float.parseFloat(parts[i]);
+                boolean positive = true;
+                for (float g : given)
+                    positive &= g > 0;
+                if (positive)
+                    w = given;
+            } catch (NumberFormatException e) {
+                // equal columns
+            }
+        }
+        return w;
+    }
+
+    // The widest run of a cell's text that no line may break, in points at the current scale.
+    private float widestWord(org.w3c.dom.Element td, Style s) throws Exception {
+        if (s.hidden)
+            return 0;
+        StringBuilder text = new StringBuilder();
+        List<Float> widths = new ArrayList<>();
+        measure(td, s, text, widths);
+        float widest = 0, run = 0;
+        for (int i = 0; i < text.length(); ++i) {
+            char before = i > 0 ? text.charAt(i - 1) : 0, c = text.charAt(i);
+            char after = i + 1 < text.length() ? text.charAt(i + 1) : 0;
+            if (c > ' ')
+                run += widths.get(i);
+            widest = Math.max(widest, run);
+            if (breaksAfter(before, c, after))
+                run = 0;
+        }
+        return widest;
+    }
+
+    // The cell's text as it is laid out, one width per character; blocks and line breaks
+    // separate words, a picture is one word of its own width.
+    private void measure(org.w3c.dom.Element e, Style s, StringBuilder text, List<Float> widths) throws Exception {
+        for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling()) {
+            if (c.getNodeType() == Node.TEXT_NODE || c.getNodeType() == Node.CDATA_SECTION_NODE) {
+                com.lowagie.text.pdf.BaseFont bf = fonts.base(s.family, s.bold, s.italic);
+                for (char ch : text(c.getNodeValue(), s).toCharArray()) {
+                    text.append(ch);
+                    widths.add(bf.getWidthPoint(ch, size(s)));
+                }
+            } else if (c instanceof org.w3c.dom.Element) {
+                org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
+                String tag = ce.getNodeName();
+                if (tag.equals("style") || tag.equals("script"))
+                    continue;
+                Style cs = style(ce, s);
+                if (cs.hidden)
+                    continue;
+                if (tag.equals("img")) {
+                    Image img = image(ce);
+                    text.append('\n').append('\uFFFC').append('\n');
+                    widths.add(0f);
+                    widths.add(img == null ? 0f : img.getScaledWidth());
+                    widths.add(0f);
+                    continue;
+                }
+                boolean block = isBlock(tag) || tag.equals("br");
+                if (block) {
+                    text.append('\n');
+                    widths.add(0f);
+                }
+                measure(ce, cs, text, widths);
+                if (block) {
+                    text.append('\n');
+                    widths.add(0f);
+                }
+            }
+        }
     }
 
     private static void collectRows(org.w3c.dom.Element e, List<org.w3c.dom.Element> rows) {
@@ -375,10 +595,10 @@ public class TformRenderer {
         } else {
             Phrase ph = new Phrase();
             ph.setFont(font(s));
-            ph.setLeading(s.size * 1.2f);
+            ph.setLeading(size(s) * 1.2f);
             inline(td, s, ph);
             if (ph.isEmpty())
-                ph.add(new Chunk(" ", font(s)));
+                ph.add(chunk(" ", s));
             cell = new PdfPCell(ph);
             cell.setHorizontalAlignment(s.align);
         }
