@@ -70,6 +70,20 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
     }
 }
 
+// Options of the JVM that runs the tools, passed to the launcher beside the command line, which
+// stays as it is. The tools are short headless runs: the quick compiler alone starts them
+// sooner, a small young generation reuses memory instead of touching fresh pages, and the
+// runtime's classes they load come from the archive the build lays beside them, when it is
+// there (named relative to the working folder, the Java folder, so no path needs quoting).
+QString opcionesHerramientas(const QString &carpetaJava)
+{
+    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -Xmn16m -XX:-UsePerfData "
+                               "-Djava.awt.headless=true");
+    if (QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
+        o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+    return o;
+}
+
 void ejecutar(const QString &java, const QStringList &argumentos, const QString &carpeta)
 {
     ProcessRequest r;
@@ -78,9 +92,7 @@ void ejecutar(const QString &java, const QStringList &argumentos, const QString 
     r.workingFolder = carpeta;
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
-    // The tools are short runs: the quick compiler alone starts them sooner. Passed to the
-    // launcher beside the command line, which stays as it is.
-    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=-XX:TieredStopAtLevel=1 -XX:+UseSerialGC");
+    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=") + opcionesHerramientas(carpeta);
     processRunner().run(r);
 }
 

@@ -49,6 +49,9 @@ public class TformRenderer {
     }
 
     private static final Pattern RULE = Pattern.compile("\\.([A-Za-z0-9_-]+)\\s*\\{([^}]*)\\}");
+    // Compiled once: a page has thousands of text nodes and class attributes.
+    private static final Pattern BLANKS = Pattern.compile("\\s+");
+    private static final Pattern WHITESPACE = Pattern.compile("[ \\t\\r\\n]+");
     private final Fonts fonts;
     private final Map<String, Map<String, String>> rules = new HashMap<>();
     private final Map<String, byte[]> images = new HashMap<>();
@@ -90,7 +93,7 @@ public class TformRenderer {
                 any = true;
             }
         if (!any)
-            pdf.add(new Chunk(" "));
+            pdf.add(chunk(" ", base));
     }
 
     private void collectStyles(org.w3c.dom.Element page) {
@@ -98,7 +101,9 @@ public class TformRenderer {
             if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("style")) {
                 Matcher m = RULE.matcher(n.getTextContent());
                 while (m.find()) {
-                    Map<String, String> props = rules.computeIfAbsent(m.group(1), k -> new HashMap<>());
+                    Map<String, String> props = rules.get(m.group(1));
+                    if (props == null)
+                        rules.put(m.group(1), props = new HashMap<>());
                     for (String decl : m.group(2).split(";")) {
                         int c = decl.indexOf(':');
                         if (c > 0)
@@ -122,7 +127,7 @@ public class TformRenderer {
             s.spaceBefore = 6;
             s.spaceAfter = 6;
         }
-        for (String cls : e.getAttribute("class").trim().split("\\s+")) {
+        for (String cls : BLANKS.split(e.getAttribute("class").trim())) {
             Map<String, String> p = rules.get(cls);
             if (p == null)
                 continue;
@@ -265,13 +270,13 @@ public class TformRenderer {
                     continue;
                 String tag = ce.getNodeName();
                 if (tag.equals("br")) {
-                    into.add(Chunk.NEWLINE);
+                    into.add(chunk("\n", s));
                 } else if (tag.equals("img")) {
                     Image img = image(ce);
                     if (img != null)
                         into.add(new Chunk(img, 0, 0, true));
                 } else if (tag.equals("table")) {
-                    into.add(Chunk.NEWLINE);
+                    into.add(chunk("\n", s));
                 } else {
                     inline(ce, cs, into);
                 }
@@ -282,7 +287,7 @@ public class TformRenderer {
     private static String text(String t, Style s) {
         if (s.pre)
             return t.replace("\r\n", "\n").replace('\r', '\n');
-        return t.replaceAll("[ \\t\\r\\n]+", " ");
+        return WHITESPACE.matcher(t).replaceAll(" ");
     }
 
     private Image image(org.w3c.dom.Element e) throws Exception {
@@ -327,7 +332,7 @@ public class TformRenderer {
                     used += pc.span;
                 }
                 while (used < cols && used > 0) {
-                    PdfPCell filler = new PdfPCell(new Phrase(" "));
+                    PdfPCell filler = new PdfPCell(new Phrase(chunk(" ", s)));
                     filler.setBorder(Rectangle.NO_BORDER);
                     t.addCell(filler);
                     ++used;
@@ -338,7 +343,7 @@ public class TformRenderer {
             available = outerRoom;
         }
         if (grid.isEmpty()) {
-            PdfPCell empty = new PdfPCell(new Phrase(" "));
+            PdfPCell empty = new PdfPCell(new Phrase(chunk(" ", s)));
             empty.setColspan(cols);
             empty.setBorder(Rectangle.NO_BORDER);
             t.addCell(empty);
@@ -438,7 +443,11 @@ public class TformRenderer {
         List<Placed> cells = new ArrayList<>();
         for (List<Placed> row : grid)
             cells.addAll(row);
-        cells.sort((a, b) -> Integer.compare(a.span, b.span));
+        cells.sort(new java.util.Comparator<Placed>() {
+            public int compare(Placed a, Placed b) {
+                return Integer.compare(a.span, b.span);
+            }
+        });
         for (Placed pc : cells) {
             int last = Math.min(cols, pc.col + pc.span);
             if (pc.col >= last)
@@ -479,7 +488,7 @@ public class TformRenderer {
     private static float[] relativeWidths(String relative, int cols) {
         float[] w = new float[cols];
         java.util.Arrays.fill(w, 1f);
-        String[] parts = relative.trim().split("\\s+");
+        String[] parts = BLANKS.split(relative.trim());
         if (parts.length == cols) {
             try {
                 float[] given = new float[cols];
@@ -501,15 +510,14 @@ public class TformRenderer {
     private float widestWord(org.w3c.dom.Element td, Style s) throws Exception {
         if (s.hidden)
             return 0;
-        StringBuilder text = new StringBuilder();
-        List<Float> widths = new ArrayList<>();
-        measure(td, s, text, widths);
+        Laid text = new Laid();
+        measure(td, s, text);
         float widest = 0, run = 0;
-        for (int i = 0; i < text.length(); ++i) {
-            char before = i > 0 ? text.charAt(i - 1) : 0, c = text.charAt(i);
-            char after = i + 1 < text.length() ? text.charAt(i + 1) : 0;
+        for (int i = 0; i < text.n; ++i) {
+            char before = i > 0 ? text.chars[i - 1] : 0, c = text.chars[i];
+            char after = i + 1 < text.n ? text.chars[i + 1] : 0;
             if (c > ' ')
-                run += widths.get(i);
+                run += text.widths[i];
             widest = Math.max(widest, run);
             if (breaksAfter(before, c, after))
                 run = 0;
@@ -519,14 +527,28 @@ public class TformRenderer {
 
     // The cell's text as it is laid out, one width per character; blocks and line breaks
     // separate words, a picture is one word of its own width.
-    private void measure(org.w3c.dom.Element e, Style s, StringBuilder text, List<Float> widths) throws Exception {
+    private static final class Laid {
+        char[] chars = new char[256];
+        float[] widths = new float[256];
+        int n;
+
+        void add(char c, float width) {
+            if (n == chars.length) {
+                chars = java.util.Arrays.copyOf(chars, n * 2);
+                widths = java.util.Arrays.copyOf(widths, n * 2);
+            }
+            chars[n] = c;
+            widths[n++] = width;
+        }
+    }
+
+    private void measure(org.w3c.dom.Element e, Style s, Laid text) throws Exception {
         for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling()) {
             if (c.getNodeType() == Node.TEXT_NODE || c.getNodeType() == Node.CDATA_SECTION_NODE) {
                 com.lowagie.text.pdf.BaseFont bf = fonts.base(s.family, s.bold, s.italic);
-                for (char ch : text(c.getNodeValue(), s).toCharArray()) {
-                    text.append(ch);
-                    widths.add(bf.getWidthPoint(ch, size(s)));
-                }
+                float size = size(s);
+                for (char ch : text(c.getNodeValue(), s).toCharArray())
+                    text.add(ch, bf.getWidthPoint(ch, size));
             } else if (c instanceof org.w3c.dom.Element) {
                 org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
                 String tag = ce.getNodeName();
@@ -537,22 +559,17 @@ public class TformRenderer {
                     continue;
                 if (tag.equals("img")) {
                     Image img = image(ce);
-                    text.append('\n').append('\uFFFC').append('\n');
-                    widths.add(0f);
-                    widths.add(img == null ? 0f : img.getScaledWidth());
-                    widths.add(0f);
+                    text.add('\n', 0);
+                    text.add('\uFFFC', img == null ? 0 : img.getScaledWidth());
+                    text.add('\n', 0);
                     continue;
                 }
                 boolean block = isBlock(tag) || tag.equals("br");
-                if (block) {
-                    text.append('\n');
-                    widths.add(0f);
-                }
-                measure(ce, cs, text, widths);
-                if (block) {
-                    text.append('\n');
-                    widths.add(0f);
-                }
+                if (block)
+                    text.add('\n', 0);
+                measure(ce, cs, text);
+                if (block)
+                    text.add('\n', 0);
             }
         }
     }
@@ -583,7 +600,7 @@ public class TformRenderer {
                 hasBlocks = true;
         PdfPCell cell;
         if (s.hidden) {
-            cell = new PdfPCell(new Phrase(" "));
+            cell = new PdfPCell(new Phrase(chunk(" ", s)));
         } else if (hasBlocks) {
             cell = new PdfPCell();
             for (Node c = td.getFirstChild(); c != null; c = c.getNextSibling())
