@@ -70,17 +70,29 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
     }
 }
 
-void ejecutar(const QString &java, const QStringList &argumentos, const QString &carpeta)
+// Options of the JVM that runs a tool, passed to the launcher beside the command line, which
+// stays as it is. The tools are short headless runs: the quick compiler alone starts them
+// sooner. The converter's XML and layout classes of the runtime come from the archive the build
+// lays beside the tools, when it is there (named relative to the working folder, the Java
+// folder, so no path needs quoting); the two PDF tools load little beyond the runtime's default
+// archive and start sooner with that smaller one.
+QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
+{
+    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData -Djava.awt.headless=true");
+    if (herramienta == HerramientaJava::PdfConv && QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
+        o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+    return o;
+}
+
+void ejecutar(const QString &java, HerramientaJava herramienta, const ParametrosJava &p)
 {
     ProcessRequest r;
     r.program = java;
-    r.arguments = argumentos;
-    r.workingFolder = carpeta;
+    r.arguments = argumentosJava(herramienta, p);
+    r.workingFolder = p.carpetaJava;
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
-    // The tools are short runs: the quick compiler alone starts them sooner. Passed to the
-    // launcher beside the command line, which stays as it is.
-    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=-XX:TieredStopAtLevel=1 -XX:+UseSerialGC");
+    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=") + opcionesHerramienta(herramienta, p.carpetaJava);
     processRunner().run(r);
 }
 
@@ -265,11 +277,11 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         p.fuentes = DirectorioFuentes();
         p.borrador = textoCodigo.isEmpty();
 
-        ejecutar(java, argumentosJava(HerramientaJava::PdfConv, p), J);
+        ejecutar(java, HerramientaJava::PdfConv, p);
         if (const std::optional<QString> aviso = ResultadoComApp(CargarComApp(comunicacion)))
             prompter().info(*aviso);
 
-        ejecutar(java, argumentosJava(HerramientaJava::PdfMerge, p), J);
+        ejecutar(java, HerramientaJava::PdfMerge, p);
 
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
@@ -278,7 +290,7 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_imp_codigo.xtf"), J + QStringLiteral("/imp_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
 
-        ejecutar(java, argumentosJava(HerramientaJava::PostProcesoCabsPies, p), J);
+        ejecutar(java, HerramientaJava::PostProcesoCabsPies, p);
 
         if (QFileInfo::exists(ficheroError)) {
             const QByteArray contenido = LeerFichero(ficheroError);

@@ -1,5 +1,6 @@
 // The converter tools' own contracts, run on the real JVM: the merger takes only this run's
-// pages in numeric order, the converter always answers.
+// pages in numeric order, the converter always answers and never cuts a word.
+#include "core/cp1252.h"
 #include "core/fileutil.h"
 #include "core/xmltree.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,79 @@ TEST(HerramientasJava, ConverterAlwaysAnswers)
         }
         EXPECT_EQ(QFile::exists(dir.filePath("Xtemp00.pdf")), QString(c.nombre) != "no work paths");
         QFile::remove(dir.filePath("Xtemp00.pdf"));
+    }
+}
+
+// Renders one page document through pdfConv and gives the words pdftotext finds on its
+// page, each with its right edge in points.
+QList<QPair<QString, double>> palabrasRenderizadas(const QByteArray &pagina)
+{
+    QTemporaryDir dir;
+    const QString xml = dir.filePath("Ptemp00.xml"), comando = dir.filePath("Pcomunicacion.xml");
+    QFile f(xml), c(comando);
+    if (!f.open(QIODevice::WriteOnly) || !c.open(QIODevice::WriteOnly))
+        return {};
+    f.write("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name><page>" + pagina
+            + "</page></tform>\r\n");
+    c.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles><inFile>" + xml.toUtf8()
+            + "</inFile></inFiles></workPaths></comApp>");
+    f.close();
+    c.close();
+    java({"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"});
+    QProcess p;
+    p.start("pdftotext", {"-bbox", dir.filePath("Ptemp00.pdf"), "-"});
+    p.waitForFinished(30000);
+    QList<QPair<QString, double>> palabras;
+    static const QRegularExpression palabra(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"[^\"]*\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+    for (const QRegularExpressionMatch &m : palabra.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
+        palabras.append({m.captured(2), m.captured(1).toDouble()});
+    return palabras;
+}
+
+QByteArray fila(const QStringList &celdas, const char *clase)
+{
+    QByteArray r = "<tr>";
+    for (const QString &c : celdas)
+        r += "<td class=\"" + QByteArray(clase) + "\">" + vv::cp1252::encode(c) + "</td>";
+    return r + "</tr>";
+}
+
+// Narrow columns of the shape of the aid tables: many columns, long headings, long words and
+// codes. Every word comes out whole and inside the page, whether the columns can be widened
+// or, when the words alone are wider than the page, the fonts must shrink.
+TEST(HerramientasJava, TableCellsBreakOnlyBetweenWords)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    const QStringList capcalera = {
+        "Organisme atorgant", "Núm Expedient", "Títol projecte o programa", "Data sol·licitud",
+        "Cost previst", "Data concessió", "Cost subvencionable atorgat", "Import subvenció atorgat",
+        "Cost crèdit atorgat", "Import crèdit atorgat", "Observacions"};
+    const QStringList valores = {
+        "Agència per la Competitivitat", "EXP-2018-0042", "RTC-2018-5521", "12/03/2018", "1.234.567,89",
+        "15/06/2018", "1.000.000,00", "250.000,00", "0,00", "0,00", "Observacions subvencionable"};
+    const QStringList largas(11, QStringLiteral("Supercalifragilisticexpialidocious"));
+    struct Caso { const char *nombre; QByteArray tabla; QStringList palabras; };
+    const QList<Caso> casos = {
+        {"widened columns", "<table>" + fila(capcalera, "cap") + fila(valores, "g") + "</table>",
+         capcalera + valores},
+        {"relative widths that starve a column", "<table widths=\"1 30\">" + fila({"subvencionable", "x"}, "g")
+                                                     + "</table>", {"subvencionable"}},
+        {"a smaller font", "<table>" + fila(largas, "g") + "</table>", largas},
+        {"a spanning heading", "<table widths=\"1 1 8\">" + fila({"Competitivitat"}, "titol").replace("<td", "<td colspan=\"2\"")
+                                   + fila({"a", "b", "c"}, "g") + "</table>", {"Competitivitat"}},
+    };
+    const QByteArray estilo = "<style>.cap{font-size:7pt;font-weight:bold;}\n.g{font-size:8pt;}\n.titol{font-size:20pt;}</style>";
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QList<QPair<QString, double>> salida = palabrasRenderizadas(estilo + c.tabla);
+        QStringList enteras;
+        for (const auto &w : salida) {
+            enteras << w.first;
+            EXPECT_LE(w.second, 595 - 57 + 1) << w.first.toStdString();
+        }
+        for (const QString &w : c.palabras.join(' ').split(' '))
+            EXPECT_TRUE(enteras.removeOne(w)) << w.toStdString() << " not whole in: " << enteras.join(' ').toStdString();
     }
 }
 

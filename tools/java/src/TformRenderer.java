@@ -10,6 +10,8 @@ import com.lowagie.text.Image;
 import com.lowagie.text.Paragraph;
 import com.lowagie.text.Phrase;
 import com.lowagie.text.Rectangle;
+import com.lowagie.text.SplitCharacter;
+import com.lowagie.text.pdf.PdfChunk;
 import com.lowagie.text.pdf.PdfPCell;
 import com.lowagie.text.pdf.PdfPTable;
 import java.awt.Color;
@@ -47,9 +49,16 @@ public class TformRenderer {
     }
 
     private static final Pattern RULE = Pattern.compile("\\.([A-Za-z0-9_-]+)\\s*\\{([^}]*)\\}");
+    // Compiled once: a page has thousands of text nodes and class attributes.
+    private static final Pattern BLANKS = Pattern.compile("\\s+");
+    private static final Pattern WHITESPACE = Pattern.compile("[ \\t\\r\\n]+");
     private final Fonts fonts;
     private final Map<String, Map<String, String>> rules = new HashMap<>();
     private final Map<String, byte[]> images = new HashMap<>();
+    // The width text may take where the current block is laid out, and the factor by which a
+    // table too narrow for its words shrinks its fonts.
+    private float available;
+    private float fontScale = 1f;
 
     public TformRenderer(Fonts fonts) {
         this.fonts = fonts;
@@ -74,6 +83,8 @@ public class TformRenderer {
         if (page == null)
             throw new Exception("the page document has no page element");
         collectStyles(page);
+        available = pdf.right() - pdf.left();
+        fontScale = 1f;
         boolean any = false;
         Style base = new Style();
         for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling())
@@ -82,7 +93,7 @@ public class TformRenderer {
                 any = true;
             }
         if (!any)
-            pdf.add(new Chunk(" "));
+            pdf.add(chunk(" ", base));
     }
 
     private void collectStyles(org.w3c.dom.Element page) {
@@ -90,7 +101,9 @@ public class TformRenderer {
             if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("style")) {
                 Matcher m = RULE.matcher(n.getTextContent());
                 while (m.find()) {
-                    Map<String, String> props = rules.computeIfAbsent(m.group(1), k -> new HashMap<>());
+                    Map<String, String> props = rules.get(m.group(1));
+                    if (props == null)
+                        rules.put(m.group(1), props = new HashMap<>());
                     for (String decl : m.group(2).split(";")) {
                         int c = decl.indexOf(':');
                         if (c > 0)
@@ -114,7 +127,7 @@ public class TformRenderer {
             s.spaceBefore = 6;
             s.spaceAfter = 6;
         }
-        for (String cls : e.getAttribute("class").trim().split("\\s+")) {
+        for (String cls : BLANKS.split(e.getAttribute("class").trim())) {
             Map<String, String> p = rules.get(cls);
             if (p == null)
                 continue;
@@ -174,7 +187,17 @@ public class TformRenderer {
     }
 
     private Font font(Style s) {
-        return fonts.font(s.family, s.size, s.bold, s.italic, s.color);
+        return fonts.font(s.family, size(s), s.bold, s.italic, s.color);
+    }
+
+    private float size(Style s) {
+        return s.size * fontScale;
+    }
+
+    private Chunk chunk(String text, Style s) {
+        Chunk c = new Chunk(text, font(s));
+        c.setSplitCharacter(WORD_BREAKS);
+        return c;
     }
 
     private static boolean isBlock(String tag) {
@@ -188,7 +211,8 @@ public class TformRenderer {
         if (n.getNodeType() == Node.TEXT_NODE || n.getNodeType() == Node.CDATA_SECTION_NODE) {
             String t = text(n.getNodeValue(), parent);
             if (!t.trim().isEmpty()) {
-                Paragraph p = new Paragraph(t, font(parent));
+                Paragraph p = new Paragraph();
+                p.add(chunk(t, parent));
                 out.add(p);
             }
             return out;
@@ -214,7 +238,7 @@ public class TformRenderer {
             for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling())
                 out.addAll(blocks(c, s));
             break;
-        case "br": out.add(new Paragraph(" ", font(s))); break;
+        case "br": out.add(new Paragraph(chunk(" ", s))); break;
         default: out.add(paragraph(e, s)); break;
         }
         return out;
@@ -223,13 +247,13 @@ public class TformRenderer {
     private Paragraph paragraph(org.w3c.dom.Element e, Style s) throws Exception {
         Paragraph p = new Paragraph();
         p.setFont(font(s));
-        p.setLeading(s.size * 1.25f);
+        p.setLeading(size(s) * 1.25f);
         p.setAlignment(s.align);
         p.setSpacingBefore(s.spaceBefore);
         p.setSpacingAfter(s.spaceAfter);
         inline(e, s, p);
         if (p.isEmpty())
-            p.add(new Chunk(" ", font(s)));
+            p.add(chunk(" ", s));
         return p;
     }
 
@@ -238,7 +262,7 @@ public class TformRenderer {
             if (c.getNodeType() == Node.TEXT_NODE || c.getNodeType() == Node.CDATA_SECTION_NODE) {
                 String t = text(c.getNodeValue(), s);
                 if (!t.isEmpty())
-                    into.add(new Chunk(t, font(s)));
+                    into.add(chunk(t, s));
             } else if (c instanceof org.w3c.dom.Element) {
                 org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
                 Style cs = style(ce, s);
@@ -246,13 +270,13 @@ public class TformRenderer {
                     continue;
                 String tag = ce.getNodeName();
                 if (tag.equals("br")) {
-                    into.add(Chunk.NEWLINE);
+                    into.add(chunk("\n", s));
                 } else if (tag.equals("img")) {
                     Image img = image(ce);
                     if (img != null)
                         into.add(new Chunk(img, 0, 0, true));
                 } else if (tag.equals("table")) {
-                    into.add(Chunk.NEWLINE);
+                    into.add(chunk("\n", s));
                 } else {
                     inline(ce, cs, into);
                 }
@@ -263,7 +287,7 @@ public class TformRenderer {
     private static String text(String t, Style s) {
         if (s.pre)
             return t.replace("\r\n", "\n").replace('\r', '\n');
-        return t.replaceAll("[ \\t\\r\\n]+", " ");
+        return WHITESPACE.matcher(t).replaceAll(" ");
     }
 
     private Image image(org.w3c.dom.Element e) throws Exception {
@@ -291,50 +315,263 @@ public class TformRenderer {
                     n += span((org.w3c.dom.Element) c);
             cols = Math.max(cols, n);
         }
+        List<List<Placed>> grid = place(rows, s);
+        Columns fit = fitColumns(e.getAttribute("widths"), grid, cols);
         PdfPTable t = new PdfPTable(cols);
         t.setWidthPercentage(100);
         t.setSpacingAfter(6);
-        String widths = e.getAttribute("widths").trim();
-        if (!widths.isEmpty()) {
-            String[] parts = widths.split("\\s+");
-            if (parts.length == cols) {
-                float[] w = new float[cols];
-                for (int i = 0; i < cols; ++i)
-                    w[i] = Float.parseFloat(parts[i]);
-                t.setWidths(w);
+        t.setWidths(fit.widths);
+        float outerScale = fontScale, outerRoom = available;
+        fontScale *= fit.scale;
+        try {
+            for (List<Placed> row : grid) {
+                int used = 0;
+                for (Placed pc : row) {
+                    available = fit.room(pc.col, pc.span) - CELL_PADDING;
+                    t.addCell(cell(pc.td, pc.style));
+                    used += pc.span;
+                }
+                while (used < cols && used > 0) {
+                    PdfPCell filler = new PdfPCell(new Phrase(chunk(" ", s)));
+                    filler.setBorder(Rectangle.NO_BORDER);
+                    t.addCell(filler);
+                    ++used;
+                }
             }
+        } finally {
+            fontScale = outerScale;
+            available = outerRoom;
         }
-        boolean anyRow = false;
+        if (grid.isEmpty()) {
+            PdfPCell empty = new PdfPCell(new Phrase(chunk(" ", s)));
+            empty.setColspan(cols);
+            empty.setBorder(Rectangle.NO_BORDER);
+            t.addCell(empty);
+        }
+        return t;
+    }
+
+    // ---- Whole words in table cells ----
+    //
+    // A line breaks only between words: at blanks, and after a hyphen that joins two words
+    // ("Castella-la"), never inside a code such as "EXP-2018-0042". Every column is made wide
+    // enough for the widest such unbreakable run of its cells, so the layout never has to cut
+    // a word: the template's relative widths stand where they allow it, narrow columns are
+    // widened at the cost of those with room to spare, and a table whose words alone are wider
+    // than the room it has gets smaller fonts throughout.
+
+    // Padding of a cell on both sides, and a point of slack for rounding in the line breaker.
+    static final float CELL_PADDING = 3 * 2 + 1;
+
+    static boolean breaksAfter(char before, char c, char after) {
+        return c <= ' ' || c == '-' && Character.isLetter(before) && Character.isLetter(after);
+    }
+
+    static final SplitCharacter WORD_BREAKS = new SplitCharacter() {
+        public boolean isSplitCharacter(int start, int current, int end, char[] cc, PdfChunk[] ck) {
+            return breaksAfter(at(current - 1, end, cc, ck), at(current, end, cc, ck), at(current + 1, end, cc, ck));
+        }
+
+        private char at(int i, int end, char[] cc, PdfChunk[] ck) {
+            if (i < 0 || i >= end || i >= cc.length)
+                return 0;
+            return ck == null ? cc[i] : (char) ck[Math.min(i, ck.length - 1)].getUnicodeEquivalent(cc[i]);
+        }
+    };
+
+    // A cell of a visible row and the column where it starts.
+    private static final class Placed {
+        final org.w3c.dom.Element td;
+        final Style style;
+        final int col, span;
+
+        Placed(org.w3c.dom.Element td, Style style, int col, int span) {
+            this.td = td;
+            this.style = style;
+            this.col = col;
+            this.span = span;
+        }
+    }
+
+    private List<List<Placed>> place(List<org.w3c.dom.Element> rows, Style s) {
+        List<List<Placed>> grid = new ArrayList<>();
         for (org.w3c.dom.Element r : rows) {
             Style rs = style(r, s);
             if (rs.hidden)
                 continue;
-            int used = 0;
+            List<Placed> row = new ArrayList<>();
+            int col = 0;
             for (Node c = r.getFirstChild(); c != null; c = c.getNextSibling()) {
                 if (!(c instanceof org.w3c.dom.Element))
                     continue;
                 org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
                 if (!ce.getNodeName().equals("td") && !ce.getNodeName().equals("th"))
                     continue;
-                PdfPCell cell = cell(ce, style(ce, rs));
-                used += cell.getColspan();
-                t.addCell(cell);
+                int span = span(ce);
+                row.add(new Placed(ce, style(ce, rs), col, span));
+                col += span;
             }
-            while (used < cols && used > 0) {
-                PdfPCell filler = new PdfPCell(new Phrase(" "));
-                filler.setBorder(Rectangle.NO_BORDER);
-                t.addCell(filler);
-                ++used;
+            if (!row.isEmpty())
+                grid.add(row);
+        }
+        return grid;
+    }
+
+    static final class Columns {
+        final float[] widths;
+        final float scale;
+
+        Columns(float[] widths, float scale) {
+            this.widths = widths;
+            this.scale = scale;
+        }
+
+        float room(int col, int span) {
+            float w = 0;
+            for (int i = col; i < Math.min(widths.length, col + span); ++i)
+                w += widths[i];
+            return w;
+        }
+    }
+
+    private Columns fitColumns(String relative, List<List<Placed>> grid, int cols) throws Exception {
+        float room = available;
+        float[] need = new float[cols];
+        java.util.Arrays.fill(need, CELL_PADDING);
+        // Single cells first, then spanning ones by growing span, each spreading what it lacks
+        // evenly over its columns.
+        List<Placed> cells = new ArrayList<>();
+        for (List<Placed> row : grid)
+            cells.addAll(row);
+        cells.sort(new java.util.Comparator<Placed>() {
+            public int compare(Placed a, Placed b) {
+                return Integer.compare(a.span, b.span);
             }
-            anyRow |= used > 0;
+        });
+        for (Placed pc : cells) {
+            int last = Math.min(cols, pc.col + pc.span);
+            if (pc.col >= last)
+                continue;
+            float lacking = widestWord(pc.td, pc.style) + CELL_PADDING;
+            for (int i = pc.col; i < last; ++i)
+                lacking -= need[i];
+            if (lacking > 0)
+                for (int i = pc.col; i < last; ++i)
+                    need[i] += lacking / (last - pc.col);
         }
-        if (!anyRow) {
-            PdfPCell empty = new PdfPCell(new Phrase(" "));
-            empty.setColspan(cols);
-            empty.setBorder(Rectangle.NO_BORDER);
-            t.addCell(empty);
+        float total = 0;
+        for (float n : need)
+            total += n;
+        if (total > room) {
+            float text = total - cols * CELL_PADDING;
+            float scale = Math.max(0.2f, (room - cols * CELL_PADDING) / text);
+            for (int i = 0; i < cols; ++i)
+                need[i] = CELL_PADDING + (need[i] - CELL_PADDING) * scale;
+            return new Columns(need, scale);
         }
-        return t;
+        float[] w = relativeWidths(relative, cols);
+        float sum = 0;
+        for (float x : w)
+            sum += x;
+        float lacking = 0, spare = 0;
+        for (int i = 0; i < cols; ++i) {
+            w[i] = w[i] / sum * room;
+            lacking += Math.max(0, need[i] - w[i]);
+            spare += Math.max(0, w[i] - need[i]);
+        }
+        if (lacking > 0)
+            for (int i = 0; i < cols; ++i)
+                w[i] = w[i] < need[i] ? need[i] : w[i] - (w[i] - need[i]) * (lacking / spare);
+        return new Columns(w, 1f);
+    }
+
+    private static float[] relativeWidths(String relative, int cols) {
+        float[] w = new float[cols];
+        java.util.Arrays.fill(w, 1f);
+        String[] parts = BLANKS.split(relative.trim());
+        if (parts.length == cols) {
+            try {
+                float[] given = new float[cols];
+                for (int i = 0; i < cols; ++i)
+                    given[i] = Float.parseFloat(parts[i]);
+                boolean positive = true;
+                for (float g : given)
+                    positive &= g > 0;
+                if (positive)
+                    w = given;
+            } catch (NumberFormatException e) {
+                // equal columns
+            }
+        }
+        return w;
+    }
+
+    // The widest run of a cell's text that no line may break, in points at the current scale.
+    private float widestWord(org.w3c.dom.Element td, Style s) throws Exception {
+        if (s.hidden)
+            return 0;
+        Laid text = new Laid();
+        measure(td, s, text);
+        float widest = 0, run = 0;
+        for (int i = 0; i < text.n; ++i) {
+            char before = i > 0 ? text.chars[i - 1] : 0, c = text.chars[i];
+            char after = i + 1 < text.n ? text.chars[i + 1] : 0;
+            if (c > ' ')
+                run += text.widths[i];
+            widest = Math.max(widest, run);
+            if (breaksAfter(before, c, after))
+                run = 0;
+        }
+        return widest;
+    }
+
+    // The cell's text as it is laid out, one width per character; blocks and line breaks
+    // separate words, a picture is one word of its own width.
+    private static final class Laid {
+        char[] chars = new char[256];
+        float[] widths = new float[256];
+        int n;
+
+        void add(char c, float width) {
+            if (n == chars.length) {
+                chars = java.util.Arrays.copyOf(chars, n * 2);
+                widths = java.util.Arrays.copyOf(widths, n * 2);
+            }
+            chars[n] = c;
+            widths[n++] = width;
+        }
+    }
+
+    private void measure(org.w3c.dom.Element e, Style s, Laid text) throws Exception {
+        for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling()) {
+            if (c.getNodeType() == Node.TEXT_NODE || c.getNodeType() == Node.CDATA_SECTION_NODE) {
+                com.lowagie.text.pdf.BaseFont bf = fonts.base(s.family, s.bold, s.italic);
+                float size = size(s);
+                for (char ch : text(c.getNodeValue(), s).toCharArray())
+                    text.add(ch, bf.getWidthPoint(ch, size));
+            } else if (c instanceof org.w3c.dom.Element) {
+                org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
+                String tag = ce.getNodeName();
+                if (tag.equals("style") || tag.equals("script"))
+                    continue;
+                Style cs = style(ce, s);
+                if (cs.hidden)
+                    continue;
+                if (tag.equals("img")) {
+                    Image img = image(ce);
+                    text.add('\n', 0);
+                    text.add('\uFFFC', img == null ? 0 : img.getScaledWidth());
+                    text.add('\n', 0);
+                    continue;
+                }
+                boolean block = isBlock(tag) || tag.equals("br");
+                if (block)
+                    text.add('\n', 0);
+                measure(ce, cs, text);
+                if (block)
+                    text.add('\n', 0);
+            }
+        }
     }
 
     private static void collectRows(org.w3c.dom.Element e, List<org.w3c.dom.Element> rows) {
@@ -363,7 +600,7 @@ public class TformRenderer {
                 hasBlocks = true;
         PdfPCell cell;
         if (s.hidden) {
-            cell = new PdfPCell(new Phrase(" "));
+            cell = new PdfPCell(new Phrase(chunk(" ", s)));
         } else if (hasBlocks) {
             cell = new PdfPCell();
             for (Node c = td.getFirstChild(); c != null; c = c.getNextSibling())
@@ -375,10 +612,10 @@ public class TformRenderer {
         } else {
             Phrase ph = new Phrase();
             ph.setFont(font(s));
-            ph.setLeading(s.size * 1.2f);
+            ph.setLeading(size(s) * 1.2f);
             inline(td, s, ph);
             if (ph.isEmpty())
-                ph.add(new Chunk(" ", font(s)));
+                ph.add(chunk(" ", s));
             cell = new PdfPCell(ph);
             cell.setHorizontalAlignment(s.align);
         }

@@ -10,13 +10,12 @@ import java.io.File;
 import java.io.FileOutputStream;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.atomic.AtomicInteger;
+import java.util.concurrent.atomic.AtomicReference;
+import java.nio.charset.StandardCharsets;
 import javax.xml.parsers.DocumentBuilderFactory;
-import javax.xml.transform.OutputKeys;
-import javax.xml.transform.Transformer;
-import javax.xml.transform.TransformerFactory;
-import javax.xml.transform.dom.DOMSource;
-import javax.xml.transform.stream.StreamResult;
 import org.w3c.dom.Element;
+import org.w3c.dom.NamedNodeMap;
 import org.w3c.dom.Node;
 
 public class pdfConv {
@@ -43,17 +42,11 @@ public class pdfConv {
                 code = "2";
                 description = "L'ordre de conversió no indica cap pàgina.";
             } else {
-                TformRenderer renderer = new TformRenderer(new Fonts(fonts));
-                for (String in : inputs) {
-                    try {
-                        render(renderer, new File(in));
-                    } catch (Exception e) {
-                        state = "1";
-                        code = "5";
-                        description = "No s'ha pogut convertir la pàgina " + new File(in).getName() + ": "
-                            + message(e);
-                        break;
-                    }
+                String failure = renderAll(inputs, fonts);
+                if (failure != null) {
+                    state = "1";
+                    code = "5";
+                    description = failure;
                 }
             }
         } catch (Throwable t) {
@@ -74,18 +67,68 @@ public class pdfConv {
         return m == null || m.isEmpty() ? t.getClass().getSimpleName() : m;
     }
 
-    private static javax.xml.parsers.DocumentBuilder builder;
+    // The pages are independent documents: a few threads share them out, each with its own
+    // renderer, fonts and parser. Gives the error text of the first page, in page order, that
+    // could not be converted, or null.
+    static String renderAll(final List<String> inputs, final String fonts) throws Throwable {
+        final int pages = inputs.size();
+        final String[] failures = new String[pages];
+        final AtomicInteger next = new AtomicInteger();
+        final AtomicInteger firstFailed = new AtomicInteger(pages);
+        final AtomicReference<Throwable> internal = new AtomicReference<>();
+        Runnable worker = new Runnable() {
+            public void run() {
+                try {
+                    TformRenderer renderer = new TformRenderer(new Fonts(fonts));
+                    for (int i = next.getAndIncrement(); i < pages && i < firstFailed.get(); i = next.getAndIncrement()) {
+                        try {
+                            render(renderer, new File(inputs.get(i)));
+                        } catch (Exception e) {
+                            failures[i] = "No s'ha pogut convertir la pàgina " + new File(inputs.get(i)).getName() + ": "
+                                + message(e);
+                            int f;
+                            while (i < (f = firstFailed.get()) && !firstFailed.compareAndSet(f, i))
+                                continue;
+                        }
+                    }
+                } catch (Throwable t) {
+                    internal.compareAndSet(null, t);
+                    firstFailed.set(-1);
+                }
+            }
+        };
+        int threads = Math.min(Math.min(pages, 4), Runtime.getRuntime().availableProcessors());
+        List<Thread> helpers = new ArrayList<>();
+        for (int k = 1; k < threads; ++k) {
+            Thread t = new Thread(worker, "pdfConv-" + k);
+            t.start();
+            helpers.add(t);
+        }
+        worker.run();
+        for (Thread t : helpers)
+            t.join();
+        if (internal.get() != null)
+            throw internal.get();
+        for (String f : failures)
+            if (f != null)
+                return f;
+        return null;
+    }
 
-    // One parser for the run (finding the implementation is slow); no DTDs, no entities.
+    // One parser per thread (finding the implementation is slow); no DTDs, no entities.
+    private static final ThreadLocal<javax.xml.parsers.DocumentBuilder> builder = new ThreadLocal<>();
+
     static org.w3c.dom.Document parse(File f) throws Exception {
-        if (builder == null) {
+        javax.xml.parsers.DocumentBuilder b = builder.get();
+        if (b == null) {
             DocumentBuilderFactory f2 = DocumentBuilderFactory.newInstance();
             f2.setExpandEntityReferences(false);
             f2.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
-            builder = f2.newDocumentBuilder();
+            b = f2.newDocumentBuilder();
+            builder.set(b);
         }
-        builder.reset();
-        return builder.parse(f);
+        b.reset();
+        return b.parse(f);
     }
 
     static Element child(Element parent, String name) {
@@ -154,12 +197,64 @@ public class pdfConv {
             error.appendChild(d);
             response.appendChild(error);
         }
-        doc.setXmlStandalone(true);
-        Transformer t = TransformerFactory.newInstance().newTransformer();
-        t.setOutputProperty(OutputKeys.ENCODING, "UTF-8");
+        StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        write(root, xml);
         File tmp = new File(command.getPath() + ".part");
-        t.transform(new DOMSource(doc), new StreamResult(tmp));
+        try (FileOutputStream os = new FileOutputStream(tmp)) {
+            os.write(xml.toString().getBytes(StandardCharsets.UTF_8));
+        }
         if (!tmp.renameTo(command))
             throw new Exception("cannot replace " + command);
+    }
+
+    // The command document as XML text. Written by hand: the JDK's transformer costs a cold
+    // JVM more than the rest of the answer.
+    static void write(Node n, StringBuilder out) {
+        switch (n.getNodeType()) {
+        case Node.ELEMENT_NODE: {
+            out.append('<').append(n.getNodeName());
+            NamedNodeMap attrs = n.getAttributes();
+            for (int i = 0; i < attrs.getLength(); ++i) {
+                Node a = attrs.item(i);
+                out.append(' ').append(a.getNodeName()).append("=\"");
+                escape(a.getNodeValue(), true, out);
+                out.append('"');
+            }
+            if (n.getFirstChild() == null) {
+                out.append("/>");
+                break;
+            }
+            out.append('>');
+            for (Node c = n.getFirstChild(); c != null; c = c.getNextSibling())
+                write(c, out);
+            out.append("</").append(n.getNodeName()).append('>');
+            break;
+        }
+        case Node.TEXT_NODE:
+        case Node.CDATA_SECTION_NODE:
+            escape(n.getNodeValue(), false, out);
+            break;
+        case Node.COMMENT_NODE:
+            out.append("<!--").append(n.getNodeValue()).append("-->");
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void escape(String text, boolean attribute, StringBuilder out) {
+        for (int i = 0; i < text.length(); ++i) {
+            char c = text.charAt(i);
+            switch (c) {
+            case '&': out.append("&amp;"); break;
+            case '<': out.append("&lt;"); break;
+            case '>': out.append("&gt;"); break;
+            case '\r': out.append("&#13;"); break;
+            case '"': out.append(attribute ? "&quot;" : "\""); break;
+            case '\t': out.append(attribute ? "&#9;" : "\t"); break;
+            case '\n': out.append(attribute ? "&#10;" : "\n"); break;
+            default: out.append(c); break;
+            }
+        }
     }
 }

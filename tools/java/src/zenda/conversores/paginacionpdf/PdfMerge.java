@@ -48,7 +48,11 @@ public class PdfMerge {
         }
         if (pages.isEmpty())
             throw new Exception("no pages to merge");
-        pages.sort((a, b) -> ((BigInteger) a[0]).compareTo((BigInteger) b[0]));
+        pages.sort(new java.util.Comparator<Object[]>() {
+            public int compare(Object[] a, Object[] b) {
+                return ((BigInteger) a[0]).compareTo((BigInteger) b[0]);
+            }
+        });
         Document doc = new Document();
         try (FileOutputStream os = new FileOutputStream(tmp)) {
             PdfCopy copy = new PdfCopy(doc, os);

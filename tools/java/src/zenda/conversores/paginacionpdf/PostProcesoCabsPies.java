@@ -15,7 +15,6 @@ import com.lowagie.text.pdf.PdfContentByte;
 import com.lowagie.text.pdf.PdfGState;
 import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.PdfStamper;
-import java.awt.Color;
 import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
@@ -147,12 +146,13 @@ public class PostProcesoCabsPies {
         return text.replace("{page}", Integer.toString(page)).replace("{pages}", Integer.toString(pages));
     }
 
+    // Colours are set as numbers: a java.awt.Color would start the AWT toolkit for nothing.
     static void line(PdfContentByte cb, BaseFont font, float size, int align, String text, float x, float y) {
         if (text.isEmpty())
             return;
         cb.beginText();
         cb.setFontAndSize(font, size);
-        cb.setColorFill(Color.BLACK);
+        cb.setGrayFill(0);
         cb.showTextAligned(align, text, x, y, 0);
         cb.endText();
     }
@@ -166,7 +166,7 @@ public class PostProcesoCabsPies {
         cb.setGState(gs);
         cb.beginText();
         cb.setFontAndSize(font, 72);
-        cb.setColorFill(new Color(0xB0, 0x30, 0x30));
+        cb.setRGBColorFill(0xB0, 0x30, 0x30);
         cb.showTextAligned(Element.ALIGN_CENTER, text, (size.getLeft() + size.getRight()) / 2,
                            (size.getBottom() + size.getTop()) / 2, 55);
         cb.endText();

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Makes the class-data sharing archive of the converter tools:
+#   herramientas-cds.sh <java> <tools folder> <sample page document> <archive>
+# Runs the three tools once on the sample as the program runs them, records the classes they
+# load, and dumps the JDK's among them (with the JDK's own default list) into the archive. The
+# tools' own classes and iText stay out: the class path the program pins begins with ".", a
+# non-empty folder, which class-data sharing refuses for application classes, so the archive
+# holds only the runtime's classes and is valid wherever the folder is copied. A failure leaves
+# no archive and the tools run without one.
+set -u
+java=$1 tools=$2 sample=$3 archive=$4
+work=$(mktemp -d) || exit 0
+trap 'rm -rf "$work"' EXIT
+rm -f "$archive"
+
+cp "$sample" "$work/Stemp00.xml"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<comApp><workPaths><inFiles><inFile>%s</inFile></inFiles></workPaths></comApp>' \
+    "$work/Stemp00.xml" >"$work/Scomunicacion.xml"
+printf 'size=8\nheader.left=VEVERIVOV 0\nfooter.center=P\xe0gina {page} de {pages}\n' >"$work/t.xtf"
+printf 'mark=ESBORRANY\nheader.center=Esborrany\n' >"$work/b.xtf"
+
+list() { echo "$work/$1.classlist"; }
+cd "$tools" || exit 0
+"$java" -XX:DumpLoadedClassList="$(list conv)" -cp ".:pdfConv.jar:$tools/*" pdfConv \
+    "$work/Scomunicacion.xml" /usr/share/fonts/truetype/ >/dev/null 2>&1
+"$java" -XX:DumpLoadedClassList="$(list merge)" -cp ".:PaginaZEVEZ.jar:$tools/*" \
+    zenda/conversores/paginacionpdf/PdfMerge "$work" "$work/StempTotal.pdf" >/dev/null 2>&1
+cd "$work" || exit 0
+"$java" -XX:DumpLoadedClassList="$(list post)" -cp ".:$tools/PaginaZEVEZ.jar:$tools/*" \
+    zenda/conversores/paginacionpdf/PostProcesoCabsPies b.xtf "" "" "" t.xtf t.xtf t.xtf 2.5 1 0 \
+    "$work/StempTotal.pdf" "$work/S.pdf" /usr/share/fonts/truetype/ >/dev/null 2>&1
+[ -s "$work/S.pdf" ] || { echo "herramientas-cds.sh: the sample run failed; no archive" >&2; exit 0; }
+
+# The runtime's default list first, then what the tools add, without their own classes.
+home=$(dirname "$(dirname "$(readlink -f "$(command -v "$java")")")")
+{
+    cat "$home/lib/classlist" 2>/dev/null
+    cat "$(list conv)" "$(list merge)" "$(list post)"
+} | grep -v -E '^(@lambda-proxy |@lambda-form-invoker )?(com/lowagie/|org/bouncycastle/|pdfConv|TformRenderer|Fonts|zenda/)' \
+    | grep -v '^#' | awk '!seen[$0]++' >"$work/all.classlist"
+"$java" -Xshare:dump -XX:SharedClassListFile="$work/all.classlist" -XX:SharedArchiveFile="$archive" \
+    >"$work/dump.log" 2>&1 || { rm -f "$archive"; echo "herramientas-cds.sh: dump failed; no archive" >&2; }
+exit 0
