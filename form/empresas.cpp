@@ -319,7 +319,9 @@ void EmpresasPIC::NovaExecute()
     if (!pagina5Visible())
         return;
     GridData &l = lista();
-    l.setRow(l.RowCount() - 1, true);
+    const int ultima = l.RowCount() - 1;
+    // Selecting runs the click only when the selection moves; the click below always runs.
+    l.setRow(ultima, l.Row() != ultima);
     empresasppClick();
 }
 
@@ -375,6 +377,14 @@ void EmpresasPIC::EliminarExecute()
     m_form.partes().presupuesto().CalcularPresupuesto();
 }
 
+void EmpresasPIC::pagina5Enter()
+{
+    if (!m_form.ProyectoColaborativo())
+        prompter().message(u("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a "
+                             "l'apartat 3. Només caldrà emplenar la fitxa de participants pels projectes "
+                             "col·laboratius, si s'escau."));
+}
+
 bool EmpresasPIC::pagina5Visible() const
 {
     QTabWidget *tabs = m_form.AdvPageControl1();
@@ -404,8 +414,11 @@ void EmpresasPIC::ValidarExecute()
         if (auto *caja = qobject_cast<QScrollArea *>(c))
             m_form.ValidarObligatorios(m_form.ObtenerControles(caja));
     GridData &l = lista();
-    XmlElement *a = anexos();
-    if (a && nifRepetido(filasEmpresas(*a), l.Row(), textoPagina("fitxemnif")))
+    // The list's cells, not the records: an edit withdraws a validation in the list at once.
+    QList<FilaEmpresa> filas;
+    for (int r = 1; r < l.RowCount() - 1; ++r)
+        filas.append({l.cell(0, r), l.cell(1, r), l.cell(2, r)});
+    if (nifRepetido(filas, l.Row(), textoPagina("fitxemnif")))
         error(u("El camp \"NIF\" està repetit en la taula d'empreses."), "fitxemnif");
     auto marcado = [&](const char *n) {
         auto *c = paginas->registry().get<TCheckBoxEx>(QLatin1String(n));
@@ -476,6 +489,13 @@ void instalarEmpresas(TFPIC &form)
         alDisparar(a, [e] { e->GuardarExecute(true); });
     if (GridData *lista = form.grid(QStringLiteral("empresaspp")))
         lista->setClickHandler([e] { ejecutarProtegido([e] { e->empresasppClick(); }); });
+    // The participants page, whenever it comes to the front; it opens anyway.
+    QWidget *pagina5 = form.registry().widget(QStringLiteral("pagina5"));
+    if (QTabWidget *paginas = form.AdvPageControl1(); paginas && pagina5)
+        conectarProtegido(paginas, &QTabWidget::currentChanged, e, [e, paginas, pagina5](int) {
+            if (paginas->currentWidget() == pagina5)
+                e->pagina5Enter();
+        });
 }
 
 } // namespace vv::form
