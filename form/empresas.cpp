@@ -41,20 +41,6 @@ XmlElement &tablasDe(XmlElement &anexo)
 }
 QString idDe(XmlElement &anexo) { return anexo.childText(QStringLiteral("id")); }
 
-// Totals and summaries of the pages that a new company starts from.
-const char *const kTotalesPaginas[] = {
-    "persrecerca", "colrecerca", "adqrecerca", "altrecerca", "gesrecerca", "indrecerca", "viatrecerca",
-    "audrecerca", "colextrecerca", "persdesen", "coldesen", "adqdesen", "altdesen", "gesdesen", "inddesen",
-    "viatdesen", "auddesen", "colextdesen", "persrecercaane", "colrecercaane", "adqrecercaane",
-    "altrecercaane", "colextrecercaane", "persdesenane", "coldesenane", "adqdesenane", "altdesenane",
-    "colextdesenane", "persgen", "colgen", "adqgen", "altgen", "gesgen", "indgen", "viatgen", "audgen",
-    "perstotal", "coltotal", "adqtotal", "alttotal", "gestotal", "indtotal", "viattotal", "audtotal",
-    "colexttotal", "ea1", "ea2", "ea3", "ea5", "ea6", "ea7", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6",
-    "Imp7", "Imp8", "Imp9", "total_ppcp", "total_cep", "total_aep", "total_adp", "total_dgp",
-    "total_indp", "total_dvp", "total_aud", "total_resActPar", "mem2_8_11_2", "mem2_8_11_3",
-    "mem2_8_11_4", "mem2_8_11_5", "mem2_9_11_2", "mem2_9_11_3", "mem2_9_11_4", "mem2_9_11_5",
-    "mem2_7_11_4", "mem2_7_11_6", "mem2_7_11_7", "mem2_7_11_8", "mem2_7_11_9"};
-
 // The optional pages of the company pages, by their tab captions.
 const char *const kPaginasOpcionales[] = {"Declaració d'altres ajuts ", " Ajuts Minimis", " Ajuts Minimis Pesca ",
                                           "Assetjament sexual"};
@@ -254,7 +240,7 @@ void EmpresasPIC::LimpiarEmpresa()
     paginas->Limpiar();
     paginas->FLimpiando = false;
     mostrarPaginasOpcionales(false, false, false, false);
-    for (const char *n : kTotalesPaginas)
+    for (const char *n : kTotalesPaginasEmpresa)
         ponerPagina(n, QStringLiteral("0,00"));
     ponerPagina("fitxempproj", controlText(m_form.registry().widget(QStringLiteral("solproject"))));
     m_cargando = cargando;
