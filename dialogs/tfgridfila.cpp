@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ OwnerDesc describir(const TablaDialogo &t)
             d = edit(f.control, f.etiqueta, f.longitud).picked();
             break;
         case TipoCampo::Memo:
-            d = memo(f.control, f.etiqueta, f.longitud, f.lineas > 6 ? 8 : 5);
+            d = memo(f.control, f.etiqueta, f.longitud, f.lineas);
             break;
         case TipoCampo::Boton: {
             // A "V" button stands beside the field it fills.
@@ -126,8 +127,23 @@ TFGridFila::TFGridFila(const TablaDialogo &tabla, PropietarioGrid *propietario, 
     if (auto *caja = registry().get<QScrollArea>(QStringLiteral("GroupBox1"))) {
         caja->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         caja->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        if (QWidget *contenido = caja->widget())
+        if (QWidget *contenido = caja->widget()) {
             caja->setMinimumSize(contenido->sizeHint());
+            // The memos take the height the design size leaves, shared by their line counts:
+            // our fonts need fewer pixels a line than the design's, and the room would stay empty.
+            auto *rejilla = qobject_cast<QGridLayout *>(contenido->layout());
+            for (const CampoFila &f : tabla.campos) {
+                auto *m = f.tipo == TipoCampo::Memo ? registry().get<TMemoEx>(f.control) : nullptr;
+                const int i = m && rejilla ? rejilla->indexOf(m) : -1;
+                if (i < 0)
+                    continue;
+                int fila = 0, columna = 0, filas = 0, columnas = 0;
+                rejilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
+                m->setMaximumHeight(QWIDGETSIZE_MAX);
+                m->setSizePolicy(m->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+                rejilla->setRowStretch(fila, f.lineas);
+            }
+        }
     }
     const QSize natural = sizeHint();
     setFixedSize(std::max(tabla.cliente.width(), natural.width()),

@@ -53,6 +53,9 @@ QList<FilaDibujo> construir()
         {"dmiDrawCell", false, {"dmi"}, arial({2, 3}, desde(4, 6))},
         {"dDrawCell", false, {"dad", "ddg", "dcd2", "dce"}, d},
         {"dDrawCell", true, {"dcd3", "dce2", "dad2"}, d},
+        // The company's dissemination and audit grids look like the applicant's: every grid of
+        // the pages draws its cell lines.
+        {"ddv1DrawCell", true, {"ddv", "daud2"}, arial({1}, {2, 3})},
         {"ddv1DrawCell", false, {"ddv1", "daud"}, arial({1}, {2, 3})},
         {"pppDrawCell", false, {"ppp", "lliu"}, arial({1, 11}, desde(2, 5) << 9)},
         {"maaDrawCell", false, {"maa", "per"}, maa},

@@ -41,20 +41,6 @@ XmlElement &tablasDe(XmlElement &anexo)
 }
 QString idDe(XmlElement &anexo) { return anexo.childText(QStringLiteral("id")); }
 
-// Totals and summaries of the pages that a new company starts from.
-const char *const kTotalesPaginas[] = {
-    "persrecerca", "colrecerca", "adqrecerca", "altrecerca", "gesrecerca", "indrecerca", "viatrecerca",
-    "audrecerca", "colextrecerca", "persdesen", "coldesen", "adqdesen", "altdesen", "gesdesen", "inddesen",
-    "viatdesen", "auddesen", "colextdesen", "persrecercaane", "colrecercaane", "adqrecercaane",
-    "altrecercaane", "colextrecercaane", "persdesenane", "coldesenane", "adqdesenane", "altdesenane",
-    "colextdesenane", "persgen", "colgen", "adqgen", "altgen", "gesgen", "indgen", "viatgen", "audgen",
-    "perstotal", "coltotal", "adqtotal", "alttotal", "gestotal", "indtotal", "viattotal", "audtotal",
-    "colexttotal", "ea1", "ea2", "ea3", "ea5", "ea6", "ea7", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6",
-    "Imp7", "Imp8", "Imp9", "total_ppcp", "total_cep", "total_aep", "total_adp", "total_dgp",
-    "total_indp", "total_dvp", "total_aud", "total_resActPar", "mem2_8_11_2", "mem2_8_11_3",
-    "mem2_8_11_4", "mem2_8_11_5", "mem2_9_11_2", "mem2_9_11_3", "mem2_9_11_4", "mem2_9_11_5",
-    "mem2_7_11_4", "mem2_7_11_6", "mem2_7_11_7", "mem2_7_11_8", "mem2_7_11_9"};
-
 // The optional pages of the company pages, by their tab captions.
 const char *const kPaginasOpcionales[] = {"Declaració d'altres ajuts ", " Ajuts Minimis", " Ajuts Minimis Pesca ",
                                           "Assetjament sexual"};
@@ -254,7 +240,7 @@ void EmpresasPIC::LimpiarEmpresa()
     paginas->Limpiar();
     paginas->FLimpiando = false;
     mostrarPaginasOpcionales(false, false, false, false);
-    for (const char *n : kTotalesPaginas)
+    for (const char *n : kTotalesPaginasEmpresa)
         ponerPagina(n, QStringLiteral("0,00"));
     ponerPagina("fitxempproj", controlText(m_form.registry().widget(QStringLiteral("solproject"))));
     m_cargando = cargando;
@@ -319,7 +305,9 @@ void EmpresasPIC::NovaExecute()
     if (!pagina5Visible())
         return;
     GridData &l = lista();
-    l.setRow(l.RowCount() - 1, true);
+    const int ultima = l.RowCount() - 1;
+    // Selecting runs the click only when the selection moves; the click below always runs.
+    l.setRow(ultima, l.Row() != ultima);
     empresasppClick();
 }
 
@@ -375,6 +363,14 @@ void EmpresasPIC::EliminarExecute()
     m_form.partes().presupuesto().CalcularPresupuesto();
 }
 
+void EmpresasPIC::pagina5Enter()
+{
+    if (!m_form.ProyectoColaborativo())
+        prompter().message(u("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a "
+                             "l'apartat 3. Només caldrà emplenar la fitxa de participants pels projectes "
+                             "col·laboratius, si s'escau."));
+}
+
 bool EmpresasPIC::pagina5Visible() const
 {
     QTabWidget *tabs = m_form.AdvPageControl1();
@@ -404,8 +400,11 @@ void EmpresasPIC::ValidarExecute()
         if (auto *caja = qobject_cast<QScrollArea *>(c))
             m_form.ValidarObligatorios(m_form.ObtenerControles(caja));
     GridData &l = lista();
-    XmlElement *a = anexos();
-    if (a && nifRepetido(filasEmpresas(*a), l.Row(), textoPagina("fitxemnif")))
+    // The list's cells, not the records: an edit withdraws a validation in the list at once.
+    QList<FilaEmpresa> filas;
+    for (int r = 1; r < l.RowCount() - 1; ++r)
+        filas.append({l.cell(0, r), l.cell(1, r), l.cell(2, r)});
+    if (nifRepetido(filas, l.Row(), textoPagina("fitxemnif")))
         error(u("El camp \"NIF\" està repetit en la taula d'empreses."), "fitxemnif");
     auto marcado = [&](const char *n) {
         auto *c = paginas->registry().get<TCheckBoxEx>(QLatin1String(n));
@@ -476,6 +475,13 @@ void instalarEmpresas(TFPIC &form)
         alDisparar(a, [e] { e->GuardarExecute(true); });
     if (GridData *lista = form.grid(QStringLiteral("empresaspp")))
         lista->setClickHandler([e] { ejecutarProtegido([e] { e->empresasppClick(); }); });
+    // The participants page, whenever it comes to the front; it opens anyway.
+    QWidget *pagina5 = form.registry().widget(QStringLiteral("pagina5"));
+    if (QTabWidget *paginas = form.AdvPageControl1(); paginas && pagina5)
+        conectarProtegido(paginas, &QTabWidget::currentChanged, e, [e, paginas, pagina5](int) {
+            if (paginas->currentWidget() == pagina5)
+                e->pagina5Enter();
+        });
 }
 
 } // namespace vv::form

@@ -44,6 +44,8 @@ public:
     void GuardarExecute(bool conEmisor);
     void ValidarExecute();
     void EliminarExecute();
+    // The participants page came to the front: a project that is not collaborative is told.
+    void pagina5Enter();
 
 private:
     GridData &lista() const;

@@ -11,6 +11,7 @@
 #include "dialogs/tfbarraespera.h"
 #include "form/carpetadocumento.h"
 #include "form/dibujogrids.h"
+#include "form/listaempresas.h"
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
@@ -128,6 +129,8 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
     FormBuilder builder(desc, m_registry);
     m_pages = builder.build(this);
     DibujarGrids(m_registry, false);
+    if (auto *lista = m_registry.get<GridView>(QStringLiteral("empresaspp")))
+        DibujarListaEmpresas(*lista);
     AlinearTotales(m_registry, false);
 
     // The company pages stand on the lower scroll box of the participants page.
@@ -151,14 +154,17 @@ void TFPIC::ajustarListaEmpresas()
 {
     // The company list takes the height the upper box of the participants page leaves it and
     // scrolls by itself: the box never scrolls the list as well (no scroll bar inside a scroll
-    // bar). The box's viewport reports its resizes to eventFilter.
+    // bar). The box's viewport reports its resizes to eventFilter. The list always shows the
+    // rows its description gives, "<nova empresa>" among them, without the splitter being moved.
     auto *lista = m_registry.get<GridView>(QStringLiteral("empresaspp"));
     auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5"));
     QWidget *contenido = sc5 ? sc5->widget() : nullptr;
+    const ControlDesc *desc = m_registry.description(QStringLiteral("empresaspp"));
     if (!lista || !contenido)
         return;
     sc5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int minima = lista->horizontalHeader()->height() + GridData::kLineHeight
+    const int filas = desc && desc->lines > 0 ? desc->lines : 1;
+    const int minima = lista->horizontalHeader()->height() + filas * kAltoFilaListaEmpresas
         + 2 * lista->frameWidth();
     // Height of everything in the box but the list, at the box's width.
     const auto resto = [&] {
@@ -212,6 +218,14 @@ void TFPIC::FormCreate()
                 memo->OnCambio = cambio;
         }
     }
+    // The grid totals show the sum of an empty grid, and the applicant's indirect costs, which
+    // nothing computes, the zero a new document stores: the budget derived from them reads
+    // "0,00" from the first moment, never a blank.
+    for (const char *n : {"Imp2", "Imp3", "Imp4", "Imp5", "Imp6", "Imp7", "Imp8", "Imp9", "Imp_gesper",
+                          "edt_totppp_1", "edt_totppp_2", "indrecercasol", "inddesensol", "indgensol",
+                          "indtotalsol"})
+        if (DataControl *d = DataControl::of(m_registry.widget(QLatin1String(n))))
+            d->setFieldText(QStringLiteral("0,00"));
     HabilitarParticipantes(false);
     // Ctrl+Tab and Ctrl+Shift+Tab turn the form's pages from any field, as in a tabbed desktop
     // dialog; they take precedence over the page controls nested in a page.

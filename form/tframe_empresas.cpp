@@ -22,6 +22,10 @@ TFrame_empresas::TFrame_empresas(QWidget *parent, const ComponentRegistry *actio
     m_pages = builder.build(this);
     DibujarGrids(m_registry, true);
     AlinearTotales(m_registry, true);
+    // New pages show what a cleared company shows: no amount is blank before anything is summed.
+    for (const char *n : kTotalesPaginasEmpresa)
+        if (DataControl *d = DataControl::of(m_registry.widget(QLatin1String(n))))
+            d->setFieldText(QStringLiteral("0,00"));
 }
 
 // ---- The change marker, the capital total and the company check ----

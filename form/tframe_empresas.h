@@ -8,6 +8,20 @@ namespace vv::form {
 
 class TFPIC;
 
+// Every total and summary amount of the company pages: "0,00" in new pages and for a new company.
+inline const char *const kTotalesPaginasEmpresa[] = {
+    "persrecerca", "colrecerca", "adqrecerca", "altrecerca", "gesrecerca", "indrecerca", "viatrecerca",
+    "audrecerca", "colextrecerca", "persdesen", "coldesen", "adqdesen", "altdesen", "gesdesen", "inddesen",
+    "viatdesen", "auddesen", "colextdesen", "persrecercaane", "colrecercaane", "adqrecercaane",
+    "altrecercaane", "colextrecercaane", "persdesenane", "coldesenane", "adqdesenane", "altdesenane",
+    "colextdesenane", "persgen", "colgen", "adqgen", "altgen", "gesgen", "indgen", "viatgen", "audgen",
+    "perstotal", "coltotal", "adqtotal", "alttotal", "gestotal", "indtotal", "viattotal", "audtotal",
+    "colexttotal", "ea1", "ea2", "ea3", "ea5", "ea6", "ea7", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6",
+    "Imp7", "Imp8", "Imp9", "total_ppcp", "total_cep", "total_aep", "total_adp", "total_dgp",
+    "total_indp", "total_dvp", "total_aud", "total_resActPar", "mem2_8_11_2", "mem2_8_11_3",
+    "mem2_8_11_4", "mem2_8_11_5", "mem2_9_11_2", "mem2_9_11_3", "mem2_9_11_4", "mem2_9_11_5",
+    "mem2_7_11_4", "mem2_7_11_6", "mem2_7_11_7", "mem2_7_11_8", "mem2_7_11_9"};
+
 // The company pages: one participant company at a time, built from their description.
 // `actionSource` is the form whose actions the pages' grid tool bars raise (may be null).
 class TFrame_empresas : public TFrame_base {

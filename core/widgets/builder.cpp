@@ -332,6 +332,7 @@ QTabWidget *FormBuilder::build(QWidget *root)
         pal.setColor(QPalette::Window, Qt::white);
         content->setPalette(pal);
         m_lines.clear();
+        m_ultimoApartado.clear();
         auto *grid = new QGridLayout(content);
         grid->setHorizontalSpacing(8);
         grid->setVerticalSpacing(4);
@@ -555,7 +556,8 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
     m_nextCell.insert(d.name, 1);
     switch (d.kind) {
     case Kind::Grid:
-        if (!d.label.isEmpty()) {
+        // A caption that only repeats the heading of its section is not shown twice in a row.
+        if (!d.label.isEmpty() && d.label != m_ultimoApartado) {
             grid->addWidget(captionLabel(d.label, content, false), row, 0, 1, kLastColumn + 2);
             grid->addWidget(w, row + 1, 0, 1, kLastColumn + 2, Qt::AlignLeft);
             m_rowOf.insert(d.name, row + 1);
@@ -567,6 +569,7 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
         if (d.cell > 0) {
             grid->addWidget(w, row, d.cell, Qt::AlignCenter);
         } else if (d.heading) {
+            m_ultimoApartado = d.label;
             static_cast<QLabel *>(w)->setContentsMargins(0, 10, 0, 2);
             QFont f = w->font();
             f.setPointSizeF(f.pointSizeF() + 1);

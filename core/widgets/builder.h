@@ -92,6 +92,7 @@ private:
     QHash<QString, int> m_rowOf;     // component name -> grid row of its page layout
     QHash<QString, int> m_nextCell;  // component name -> first column free for its line
     QHash<int, QHBoxLayout *> m_lines; // layout row -> the line of side-by-side components
+    QString m_ultimoApartado;          // text of the page's latest section heading
 };
 
 // Initial enabled state and colour of a data control by its editability class.

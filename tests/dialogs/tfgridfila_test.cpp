@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -490,6 +491,23 @@ TEST(TFGridFilaCasos, AdditionalDataYesNoPairAndMemoLimit)
     EXPECT_EQ(cv->text(), QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"));
     a.d->Aceptar()->trigger();
     EXPECT_EQ(celdas(*a.grid, 1, 6), (QStringList{"Anna", "Cap", "", "", "1\r\n2\r\n3\r\n4\r\n5\r\n6", ""}));
+}
+
+// The activity memos show at least their line limits and share the room the design size leaves
+// (12 to 6): the window keeps no empty band under them.
+TEST(TFGridFilaCasos, TheActivityMemosFillTheWindow)
+{
+    Abierto a("TFGridActivitats", "act", 7);
+    QApplication::processEvents();
+    auto *descripcio = a.d->registry().get<TMemoEx>(QStringLiteral("descripcio"));
+    auto *resultat = a.d->registry().get<TMemoEx>(QStringLiteral("resultat"));
+    auto *caja = a.d->registry().get<QScrollArea>(QStringLiteral("GroupBox1"));
+    const int linia = descripcio->fontMetrics().lineSpacing();
+    EXPECT_GE(descripcio->height(), 12 * linia);
+    EXPECT_GE(resultat->height(), 6 * linia);
+    EXPECT_NEAR(double(descripcio->height()) / resultat->height(), 2.0, 0.3);
+    const int sota = caja->viewport()->height() - resultat->mapTo(caja->viewport(), QPoint(0, resultat->height())).y();
+    EXPECT_LT(sota, a.d->height() / 10) << "room left under the memos";
 }
 
 TEST(TFGridFilaCasos, OpensInModifyModeQuickly)

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QValidator>
 #include <QDir>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
@@ -372,6 +373,25 @@ TEST(FormBuilderTest, PastingWhatTheDocumentCannotHoldSaysSoOnce)
 }
 
 // ---- Page frame storage ----
+
+// A grid whose caption repeats the heading of its section shows that text once: the capital
+// distribution on the applicant's page and on the company page.
+TEST(FormBuilderTest, ACaptionThatRepeatsItsSectionHeadingShowsOnce)
+{
+    TFPIC f;
+    for (const auto &[registro, caja] : {std::pair{&f.registry(), "sc2"}, std::pair{&f.Frame_empresas1()->registry(), "sc4"}}) {
+        QWidget *contenido = registro->get<QScrollArea>(QLatin1String(caja))->widget();
+        int vistos = 0;
+        for (QLabel *l : contenido->findChildren<QLabel *>())
+            vistos += l->text() == QString::fromUtf8("Distribució de capital") && !l->isHidden();
+        EXPECT_EQ(vistos, 1) << caja;
+    }
+    // Captions of their own stay.
+    int rols = 0;
+    for (QLabel *l : f.registry().get<QScrollArea>(QStringLiteral("ScrollBox13"))->widget()->findChildren<QLabel *>())
+        rols += l->text() == QStringLiteral("Rols del personal a les activitats");
+    EXPECT_EQ(rols, 1);
+}
 
 class FrameStorageTest : public testing::Test {
 protected:

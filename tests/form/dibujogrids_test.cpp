@@ -52,6 +52,24 @@ TEST(DibujoGridsTest, EveryGridOfTheTableIsDrawnWithItsVariantOnItsOwner)
     EXPECT_EQ(f.registry().get<GridView>(QStringLiteral("empresaspp"))->dibujo(), nullptr);
 }
 
+// Every grid on a page the company pages can show draws its cell lines, as the form's do.
+TEST(DibujoGridsTest, EveryGridTheCompanyPagesShowIsDrawn)
+{
+    TFPIC f;
+    QTabWidget *paginas = f.Frame_empresas1()->pageControl();
+    const QStringList ocultas = {"AdvTabSheet9", "AdvTabSheet6", "AdvTabSheet10", "AdvTabSheet7"};
+    int vistos = 0;
+    for (int i = 0; i < paginas->count(); ++i) {
+        if (ocultas.contains(paginas->widget(i)->objectName()))
+            continue;
+        for (GridView *view : paginas->widget(i)->findChildren<GridView *>()) {
+            EXPECT_NE(view->dibujo(), nullptr) << view->objectName().toStdString();
+            ++vistos;
+        }
+    }
+    EXPECT_GT(vistos, 5);
+}
+
 // One grid of each variant, filled and with its second row selected, saved as PNG files when
 // VV_FORM_SHOTS names a folder, to look at: whole headings, aligned totals, no scroll bars
 // inside scroll bars.

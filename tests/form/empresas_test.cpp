@@ -20,8 +20,10 @@
 #include "form/tframe_empresas.h"
 #include "core/identidad.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace vv;
@@ -243,4 +245,63 @@ TEST_F(EmpresasTest, DeletingAnActivityWithTenStoredCompanies)
         const QString xml = a->toXml();
         EXPECT_FALSE(xml.contains(QStringLiteral("<columna>4</columna><columna>1</columna>"))) << id;
     }
+}
+
+// An edit withdraws a validation in the list at once; a No to the saving question then restores
+// the record ("SÍ") but not the list. The repeated-NIF check reads the list, as the user sees it.
+TEST_F(EmpresasTest, TheRepeatedNifCheckReadsTheListsStates)
+{
+    abrir(3);
+    seleccionar(1);
+    pagina("fitxempnom")->setText(QStringLiteral("Nou nom"));
+    EXPECT_EQ(lista().cell(2, 1), QStringLiteral("No validada"));
+    prompts.answer(false);
+    seleccionar(2);
+    ASSERT_EQ(campoAnexo(*buscarAnexo(anexos(), QStringLiteral("1")), QStringLiteral("validada")), u("SÍ"));
+    pagina("fitxemnif")->setText(QStringLiteral("B00000001"));
+    form->registry().action(QStringLiteral("Validar"))->trigger();
+    EXPECT_FALSE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    // A state cell that reads "validada" counts, whatever its record holds.
+    lista().setCell(2, 3, QStringLiteral("validada"));
+    pagina("fitxemnif")->setText(QStringLiteral("B00000003"));
+    host.mensajes.clear();
+    form->registry().action(QStringLiteral("Validar"))->trigger();
+    EXPECT_TRUE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+}
+
+// "Nova empresa" selects the last row, which runs the list's click only when the selection
+// moves, and then shows the new company once.
+TEST_F(EmpresasTest, NovaEmpresaRunsTheListsClickOnlyWhenTheSelectionMoves)
+{
+    abrir(2);
+    int clics = 0;
+    EmpresasPIC *e = empresasParte;
+    lista().setClickHandler([&clics, e] {
+        ++clics;
+        e->empresasppClick();
+    });
+    QAction *nova = form->registry().action(QStringLiteral("Nova"));
+    nova->trigger();
+    EXPECT_EQ(clics, 1);
+    EXPECT_EQ(lista().Row(), 3);
+    nova->trigger();
+    EXPECT_EQ(clics, 1) << "the row stays: only the action's own click";
+    EXPECT_EQ(pagina("fitxempnum")->text(), QStringLiteral("3"));
+}
+
+// Coming to the participants page of a project that is not collaborative says what to do
+// first; the page opens anyway.
+TEST_F(EmpresasTest, TheParticipantsPageTellsANonCollaborativeProjectWhatToDoFirst)
+{
+    const QString avis = u("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a l'apartat 3. "
+                           "Només caldrà emplenar la fitxa de participants pels projectes col·laboratius, si s'escau.");
+    abrir(1);
+    QWidget *pagina5 = form->registry().widget(QStringLiteral("pagina5"));
+    form->AdvPageControl1()->setCurrentWidget(pagina5);
+    EXPECT_FALSE(prompts.texts().contains(avis)) << "a collaborative project";
+    form->AdvPageControl1()->setCurrentIndex(0);
+    DataControl::of(form->registry().widget(QStringLiteral("projtipus")))->setFieldText(QStringLiteral("Individual"));
+    form->AdvPageControl1()->setCurrentWidget(pagina5);
+    EXPECT_EQ(prompts.texts().count(avis), 1);
+    EXPECT_EQ(form->AdvPageControl1()->currentWidget(), pagina5);
 }

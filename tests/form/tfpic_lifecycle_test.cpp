@@ -1,6 +1,7 @@
 #include "form/tfpic.h"
 
 #include "common/fakeprompter.h"
+#include "common/documentoempresas.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
@@ -123,6 +124,22 @@ protected:
     {
         auto f = nuevoFormulario();
         f->AbrirSolicitud(nombre);
+        return f;
+    }
+    // A new form shown on its participants page (at its default size unless given), with
+    // `empresas` companies in the list in the given state.
+    std::unique_ptr<TFPIC> paginaParticipants(int empresas, const QString &estado, QSize mida = {})
+    {
+        auto f = nuevoFormulario();
+        if (mida.isValid())
+            f->resize(mida);
+        f->show();
+        f->AdvPageControl1()->setCurrentWidget(f->registry().widget(QStringLiteral("pagina5")));
+        GridData &lista = *f->grid(QStringLiteral("empresaspp"));
+        for (int i = 1; i <= empresas; ++i)
+            AnadirFila(lista, {QStringLiteral("B%1").arg(i), QStringLiteral("EMPRESA %1").arg(i), estado});
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
         return f;
     }
     template <class T>
@@ -572,16 +589,7 @@ TEST_F(TFPICTest, OpensTheParticipantsAreaOnlyForCollaborativeEditableProjects)
 // scrolls as well (no scroll bar inside a scroll bar).
 TEST_F(TFPICTest, TheCompanyListScrollsAloneOnTheParticipantsPage)
 {
-    auto f = nuevoFormulario();
-    f->resize(1200, 820);
-    f->show();
-    f->AdvPageControl1()->setCurrentWidget(f->registry().widget(QStringLiteral("pagina5")));
-    GridData &lista = *f->grid(QStringLiteral("empresaspp"));
-    for (int i = 1; i <= 12; ++i)
-        AnadirFila(lista, {QStringLiteral("B%1").arg(i), QStringLiteral("EMPRESA %1").arg(i),
-                           QStringLiteral("validada")});
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
+    auto f = paginaParticipants(12, QStringLiteral("validada"), QSize(1200, 820));
     auto *sc5 = control<QScrollArea>(*f, "sc5");
     auto *vista = control<QAbstractScrollArea>(*f, "empresaspp");
     EXPECT_FALSE(sc5->verticalScrollBar()->isVisible());
@@ -589,6 +597,140 @@ TEST_F(TFPICTest, TheCompanyListScrollsAloneOnTheParticipantsPage)
     EXPECT_TRUE(sc5->viewport()->rect().contains(
         vista->geometry().translated(sc5->widget()->pos())))
         << "the list stands whole inside the box";
+}
+
+// At the form's default size the company list shows several companies and "<nova empresa>"
+// without the splitter being moved, and its states read whole.
+TEST_F(TFPICTest, TheCompanyListShowsItsRowsAtTheDefaultSize)
+{
+    auto f = paginaParticipants(3, QStringLiteral("No validada"));
+    auto *vista = control<GridView>(*f, "empresaspp");
+    ASSERT_EQ(vista->model()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(vista->viewport()->rect().contains(vista->visualRect(vista->model()->index(r, 0))))
+            << "row " << r + 1 << " shows whole";
+    QFont negreta(QStringLiteral("Courier New"), 9);
+    negreta.setBold(true);
+    EXPECT_GE(vista->columnWidth(2), QFontMetrics(negreta).horizontalAdvance(QStringLiteral(" No validada")));
+}
+
+// The company list draws its own cells: rows of 20 pixels, odd rows white, even rows cream,
+// the selected row blue-grey, black lines between cells; no tab stop.
+TEST_F(TFPICTest, TheCompanyListDrawsAlternateRowsAndTheSelectedOne)
+{
+    auto f = paginaParticipants(3, QStringLiteral("validada"), QSize(1200, 820));
+    f->grid(QStringLiteral("empresaspp"))->setRow(3, false);
+    QApplication::processEvents();
+    auto *vista = control<GridView>(*f, "empresaspp");
+    EXPECT_FALSE(vista->focusPolicy() & Qt::TabFocus);
+    const QImage img = vista->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    auto color = [&](int fila, int dy) {
+        const QRect r = vista->visualRect(vista->model()->index(fila - 1, 1));
+        EXPECT_EQ(r.height(), 20) << fila;
+        return img.pixelColor(QPoint(r.right() - 10, r.top() + dy) * dpr);
+    };
+    EXPECT_EQ(color(1, 10), QColor(Qt::white));
+    EXPECT_EQ(color(2, 10), QColor(255, 251, 240));
+    EXPECT_EQ(color(3, 10), QColor(216, 213, 249));
+    EXPECT_EQ(color(1, 19), QColor(Qt::black)) << "the line under a row";
+}
+
+// Every amount output of a new document reads "0,00" from the first moment, on the form and on
+// the company pages, and the ones that copy a total or a stored amount keep it once rows come.
+TEST_F(TFPICTest, ANewDocumentShowsEveryAmountAsZero)
+{
+    QStringList form;
+    for (const char *c : {"pers", "col", "adq", "alt", "colext"})
+        for (const char *s : {"recercasol", "desensol", "recercaanesol", "desenanesol", "gensol", "totalsol"})
+            if (QLatin1String(c) != QLatin1String("colext") || QLatin1String(s) != QLatin1String("gensol"))
+                form << QLatin1String(c) + QLatin1String(s);
+    for (const char *c : {"des", "aud", "ind"})
+        for (const char *s : {"recercasol", "desensol", "gensol", "totalsol"})
+            form << QLatin1String(c) + QLatin1String(s);
+    form << QStringList{"desperrecercasol", "desperdesensol", "desgenpersol", "despertotalsol", "a1", "a2", "a3",
+                        "a4", "totcostsub"};
+    for (const char *c : {"pers", "col", "alt", "colext"})
+        for (const char *s : {"recercatot", "desentot", "recercaanetot", "desenanetot", "gentot", "tot"})
+            if (QLatin1String(c) != QLatin1String("colext") || QLatin1String(s) != QLatin1String("gentot"))
+                form << QLatin1String(c) + QLatin1String(s);
+    form << QStringList{"adqecercatot", "adqdesentot", "adqrecercaanetot", "adqdesenanetot", "adqgentot", "adqtot",
+                        "desrecercatot", "desdesentot", "desgentot", "destot", "desperrecercatot",
+                        "desperdesentot", "desgentot_p", "despertot"};
+    for (const char *c : {"ind", "viat", "aud"})
+        for (const char *s : {"recercatot", "desentot", "gentot", "tot"})
+            form << QLatin1String(c) + QLatin1String(s);
+    form << QStringList{"recercatot", "desentot", "recercaanetot", "desenanetot", "gentot", "totaltot"};
+    form << QStringList{"finperstotal", "fincoltotal", "fincolexttotal", "finalttotal", "findertotal",
+                        "finderpertotal", "finindtotal", "finadqtotal", "fintotal"};
+    for (const char *s : {"total_ppc", "total_ce", "total_ae", "total_ad", "total_dg", "total_dgper", "total_ind",
+                          "total_da"})
+        form << QLatin1String(s) << QLatin1String(s) + QLatin1Char('s');
+    form << QStringList{"total_resumActivitats", "total_resActSol", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6", "Imp7",
+                        "Imp8", "Imp9", "Imp_gesper", "edt_totppp_1", "edt_totppp_2"};
+
+    crearDocumento(QStringLiteral("Nou"));
+    auto f = std::make_unique<TFPIC>();
+    f->setHost(&host);
+    f->setFormHost(&host);
+    instalarPartes(*f);
+    f->AbrirSolicitud(QStringLiteral("Nou"));
+    auto texto = [](const ComponentRegistry &r, const QString &n) {
+        DataControl *d = DataControl::of(r.widget(n));
+        EXPECT_NE(d, nullptr) << qPrintable(n);
+        return d ? d->fieldText() : QString();
+    };
+    for (const QString &n : form)
+        EXPECT_EQ(texto(f->registry(), n), QStringLiteral("0,00")) << qPrintable(n);
+    for (const char *n : kTotalesPaginasEmpresa)
+        EXPECT_EQ(texto(f->Frame_empresas1()->registry(), QLatin1String(n)), QStringLiteral("0,00")) << n;
+
+    // A personnel row: the copies of the other totals and the indirect costs stay "0,00".
+    GridData &dpc = *f->grid(QStringLiteral("dpc"));
+    AnadirFila(dpc, {QStringLiteral("Persona"), QStringLiteral("Tècnic"), QStringLiteral("R"), QStringLiteral("1"),
+                     QStringLiteral("10"), QStringLiteral("10,00"), QStringLiteral("100,00")});
+    control<TPBEditEx>(*f, "Imp2")->setText(TotalColumna(dpc, 6));
+    EXPECT_EQ(texto(f->registry(), QStringLiteral("perstotalsol")), QStringLiteral("100,00"));
+    EXPECT_EQ(texto(f->registry(), QStringLiteral("totcostsub")), QStringLiteral("100,00"));
+    for (const char *n : {"desgenpersol", "despertotalsol", "audtotalsol", "indgensol", "indtotalsol"})
+        EXPECT_EQ(texto(f->registry(), QLatin1String(n)), QStringLiteral("0,00")) << n;
+}
+
+// Renders the budget and participants pages of a document with three companies and no amount
+// yet, at the form's default size, when VV_FORM_SHOTS names a folder.
+TEST_F(TFPICTest, RendersTheBudgetAndParticipantsPagesWhenAsked)
+{
+    const QString dir = qEnvironmentVariable("VV_FORM_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VV_FORM_SHOTS to a folder to render the pages";
+    QDir().mkpath(dir);
+    vvtest::escribirDocumentoEmpresas(QStringLiteral("Shots"), 3, 2);
+    auto f = std::make_unique<TFPIC>();
+    f->setHost(&host);
+    f->setFormHost(&host);
+    instalarPartes(*f);
+    f->AbrirSolicitud(QStringLiteral("Shots"));
+    f->show();
+    auto shoot = [&](const QString &nombre) {
+        for (int k = 0; k < 4; ++k)
+            QApplication::processEvents();
+        f->grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+    };
+    const ComponentRegistry &r = f->registry();
+    f->AdvPageControl1()->setCurrentWidget(r.widget(QStringLiteral("pagina4")));
+    for (const char *p : {"AdvTabSheet1", "AdvTabSheet5", "AdvTabSheet4"}) {
+        r.get<QTabWidget>(QStringLiteral("AdvPageControl3"))->setCurrentWidget(r.widget(QLatin1String(p)));
+        shoot(QStringLiteral("new_pagina4_") + QLatin1String(p));
+    }
+    f->AdvPageControl1()->setCurrentWidget(r.widget(QStringLiteral("pagina5")));
+    const ComponentRegistry &e = f->Frame_empresas1()->registry();
+    shoot(QStringLiteral("new_pagina5"));
+    e.get<QScrollArea>(QStringLiteral("sc4"))->ensureWidgetVisible(e.widget(QStringLiteral("GridCapital_par")), 50, 200);
+    shoot(QStringLiteral("new_pagina5_capital"));
+    for (const char *p : {"AdvTabSheet2", "advtbsht1"}) {
+        f->Frame_empresas1()->pageControl()->setCurrentWidget(e.widget(QLatin1String(p)));
+        shoot(QStringLiteral("new_pagina5_") + QLatin1String(p));
+    }
 }
 
 TEST_F(TFPICTest, SetsUpTheGridsAsTheFormDefinesThem)
