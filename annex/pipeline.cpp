@@ -75,12 +75,17 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
 // sooner. The converter's XML and layout classes of the runtime come from the archive the build
 // lays beside the tools, when it is there (named relative to the working folder, the Java
 // folder, so no path needs quoting); the two PDF tools load little beyond the runtime's default
-// archive and start sooner with that smaller one.
+// archive and start sooner with that smaller one. The converter holds one page at a time: a
+// small young generation reuses its memory instead of touching fresh pages (the PDF tools hold
+// the whole document and keep the default).
 QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
 {
     QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData -Djava.awt.headless=true");
-    if (herramienta == HerramientaJava::PdfConv && QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
-        o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+    if (herramienta == HerramientaJava::PdfConv) {
+        o += QStringLiteral(" -Xmn16m");
+        if (QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
+            o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+    }
     return o;
 }
 
