@@ -72,15 +72,22 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
 
 // Options of the JVM that runs a tool, passed to the launcher beside the command line, which
 // stays as it is. The tools are short headless runs: the quick compiler alone starts them
-// sooner. The converter's XML and layout classes of the runtime come from the archive the build
+// sooner, and compiling only the methods run thrice as often as by default spares it a third of
+// its work (the compiler took a third of the tools' processor time) at no cost in time. The converter's XML and layout classes of the runtime come from the archive the build
 // lays beside the tools, when it is there (named relative to the working folder, the Java
 // folder, so no path needs quoting); the two PDF tools load little beyond the runtime's default
-// archive and start sooner with that smaller one.
+// archive and start sooner with that smaller one. The converter holds one page at a time: a
+// small young generation reuses its memory instead of touching fresh pages (the PDF tools hold
+// the whole document and keep the default).
 QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
 {
-    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData -Djava.awt.headless=true");
-    if (herramienta == HerramientaJava::PdfConv && QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
-        o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC -XX:-UsePerfData "
+                               "-Djava.awt.headless=true");
+    if (herramienta == HerramientaJava::PdfConv) {
+        o += QStringLiteral(" -Xmn16m");
+        if (QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
+            o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+    }
     return o;
 }
 

@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+#include <ranges>
+
 namespace vv::annex {
 
 namespace {
@@ -31,6 +35,33 @@ QByteArray plegado(const QByteArray &t)
     for (char &c : r)
         c = plegar(c);
     return r;
+}
+
+// Where the folded `b` (not empty) first matches `t` at or after `desde`, byte by folded byte,
+// or -1. The pages are searched once per field: no folded copy of them, and a first byte that
+// has no case (the "#" of a placeholder, the "<" of a row) is found with memchr.
+qsizetype indiceSinCaso(const QByteArray &t, const QByteArray &b, qsizetype desde)
+{
+    const char primero = b.front();
+    const bool sinCaso = std::ranges::none_of(std::views::iota(0, 256), [&](int c) {
+        return c != static_cast<unsigned char>(primero) && plegar(char(c)) == primero;
+    });
+    const char *datos = t.constData();
+    const qsizetype ultimo = t.size() - b.size();
+    for (qsizetype p = desde; p <= ultimo; ++p) {
+        if (sinCaso) {
+            const void *q = std::memchr(datos + p, primero, size_t(ultimo - p + 1));
+            if (!q)
+                return -1;
+            p = static_cast<const char *>(q) - datos;
+        }
+        qsizetype i = 0;
+        while (i < b.size() && plegar(datos[p + i]) == b[i])
+            ++i;
+        if (i == b.size())
+            return p;
+    }
+    return -1;
 }
 
 QByteArray marcaColumna(const QString &nombre, int columna)
@@ -92,14 +123,13 @@ void reemplazarSinCaso(QByteArray &texto, const QByteArray &buscado, const QByte
 {
     if (buscado.isEmpty())
         return;
-    const QByteArray t = plegado(texto);
     const QByteArray b = plegado(buscado);
-    qsizetype p = t.indexOf(b);
+    qsizetype p = indiceSinCaso(texto, b, 0);
     if (p < 0)
         return;
     QByteArray r;
     qsizetype desde = 0;
-    for (; p >= 0; p = t.indexOf(b, p + b.size())) {
+    for (; p >= 0; p = indiceSinCaso(texto, b, p + b.size())) {
         r += texto.mid(desde, p - desde);
         r += nuevo;
         desde = p + b.size();

@@ -25,6 +25,27 @@ TEST(TextoPlantilla, PosicionUltimaAndParagraph)
     EXPECT_EQ(ExtraerParrafo("#m#", "<p class=\"a\">#m#"), QByteArray()); // no "</p>"
 }
 
+TEST(TextoPlantilla, ReplacesWithoutCaseEveryMatch)
+{
+    struct Caso {
+        QByteArray texto, buscado, nuevo, esperado;
+    };
+    const Caso casos[] = {
+        {"a#Nom#b#NOM#c#nom#", "#nom#", "X", "aXbXcX"},             // a first byte without case
+        {"<TR>1</tr><tr>2</tr>", "<tr>", "[", "[1</tr>[2</tr>"},
+        {"Camp camp CAMP", "camp", "v", "v v v"},                   // a first letter, both cases
+        {"\xc0rea \xe0rea area", "\xe0rea", "z", "z z area"},      // Latin-1 letters fold, not to ASCII
+        {"#nom", "#nom#", "X", "#nom"},                             // a match cut by the end
+        {"##nom#", "#nom#", "X", "#X"},                             // a candidate that fails first
+        {"", "#a#", "X", ""},
+    };
+    for (const Caso &c : casos) {
+        QByteArray t = c.texto;
+        reemplazarSinCaso(t, c.buscado, c.nuevo);
+        EXPECT_EQ(t, c.esperado) << c.texto.constData();
+    }
+}
+
 TEST(TextoPlantilla, LinesByteExact)
 {
     const QByteArray abre = "<p class=\"a\"><span class=\"b\">";
