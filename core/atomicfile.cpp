@@ -156,6 +156,17 @@ void writeOwnerOnlyFile(const QString &path, const QByteArray &data)
     writeAtomically(path, data, true);
 }
 
+int pruebaEscritura(const QString &path)
+{
+    QString temporal;
+    const int fd = crearTemporal(path, temporal);
+    if (fd < 0)
+        return errno ? errno : EACCES;
+    ::close(fd);
+    QFile::remove(temporal);
+    return 0;
+}
+
 QString temporaryNameTemplate(const QString &path)
 {
     const QFileInfo fi(path);
@@ -196,7 +207,7 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
         cannotOpen(path, EISDIR);
     // Refused before anything is read: a file far larger than any of its kind is damaged.
     if (limite >= 0 && st.st_size > limite)
-        throw VvError(textoFicheroMalmes(path)).conCausa(textoFicheroMalmes(path));
+        throw VvError(textoFicheroMalmes(path), textoFicheroMalmes(path));
     // One allocation of the file's size, not a buffer grown while reading.
     QByteArray data;
     if (st.st_size > 0 && st.st_size < (qint64(1) << 31))
@@ -214,7 +225,7 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
         data.append(bloque, n);
         // A file that grows past the limit while it is read (a pipe, a device) is refused too.
         if (limite >= 0 && data.size() > limite)
-            throw VvError(textoFicheroMalmes(path)).conCausa(textoFicheroMalmes(path));
+            throw VvError(textoFicheroMalmes(path), textoFicheroMalmes(path));
     }
     return data;
 }

@@ -15,6 +15,11 @@ void writeFileAtomically(const QString &path, const QByteArray &data);
 // atomically). Throws as writeFileAtomically.
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data);
 
+// Whether a file can be made beside `path` (tried with one of our temporary names, removed at
+// once, as permission bits do not tell it all): 0 when it can, otherwise the system's error
+// number.
+int pruebaEscritura(const QString &path);
+
 // The temporary names of this program: "<folder>/.vvtmp-<name>-XXXXXX". Nothing else uses them,
 // so what a killed run leaves can be told apart from the user's files.
 QString temporaryNameTemplate(const QString &path);

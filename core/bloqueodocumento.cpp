@@ -5,9 +5,19 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 
 namespace vv {
+namespace {
+
+// The locks this program holds, by lock file: a document held by one of its windows is held by
+// the program, which decides for itself whether to open it again (the panel does not).
+QMutex g_mutex;
+QHash<QString, std::weak_ptr<QLockFile>> g_locks;
+
+} // namespace
 
 QString rutaBloqueo(const QString &rutaDocumento)
 {
@@ -35,20 +45,31 @@ QString textoDocumentoEnUso(const QString &nombre)
 }
 
 BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre)
-    : m_lock(std::make_unique<QLockFile>(rutaBloqueo(rutaDocumento)))
 {
+    const QString ruta = QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath();
+    QMutexLocker lock(&g_mutex);
+    m_lock = g_locks.value(ruta).lock();
+    if (m_lock)
+        return;
+    auto nuevo = std::make_shared<QLockFile>(ruta);
     // Held as long as the document is open, however long: only a lock whose program is gone
     // is stale.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    nuevo->setStaleLockTime(0);
+    if (nuevo->tryLock(0)) {
+        m_lock = nuevo;
+        g_locks.insert(ruta, m_lock);
         return;
-    if (m_lock->error() == QLockFile::LockFailedError)
-        throw VvError(textoDocumentoEnUso(nombre)).conCausa(textoDocumentoEnUso(nombre));
+    }
+    if (nuevo->error() == QLockFile::LockFailedError)
+        throw VvError(textoDocumentoEnUso(nombre), textoDocumentoEnUso(nombre));
     // No lock file can be made (a read-only folder, a full disk): no program can save there
     // either, so the document opens to be read, as it always could.
-    m_lock.reset();
 }
 
-BloqueoDocumento::~BloqueoDocumento() = default;
+BloqueoDocumento::~BloqueoDocumento()
+{
+    QMutexLocker lock(&g_mutex);
+    m_lock.reset(); // the last holder of the program releases the lock and removes its file
+}
 
 } // namespace vv

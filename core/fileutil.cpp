@@ -31,9 +31,9 @@ QByteArray LeerFichero(const QString &path)
         return readWholeFile(path);
     } catch (const VvError &e) {
         QString text = QStringLiteral("Error leyendo archivo: ") + path;
-        if (!e.causa().isEmpty())
-            text += QLatin1Char('\n') + e.causa();
-        throw VvError(text).conCausa(e.causa());
+        if (!e.detail().isEmpty())
+            text += QLatin1Char('\n') + e.detail();
+        throw VvError(text, e.detail());
     }
 }
 
@@ -84,7 +84,7 @@ VvError errorFichero(const QString &textoSistema, int errnum, const QString &rut
     const QString causa = causaFallo(errnum, ruta, op);
     if (causa.isEmpty())
         return VvError(textoSistema);
-    return std::move(VvError(textoSistema + QLatin1Char('\n') + causa).conCausa(causa));
+    return VvError(textoSistema + QLatin1Char('\n') + causa, causa);
 }
 
 QString textoFicheroMalmes(const QString &ruta)

@@ -23,7 +23,8 @@ enum class OperacionFichero {
 QString causaFallo(int errnum, const QString &ruta, OperacionFichero op);
 
 // `textoSistema` (the system's text for the failure, kept as it stands) followed on a new line
-// by the cause in Catalan; the error carries that cause as well.
+// by the cause in Catalan. The error's detail() holds that cause alone: a caller that shows a
+// fixed text of its own in place of the error's adds it after that text.
 VvError errorFichero(const QString &textoSistema, int errnum, const QString &ruta, OperacionFichero op);
 
 // The text of a file of ours (document, settings, list) that is damaged, empty or far larger
@@ -31,17 +32,15 @@ VvError errorFichero(const QString &textoSistema, int errnum, const QString &rut
 QString textoFicheroMalmes(const QString &ruta);
 
 // Runs `leer`, which makes sense of the bytes of a file of ours (deciphers and parses them).
-// Whatever it throws means the file is damaged: it becomes textoFicheroMalmes(ruta), with the
-// parser's own text kept as the error's detail.
+// Whatever it throws means the file is damaged: it becomes textoFicheroMalmes(ruta) (also the
+// error's cause).
 template <class Leer>
 auto leerFicheroPropio(const QString &ruta, Leer &&leer) -> decltype(leer())
 {
     try {
         return leer();
-    } catch (const VvError &e) {
-        throw VvError(textoFicheroMalmes(ruta), e.text()).conCausa(textoFicheroMalmes(ruta));
-    } catch (const std::exception &e) {
-        throw VvError(textoFicheroMalmes(ruta), QString::fromLocal8Bit(e.what())).conCausa(textoFicheroMalmes(ruta));
+    } catch (const std::exception &) {
+        throw VvError(textoFicheroMalmes(ruta), textoFicheroMalmes(ruta));
     }
 }
 

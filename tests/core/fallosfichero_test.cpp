@@ -73,7 +73,7 @@ TEST(FallosFicheroTest, AFileThatVanishedIsSaidToBeMissingAfterTheSystemsText)
     } catch (const VvError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("Cannot open file \"%1\". No such file or directory\n").arg(ruta)
                                 + QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no existeix."));
-        EXPECT_EQ(e.causa(), e.text().section(QLatin1Char('\n'), 1));
+        EXPECT_EQ(e.detail(), e.text().section(QLatin1Char('\n'), 1));
     }
 }
 
