@@ -17,9 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 namespace vv::annex {
 
@@ -103,11 +104,19 @@ void ejecutar(const QString &java, HerramientaJava herramienta, const Parametros
     processRunner().run(r);
 }
 
-// Whether a file can be created in the folder (tried, as permission bits do not tell it all).
-bool carpetaAdmiteEscritura(const QString &carpeta)
+// Why no file can be made beside `salida`, in Catalan; empty when one can.
+QString causaCarpetaSalida(const QString &salida)
 {
-    QTemporaryFile prueba(temporaryNameTemplate(carpeta + QStringLiteral("/prueba")));
-    return prueba.open();
+    const int errnum = pruebaEscritura(salida);
+    return errnum == 0 ? QString() : causaFallo(errnum, salida, OperacionFichero::Escribir);
+}
+
+// The tool's text for an output it cannot write names a file in use; where the cause is
+// another (the folder refuses writing), that cause follows it.
+[[noreturn]] void sinAcceso(const QString &salida, const QString &causa)
+{
+    const QString texto = textoSinAcceso(salida);
+    throw VvError(causa.isEmpty() ? texto : texto + QLatin1Char('\n') + causa, causa);
 }
 
 // Work files a base name leaves in the work folder.
@@ -261,8 +270,8 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         // The output is removed first: a run that makes none can never show an older PDF.
         const QString ficheroError = salida + QStringLiteral(".txt");
         QFile::remove(ficheroError);
-        if (QFileInfo::exists(salida) && !QFile::remove(salida))
-            throw VvError(textoSinAcceso(salida));
+        if (QFileInfo::exists(salida) && ::unlink(QFile::encodeName(salida).constData()) != 0)
+            sinAcceso(salida, causaFallo(errno, salida, OperacionFichero::Escribir));
 
         XmlDocument comando;
         XmlElement &comApp = comando.setRoot(QStringLiteral("comApp"));
@@ -303,13 +312,13 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
             const QByteArray contenido = LeerFichero(ficheroError);
             QFile::remove(ficheroError);
             if (contenido.contains("El proceso no tiene acceso"))
-                throw VvError(textoSinAcceso(salida));
+                sinAcceso(salida, causaCarpetaSalida(salida));
             throw VvError(cp1252::decode(contenido));
         }
         if (!QFileInfo(salida).isFile()) {
             // Not even the error file could be written: the output's folder refuses writing.
-            if (!carpetaAdmiteEscritura(QFileInfo(salida).absolutePath()))
-                throw VvError(textoSinAcceso(salida));
+            if (const QString causa = causaCarpetaSalida(salida); !causa.isEmpty())
+                sinAcceso(salida, causa);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
         }
 

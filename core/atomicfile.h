@@ -7,12 +7,18 @@
 namespace vv {
 
 // Replaces (or creates) `path` with `data` atomically. On failure throws VvError
-// "Cannot create file "<path>". <reason>" and leaves any previous file untouched.
+// "Cannot create file "<path>". <reason>" followed by the cause in Catalan (the disk is full,
+// the folder cannot be written, ...), and leaves any previous file untouched and no temporary.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
 // Writes a plain interface file readable and writable by its owner only (replacing it
 // atomically). Throws as writeFileAtomically.
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data);
+
+// Whether a file can be made beside `path` (tried with one of our temporary names, removed at
+// once, as permission bits do not tell it all): 0 when it can, otherwise the system's error
+// number.
+int pruebaEscritura(const QString &path);
 
 // The temporary names of this program: "<folder>/.vvtmp-<name>-XXXXXX". Nothing else uses them,
 // so what a killed run leaves can be told apart from the user's files.
@@ -22,8 +28,10 @@ bool isOwnTemporaryName(const QString &fileName);
 // names; symbolic links are not followed).
 void removeStaleTemporaries(const QString &folder);
 
-// Reads a whole file. Throws VvError "Cannot open file "<path>". <reason>".
-QByteArray readWholeFile(const QString &path);
+// Reads a whole file. Throws VvError "Cannot open file "<path>". <reason>" followed by the
+// cause in Catalan. A file larger than `limite` bytes (when not negative) is refused, before it
+// is read, with textoFicheroMalmes.
+QByteArray readWholeFile(const QString &path, qint64 limite = -1);
 
 // Removes a file when it goes out of scope (also on an exception), unless released.
 class ScopedFileRemover {

@@ -1,5 +1,7 @@
 #include "core/codelists.h"
 
+#include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/listas.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
@@ -38,8 +40,11 @@ QString codeListPath(const QString &name)
 
 L_registros CargarListado(const QString &name)
 {
-    // The plain text is only an internal step: it never touches the disk.
-    return parseCodeList(TCrypto().decryptFile(codeListPath(name)));
+    // The plain text is only an internal step: it never touches the disk. A list that does not
+    // decipher (an empty file, for one) is named as damaged, not by the cipher's own text.
+    const QString ruta = codeListPath(name);
+    const QByteArray cifrado = readWholeFile(ruta, kLimiteLlista);
+    return leerFicheroPropio(ruta, [&] { return parseCodeList(TCrypto().DesencriptarStream(cifrado)); });
 }
 
 void CargarListados()

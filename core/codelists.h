@@ -33,8 +33,9 @@ L_registros parseCodeList(const QByteArray &plain);
 // Path of "Llistats/<name>.bd" in the program folder.
 QString codeListPath(const QString &name);
 
-// Decrypts "Llistats/<name>.bd" in memory and parses it. Throws VvError with the cause's text
-// when the file is missing or cannot be deciphered (the text names the file).
+// Decrypts "Llistats/<name>.bd" in memory and parses it. Throws VvError naming the file: the
+// system's text and its cause when the file cannot be read, textoFicheroMalmes when it cannot
+// be deciphered or is far larger than any list.
 L_registros CargarListado(const QString &name);
 
 // Loads "IAE98", "cnae" and "CodisSIC" into codeLists(), in this order. The first failure

@@ -1,11 +1,13 @@
 #include "core/fileutil.h"
 
-#include "core/vverror.h"
+#include "core/atomicfile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vv {
 namespace {
@@ -20,6 +22,8 @@ QString withSlash(QString s)
     return s;
 }
 
+QString txt(const char *s) { return QString::fromUtf8(s); }
+
 } // namespace
 
 QString FicheroEnCarpeta(const QString &carpeta, const QString &nombre)
@@ -33,14 +37,69 @@ QString FicheroEnCarpeta(const QString &carpeta, const QString &nombre)
 
 QByteArray LeerFichero(const QString &path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const qint64 size = file.size();
-        QByteArray data = file.readAll();
-        if (file.error() == QFileDevice::NoError && data.size() == size)
-            return data;
+    try {
+        return readWholeFile(path);
+    } catch (const VvError &e) {
+        QString text = QStringLiteral("Error leyendo archivo: ") + path;
+        if (!e.detail().isEmpty())
+            text += QLatin1Char('\n') + e.detail();
+        throw VvError(text, e.detail());
     }
-    throw VvError(QStringLiteral("Error leyendo archivo: ") + path);
+}
+
+QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
+{
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    const bool escribir = op == OperacionFichero::Escribir;
+    switch (errnum) {
+    case ENOSPC:
+    case EDQUOT:
+        return txt("El disc on es troba la carpeta '") + carpeta
+            + txt("' és ple. Alliberi espai al disc i torni-ho a provar.");
+    case EROFS:
+        return txt("La carpeta '") + carpeta + txt("' és en un disc de només lectura.");
+    case EACCES:
+    case EPERM:
+        // Creating or replacing a file is refused by its folder (the new content goes in
+        // beside it and takes the name).
+        return escribir ? txt("No té permís per escriure a la carpeta '") + carpeta + QStringLiteral("'.")
+                        : txt("No té permís per llegir el fitxer '") + ruta + QStringLiteral("'.");
+    case ENOENT:
+    case ENOTDIR:
+        return escribir ? txt("La carpeta '") + carpeta + txt("' no existeix.")
+                        : txt("El fitxer '") + ruta + txt("' no existeix.");
+    case EISDIR:
+        return QStringLiteral("'") + ruta + txt("' és una carpeta, no un fitxer.");
+    case ENAMETOOLONG:
+        return txt("El nom del fitxer '") + ruta + txt("' és massa llarg per al sistema.");
+    case EIO:
+        return txt("El disc ha fallat en llegir o escriure el fitxer '") + ruta + QStringLiteral("'.");
+    case EFBIG:
+        return txt("El fitxer '") + ruta + txt("' és massa gran per al disc on es troba.");
+    case EMFILE:
+    case ENFILE:
+        return txt("El sistema té massa fitxers oberts. Tanqui altres programes i torni-ho a provar.");
+    case EBUSY:
+    case ETXTBSY:
+        return txt("El fitxer '") + ruta + txt("' està sent utilitzat per un altre programa.");
+    case 0:
+        return {};
+    default:
+        return txt("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(errnum)) + QLatin1Char('.');
+    }
+}
+
+VvError errorFichero(const QString &textoSistema, int errnum, const QString &ruta, OperacionFichero op)
+{
+    const QString causa = causaFallo(errnum, ruta, op);
+    if (causa.isEmpty())
+        return VvError(textoSistema);
+    return VvError(textoSistema + QLatin1Char('\n') + causa, causa);
+}
+
+QString textoFicheroMalmes(const QString &ruta)
+{
+    return txt("El fitxer '") + ruta + txt("' està malmès o no es pot llegir.");
 }
 
 QString DirectorioWindows()

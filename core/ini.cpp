@@ -1,6 +1,7 @@
 #include "core/ini.h"
 
 #include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
@@ -32,9 +33,12 @@ bool settingsFileExists()
 
 XmlDocument readSettings(const QString &path)
 {
-    XmlDocument doc = XmlDocument::parse(TCrypto().decryptFile(path));
-    GetIni(doc);
-    return doc;
+    const QByteArray cifrado = readWholeFile(path, kLimiteAjustes);
+    return leerFicheroPropio(path, [&] {
+        XmlDocument doc = XmlDocument::parse(TCrypto().DesencriptarStream(cifrado));
+        GetIni(doc);
+        return doc;
+    });
 }
 
 void writeSettings(const XmlDocument &settings, const QString &path)
@@ -62,7 +66,7 @@ void removeStalePlainSettings(const QString &encryptedPath)
 PlainSettingsCopy::PlainSettingsCopy(const QString &encryptedPath)
     : m_path(plainSettingsPath(encryptedPath))
 {
-    writeOwnerOnlyFile(m_path, TCrypto().decryptFile(encryptedPath));
+    writeOwnerOnlyFile(m_path, TCrypto().decryptFile(encryptedPath, kLimiteAjustes));
 }
 
 PlainSettingsCopy::~PlainSettingsCopy()

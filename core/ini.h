@@ -96,7 +96,8 @@ QString settingsFilePath();
 bool settingsFileExists();
 
 // Decrypts and parses the settings. Throws VvError with the cause's text ("Cannot open file
-// "..." ..." when missing or unreadable, or the parser's message).
+// "..." ..." and its cause in Catalan when missing or unreadable), or textoFicheroMalmes for a
+// file that does not decipher or parse as settings, or is far larger than kLimiteAjustes.
 XmlDocument readSettings(const QString &path = settingsFilePath());
 // Encrypts with a fresh salt and IV and replaces the file atomically; throws VvError.
 void writeSettings(const XmlDocument &settings, const QString &path = settingsFilePath());

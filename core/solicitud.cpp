@@ -1,5 +1,7 @@
 #include "core/solicitud.h"
 
+#include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
@@ -192,9 +194,12 @@ QByteArray updateHashAndSerialise(XmlDocument &document, QString &digest)
 
 XmlDocument loadEncryptedDocument(const QString &path)
 {
-    XmlDocument doc = XmlDocument::parse(TCrypto().decryptFile(path));
-    GetSolicitud(doc);
-    return doc;
+    const QByteArray cifrado = readWholeFile(path, kLimiteDocumento);
+    return leerFicheroPropio(path, [&] {
+        XmlDocument doc = XmlDocument::parse(TCrypto().DesencriptarStream(cifrado));
+        GetSolicitud(doc);
+        return doc;
+    });
 }
 
 void saveEncryptedDocument(const XmlDocument &document, const QString &path)

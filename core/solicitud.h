@@ -224,7 +224,8 @@ void CargarFilasEnGrid(const TXMLFilasType &filas, GridData &grid, bool ultimaEn
 void GuardarGridEnTablas(const TXMLTablasType &tablas, const QString &id, const GridData &grid);
 
 // Opening and saving encrypted documents without any plain copy on disk.
-// Throws VvError with the decryption's or the parser's text.
+// Throws VvError: the system's text of a file that cannot be read, with its cause; for a file
+// that does not decipher or parse, or one larger than kLimiteDocumento, textoFicheroMalmes.
 XmlDocument loadEncryptedDocument(const QString &path);
 // Serialises, encrypts and replaces `path` atomically; throws VvError "Cannot create file ...".
 void saveEncryptedDocument(const XmlDocument &document, const QString &path);

@@ -1,6 +1,7 @@
 #include "core/tcrypto.h"
 
 #include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/cp1252.h"
 #include "core/vverror.h"
 
@@ -264,7 +265,7 @@ QByteArray TCrypto::DesencriptarStream(const QByteArray &encrypted, qsizetype po
 
 bool TCrypto::DesencriptarFichero(const QString &source, const QString &destination) const
 {
-    writeFileAtomically(destination, decryptFile(source));
+    writeFileAtomically(destination, decryptWith(readWholeFile(source), 0));
     return true;
 }
 
@@ -294,9 +295,9 @@ QString TCrypto::HashMD5Stream(const QByteArray &stream, qsizetype position) con
     return hex.mid(zeros);
 }
 
-QByteArray TCrypto::decryptFile(const QString &path) const
+QByteArray TCrypto::decryptFile(const QString &path, qint64 limite) const
 {
-    return decryptWith(readWholeFile(path), 0);
+    return decryptWith(readWholeFile(path, limite), 0);
 }
 
 void TCrypto::encryptToFile(const QByteArray &plain, const QString &path) const

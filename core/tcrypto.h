@@ -8,6 +8,8 @@
 //
 // Streams are byte arrays here. Where an operation reads "from the stream's position", the
 // position is an explicit argument; results have no position (read them from 0).
+#include "core/fileutil.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -56,7 +58,9 @@ public:
 
     // In-memory helpers for internal plain copies (no plain file on disk).
     // Reads and decrypts a file; throws VvError "Cannot open file ..." / "Stream read error".
-    QByteArray decryptFile(const QString &path) const;
+    // Every encrypted file the program reads is small (lists, templates, settings): one larger
+    // than `limite` is refused unread with textoFicheroMalmes. Documents give their own limit.
+    QByteArray decryptFile(const QString &path, qint64 limite = kLimiteLlista) const;
     // Encrypts `plain` and replaces `path` atomically; throws VvError "Cannot create file ...".
     void encryptToFile(const QByteArray &plain, const QString &path) const;
 

@@ -1,5 +1,6 @@
 #include "form/tfsolicitud.h"
 
+#include "core/bloqueodocumento.h"
 #include "core/griddata.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
@@ -173,6 +174,19 @@ TXMLSolicitudType TFSolicitud::Raiz() const
     return TXMLSolicitudType(m_abierta ? m_documento.root() : nullptr);
 }
 
+void TFSolicitud::SetNombreSolicitud(const QString &nombre)
+{
+    if (m_bloqueo && nombre != m_nombreSolicitud) {
+        // The file has already moved: the old lock goes, and the new name is taken if it can be.
+        m_bloqueo.reset();
+        try {
+            m_bloqueo = std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
+        } catch (const VvError &) {
+        }
+    }
+    m_nombreSolicitud = nombre;
+}
+
 QString TFSolicitud::Titulo() const
 {
     const QString prefijo = m_tipoTitulo == 0 ? QStringLiteral("Expediente: ")
@@ -192,10 +206,17 @@ bool TFSolicitud::AbrirSolicitud(const QString &nombre)
     m_abierta = false;
     m_nombreSolicitud = nombre;
     setWindowTitle(Titulo());
+    // Two programs on one program folder would each save over the other's changes.
+    m_bloqueo.reset();
+    m_bloqueo = std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
     // Deciphered and parsed in memory: a plain copy beside the documents could be mistaken for
     // (or overwrite) a document, and would stay behind after a failure.
-    XmlDocument documento = loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
-    m_documento = std::move(documento);
+    try {
+        m_documento = loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
+    } catch (...) {
+        m_bloqueo.reset();
+        throw;
+    }
     TXMLSolicitudType raiz = GetSolicitud(m_documento);
     m_hashGuardado = raiz.Get_Cabecera().Get_Hash();
     const TXMLDatosType datos = raiz.Get_Datos();
@@ -480,9 +501,10 @@ void TFSolicitud::closeEvent(QCloseEvent *e)
     // A close handler that fails keeps the window, and its document, open.
     bool cerrar = false;
     ejecutarProtegido([&] { cerrar = FormClose(); });
-    if (cerrar)
+    if (cerrar) {
         e->accept();
-    else
+        m_bloqueo.reset();
+    } else
         e->ignore();
 }
 

@@ -28,6 +28,7 @@ class TFPrincipal;
 }
 
 namespace vv {
+class BloqueoDocumento;
 class ComponentRegistry;
 }
 
@@ -72,8 +73,9 @@ public:
     void SetTipoTitulo(quint8 tipo) { m_tipoTitulo = tipo; }
 
     QString NombreSolicitud() const override { return m_nombreSolicitud; }
-    // The documents panel renames open documents through this.
-    Q_INVOKABLE void SetNombreSolicitud(const QString &nombre) { m_nombreSolicitud = nombre; }
+    // The documents panel renames open documents through this; the document's lock follows
+    // its file to the new name.
+    Q_INVOKABLE void SetNombreSolicitud(const QString &nombre);
     QString Estado() const override { return m_estado; }
     void SetEstado(const QString &estado) override { m_estado = estado; }
     // Whether `codZEVEZ_S_1` holds text.
@@ -91,9 +93,10 @@ public:
 
     // ---- Document operations, in slot order ----
 
-    // Reads and deciphers the document in memory (no plain copy on disk), binds the tree, takes
-    // the stored digest, then loads the fields and the grids. Throws VvError; the caller then
-    // closes the window without saving. Answers true.
+    // Takes the document's lock (a document open in another running program is refused with
+    // textoDocumentoEnUso), reads and deciphers the document in memory (no plain copy on disk),
+    // binds the tree, takes the stored digest, then loads the fields and the grids. Throws
+    // VvError; the caller then closes the window without saving. Answers true.
     bool AbrirSolicitud(const QString &nombre) override;
     // Moves the fields and grids into the tree and refreshes the digest; writes no file.
     // Throws VvError when no document was opened.
@@ -178,6 +181,8 @@ private:
     XmlDocument m_documento;
     QString m_hashGuardado;
     bool m_abierta = false;
+    // Held from the opening until the window closes.
+    std::unique_ptr<BloqueoDocumento> m_bloqueo;
     bool m_activacionConectada = false;
     bool m_mostrada = false;
 };

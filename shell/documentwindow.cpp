@@ -4,6 +4,15 @@
 
 namespace vv::shell {
 
+QString textoNoSePudoAbrir(const std::exception &fallo)
+{
+    QString texto =
+        QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.");
+    if (const auto *e = dynamic_cast<const VvError *>(&fallo); e && !e->detail().isEmpty())
+        texto += QLatin1Char('\n') + e->detail();
+    return texto;
+}
+
 DocumentWindow::~DocumentWindow() = default;
 void DocumentWindow::GenerarSolicitud() { throw ParteNoInstalada("DocumentWindow::GenerarSolicitud"); }
 void DocumentWindow::Desbloquear() { throw ParteNoInstalada("DocumentWindow::Desbloquear"); }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 class TXMLTFORMS; // the annex package, owned by whoever asks for it
@@ -86,5 +87,9 @@ public:
     virtual void agregar(DocumentWindow *ventana) = 0;
     bool hayVentanas() const { return !ventanas().isEmpty(); }
 };
+
+// What the user is told when a document cannot be opened: the fixed text, then the real cause
+// in Catalan when the failure carries one (in use by another program, damaged, the disk).
+QString textoNoSePudoAbrir(const std::exception &fallo);
 
 } // namespace vv::shell

@@ -1,6 +1,7 @@
 #include "shell/importexport.h"
 
 #include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/vverror.h"
@@ -20,8 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace vv::shell {
 namespace {
@@ -71,6 +78,38 @@ void copiarFichero(const QString &origen, const QString &destino)
     if (mismoFichero(origen, destino))
         return;
     writeFileAtomically(destino, readWholeFile(origen));
+}
+
+// Copies the folder tree `origen` to the new folder `destino` (links are passed over); a file
+// that cannot be written throws with the cause.
+void copiarArbolExportado(const QString &origen, const QString &destino)
+{
+    if (::mkdir(QFile::encodeName(destino).constData(), 0777) != 0)
+        throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2").arg(destino, QString::fromLocal8Bit(std::strerror(errno))),
+                           errno, destino, OperacionFichero::Escribir);
+    const QFileInfoList entradas =
+        QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entradas) {
+        if (e.isSymLink())
+            continue;
+        const QString destinoEntrada = QDir(destino).filePath(e.fileName());
+        if (e.isDir())
+            copiarArbolExportado(e.filePath(), destinoEntrada);
+        else
+            writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
+    }
+}
+
+// A folder of our temporary names beside `carpeta`, free to be made.
+QString nombrePreparado(const QString &carpeta)
+{
+    QString plantilla = temporaryNameTemplate(carpeta);
+    plantilla.chop(6);
+    for (;;) {
+        const QString nombre = plantilla + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
+        if (!QFileInfo::exists(nombre))
+            return nombre;
+    }
 }
 
 // Asks for a name until one is free or the user agrees to replace it; empty when cancelled.
@@ -309,7 +348,7 @@ int ImportarSolicitudes(TUPanel &panel)
 
 // ---- Export ----
 
-int ExportarSolicitudes(TUPanel &panel)
+int ExportarSolicitudes(TUPanel &panel, QString *causa)
 {
     auto chooser = createDialog<TSelDir>(&panel);
     execDialog(*chooser);
@@ -324,6 +363,8 @@ int ExportarSolicitudes(TUPanel &panel)
         prompter().info(textoExportarASolicitudes());
         return 1;
     }
+    // The folder copy's own name never reaches the user: a cause names the export's folder.
+    QString preparada, carpetaFinal;
     try {
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);
@@ -352,10 +393,44 @@ int ExportarSolicitudes(TUPanel &panel)
             !prompter().confirm(txt("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 txt(" ja existeix. Desitja substituir-la?")))
             return 1;
+        // The folder is copied under a name of our own first and the file written next; only then
+        // does the copy take the folder's place. A failure on the way (a full disk) leaves the
+        // destination as it was and nothing of this export.
+        carpetaFinal = destinoCarpeta;
+        struct Limpieza {
+            QString *carpeta;
+            ~Limpieza()
+            {
+                if (!carpeta->isEmpty())
+                    QDir(*carpeta).removeRecursively();
+            }
+        } limpieza{&preparada};
+        const QString raiz = QFileInfo(destinoCarpeta).absolutePath();
+        const bool copiarCarpeta = conCarpeta && !mismoFichero(destinoCarpeta, carpetaOrigen);
+        if (copiarCarpeta) {
+            const QString canonOrigen = QFileInfo(carpetaOrigen).canonicalFilePath();
+            // Neither may hold the other: replacing one would take the other with it.
+            if (estaDentroDe(destinoCarpeta, canonOrigen)
+                || (QFileInfo::exists(destinoCarpeta)
+                    && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
+                throw VvError(QStringLiteral("folder copy failed"));
+            preparada = nombrePreparado(destinoCarpeta);
+            copiarArbolExportado(carpetaOrigen, preparada);
+        }
         copiarFichero(origen, destinoFichero);
-        if (conCarpeta &&
-            CopiarCarpeta(destinoCarpeta, carpetaOrigen, QFileInfo(destinoCarpeta).absolutePath()) != 0)
-            throw VvError(QStringLiteral("folder copy failed"));
+        if (copiarCarpeta) {
+            if (QFileInfo(destinoCarpeta).isDir() && !borrarCarpetaDentro(destinoCarpeta, raiz))
+                throw VvError(QStringLiteral("folder copy failed"));
+            if (::rename(QFile::encodeName(preparada).constData(), QFile::encodeName(destinoCarpeta).constData()) != 0)
+                throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2")
+                                       .arg(destinoCarpeta, QString::fromLocal8Bit(std::strerror(errno))),
+                                   errno, destinoCarpeta, OperacionFichero::Escribir);
+            preparada.clear();
+        }
+    } catch (const VvError &e) {
+        if (causa)
+            *causa = preparada.isEmpty() ? e.detail() : QString(e.detail()).replace(preparada, carpetaFinal);
+        return -1;
     } catch (const std::exception &) {
         return -1;
     }

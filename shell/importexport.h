@@ -60,8 +60,9 @@ private:
 // 1 when the import ran (also cancelled, or stopped at a file that is no document), -1 when
 // it failed.
 int ImportarSolicitudes(TUPanel &panel);
-// 1 when the export ran or was cancelled, -1 when it failed.
-int ExportarSolicitudes(TUPanel &panel);
+// 1 when the export ran or was cancelled, -1 when it failed; then `causa` (when given) gets the
+// cause in Catalan, when known. A failed export leaves the destination as it was.
+int ExportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
 // Replaces the folder `destino` by a copy of `origen`; `destino` is removed first only when it
 // lies strictly inside `raiz`. 0 on success, also when `origen` is no folder.
 int CopiarCarpeta(const QString &destino, const QString &origen, const QString &raiz);

@@ -81,9 +81,8 @@ DocumentWindow *ServiciosDocumentos::abrirDocumento(const QString &nombre, Docum
     std::unique_ptr<DocumentWindow> ventana(m_crear());
     try {
         ventana->AbrirSolicitud(nombre);
-    } catch (const std::exception &) {
-        prompter().info(QString::fromUtf8(
-            "No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+    } catch (const std::exception &e) {
+        prompter().info(textoNoSePudoAbrir(e));
         return nullptr;
     }
     DocumentWindow *w = ventana.release();

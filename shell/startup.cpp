@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace vv::shell {
@@ -94,12 +95,14 @@ int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute 
     // only the notice is used again (the final annex and the online route show it); the Java
     // dialog of the run is only created. The grid editors and the exit dialog of the later
     // libraries are made when first used.
+    std::optional<TFJava::AvisoAjustesUnaVez> unaVez(std::in_place);
     TFPrincipal principal(servicios, ruta);
     instalarServiciosShell(principal);
     if (formularios)
         formularios();
     Fimprimir();
     TFJava java;
+    unaVez.reset();
     SondaInicio sonda(inicio);
     const bool sondear = !qEnvironmentVariableIsEmpty("VEVERIVOV_STARTUP_PROBE");
     if (sondear) {

@@ -33,7 +33,30 @@ QString textoSinJava()
         "d'anar en Configuració y polsar en Instal·lar Java.");
 }
 
+// The failures already shown while an AvisoAjustesUnaVez lives; null outside one.
+QStringList *g_avisosMostrados = nullptr;
+
+void avisarErrorAjustes(const QString &texto)
+{
+    if (g_avisosMostrados) {
+        if (g_avisosMostrados->contains(texto))
+            return;
+        g_avisosMostrados->append(texto);
+    }
+    prompter().error(texto);
+}
+
 } // namespace
+
+TFJava::AvisoAjustesUnaVez::AvisoAjustesUnaVez() : m_anterior(g_avisosMostrados)
+{
+    g_avisosMostrados = &m_mostrados;
+}
+
+TFJava::AvisoAjustesUnaVez::~AvisoAjustesUnaVez()
+{
+    g_avisosMostrados = m_anterior;
+}
 
 TFJava::TFJava(QWidget *parent) : QDialog(parent)
 {
@@ -105,7 +128,7 @@ void TFJava::FormCreate()
         XmlDocument settings = readSettings();
         Edit1->setText(GetIni(settings).Get_Java().Get_Valor());
     } catch (const VvError &e) {
-        prompter().error(e.text());
+        avisarErrorAjustes(e.text());
     }
 }
 
@@ -193,7 +216,7 @@ void TFJava::BitBtn1Click()
     try {
         changeSettings([&](TXMLIniType ini) { ini.Get_Java().Set_Valor(ruta); });
     } catch (const VvError &e) {
-        prompter().error(e.text());
+        avisarErrorAjustes(e.text());
         return;
     }
     accept();

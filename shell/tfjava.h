@@ -32,6 +32,21 @@ public:
     static QUrl urlDescargaLector();
     static QUrl urlDescargaJava();
 
+    // While one lives (the start-up), a failure of the settings file is shown once: the unseen
+    // Java check at the main window's creation and the dialog made for the run read and write
+    // the same file one after another.
+    class AvisoAjustesUnaVez {
+    public:
+        AvisoAjustesUnaVez();
+        ~AvisoAjustesUnaVez();
+        AvisoAjustesUnaVez(const AvisoAjustesUnaVez &) = delete;
+        AvisoAjustesUnaVez &operator=(const AvisoAjustesUnaVez &) = delete;
+
+    private:
+        QStringList m_mostrados;
+        QStringList *m_anterior;
+    };
+
     QLineEdit *Edit1 = nullptr;
     QPushButton *Bbuscar = nullptr;
     QPushButton *Badobe = nullptr;

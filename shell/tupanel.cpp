@@ -456,8 +456,8 @@ void TUPanel::ObrirExecute()
                 rechazada = true;
             }
         }
-    } catch (const std::exception &) {
-        prompter().info(txt("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+    } catch (const std::exception &e) {
+        prompter().info(textoNoSePudoAbrir(e));
         return;
     }
     if (rechazada)
@@ -523,8 +523,10 @@ void TUPanel::ExportarExecute()
         prompter().info(txt("Ha de seleccionar almenys un document."));
         return;
     }
-    if (ExportarSolicitudes(*this) != 1)
-        prompter().info(txt("Ha ocorregut un error exportant els documents."));
+    QString causa;
+    if (ExportarSolicitudes(*this, &causa) != 1)
+        prompter().info(txt("Ha ocorregut un error exportant els documents.")
+                        + (causa.isEmpty() ? QString() : QLatin1Char('\n') + causa));
 }
 
 void TUPanel::SalirExecute()

@@ -2,6 +2,8 @@
 #include "annex/entornoanexo.h"
 #include "annex/construir.h"
 #include "core/atomicfile.h"
+#include "core/programfolder.h"
+#include "core/widgets/controls.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 #include "core/processrunner.h"
@@ -13,6 +15,7 @@
 #include "form/tfpic.h"
 #include "core/identidad.h"
 
+#include "common/discople.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
@@ -105,6 +108,21 @@ TEST_F(Comandos, ConverterErrorClosesTheWaitBarAndLeavesNothing)
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(pdf("Prova.pdf"))); // the old annex is not left to look new
     EXPECT_TRUE(abridor.abiertos.isEmpty());
+}
+
+// The final annex packs the project report; a report removed from the document's folder after
+// it was attached is said to be missing in Catalan, after the system's text.
+TEST_F(Comandos, AReportThatVanishedIsSaidToBeMissingInCatalan)
+{
+    vvtest::FakeProcessRunner runner;
+    vv::DataControl::of(form->registry().widget("ruta"))->setFieldText(QStringLiteral("memoria.pdf"));
+    const QString informe = identidad::carpetaSolicitud("Prova") + "/memoria.pdf";
+    anexo.GenerarPDFDefinitivo(*form);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{error("Cannot open file \"" + informe + "\". No such file or directory\n"
+                                + QString::fromUtf8("El fitxer '") + informe + QString::fromUtf8("' no existeix."))});
+    EXPECT_TRUE(runner.requests().isEmpty());
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 }
 
 TEST_F(Comandos, NotInstalledFailsLoudly)
@@ -300,6 +318,67 @@ TEST(InstalarAnexo, EveryNewFormGetsTheAnnexPart)
     std::unique_ptr<vv::form::TFPIC> f(vv::form::CrearFPIC());
     EXPECT_NO_THROW(f->parteAnexo());
     EXPECT_NE(dynamic_cast<vv::annex::AnexoPIC *>(&f->parteAnexo()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The annex on a nearly full disk: its first work file does not fit. The user is told the disk
+// is full, nothing of the run is left, and once there is room the same annex is made.
+TEST(ComandosDiscoPle, AnAnnexOnAFullDiskSaysSoLeavesNothingAndIsMadeOnceThereIsRoom)
+{
+    vvtest::DiscoPle disco(24 * 1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    vvtest::TempTemporaryFolder temporal;
+    vv::setProgramFolder(disco.path());
+    prepararCarpetaAnexo(disco.path());
+    vvtest::FakePrompter prompter;
+    ExportacionFija exportacion;
+    AbridorFalso abridor;
+    setExportacionDades(&exportacion);
+    setAbridorPdf(&abridor);
+    FormHostPrueba host;
+    auto form = abrirProva(host);
+    AnexoPIC anexo;
+    const QString pdf = disco.path() + "/PDF/Prova.pdf";
+    const QStringList antes = disco.contingut();
+
+    for (const qint64 lliures : {qint64(4), qint64(40), qint64(68)}) {
+        SCOPED_TRACE(lliures);
+        prompter.clear();
+        disco.omplir(lliures);
+        vvtest::FakeProcessRunner runner;
+        anexo.GenerarPDFDefinitivo(*form);
+        ASSERT_EQ(prompter.texts().size(), 1);
+        const QString text = prompter.texts().first();
+        EXPECT_TRUE(text.startsWith("Formulari No Generat\rS'ha produït el següent error: Cannot create file \""))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("No space left on device\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("és ple"))) << text.toStdString();
+        EXPECT_TRUE(runner.requests().isEmpty());
+        EXPECT_EQ(disco.contingut(), antes);
+        EXPECT_TRUE(abridor.abiertos.isEmpty());
+        disco.alliberar();
+    }
+
+    prompter.clear();
+    vvtest::FakeProcessRunner runner;
+    runner.queueExit(0, [](const ProcessRequest &r) {
+        vv::writeFileAtomically(r.arguments.at(4), R"(<?xml version="1.0" encoding="UTF-8"?><comApp><response><state>0</state></response></comApp>)");
+    });
+    runner.queueExit(0, [](const ProcessRequest &r) { vv::writeFileAtomically(r.arguments.at(5), "%PDF merged"); });
+    runner.queueExit(0, [](const ProcessRequest &r) { vv::writeFileAtomically(r.arguments.at(r.arguments.size() - 2), "%PDF final"); });
+    anexo.GenerarPDFDefinitivo(*form);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(vv::readWholeFile(pdf), QByteArray("%PDF final"));
+    EXPECT_EQ(abridor.abiertos.size(), 1);
+
+    form.reset();
+    setExportacionDades(nullptr);
+    setAbridorPdf(nullptr);
+    vv::setProgramFolder({});
 }
 
 } // namespace

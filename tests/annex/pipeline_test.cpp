@@ -10,6 +10,7 @@
 
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
+#include "common/sololectura.h"
 #include "common/testsupport.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace vv::annex;
@@ -296,21 +298,27 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
     }
 }
 
-// Neither the output nor the stamper's error file can be written into the output's folder.
-TEST(Pipeline, UnwritableOutputFolderGivesTheAccessText)
+// Neither the output nor the stamper's error file can be written into the output's folder: the
+// tool's text speaks of a file in use, so the real cause, the folder, follows it.
+TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
 {
     CarpetaJava c;
-    struct Caso { const char *nombre; bool soloLectura; };
-    for (const Caso &k : {Caso{"missing folder", false}, Caso{"read-only folder", true}}) {
+    struct Caso { const char *nombre; bool soloLectura; bool pdfAnterior; const char *causa; };
+    for (const Caso &k : {Caso{"missing folder", false, false, "' no existeix."},
+                          Caso{"read-only folder", true, false, "No té permís per escriure a la carpeta '"},
+                          Caso{"read-only folder with an old annex", true, true, "No té permís per escriure a la carpeta '"}}) {
         SCOPED_TRACE(k.nombre);
         const QString carpeta = c.dir.path() + "/" + k.nombre;
-        if (k.soloLectura) {
-            if (geteuid() == 0)
-                continue; // permissions do not bind the superuser
-            QDir().mkpath(carpeta);
-            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner);
-        }
         const QString salida = carpeta + "/N.pdf";
+        std::optional<vvtest::SoloLectura> soloLectura;
+        if (k.soloLectura) {
+            QDir().mkpath(carpeta);
+            if (k.pdfAnterior)
+                escribir(salida, "%PDF old");
+            soloLectura.emplace(carpeta);
+            if (!soloLectura->ok())
+                continue; // no way to make a folder read-only here
+        }
         vvtest::FakeProcessRunner runner;
         runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
         runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
@@ -321,7 +329,10 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessText)
             p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1");
             ADD_FAILURE() << "no failure";
         } catch (const VvError &e) {
-            EXPECT_EQ(e.text(), "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat.");
+            const QString lead = "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat.\n";
+            EXPECT_TRUE(e.text().startsWith(lead)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().mid(lead.size()).contains(QString::fromUtf8(k.causa))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().mid(lead.size()).contains("'" + carpeta + "'")) << e.text().toStdString();
         }
         EXPECT_TRUE(c.temporales().isEmpty());
     }

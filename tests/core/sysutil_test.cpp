@@ -84,8 +84,12 @@ TEST(FileUtilTest, ReadsWholeFilesAndNamesTheOneItCannotRead)
     folder.write("a.bin", QByteArray("\x00\xFFx", 3));
     EXPECT_EQ(LeerFichero(folder.file("a.bin")), QByteArray("\x00\xFFx", 3));
     const QString missing = folder.file("none.txt");
-    EXPECT_EQ(errorOf([&] { LeerFichero(missing); }), "Error leyendo archivo: " + missing);
-    EXPECT_EQ(errorOf([&] { LeerFichero(folder.path()); }), "Error leyendo archivo: " + folder.path());
+    // The fixed text names the file; the cause in Catalan follows it.
+    EXPECT_EQ(errorOf([&] { LeerFichero(missing); }),
+              "Error leyendo archivo: " + missing + "\n" + QString::fromUtf8("El fitxer '") + missing
+                  + QString::fromUtf8("' no existeix."));
+    EXPECT_EQ(errorOf([&] { LeerFichero(folder.path()); }),
+              "Error leyendo archivo: " + folder.path() + "\n'" + folder.path() + QString::fromUtf8("' és una carpeta, no un fitxer."));
 }
 
 TEST(FileUtilTest, AStoredNameOnlyEverNamesAFileOfItsFolder)

@@ -204,7 +204,8 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
          QStringLiteral("Cannot open file \"%1\". ").arg(falta)},
         {"LeerFichero", [&] { return QString::fromLatin1(LeerFichero(pla)); }, "dades"},
         {"LeerFichero missing", [&] { return fallo([&] { LeerFichero(falta); }); },
-         QStringLiteral("Error leyendo archivo: ") + falta},
+         QStringLiteral("Error leyendo archivo: ") + falta + QString::fromUtf8("\nEl fitxer '") + falta
+             + QString::fromUtf8("' no existeix.")},
         {"EjecutarYEsperar cannot start", [&] {
              return fallo([&] { EjecutarYEsperar(carpeta.file("no-programa"), {}, carpeta.path()); });
          }, "Error ejecutando comando."},

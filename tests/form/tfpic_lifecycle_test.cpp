@@ -4,6 +4,7 @@
 #include "common/documentoempresas.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
@@ -1004,7 +1005,8 @@ TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
     prompter.clear();
     EXPECT_EQ(servicios->abrirDocumento(QStringLiteral("Trencat"), principal), nullptr);
     EXPECT_EQ(prompter.lastText(), QString::fromUtf8(
-        "No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+        "No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
+        + textoFicheroMalmes(identidad::ficheroSolicitud(QStringLiteral("Trencat"))));
     EXPECT_EQ(principal.ventanas().size(), 2);
 
     // A reopening that fails closes that window unsaved and asks nothing.

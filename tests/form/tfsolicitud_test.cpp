@@ -1,7 +1,9 @@
 #include "form/tfsolicitud.h"
 
 #include "common/fakeprompter.h"
+#include "common/otroprograma.h"
 #include "common/testsupport.h"
+#include "core/bloqueodocumento.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -629,3 +632,50 @@ TEST_F(TFSolicitudTest, ClosingRunsThePendingCheckOfTheFieldBeingLeft)
     EXPECT_EQ(camp->text(), QString());
     EXPECT_FALSE(host.cierreCancelado);
 }
+
+namespace {
+
+// Two programs on one program folder: the second is told the document is in use and opens
+// nothing, until the first is gone; a window of this program holds the document until it closes.
+TEST_F(TFSolicitudTest, ADocumentOpenInAnotherProgramIsNotOpenedForWriting)
+{
+    escribirDocumento(QStringLiteral("doc"), campos({{QStringLiteral("solnom"), QStringLiteral("Primer")}}));
+    auto otro = std::make_unique<vvtest::OtroPrograma>(docPath(QStringLiteral("doc")));
+    ASSERT_TRUE(otro->ok());
+
+    VentanaPrueba v(&host);
+    try {
+        v.AbrirSolicitud(QStringLiteral("doc"));
+        ADD_FAILURE() << "opened a document open elsewhere";
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), textoDocumentoEnUso(QStringLiteral("doc")));
+        EXPECT_EQ(shell::textoNoSePudoAbrir(e),
+                  QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos "
+                                    "d'accés.\n")
+                      + textoDocumentoEnUso(QStringLiteral("doc")));
+    }
+    EXPECT_FALSE(v.Abierta());
+    EXPECT_THROW(v.GuardarSolicitud(), VvError);
+
+    otro.reset(); // that program ends (killed: its lock file stays behind)
+    ASSERT_NO_THROW(v.AbrirSolicitud(QStringLiteral("doc")));
+    EXPECT_TRUE(v.Abierta());
+    EXPECT_FALSE(vvtest::OtroPrograma(docPath(QStringLiteral("doc"))).ok());
+    prompter.answer(false); // closed without saving
+    EXPECT_TRUE(v.close());
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(docPath(QStringLiteral("doc")))));
+    EXPECT_TRUE(vvtest::OtroPrograma(docPath(QStringLiteral("doc"))).ok());
+}
+
+TEST_F(TFSolicitudTest, ARenamedOpenDocumentKeepsItsLockUnderTheNewName)
+{
+    escribirDocumento(QStringLiteral("vell"));
+    VentanaPrueba v(&host);
+    v.AbrirSolicitud(QStringLiteral("vell"));
+    QFile::rename(docPath(QStringLiteral("vell")), docPath(QStringLiteral("nou")));
+    v.SetNombreSolicitud(QStringLiteral("nou"));
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(docPath(QStringLiteral("vell")))));
+    EXPECT_FALSE(vvtest::OtroPrograma(docPath(QStringLiteral("nou"))).ok());
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "shell/documentos_fixture.h"
+#include "common/discople.h"
 #include "shell/importexport.h"
 #include "shell/tupanel.h"
 
@@ -346,7 +347,53 @@ TEST_F(ExportTest, AReadOnlyTargetReportsTheFailure)
     elegirDocumento(QStringLiteral("D"));
     carpetaElegida(fuera());
     p->ExportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{t("Ha ocorregut un error exportant els documents.")});
+    // The failure, then its cause: the folder refuses writing.
+    EXPECT_EQ(prompts.texts(), QStringList{t("Ha ocorregut un error exportant els documents.\nNo té permís per escriure a la "
+                                             "carpeta '")
+                                           + QFileInfo(fuera()).absoluteFilePath() + "'."});
+    EXPECT_EQ(QDir(fuera()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// On a nearly full disk the export fails saying so, and what was exported there before stays
+// as it was; once there is room the same export goes through.
+TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
+{
+    vvtest::DiscoPle disco(1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    crear(QStringLiteral("D"), {}, QStringLiteral("e"));
+    const QByteArray informe(300 * 1024, 'r');
+    write(QDir(carpeta(QStringLiteral("D"))).filePath(QStringLiteral("memoria.pdf")), informe);
+    write(QDir(disco.path()).filePath(QStringLiteral("D.QVD")), "old export");
+    write(QDir(disco.path()).filePath(QStringLiteral("D/old.txt")), "old");
+    const QStringList antes = disco.contingut();
+
+    for (const qint64 lliures : {qint64(4), qint64(68)}) {
+        SCOPED_TRACE(lliures);
+        disco.omplir(lliures);
+        elegirDocumento(QStringLiteral("D"));
+        carpetaElegida(disco.path());
+        prompts.answer(true); // replace the file
+        prompts.answer(true); // and the folder
+        p->ExportarExecute();
+        const QString lead = t("Ha ocorregut un error exportant els documents.\n");
+        EXPECT_TRUE(prompts.lastText().startsWith(lead)) << prompts.lastText().toStdString();
+        EXPECT_TRUE(prompts.lastText().contains(t("és ple"))) << prompts.lastText().toStdString();
+        EXPECT_EQ(disco.contingut(), antes);
+        EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D.QVD"))), QByteArray("old export"));
+        disco.alliberar();
+    }
+
+    prompts.clear();
+    elegirDocumento(QStringLiteral("D"));
+    carpetaElegida(disco.path());
+    prompts.answer(true);
+    prompts.answer(true);
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.records().size(), 2); // the two questions, no failure
+    EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D.QVD"))), read(fichero(QStringLiteral("D"))));
+    EXPECT_EQ(disco.contingut(), (QStringList{QStringLiteral("D"), QStringLiteral("D/memoria.pdf"), QStringLiteral("D.QVD")}));
+    EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D/memoria.pdf"))), informe);
 }
 
 TEST_F(ExportTest, ExportingWithNothingSelectedAsksForASelection)

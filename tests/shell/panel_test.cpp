@@ -1,4 +1,5 @@
 #include "shell/documentos_fixture.h"
+#include "core/fileutil.h"
 #include "core/vverror.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
@@ -97,8 +98,10 @@ TEST_F(PanelTest, AnUnreadableDocumentIsReportedAndKept)
     auto p = panel();
     p->seleccionar(QStringLiteral("roto"));
     p->ObrirExecute();
+    // The fixed text, then what is really wrong: the file is damaged, not missing or locked away.
     EXPECT_EQ(prompts.lastText(),
-              t("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+              t("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
+                  + vv::textoFicheroMalmes(fichero(QStringLiteral("roto"))));
     EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("roto"))));
     EXPECT_TRUE(ventanas.ventanas().isEmpty());
 }

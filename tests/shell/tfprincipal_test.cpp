@@ -3,7 +3,10 @@
 #include "principal_fakes.h"
 #include "shell/startup.h"
 
+#include "common/fakeregistryreader.h"
 #include "core/codelists.h"
+#include "core/fileutil.h"
+#include "core/ini.h"
 #include "core/tcrypto.h"
 
 #include <QApplication>
@@ -192,6 +195,54 @@ TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)
     ASSERT_EQ(prompter.records().size(), 1);
     EXPECT_EQ(prompter.records().first().icon, vv::PromptIcon::Error);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("IAE98.bd"))) << prompter.lastText().toStdString();
+}
+
+// The services' own Java check, which reads and writes the settings through the unseen dialog.
+class ServiciosConJava : public vvtest::FakeServices {
+public:
+    using FakeServices::FakeServices;
+    bool buscarJava() override { return vv::shell::ShellServices::buscarJava(); }
+};
+
+// A damaged "conf.bd" was shown three times at start (the unseen Java check read it, then
+// failed to store the path, then the Java dialog of the run read it again), in texts that named
+// no file.
+TEST_F(TFPrincipalTest, ADamagedSettingsFileIsShownOnceAtStartNamingIt)
+{
+    for (const char *lista : {"IAE98", "cnae", "CodisSIC"})
+        vv::TCrypto().encryptToFile("Codi\tText\r\n1\tx\r\n",
+                                    folder.file(QStringLiteral("Llistats/") + QLatin1String(lista) + QStringLiteral(".bd")));
+    const QString conf = folder.file(QStringLiteral("conf.bd"));
+    vv::TCrypto().encryptToFile("<?xml version=\"1.0\"?><ini><proxy>", conf);
+    const QByteArray antes = folder.read(QStringLiteral("conf.bd"));
+    folder.write(QStringLiteral("jre/bin/java"), "#!");
+    vvtest::FakeRegistryReader registro;
+    registro.setValue(vv::RegistryRoot::LocalMachine,
+                      QStringLiteral("\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.8"), QStringLiteral("JavaHome"),
+                      folder.file(QStringLiteral("jre")));
+    ServiciosConJava servicios(reg);
+    const vv::CodeLists antesListas = vv::codeLists();
+    // Ends the run once its main window is up (start-up may run event loops of its own before).
+    QTimer fin;
+    QObject::connect(&fin, &QTimer::timeout, [&fin] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<vv::shell::TFPrincipal *>(w) && w->isVisible()) {
+                fin.stop();
+                QCoreApplication::exit(0);
+            }
+    });
+    fin.start(20);
+    QElapsedTimer inicio;
+    inicio.start();
+    const int status = vv::shell::ejecutarAplicacion(*qobject_cast<QApplication *>(qApp), servicios, route, inicio);
+    vv::codeLists() = antesListas;
+    EXPECT_EQ(status, 0);
+    QStringList errores;
+    for (const vvtest::PromptRecord &r : prompter.records())
+        if (r.icon == vv::PromptIcon::Error)
+            errores << r.text;
+    EXPECT_EQ(errores, QStringList{vv::textoFicheroMalmes(conf)});
+    EXPECT_EQ(folder.read(QStringLiteral("conf.bd")), antes);
 }
 
 } // namespace

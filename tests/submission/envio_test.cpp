@@ -7,6 +7,8 @@
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
 #include "core/base64.h"
+#include "core/bloqueodocumento.h"
+#include "core/identidad.h"
 #include "core/ini.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
@@ -41,8 +43,14 @@ inline QStringList ficheros(const QString &carpeta)
 {
     QStringList lista;
     QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        lista << QDir(carpeta).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString f = it.next();
+        // The document open in the test's window holds its lock file beside it.
+        if (it.fileInfo().absoluteFilePath()
+            == QFileInfo(vv::rutaBloqueo(vv::identidad::ficheroSolicitud(QStringLiteral("Prova")))).absoluteFilePath())
+            continue;
+        lista << QDir(carpeta).relativeFilePath(f);
+    }
     lista.sort();
     return lista;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// One running program at a time writes a document: the program that opens a document holds a
+// lock file beside it (".<name>.qvd.lock" in the documents folder) until its last window of the
+// document closes. A second program, on the same program folder, is told that the document is
+// in use and opens nothing. A lock left by a program that is gone (killed, crashed) is taken
+// over.
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace vv {
+
+class BloqueoDocumento {
+public:
+    // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user). Throws
+    // VvError(textoDocumentoEnUso(nombre)) when another running program holds it. Where no
+    // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
+    // document is left unlocked.
+    BloqueoDocumento(const QString &rutaDocumento, const QString &nombre);
+    ~BloqueoDocumento(); // the program's last holder releases the lock and removes its file
+    BloqueoDocumento(const BloqueoDocumento &) = delete;
+    BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
+
+private:
+    std::shared_ptr<QLockFile> m_lock; // shared by the program's holders of one document
+};
+
+// The lock file of a document file: hidden, beside it, and not listed as a document.
+QString rutaBloqueo(const QString &rutaDocumento);
+
+QString textoDocumentoEnUso(const QString &nombre);
+
+} // namespace vv

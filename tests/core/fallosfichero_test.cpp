@@ -1,0 +1,229 @@
+// What the user is told when a file cannot be read or written: the system's text as it
+// stands, then the cause in Catalan; and files of ours that are damaged or far too large.
+#include "core/atomicfile.h"
+#include "core/codelists.h"
+#include "core/fileutil.h"
+#include "core/ini.h"
+#include "core/programfolder.h"
+#include "core/solicitud.h"
+#include "core/tcrypto.h"
+#include "core/vverror.h"
+#include "tests/common/discople.h"
+#include "tests/common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+using vv::OperacionFichero;
+
+struct CasoCausa {
+    int errnum;
+    OperacionFichero op;
+    const char *conte; // the Catalan cause holds this, with the file or folder it names
+    bool nombraCarpeta;
+};
+
+class CausaFalloTest : public ::testing::TestWithParam<CasoCausa> {};
+
+TEST_P(CausaFalloTest, SaysWhatHappenedInCatalanNamingTheFileOrItsFolder)
+{
+    const CasoCausa c = GetParam();
+    const QString ruta = QStringLiteral("/carpeta/Sol·licituds/Doc.qvd");
+    const QString causa = vv::causaFallo(c.errnum, ruta, c.op);
+    EXPECT_TRUE(causa.contains(QString::fromUtf8(c.conte))) << causa.toStdString();
+    EXPECT_TRUE(causa.contains(c.nombraCarpeta ? QStringLiteral("'/carpeta/Sol·licituds'") : "'" + ruta + "'"))
+        << causa.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CausaFalloTest,
+    ::testing::Values(CasoCausa{ENOSPC, OperacionFichero::Escribir, "és ple", true},
+                      CasoCausa{EDQUOT, OperacionFichero::Escribir, "és ple", true},
+                      CasoCausa{EACCES, OperacionFichero::Escribir, "No té permís per escriure a la carpeta", true},
+                      CasoCausa{EPERM, OperacionFichero::Escribir, "No té permís per escriure a la carpeta", true},
+                      CasoCausa{EACCES, OperacionFichero::Leer, "No té permís per llegir el fitxer", false},
+                      CasoCausa{EROFS, OperacionFichero::Escribir, "només lectura", true},
+                      CasoCausa{ENOENT, OperacionFichero::Leer, "no existeix", false},
+                      CasoCausa{ENOENT, OperacionFichero::Escribir, "no existeix", true},
+                      CasoCausa{EISDIR, OperacionFichero::Leer, "és una carpeta", false}),
+    [](const auto &info) { return vvtest::nombreCaso(info.index, QString::number(info.param.errnum)); });
+
+TEST(CausaFalloTest, AnErrorWithoutAReadingOfItsOwnGivesTheSystemsReason)
+{
+    EXPECT_EQ(vv::causaFallo(ESTALE, QStringLiteral("/a/b"), OperacionFichero::Escribir),
+              QString::fromUtf8("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(ESTALE)) + ".");
+}
+
+TEST(FallosFicheroTest, AFileThatVanishedIsSaidToBeMissingAfterTheSystemsText)
+{
+    vvtest::TempProgramFolder folder;
+    const QString ruta = folder.path() + QStringLiteral("/memoria.pdf");
+    try {
+        vv::readWholeFile(ruta);
+        FAIL() << "no error";
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Cannot open file \"%1\". No such file or directory\n").arg(ruta)
+                                + QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no existeix."));
+        EXPECT_EQ(e.detail(), e.text().section(QLatin1Char('\n'), 1));
+    }
+}
+
+// ---- A full disk ----
+
+class DiscoPleTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (!disco.ok())
+            GTEST_SKIP() << "cannot mount a small file system here";
+        vv::setProgramFolder(disco.path());
+        QDir().mkpath(disco.path() + QStringLiteral("/Sol·licituds"));
+    }
+    void TearDown() override { vv::setProgramFolder({}); }
+
+    vvtest::DiscoPle disco{1024};
+};
+
+// A document too large for what is left, whatever little is left: 4 to 68 KB gave "Unknown
+// error" (the write was cut short), only 0 KB the system's own reason.
+TEST_P(DiscoPleTest, ASaveOnAFullDiskSaysSoKeepsTheOldFileAndLeavesNothing)
+{
+    const QString ruta = disco.path() + QStringLiteral("/Sol·licituds/Doc.qvd");
+    vv::XmlDocument doc = vv::FicheroDatos::newSolicitudDocument("DIR19", "23/07/2019", "1.0");
+    vv::FicheroDatos::saveEncryptedDocument(doc, ruta);
+    const QByteArray antes = vv::readWholeFile(ruta);
+    const QStringList contingut = disco.contingut();
+
+    vv::XmlDocument gran = vv::FicheroDatos::newSolicitudDocument("DIR19", "23/07/2019", "1.0");
+    vv::FicheroDatos::GetSolicitud(gran).Get_Cabecera().Set_Hash(QString(150 * 1024, QLatin1Char('A')));
+    disco.omplir(GetParam());
+    try {
+        vv::FicheroDatos::saveEncryptedDocument(gran, ruta);
+        FAIL() << "saved on a full disk";
+    } catch (const VvError &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot create file \"%1\". No space left on device\n").arg(ruta)))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("és ple"))) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(QStringLiteral("Unknown error")));
+    }
+    EXPECT_EQ(vv::readWholeFile(ruta), antes);
+    EXPECT_EQ(disco.contingut(), contingut);
+
+    disco.alliberar();
+    vv::FicheroDatos::saveEncryptedDocument(gran, ruta);
+    vv::XmlDocument leido = vv::FicheroDatos::loadEncryptedDocument(ruta);
+    EXPECT_EQ(vv::FicheroDatos::GetSolicitud(leido).Get_Cabecera().Get_Hash().size(), 150 * 1024);
+}
+
+TEST_P(DiscoPleTest, ASettingsChangeOnAFullDiskSaysSoAndKeepsTheOldSettings)
+{
+    const QString conf = disco.path() + QStringLiteral("/conf.bd");
+    vv::XmlDocument ajustes;
+    vv::GetIni(ajustes).Get_Java().Set_Valor(QStringLiteral("/usr/bin/java"));
+    vv::writeSettings(ajustes, conf);
+    const QByteArray antes = vv::readWholeFile(conf);
+    disco.omplir(GetParam());
+    const QString valor(GetParam() * 1024 + 8192, QLatin1Char('p'));
+    try {
+        vv::changeSettings([&](vv::TXMLIniType ini) { ini.Get_Proxy().Set_Server(valor); }, conf);
+        FAIL() << "saved on a full disk";
+    } catch (const VvError &e) {
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("és ple"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(vv::readWholeFile(conf), antes);
+    EXPECT_EQ(disco.contingut(), (QStringList{QStringLiteral("Sol·licituds"), QStringLiteral("conf.bd")}));
+    disco.alliberar();
+    vv::changeSettings([&](vv::TXMLIniType ini) { ini.Get_Proxy().Set_Server(valor); }, conf);
+    vv::XmlDocument despres = vv::readSettings(conf);
+    EXPECT_EQ(vv::GetIni(despres).Get_Proxy().Get_Server(), valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(KbLliures, DiscoPleTest, ::testing::Values(0, 4, 20, 40, 60, 68), vvtest::PorValor());
+
+// ---- Damaged and oversized files of ours ----
+
+class FicheroPropioTest : public ::testing::Test {
+protected:
+    vvtest::TempProgramFolder folder;
+
+    // A file of `bytes` bytes that takes no room on disk.
+    QString disperso(const QString &relativa, qint64 bytes)
+    {
+        const QString ruta = folder.file(relativa);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.resize(bytes));
+        return ruta;
+    }
+    static QString texto(const std::function<void()> &leer)
+    {
+        try {
+            leer();
+        } catch (const VvError &e) {
+            return e.text();
+        }
+        return QStringLiteral("(no error)");
+    }
+};
+
+TEST_F(FicheroPropioTest, DamagedOrEmptyFilesAreNamedAsDamagedOnce)
+{
+    folder.write(QStringLiteral("Llistats/cnae.bd"), QByteArray());
+    const QString cnae = vv::codeListPath(QStringLiteral("cnae"));
+    EXPECT_EQ(texto([] { vv::CargarListado(QStringLiteral("cnae")); }), vv::textoFicheroMalmes(cnae));
+
+    const QString conf = folder.file(QStringLiteral("conf.bd"));
+    for (const QByteArray &plano : {QByteArray("<ini><proxy>"), QByteArray("\xff\xfe<ini/>"), QByteArray("<solicitud/>")}) {
+        vv::TCrypto().encryptToFile(plano, conf);
+        EXPECT_EQ(texto([] { vv::readSettings(); }), vv::textoFicheroMalmes(conf)) << plano.constData();
+    }
+    folder.write(QStringLiteral("Sol·licituds/Doc.qvd"), QByteArray(100, 'x'));
+    const QString doc = folder.file(QStringLiteral("Sol·licituds/Doc.qvd"));
+    EXPECT_EQ(texto([&] { vv::FicheroDatos::loadEncryptedDocument(doc); }), vv::textoFicheroMalmes(doc));
+    EXPECT_TRUE(vv::textoFicheroMalmes(doc).contains(QString::fromUtf8("malmès")));
+}
+
+TEST_F(FicheroPropioTest, FilesFarLargerThanAnyOfTheirKindAreRefusedAsDamaged)
+{
+    const QString doc = disperso(QStringLiteral("Sol·licituds/Gran.qvd"), vv::kLimiteDocumento + 1);
+    EXPECT_EQ(texto([&] { vv::FicheroDatos::loadEncryptedDocument(doc); }), vv::textoFicheroMalmes(doc));
+    const QString conf = disperso(QStringLiteral("conf.bd"), vv::kLimiteAjustes + 1);
+    EXPECT_EQ(texto([] { vv::readSettings(); }), vv::textoFicheroMalmes(conf));
+    const QString llista = disperso(QStringLiteral("Llistats/IAE98.bd"), vv::kLimiteLlista + 1);
+    EXPECT_EQ(texto([] { vv::CargarListado(QStringLiteral("IAE98")); }), vv::textoFicheroMalmes(llista));
+    EXPECT_EQ(texto([&] { vv::TCrypto().decryptFile(llista); }), vv::textoFicheroMalmes(llista));
+}
+
+// A 1 GB document took 3 GB and many seconds before its message: it is refused unread, within
+// a memory budget far below its size.
+TEST_F(FicheroPropioTest, AHugeDocumentIsRefusedWithoutBeingRead)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString doc = disperso(QStringLiteral("Sol·licituds/Enorme.qvd"), qint64(1) << 30);
+    const auto leerConMemoriaLimitada = [&] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 vmKb = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &l : status.readAll().split('\n'))
+                if (l.startsWith("VmSize:"))
+                    vmKb = l.mid(7).trimmed().split(' ').first().toLongLong();
+        const rlim_t limite = rlim_t(vmKb + 256 * 1024) * 1024;
+        const rlimit r{limite, limite};
+        setrlimit(RLIMIT_AS, &r);
+        const QString t = texto([&] { vv::FicheroDatos::loadEncryptedDocument(doc); });
+        std::exit(t == vv::textoFicheroMalmes(doc) ? 0 : 1);
+    };
+    EXPECT_EXIT(leerConMemoriaLimitada(),
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
