@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/guard.h"
 #include "form/registrosempresas.h"
 
 #include <QPainter>
@@ -83,7 +84,7 @@ void DibujarListaEmpresas(GridView &lista)
         for (int r = 0; r < g->RowCount(); ++r)
             g->setRowHeight(r, kAltoFilaListaEmpresas);
     };
-    QObject::connect(g, &GridData::shapeChanged, &lista, alturas);
+    conectarProtegido(g, &GridData::shapeChanged, &lista, alturas);
     alturas();
     // The states read whole, in the selected row's bold too.
     const QFontMetrics fm(fuenteDatos(true));

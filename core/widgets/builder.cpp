@@ -5,6 +5,7 @@
 #include "core/widgets/camposedicion.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "core/widgets/guard.h"
 
 #include <QAction>
 #include <QFont>
@@ -152,7 +153,7 @@ public:
     TypingLengthValidator(int maxLength, const QValidator *inner, QLineEdit *edit)
         : QValidator(edit), m_max(maxLength), m_inner(inner), m_edit(edit), m_anterior(edit->text())
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_anterior = t; });
+        connect(edit, &QLineEdit::textChanged, this, protegido([this](const QString &t) { m_anterior = t; }));
     }
     State validate(QString &input, int &pos) const override
     {

@@ -431,10 +431,10 @@ MarcoFilasEnteras::MarcoFilasEnteras(GridView *vista, QWidget *parent) : QWidget
     setMinimumSize(vista->minimumSize());
     setMaximumWidth(vista->maximumWidth());
     vista->setMinimumHeight(0);
-    connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, this, &MarcoFilasEnteras::colocar);
+    connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, this, protegido(this, &MarcoFilasEnteras::colocar));
     if (GridData *g = vista->grid()) {
-        connect(g, &GridData::shapeChanged, this, &MarcoFilasEnteras::colocar);
-        connect(g, &GridData::rowHeightsChanged, this, &MarcoFilasEnteras::colocar);
+        connect(g, &GridData::shapeChanged, this, protegido(this, &MarcoFilasEnteras::colocar));
+        connect(g, &GridData::rowHeightsChanged, this, protegido(this, &MarcoFilasEnteras::colocar));
     }
 }
 

@@ -183,8 +183,12 @@ void comprobarAnexo(const QString &f, int documentos)
 
 void guardarPaginas(const QString &f, const QString &prefijo)
 {
-    if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES"))
-        ejecutar("pdftoppm", {"-r", "60", "-png", f, qEnvironmentVariable("VV_ANNEX_PAGES") + "/" + prefijo});
+    if (!qEnvironmentVariableIsSet("VV_ANNEX_PAGES"))
+        return;
+    const QString carpeta = qEnvironmentVariable("VV_ANNEX_PAGES");
+    ejecutar("pdftoppm", {"-r", "60", "-png", f, carpeta + "/" + prefijo});
+    QFile::remove(carpeta + "/" + prefijo + ".pdf");
+    QFile::copy(f, carpeta + "/" + prefijo + ".pdf");
 }
 
 TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)

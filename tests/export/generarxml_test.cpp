@@ -590,6 +590,18 @@ TEST(GenerarXMLParticipantesTest, RecordsInOrderPagSkippedWorkCentreFields)
     }
 }
 
+// "codiexpaj tipusregimaj" of each aid exported for the first participant.
+QStringList ayudasExportadas(const XmlDocument &doc)
+{
+    QStringList ayudas;
+    const int n = int(hijos(doc, rutaEmpresa(1, "altresajuts")).size());
+    for (int i = 0; i < n; ++i) {
+        const QString k = rutaEmpresa(1, QStringLiteral("altresajuts/altreajut[%1]/").arg(i));
+        ayudas << valor(doc, k + "codiexpaj") + " " + valor(doc, k + "tipusregimaj");
+    }
+    return ayudas;
+}
+
 // A participant's aids: every declared row of the same-costs table (also one without a file
 // number), and its de minimis aids when it answered the de minimis question.
 TEST(GenerarXMLParticipantesTest, AidsOfEveryRowAndDeMinimis)
@@ -613,12 +625,7 @@ TEST(GenerarXMLParticipantesTest, AidsOfEveryRowAndDeMinimis)
         poner(campos, QStringLiteral("fsol4"), QLatin1String(c.fsol4));
         f.anadirAnexo(QStringLiteral("1"), campos, tablasParticipante(1));
         const XmlDocument doc = exportar(f);
-        QStringList obtenido;
-        const int n = int(hijos(doc, rutaEmpresa(1, "altresajuts")).size());
-        for (int i = 0; i < n; ++i) {
-            const QString k = rutaEmpresa(1, QStringLiteral("altresajuts/altreajut[%1]/").arg(i));
-            obtenido << valor(doc, k + "codiexpaj") + " " + valor(doc, k + "tipusregimaj");
-        }
+        const QStringList obtenido = ayudasExportadas(doc);
         EXPECT_EQ(obtenido, c.esperado);
         EXPECT_EQ(valor(doc, rutaEmpresa(1, "altresajutssol")), QLatin1String(c.fsol2));
     }
@@ -661,14 +668,9 @@ TEST(GenerarXMLParticipantesTest, ABlankDeclarationRowIsNoAid)
         f.anadirAnexo(QStringLiteral("1"), campos,
                       {{QStringLiteral("mem2_7"), c.filas}, {QStringLiteral("mem2_8"), c.filas}});
         const XmlDocument doc = exportar(f);
-        QStringList obtenido;
-        const int n = int(hijos(doc, rutaEmpresa(1, "altresajuts")).size());
-        for (int i = 0; i < n; ++i) {
-            const QString k = rutaEmpresa(1, QStringLiteral("altresajuts/altreajut[%1]/").arg(i));
-            obtenido << valor(doc, k + "codiexpaj") + " " + valor(doc, k + "tipusregimaj");
-        }
+        const QStringList obtenido = ayudasExportadas(doc);
         EXPECT_EQ(obtenido, c.esperado);
-        EXPECT_EQ(en(doc, rutaEmpresa(1, "altresajuts")) != nullptr, n > 0);
+        EXPECT_EQ(en(doc, rutaEmpresa(1, "altresajuts")) != nullptr, !obtenido.isEmpty());
     }
 }
 
