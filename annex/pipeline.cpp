@@ -92,7 +92,7 @@ QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJ
     return o;
 }
 
-void ejecutar(const QString &java, HerramientaJava herramienta, const ParametrosJava &p)
+ProcessRequest peticion(const QString &java, HerramientaJava herramienta, const ParametrosJava &p)
 {
     ProcessRequest r;
     r.program = java;
@@ -101,7 +101,7 @@ void ejecutar(const QString &java, HerramientaJava herramienta, const Parametros
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
     r.environment << QStringLiteral("JDK_JAVA_OPTIONS=") + opcionesHerramienta(herramienta, p.carpetaJava);
-    processRunner().run(r);
+    return r;
 }
 
 // Why no file can be made beside `salida`, in Catalan; empty when one can.
@@ -273,6 +273,23 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         if (QFileInfo::exists(salida) && ::unlink(QFile::encodeName(salida).constData()) != 0)
             sinAcceso(salida, causaFallo(errno, salida, OperacionFichero::Escribir));
 
+        // The three tools start now, each waiting for its turn: most of a tool's time is the
+        // start of its JVM and the loading of its code, which so overlap this work and the
+        // tools before them. Each is told to go once its input is written; an error on the
+        // way stops those still waiting, untouched.
+        ParametrosJava p;
+        p.carpetaJava = J;
+        p.memoria = opcionMemoria(MemoriaFisicaKB());
+        p.base = base;
+        p.fusionado = fusionado;
+        p.salida = salida;
+        p.fuentes = DirectorioFuentes();
+        p.borrador = textoCodigo.isEmpty();
+        const std::unique_ptr<ProgramaPreparado> conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, p));
+        const std::unique_ptr<ProgramaPreparado> merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, p));
+        const std::unique_ptr<ProgramaPreparado> post =
+            processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, p));
+
         XmlDocument comando;
         XmlElement &comApp = comando.setRoot(QStringLiteral("comApp"));
         for (int i = 0; i < numDocumentos(); ++i) {
@@ -284,20 +301,11 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         }
         escribir(comunicacion, comando.toBytes());
 
-        ParametrosJava p;
-        p.carpetaJava = J;
-        p.memoria = opcionMemoria(MemoriaFisicaKB());
-        p.base = base;
-        p.fusionado = fusionado;
-        p.salida = salida;
-        p.fuentes = DirectorioFuentes();
-        p.borrador = textoCodigo.isEmpty();
-
-        ejecutar(java, HerramientaJava::PdfConv, p);
+        conv->continuar();
         if (const std::optional<QString> aviso = ResultadoComApp(CargarComApp(comunicacion)))
             prompter().info(*aviso);
 
-        ejecutar(java, HerramientaJava::PdfMerge, p);
+        merge->continuar();
 
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
@@ -306,7 +314,7 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_imp_codigo.xtf"), J + QStringLiteral("/imp_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
 
-        ejecutar(java, HerramientaJava::PostProcesoCabsPies, p);
+        post->continuar();
 
         if (QFileInfo::exists(ficheroError)) {
             const QByteArray contenido = LeerFichero(ficheroError);

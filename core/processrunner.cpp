@@ -51,16 +51,19 @@ int EjecutarYEsperar(const QString &program, const QStringList &arguments,
     return processRunner().run(request);
 }
 
-int QProcessRunner::run(const ProcessRequest &request)
+namespace {
+
+// Everything of a start but the input channel, which the caller handles.
+bool arrancar(QProcess &process, const ProcessRequest &request, const QStringList &entornoExtra = {})
 {
-    QProcess process;
     process.setProgram(request.program);
     process.setArguments(request.arguments);
     if (!request.workingFolder.isEmpty())
         process.setWorkingDirectory(request.workingFolder);
-    if (!request.environment.isEmpty()) {
+    const QStringList entorno = request.environment + entornoExtra;
+    if (!entorno.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &e : request.environment)
+        for (const QString &e : entorno)
             env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(env);
     }
@@ -74,11 +77,12 @@ int QProcessRunner::run(const ProcessRequest &request)
     });
     // The tools answer through files; their console output is passed through, not read.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QIODevice::WriteOnly);
-    if (!process.waitForStarted(30000))
-        cannotRun(process.errorString());
-    process.closeWriteChannel();
+    process.start(QIODevice::ReadWrite);
+    return process.waitForStarted(30000);
+}
 
+int esperar(QProcess &process, int timeoutMs)
+{
     QElapsedTimer clock;
     clock.start();
     while (!process.waitForFinished(100)) {
@@ -86,7 +90,7 @@ int QProcessRunner::run(const ProcessRequest &request)
             break;
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
-        if (clock.elapsed() > request.timeoutMs) {
+        if (clock.elapsed() > timeoutMs) {
             process.kill();
             process.waitForFinished(5000);
             cannotRun(QStringLiteral("time limit exceeded"));
@@ -95,6 +99,70 @@ int QProcessRunner::run(const ProcessRequest &request)
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Nothing runs before continuar().
+class PreparadoDiferido : public ProgramaPreparado {
+public:
+    PreparadoDiferido(ProcessRunner &runner, ProcessRequest request) : m_runner(runner), m_request(std::move(request)) {}
+    int continuar() override { return m_runner.run(m_request); }
+
+private:
+    ProcessRunner &m_runner;
+    ProcessRequest m_request;
+};
+
+class PreparadoQProcess : public ProgramaPreparado {
+public:
+    PreparadoQProcess(QProcessRunner &runner, ProcessRequest request) : m_runner(runner), m_request(std::move(request))
+    {
+        m_iniciado = arrancar(m_proceso, m_request, {QLatin1String(kVariablePreparado) + QStringLiteral("=1")});
+    }
+    ~PreparadoQProcess() override
+    {
+        if (m_proceso.state() != QProcess::NotRunning) {
+            m_proceso.kill();
+            m_proceso.waitForFinished(5000);
+        }
+    }
+    int continuar() override
+    {
+        // Reaps a program that has already ended, so that its state says so.
+        if (m_iniciado)
+            m_proceso.waitForFinished(0);
+        if (!m_iniciado || m_proceso.state() == QProcess::NotRunning)
+            return m_runner.run(m_request);
+        m_proceso.write("\n");
+        m_proceso.closeWriteChannel();
+        return esperar(m_proceso, m_request.timeoutMs);
+    }
+
+private:
+    QProcessRunner &m_runner;
+    ProcessRequest m_request;
+    QProcess m_proceso;
+    bool m_iniciado = false;
+};
+
+} // namespace
+
+std::unique_ptr<ProgramaPreparado> ProcessRunner::preparar(const ProcessRequest &request)
+{
+    return std::make_unique<PreparadoDiferido>(*this, request);
+}
+
+int QProcessRunner::run(const ProcessRequest &request)
+{
+    QProcess process;
+    if (!arrancar(process, request))
+        cannotRun(process.errorString());
+    process.closeWriteChannel();
+    return esperar(process, request.timeoutMs);
+}
+
+std::unique_ptr<ProgramaPreparado> QProcessRunner::preparar(const ProcessRequest &request)
+{
+    return std::make_unique<PreparadoQProcess>(*this, request);
 }
 
 } // namespace vv

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace vv {
 
 struct ProcessRequest {
@@ -16,12 +18,31 @@ struct ProcessRequest {
     QStringList environment;       // "NAME=value" entries added to the inherited environment
 };
 
+// A program started ahead of its turn, so that its start-up overlaps the caller's work. It
+// finds kVariablePreparado in its environment, prepares what needs no input, and waits for a
+// line on its standard input before it does its job. A program that does not know the variable
+// simply works at once, so only programs made for it are started ahead.
+class ProgramaPreparado {
+public:
+    // Stops the program if it was never told to go (it has touched nothing by then).
+    virtual ~ProgramaPreparado() = default;
+    // Lets the program go and waits for it as ProcessRunner::run does; the limit counts from
+    // here. A program that ended before (it could not start, or failed preparing) is run
+    // afresh, so the job is done either way.
+    virtual int continuar() = 0;
+};
+
+inline constexpr char kVariablePreparado[] = "VV_PROGRAMA_PREPARADO";
+
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
     // Returns the exit code once the program has ended (callers may ignore it). Throws
     // VvError "Error ejecutando comando." when it cannot be started or exceeds the limit.
     virtual int run(const ProcessRequest &request) = 0;
+    // Starts `request` ahead (see ProgramaPreparado). By default nothing starts before
+    // continuar(), which then runs the request as run() does.
+    virtual std::unique_ptr<ProgramaPreparado> preparar(const ProcessRequest &request);
 };
 
 // The installed runner (the QProcess one unless replaced).
@@ -37,6 +58,7 @@ int EjecutarYEsperar(const QString &program, const QStringList &arguments,
 class QProcessRunner : public ProcessRunner {
 public:
     int run(const ProcessRequest &request) override;
+    std::unique_ptr<ProgramaPreparado> preparar(const ProcessRequest &request) override;
 };
 
 } // namespace vv

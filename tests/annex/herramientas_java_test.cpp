@@ -173,4 +173,87 @@ TEST(HerramientasJava, TableCellsBreakOnlyBetweenWords)
     }
 }
 
+QString textoPdf(const QString &ruta)
+{
+    QProcess p;
+    p.start("pdftotext", {ruta, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// Started ahead of its turn (as the program starts them), each tool prepares without touching a
+// file: an input closed without its turn ends it with nothing written; given its turn, it does
+// its usual job.
+TEST(HerramientasJava, EachToolStartedAheadTouchesNothingUntilItsTurn)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    QTemporaryDir dir;
+    const QString pagina = dir.filePath("Wtemp00.xml"), comando = dir.filePath("Wcomunicacion.xml");
+    const QByteArray ordre = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles><inFile>"
+                             + pagina.toUtf8() + "</inFile></inFiles></workPaths></comApp>";
+    QFile f(pagina);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name><page><p>convertida</p></page></tform>");
+    f.close();
+    paginaPdf(dir.filePath("Mtemp00.pdf"), "primera");
+    paginaPdf(dir.filePath("Mtemp01.pdf"), "segona");
+    paginaPdf(dir.filePath("fusionat.pdf"), "cos");
+    QFile t(dir.filePath("t.xtf"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("size=8\r\nheader.left=CAPCALERA\r\n");
+    t.close();
+    const QString segellat = dir.filePath("S.pdf");
+
+    struct Caso {
+        const char *nombre;
+        QStringList args;
+        QString salida, texto;
+    };
+    const QList<Caso> casos = {
+        {"converter", {"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"},
+         dir.filePath("Wtemp00.pdf"), "convertida"},
+        {"merge", {"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PdfMerge", dir.path(),
+                   dir.filePath("MtempTotal.pdf")},
+         dir.filePath("MtempTotal.pdf"), "primera segona"},
+        {"header and footer", {"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PostProcesoCabsPies",
+                               "", "", "", "", t.fileName(), t.fileName(), t.fileName(), "2.5", "1", "0",
+                               dir.filePath("fusionat.pdf"), segellat, "/usr/share/fonts/truetype/"},
+         segellat, "cos CAPCALERA"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const bool torn : {false, true}) {
+            QFile o(comando);
+            ASSERT_TRUE(o.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            o.write(ordre);
+            o.close();
+            QProcess p;
+            p.setWorkingDirectory(kJava);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VV_PROGRAMA_PREPARADO", "1");
+            p.setProcessEnvironment(env);
+            p.start(QStandardPaths::findExecutable("java"), c.args);
+            ASSERT_TRUE(p.waitForStarted(30000));
+            // Long enough for the start and the preparation of a cold JVM.
+            EXPECT_FALSE(p.waitForFinished(1500));
+            EXPECT_FALSE(QFile::exists(c.salida));
+            EXPECT_EQ(vv::LeerFichero(comando), ordre);
+            if (torn)
+                p.write("\n");
+            p.closeWriteChannel();
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0);
+            if (torn) {
+                EXPECT_EQ(textoPdf(c.salida), c.texto);
+            } else {
+                EXPECT_FALSE(QFile::exists(c.salida));
+                EXPECT_EQ(vv::LeerFichero(comando), ordre);
+            }
+            QFile::remove(c.salida);
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
+}
+
 } // namespace

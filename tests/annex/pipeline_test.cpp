@@ -93,8 +93,14 @@ TEST(Pipeline, ReemplazarEnFicheroJoinsLinesWithCrLf)
 
 // A fake `java` that records its argument list (NUL-separated, one file per run) and its
 // working folder, and plays each tool's part through the real process runner.
+// Started ahead, it waits for its turn as the tools do, and then counts the runs started so far.
 const char *kFakeJava = R"(#!/bin/sh
+if [ -n "$VV_PROGRAMA_PREPARADO" ]; then
+  : > "$FAKE_JAVA_LOG/ahead.$$"
+  read -r go || exit 0
+fi
 n=$(ls "$FAKE_JAVA_LOG" | grep -c args)
+ls "$FAKE_JAVA_LOG" | grep -c "^ahead\\." > "$FAKE_JAVA_LOG/$n.ahead"
 printf '%s\0' "$@" > "$FAKE_JAVA_LOG/$n.args"
 pwd > "$FAKE_JAVA_LOG/$n.cwd"
 case "$4" in
@@ -145,6 +151,7 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
              "/usr/share/fonts/truetype/"},
         };
         for (const QStringList &esperado : esperados) {
+            const int caso = run / 3;
             const QString f = log.path() + "/runs/" + QString::number(run++);
             QByteArray bytes = vv::LeerFichero(f + ".args");
             bytes.chop(1);
@@ -153,6 +160,8 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
                 args << QString::fromLocal8Bit(a);
             EXPECT_EQ(args, esperado);
             EXPECT_EQ(vv::LeerFichero(f + ".cwd").trimmed(), QFile::encodeName(J));
+            // All three tools of a run were started before the first was told to go.
+            EXPECT_EQ(vv::LeerFichero(f + ".ahead").trimmed().toInt(), 3 * (caso + 1));
         }
         EXPECT_TRUE(QFileInfo::exists(k.salida));
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 using namespace vv;
@@ -63,6 +64,90 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     clock.start();
     EXPECT_EQ(errorOf([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A program made for a start ahead: it marks its start, waits for its turn, then does its job.
+ProcessRequest preparable(const vvtest::TempProgramFolder &folder, const QString &exitCode = "4")
+{
+    ProcessRequest r;
+    r.program = "sh";
+    r.arguments = {"-c", "printf '%s' \"$VV_PROGRAMA_PREPARADO\" > started; "
+                         "if [ -n \"$VV_PROGRAMA_PREPARADO\" ]; then read -r go || exit 9; fi; : > done; exit " + exitCode};
+    r.workingFolder = folder.path();
+    r.timeoutMs = 5000;
+    return r;
+}
+
+bool aparece(const QString &fichero)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(fichero) && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    return QFile::exists(fichero);
+}
+
+TEST(ProcessRunnerTest, AProgramStartedAheadWorksOnlyWhenToldToGo)
+{
+    vvtest::TempProgramFolder folder;
+    QProcessRunner runner;
+    std::unique_ptr<ProgramaPreparado> p = runner.preparar(preparable(folder));
+    ASSERT_TRUE(aparece(folder.file("started")));
+    EXPECT_EQ(folder.read("started"), "1");
+    QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(folder.file("done")));
+    EXPECT_EQ(p->continuar(), 4);
+    EXPECT_TRUE(QFile::exists(folder.file("done")));
+}
+
+TEST(ProcessRunnerTest, AProgramStartedAheadAndNeverToldToGoIsStoppedUntouched)
+{
+    vvtest::TempProgramFolder folder;
+    QProcessRunner runner;
+    ProcessRequest r = preparable(folder);
+    r.arguments[1] += "; sleep 30";
+    {
+        std::unique_ptr<ProgramaPreparado> p = runner.preparar(r);
+        ASSERT_TRUE(aparece(folder.file("started")));
+        QElapsedTimer clock;
+        clock.start();
+        p.reset();
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
+    QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(folder.file("done")));
+}
+
+TEST(ProcessRunnerTest, AProgramStartedAheadThatEndedEarlyIsRunAfresh)
+{
+    vvtest::TempProgramFolder folder;
+    QProcessRunner runner;
+    // It ends before its turn, having done nothing: its turn runs it again, and the job is done.
+    ProcessRequest r = preparable(folder);
+    r.arguments[1].prepend("[ -e started ] || { : > started; exit 1; }; ");
+    std::unique_ptr<ProgramaPreparado> p = runner.preparar(r);
+    ASSERT_TRUE(aparece(folder.file("started")));
+    QThread::msleep(200);
+    EXPECT_EQ(p->continuar(), 4);
+    EXPECT_TRUE(QFile::exists(folder.file("done")));
+    // One that cannot start at all fails at its turn as a plain run does.
+    ProcessRequest nada;
+    nada.program = "/nonexistent/program";
+    std::unique_ptr<ProgramaPreparado> q = runner.preparar(nada);
+    EXPECT_EQ(errorOf([&] { q->continuar(); }), "Error ejecutando comando.");
+}
+
+TEST(ProcessRunnerTest, ARunnerThatCannotStartAheadRunsTheRequestAtItsTurn)
+{
+    vvtest::FakeProcessRunner fake;
+    fake.queueExit(5);
+    ProcessRequest r;
+    r.program = "java";
+    std::unique_ptr<ProgramaPreparado> p = fake.preparar(r);
+    EXPECT_TRUE(fake.requests().isEmpty());
+    EXPECT_EQ(p->continuar(), 5);
+    ASSERT_EQ(fake.requests().size(), 1);
+    EXPECT_FALSE(fake.requests()[0].environment.join(' ').contains("VV_PROGRAMA_PREPARADO"));
 }
 
 TEST(ProcessRunnerTest, TheFakeRecordsRequestsAndPlaysItsScript)

@@ -6,6 +6,8 @@
 import com.lowagie.text.Document;
 import com.lowagie.text.PageSize;
 import com.lowagie.text.pdf.PdfWriter;
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileOutputStream;
 import java.util.ArrayList;
@@ -14,6 +16,7 @@ import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import java.nio.charset.StandardCharsets;
 import javax.xml.parsers.DocumentBuilderFactory;
+import zenda.conversores.paginacionpdf.Preparacion;
 import org.w3c.dom.Element;
 import org.w3c.dom.NamedNodeMap;
 import org.w3c.dom.Node;
@@ -25,7 +28,17 @@ public class pdfConv {
             System.exit(2);
         }
         File command = new File(args[0]);
-        String fonts = args.length > 1 ? args[1] : "";
+        final String fonts = args.length > 1 ? args[1] : "";
+        Preparacion.esperarTurno(new Runnable() {
+            public void run() {
+                try {
+                    org.w3c.dom.Document page = parse(new ByteArrayInputStream(PAGINA_PRUEBA.getBytes(StandardCharsets.UTF_8)));
+                    write(new TformRenderer(new Fonts(fonts)), page, new ByteArrayOutputStream());
+                } catch (Exception e) {
+                    throw new RuntimeException(e);
+                }
+            }
+        });
         org.w3c.dom.Document doc;
         try {
             doc = parse(command);
@@ -61,6 +74,16 @@ public class pdfConv {
             System.exit(1);
         }
     }
+
+    // What the converter renders while it waits for its turn: the page subset's usual shapes.
+    static final String PAGINA_PRUEBA = "<tform><name>prova</name><page><style>"
+        + ".t{font-size:13pt;font-weight:bold;text-align:center;}.a{font-size:10pt;font-weight:bold;"
+        + "background-color:#D9E2F3;margin-top:6pt;}.e{font-size:8pt;color:#333333;background-color:#F2F2F2;}"
+        + ".c{font-family:Courier New;font-size:7pt;font-style:italic;}.n{display:none;}</style>"
+        + "<p class=\"t\"><span>Sol\u00b7licitud d'ajut</span></p><p class=\"a\"><b>Dades</b><br/>EXP-2018-0042</p>"
+        + "<table widths=\"40 60\"><tr><td class=\"e\" colspan=\"2\">Nom de l'empresa</td></tr>"
+        + "<tr><td class=\"e\">Total despesa (\u20ac)</td><td class=\"c\">1.234,56</td></tr></table>"
+        + "<div class=\"n\">x</div></page><images/></tform>";
 
     static String message(Throwable t) {
         String m = t.getMessage();
@@ -119,6 +142,12 @@ public class pdfConv {
     private static final ThreadLocal<javax.xml.parsers.DocumentBuilder> builder = new ThreadLocal<>();
 
     static org.w3c.dom.Document parse(File f) throws Exception {
+        javax.xml.parsers.DocumentBuilder b = builder();
+        b.reset();
+        return b.parse(f);
+    }
+
+    static javax.xml.parsers.DocumentBuilder builder() throws Exception {
         javax.xml.parsers.DocumentBuilder b = builder.get();
         if (b == null) {
             DocumentBuilderFactory f2 = DocumentBuilderFactory.newInstance();
@@ -127,8 +156,13 @@ public class pdfConv {
             b = f2.newDocumentBuilder();
             builder.set(b);
         }
+        return b;
+    }
+
+    static org.w3c.dom.Document parse(java.io.InputStream in) throws Exception {
+        javax.xml.parsers.DocumentBuilder b = builder();
         b.reset();
-        return b.parse(f);
+        return b.parse(in);
     }
 
     static Element child(Element parent, String name) {
@@ -160,12 +194,8 @@ public class pdfConv {
         File out = new File(in.getParentFile(), (dot > 0 ? name.substring(0, dot) : name) + ".pdf");
         File tmp = new File(out.getPath() + ".part");
         org.w3c.dom.Document page = parse(in);
-        Document pdf = new Document(PageSize.A4, 57, 57, 85, 85);
         try (FileOutputStream os = new FileOutputStream(tmp)) {
-            PdfWriter.getInstance(pdf, os);
-            pdf.open();
-            renderer.render(page.getDocumentElement(), pdf);
-            pdf.close();
+            write(renderer, page, os);
         } catch (Exception e) {
             tmp.delete();
             throw e;
@@ -174,6 +204,14 @@ public class pdfConv {
             tmp.delete();
             throw new Exception("cannot write " + out.getName());
         }
+    }
+
+    static void write(TformRenderer renderer, org.w3c.dom.Document page, java.io.OutputStream os) throws Exception {
+        Document pdf = new Document(PageSize.A4, 57, 57, 85, 85);
+        PdfWriter.getInstance(pdf, os);
+        pdf.open();
+        renderer.render(page.getDocumentElement(), pdf);
+        pdf.close();
     }
 
     static void answer(org.w3c.dom.Document doc, File command, String state, String code,

@@ -6,8 +6,10 @@ package zenda.conversores.paginacionpdf;
 import com.lowagie.text.Document;
 import com.lowagie.text.pdf.PdfCopy;
 import com.lowagie.text.pdf.PdfReader;
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileOutputStream;
+import java.io.OutputStream;
 import java.math.BigInteger;
 import java.util.ArrayList;
 import java.util.List;
@@ -20,6 +22,17 @@ public class PdfMerge {
             System.err.println("PdfMerge <workFolder> <merged>");
             System.exit(2);
         }
+        Preparacion.esperarTurno(new Runnable() {
+            public void run() {
+                try {
+                    List<Object> prueba = new ArrayList<>();
+                    prueba.add(Preparacion.paginaDePrueba());
+                    copy(prueba, new ByteArrayOutputStream());
+                } catch (Exception e) {
+                    throw new RuntimeException(e);
+                }
+            }
+        });
         File merged = new File(args[1]);
         File tmp = new File(merged.getPath() + ".part");
         try {
@@ -53,21 +66,31 @@ public class PdfMerge {
                 return ((BigInteger) a[0]).compareTo((BigInteger) b[0]);
             }
         });
-        Document doc = new Document();
+        List<Object> sources = new ArrayList<>();
+        for (Object[] p : pages)
+            sources.add(p[1]);
         try (FileOutputStream os = new FileOutputStream(tmp)) {
-            PdfCopy copy = new PdfCopy(doc, os);
-            doc.open();
-            for (Object[] p : pages) {
-                PdfReader reader = new PdfReader(((File) p[1]).getPath());
-                for (int i = 1; i <= reader.getNumberOfPages(); ++i)
-                    copy.addPage(copy.getImportedPage(reader, i));
-                copy.freeReader(reader);
-                reader.close();
-            }
-            doc.close();
+            copy(sources, os);
         }
         merged.delete();
         if (!tmp.renameTo(merged))
             throw new Exception("cannot write " + merged);
+    }
+
+    // Every page of the sources (files, or PDFs in memory), in order, into one document written
+    // to `os`; one source is open at a time.
+    static void copy(List<Object> sources, OutputStream os) throws Exception {
+        Document doc = new Document();
+        PdfCopy copy = new PdfCopy(doc, os);
+        doc.open();
+        for (Object source : sources) {
+            PdfReader reader = source instanceof File ? new PdfReader(((File) source).getPath())
+                                                      : new PdfReader((byte[]) source);
+            for (int i = 1; i <= reader.getNumberOfPages(); ++i)
+                copy.addPage(copy.getImportedPage(reader, i));
+            copy.freeReader(reader);
+            reader.close();
+        }
+        doc.close();
     }
 }

@@ -15,9 +15,11 @@ import com.lowagie.text.pdf.PdfContentByte;
 import com.lowagie.text.pdf.PdfGState;
 import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.PdfStamper;
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
+import java.io.OutputStream;
 import java.io.OutputStreamWriter;
 import java.io.Writer;
 import java.nio.charset.Charset;
@@ -38,6 +40,20 @@ public class PostProcesoCabsPies {
             System.err.println("PostProcesoCabsPies: 12 or 13 arguments expected");
             System.exit(2);
         }
+        Preparacion.esperarTurno(new Runnable() {
+            public void run() {
+                try {
+                    Xtf mark = new Xtf(), page = new Xtf();
+                    mark.values.put("mark", "ESBORRANY");
+                    page.values.put("header.left", "VEVERIVOV");
+                    page.values.put("footer.center", "{page} / {pages}");
+                    stamp(new PdfReader(Preparacion.paginaDePrueba()), new ByteArrayOutputStream(), mark, page, page,
+                          page, 70f, 1, "");
+                } catch (Exception e) {
+                    throw new RuntimeException(e);
+                }
+            }
+        });
         File output = new File(args[11]);
         try {
             run(args, output);
@@ -92,35 +108,7 @@ public class PostProcesoCabsPies {
             throw new Exception(NO_ACCESS + output.getPath());
         }
         try {
-            PdfReader reader = new PdfReader(merged.getPath());
-            PdfStamper stamper = new PdfStamper(reader, os);
-            BaseFont font = font(fontsDir, false);
-            BaseFont bold = draft != null ? font(fontsDir, true) : null;
-            int pages = reader.getNumberOfPages();
-            for (int i = 1; i <= pages; ++i) {
-                Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
-                Rectangle size = reader.getPageSizeWithRotation(i);
-                PdfContentByte over = stamper.getOverContent(i);
-                if (draft != null)
-                    mark(over, draft.get("mark"), bold, size);
-                int number = firstNumber + i - 1;
-                float fs = parse(t.get("size"), 8f);
-                float top = size.getTop() - band / 2;
-                float bottom = size.getBottom() + band / 2 - fs / 2;
-                float left = size.getLeft() + 57, right = size.getRight() - 57;
-                float mid = (left + right) / 2;
-                line(over, font, fs, Element.ALIGN_LEFT, fill(t.get("header.left"), number, pages), left, top);
-                line(over, font, fs, Element.ALIGN_CENTER, fill(t.get("header.center"), number, pages), mid, top);
-                line(over, font, fs, Element.ALIGN_RIGHT, fill(t.get("header.right"), number, pages), right, top);
-                line(over, font, fs, Element.ALIGN_LEFT, fill(t.get("footer.left"), number, pages), left, bottom);
-                line(over, font, fs, Element.ALIGN_CENTER, fill(t.get("footer.center"), number, pages), mid, bottom);
-                line(over, font, fs, Element.ALIGN_RIGHT, fill(t.get("footer.right"), number, pages), right, bottom);
-                if (draft != null) {
-                    line(over, font, fs, Element.ALIGN_CENTER, fill(draft.get("header.center"), number, pages), mid, top - fs - 2);
-                }
-            }
-            stamper.close();
-            reader.close();
+            stamp(new PdfReader(merged.getPath()), os, draft, first, even, odd, band, firstNumber, fontsDir);
             os.close();
         } catch (Exception e) {
             os.close();
@@ -132,6 +120,39 @@ public class PostProcesoCabsPies {
             tmp.delete();
             throw new Exception(NO_ACCESS + output.getPath());
         }
+    }
+
+    // Every page of `reader` stamped with its template into `os` (left open).
+    static void stamp(PdfReader reader, OutputStream os, Xtf draft, Xtf first, Xtf even, Xtf odd, float band,
+                      int firstNumber, String fontsDir) throws Exception {
+        PdfStamper stamper = new PdfStamper(reader, os);
+        BaseFont font = font(fontsDir, false);
+        BaseFont bold = draft != null ? font(fontsDir, true) : null;
+        int pages = reader.getNumberOfPages();
+        for (int i = 1; i <= pages; ++i) {
+            Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
+            Rectangle size = reader.getPageSizeWithRotation(i);
+            PdfContentByte over = stamper.getOverContent(i);
+            if (draft != null)
+                mark(over, draft.get("mark"), bold, size);
+            int number = firstNumber + i - 1;
+            float fs = parse(t.get("size"), 8f);
+            float top = size.getTop() - band / 2;
+            float bottom = size.getBottom() + band / 2 - fs / 2;
+            float left = size.getLeft() + 57, right = size.getRight() - 57;
+            float mid = (left + right) / 2;
+            line(over, font, fs, Element.ALIGN_LEFT, fill(t.get("header.left"), number, pages), left, top);
+            line(over, font, fs, Element.ALIGN_CENTER, fill(t.get("header.center"), number, pages), mid, top);
+            line(over, font, fs, Element.ALIGN_RIGHT, fill(t.get("header.right"), number, pages), right, top);
+            line(over, font, fs, Element.ALIGN_LEFT, fill(t.get("footer.left"), number, pages), left, bottom);
+            line(over, font, fs, Element.ALIGN_CENTER, fill(t.get("footer.center"), number, pages), mid, bottom);
+            line(over, font, fs, Element.ALIGN_RIGHT, fill(t.get("footer.right"), number, pages), right, bottom);
+            if (draft != null) {
+                line(over, font, fs, Element.ALIGN_CENTER, fill(draft.get("header.center"), number, pages), mid, top - fs - 2);
+            }
+        }
+        stamper.close();
+        reader.close();
     }
 
     static float parse(String v, float fallback) {
