@@ -149,6 +149,9 @@ void generar(form::TFPIC &form, bool borrador, TXMLTFORMS *dado)
                                              + QStringLiteral(".pdf"));
         {
             form::EsperaFormulario espera(form, QStringLiteral("Generant PDF"));
+            // The tools start while the pages are built.
+            const QString carpetaJava = programPath(QStringLiteral("java")) + QLatin1Char('/');
+            std::unique_ptr<HerramientasPreparadas> herramientas = PrepararHerramientas(java, carpetaJava, salida, borrador);
             std::unique_ptr<TXMLTFORMS> propio;
             TXMLTFORMS *paquete = dado;
             if (!paquete) {
@@ -158,7 +161,7 @@ void generar(form::TFPIC &form, bool borrador, TXMLTFORMS *dado)
             }
             const QString codigo = borrador ? QString()
                                             : QStringLiteral("VEVERIVOV ") + form.Raiz().Get_Cabecera().Get_CodigoZEVEZ();
-            paquete->generarPDF(java, programPath(QStringLiteral("java")) + QLatin1Char('/'), salida, borrador, codigo);
+            paquete->generarPDF(java, carpetaJava, salida, borrador, codigo, std::move(herramientas));
         }
         QApplication::beep();
         if (!lector.isEmpty())

@@ -73,17 +73,20 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
 
 // Options of the JVM that runs a tool, passed to the launcher beside the command line, which
 // stays as it is. The tools are short headless runs: the quick compiler alone starts them
-// sooner, and compiling only the methods run thrice as often as by default spares it a third of
-// its work (the compiler took a third of the tools' processor time) at no cost in time. The converter's XML and layout classes of the runtime come from the archive the build
-// lays beside the tools, when it is there (named relative to the working folder, the Java
-// folder, so no path needs quoting); the two PDF tools load little beyond the runtime's default
-// archive and start sooner with that smaller one. The converter holds one page at a time: a
-// small young generation reuses its memory instead of touching fresh pages (the PDF tools hold
-// the whole document and keep the default).
+// sooner, and compiling only the methods run thrice as often as by default spares it a third
+// of its work (the compiler took a third of the tools' processor time) at no cost in time.
+// The runtime's legacy locale data loads in half the time of the default, and iText only
+// formats with it a date that it throws away. The converter's XML and layout classes of the
+// runtime come from the archive the build lays beside the tools, when it is there (named
+// relative to the working folder, the Java folder, so no path needs quoting); the two PDF
+// tools load little beyond the runtime's default archive and start sooner with that smaller
+// one. The converter holds one page at a time: a small young generation reuses its memory
+// instead of touching fresh pages (the PDF tools hold the whole document and keep the
+// default).
 QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
 {
     QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC -XX:-UsePerfData "
-                               "-Djava.awt.headless=true");
+                               "-Djava.awt.headless=true -Djava.locale.providers=COMPAT");
     if (herramienta == HerramientaJava::PdfConv) {
         o += QStringLiteral(" -Xmn16m");
         if (QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
@@ -219,6 +222,43 @@ void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpe
         QFile::remove(QDir(carpetaPdf).filePath(f));
 }
 
+HerramientasPreparadas::~HerramientasPreparadas() = default;
+
+bool HerramientasPreparadas::sirvenPara(const QString &java_, const ParametrosJava &p) const
+{
+    const ParametrosJava &q = parametros;
+    return java == java_ && q.carpetaJava == p.carpetaJava && q.memoria == p.memoria && q.base == p.base
+        && q.fusionado == p.fusionado && q.salida == p.salida && q.fuentes == p.fuentes && q.borrador == p.borrador;
+}
+
+ParametrosJava ParametrosDe(const QString &carpetaJava, const QString &salidaDada, bool borrador)
+{
+    const QString salida = QDir::fromNativeSeparators(salidaDada);
+    const QString nombreSalida = QFileInfo(salida).fileName();
+    const int punto = nombreSalida.indexOf(QLatin1Char('.'));
+    ParametrosJava p;
+    p.carpetaJava = sinSeparadorFinal(carpetaJava);
+    p.memoria = opcionMemoria(MemoriaFisicaKB());
+    p.base = punto < 0 ? nombreSalida : nombreSalida.left(punto);
+    p.fusionado = p.carpetaJava + QStringLiteral("/temporals/") + p.base + QStringLiteral("tempTotal.pdf");
+    p.salida = salida;
+    p.fuentes = DirectorioFuentes();
+    p.borrador = borrador;
+    return p;
+}
+
+std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java, const QString &carpetaJava,
+                                                             const QString &salida, bool borrador)
+{
+    auto h = std::make_unique<HerramientasPreparadas>();
+    h->java = java;
+    h->parametros = ParametrosDe(carpetaJava, salida, borrador);
+    h->conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, h->parametros));
+    h->merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, h->parametros));
+    h->post = processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, h->parametros));
+    return h;
+}
+
 QString textoSinAcceso(const QString &salida)
 {
     return QStringLiteral("Comprovi que l'arxiu\r'") + salida + QStringLiteral("'\rno estiga sent utilitzat.");
@@ -230,17 +270,24 @@ using namespace vv;
 using namespace vv::annex;
 
 void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, const QString &salidaDada,
-                            bool adjuntarPdf, const QString &textoCodigo) const
+                            bool adjuntarPdf, const QString &textoCodigo,
+                            std::unique_ptr<HerramientasPreparadas> preparadas) const
 {
     try {
         FicherosTrabajo trabajo;
-        const QString salida = QDir::fromNativeSeparators(salidaDada);
-        const QString nombreSalida = QFileInfo(salida).fileName();
-        const QString base = nombreSalida.left(nombreSalida.indexOf(QLatin1Char('.')) < 0
-                                                   ? nombreSalida.size()
-                                                   : nombreSalida.indexOf(QLatin1Char('.')));
-        const QString J = sinSeparadorFinal(carpetaJava);
+        const ParametrosJava p = ParametrosDe(carpetaJava, salidaDada, textoCodigo.isEmpty());
+        const QString &salida = p.salida;
+        const QString &base = p.base;
+        const QString &J = p.carpetaJava;
         const QString temporales = J + QStringLiteral("/temporals/");
+
+        // The three tools, started ahead and each waiting for its turn: most of a tool's time
+        // is the start of its JVM and the loading of its code, which so overlap the building
+        // of the pages, the writing of their files and the tools before them. Each is told to
+        // go once its input is written; an error on the way stops those still waiting,
+        // untouched. Tools started for other values are stopped and started afresh.
+        if (!preparadas || !preparadas->sirvenPara(java, p))
+            preparadas = PrepararHerramientas(java, carpetaJava, salidaDada, p.borrador);
 
         // Leftovers of an earlier run of this base name are never merged into this one.
         const QRegularExpression viejo = trabajoDe(base);
@@ -259,7 +306,7 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
                 trabajo.registrar(pagina + QLatin1String(ext));
         }
         const QString comunicacion = temporales + base + QStringLiteral("comunicacion.xml");
-        const QString fusionado = temporales + base + QStringLiteral("tempTotal.pdf");
+        const QString &fusionado = p.fusionado;
         for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
                                  fusionado + QStringLiteral(".part")})
             trabajo.registrar(f);
@@ -273,23 +320,6 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         if (QFileInfo::exists(salida) && ::unlink(QFile::encodeName(salida).constData()) != 0)
             sinAcceso(salida, causaFallo(errno, salida, OperacionFichero::Escribir));
 
-        // The three tools start now, each waiting for its turn: most of a tool's time is the
-        // start of its JVM and the loading of its code, which so overlap this work and the
-        // tools before them. Each is told to go once its input is written; an error on the
-        // way stops those still waiting, untouched.
-        ParametrosJava p;
-        p.carpetaJava = J;
-        p.memoria = opcionMemoria(MemoriaFisicaKB());
-        p.base = base;
-        p.fusionado = fusionado;
-        p.salida = salida;
-        p.fuentes = DirectorioFuentes();
-        p.borrador = textoCodigo.isEmpty();
-        const std::unique_ptr<ProgramaPreparado> conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, p));
-        const std::unique_ptr<ProgramaPreparado> merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, p));
-        const std::unique_ptr<ProgramaPreparado> post =
-            processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, p));
-
         XmlDocument comando;
         XmlElement &comApp = comando.setRoot(QStringLiteral("comApp"));
         for (int i = 0; i < numDocumentos(); ++i) {
@@ -301,11 +331,11 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         }
         escribir(comunicacion, comando.toBytes());
 
-        conv->continuar();
+        preparadas->conv->continuar();
         if (const std::optional<QString> aviso = ResultadoComApp(CargarComApp(comunicacion)))
             prompter().info(*aviso);
 
-        merge->continuar();
+        preparadas->merge->continuar();
 
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
@@ -314,7 +344,7 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_imp_codigo.xtf"), J + QStringLiteral("/imp_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
 
-        post->continuar();
+        preparadas->post->continuar();
 
         if (QFileInfo::exists(ficheroError)) {
             const QByteArray contenido = LeerFichero(ficheroError);

@@ -7,7 +7,12 @@
 
 #include "core/xmltree.h"
 
+#include <memory>
 #include <optional>
+
+namespace vv {
+class ProgramaPreparado;
+}
 
 namespace vv::annex {
 
@@ -30,6 +35,29 @@ struct ParametrosJava {
 // their order, joined with ":", and the Java folder's wildcard in place of the extension
 // folder option), the main class and its arguments, empty ones kept.
 QStringList argumentosJava(HerramientaJava herramienta, const ParametrosJava &p);
+
+// The three tools of a PDF run started ahead of their turn (see ProgramaPreparado): made by
+// PrepararHerramientas from what the run will be given, before the pages are built, so that
+// their start overlaps that work. Ending it before the run stops them untouched.
+class HerramientasPreparadas {
+public:
+    ~HerramientasPreparadas();
+    // Whether these tools are those of a run with these values.
+    bool sirvenPara(const QString &java, const ParametrosJava &p) const;
+
+    QString java;
+    ParametrosJava parametros;
+    std::unique_ptr<ProgramaPreparado> conv, merge, post;
+};
+
+// What generarPDF hands to the tools for these values (the Java folder with or without its
+// final separator, the output as given).
+ParametrosJava ParametrosDe(const QString &carpetaJava, const QString &salida, bool borrador);
+
+// Starts the three tools of generarPDF(java, carpetaJava, salida, …, textoCodigo) ahead, where
+// `borrador` says whether textoCodigo will be empty.
+std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java, const QString &carpetaJava,
+                                                             const QString &salida, bool borrador);
 
 // The heap option: "-Xmx384M", the physical memory in MB when below that, "-Xmx64M" when it
 // is unknown.

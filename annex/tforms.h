@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "annex/pipeline.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,9 +81,12 @@ public:
     // "guardar:debe indicar una ruta" for an empty path, or the file error.
     void guardar(const QString &ruta, int modo) const;
 
-    // The PDF of the package's documents (converter pipeline).
+    // The PDF of the package's documents (converter pipeline). Tools started ahead for this
+    // run (PrepararHerramientas) are used when given and made for these values; the run starts
+    // its own otherwise.
     void generarPDF(const QString &java, const QString &carpetaJava, const QString &salida,
-                    bool adjuntarPdf, const QString &textoCodigo) const;
+                    bool adjuntarPdf, const QString &textoCodigo,
+                    std::unique_ptr<vv::annex::HerramientasPreparadas> preparadas = nullptr) const;
 
 private:
     std::vector<std::unique_ptr<vv::annex::TDocumento>> m_documentos;

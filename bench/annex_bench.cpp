@@ -44,10 +44,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
+        // As the program does it: the tools start while the pages are built.
+        auto herramientas = vv::annex::PrepararHerramientas(java, programa.filePath(QStringLiteral("java/")),
+                                                            programa.filePath(QStringLiteral("PDF/N.pdf")), false);
         std::unique_ptr<TXMLTFORMS> p = vv::annex::ConstruirFormulariosSinCodigo(form, false, QString());
         paginas = p->numDocumentos();
         p->generarPDF(java, programa.filePath(QStringLiteral("java/")), programa.filePath(QStringLiteral("PDF/N.pdf")),
-                      false, QStringLiteral("VEVERIVOV 0123456789"));
+                      false, QStringLiteral("VEVERIVOV 0123456789"), std::move(herramientas));
         const qint64 ms = t.elapsed();
         anexo = anexo < 0 ? ms : std::min(anexo, ms);
         t.restart();

@@ -19,14 +19,16 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<comApp><workPaths><inFiles><inF
 printf 'size=8\nheader.left=VEVERIVOV 0\nfooter.center=P\xe0gina {page} de {pages}\n' >"$work/t.xtf"
 printf 'mark=ESBORRANY\nheader.center=Esborrany\n' >"$work/b.xtf"
 
+# The options the program gives the tools that bear on which classes they load.
+opts="-Djava.awt.headless=true -Djava.locale.providers=COMPAT"
 list() { echo "$work/$1.classlist"; }
 cd "$tools" || exit 0
-"$java" -XX:DumpLoadedClassList="$(list conv)" -cp ".:pdfConv.jar:$tools/*" pdfConv \
+"$java" $opts -XX:DumpLoadedClassList="$(list conv)" -cp ".:pdfConv.jar:$tools/*" pdfConv \
     "$work/Scomunicacion.xml" /usr/share/fonts/truetype/ >/dev/null 2>&1
-"$java" -XX:DumpLoadedClassList="$(list merge)" -cp ".:PaginaZEVEZ.jar:$tools/*" \
+"$java" $opts -XX:DumpLoadedClassList="$(list merge)" -cp ".:PaginaZEVEZ.jar:$tools/*" \
     zenda/conversores/paginacionpdf/PdfMerge "$work" "$work/StempTotal.pdf" >/dev/null 2>&1
 cd "$work" || exit 0
-"$java" -XX:DumpLoadedClassList="$(list post)" -cp ".:$tools/PaginaZEVEZ.jar:$tools/*" \
+"$java" $opts -XX:DumpLoadedClassList="$(list post)" -cp ".:$tools/PaginaZEVEZ.jar:$tools/*" \
     zenda/conversores/paginacionpdf/PostProcesoCabsPies b.xtf "" "" "" t.xtf t.xtf t.xtf 2.5 1 0 \
     "$work/StempTotal.pdf" "$work/S.pdf" /usr/share/fonts/truetype/ >/dev/null 2>&1
 [ -s "$work/S.pdf" ] || { echo "herramientas-cds.sh: the sample run failed; no archive" >&2; exit 0; }

@@ -10,19 +10,27 @@ import java.util.Map;
 
 public class Fonts {
     private final String folder;
-    private final Map<String, BaseFont> cache = new HashMap<>();
+    // Shared by the converter's threads: a face is read once, the other threads wait for it
+    // rather than read it again beside it.
+    private static final Map<String, BaseFont> cache = new HashMap<>();
 
     public Fonts(String folder) {
         this.folder = folder == null ? "" : folder;
     }
 
     public BaseFont base(String family, boolean bold, boolean italic) {
+        synchronized (cache) {
+            return baseLocked(family, bold, italic);
+        }
+    }
+
+    private BaseFont baseLocked(String family, boolean bold, boolean italic) {
         String f = family == null ? "" : family.toLowerCase().replace("'", "").replace("\"", "").trim();
         String face = f.contains("courier") || f.contains("mono") ? "Mono"
             : f.contains("times") || f.contains("serif") && !f.contains("sans") ? "Serif" : "Sans";
         String style = bold && italic ? "BoldItalic" : bold ? "Bold" : italic ? "Italic" : "Regular";
         String key = face + style;
-        BaseFont bf = cache.get(key);
+        BaseFont bf = cache.get(folder + "|" + key);
         if (bf != null)
             return bf;
         String[] candidates = {
@@ -48,7 +56,7 @@ public class Fonts {
                 throw new RuntimeException(e);
             }
         }
-        cache.put(key, bf);
+        cache.put(folder + "|" + key, bf);
         return bf;
     }
 

@@ -150,7 +150,9 @@ public class pdfConv {
     static javax.xml.parsers.DocumentBuilder builder() throws Exception {
         javax.xml.parsers.DocumentBuilder b = builder.get();
         if (b == null) {
-            DocumentBuilderFactory f2 = DocumentBuilderFactory.newInstance();
+            // The runtime's own parser, without the search for another one (system properties,
+            // service files), which costs each thread a cold start of its own.
+            DocumentBuilderFactory f2 = DocumentBuilderFactory.newDefaultInstance();
             f2.setExpandEntityReferences(false);
             f2.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
             b = f2.newDocumentBuilder();

@@ -7,7 +7,7 @@
 package zenda.conversores.paginacionpdf;
 
 import com.lowagie.text.Document;
-import com.lowagie.text.Paragraph;
+import com.lowagie.text.pdf.PdfContentByte;
 import com.lowagie.text.pdf.PdfWriter;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -18,6 +18,15 @@ public final class Preparacion {
     public static void esperarTurno(final Runnable calentar) {
         if (System.getenv("VV_PROGRAMA_PREPARADO") == null)
             return;
+        // A turn already given: preparing would only take processor time from the work.
+        try {
+            if (System.in.available() > 0) {
+                System.in.read();
+                return;
+            }
+        } catch (IOException e) {
+            // an input that cannot be asked is read below
+        }
         // The preparation runs beside the wait, so a turn that comes early is never delayed by
         // it; what it has loaded by then is loaded for the real work.
         Thread t = new Thread(new Runnable() {
@@ -42,13 +51,16 @@ public final class Preparacion {
             System.exit(0);
     }
 
-    // A one-page PDF made in memory, for the tools that read one to prepare on.
+    // A one-page PDF made in memory, for the tools that read one to prepare on. Drawn directly,
+    // without the layout classes that the tools reading it never use.
     static byte[] paginaDePrueba() throws Exception {
         ByteArrayOutputStream os = new ByteArrayOutputStream();
         Document doc = new Document();
-        PdfWriter.getInstance(doc, os);
+        PdfWriter writer = PdfWriter.getInstance(doc, os);
         doc.open();
-        doc.add(new Paragraph("VEVERIVOV"));
+        PdfContentByte cb = writer.getDirectContent();
+        cb.rectangle(100, 100, 200, 50);
+        cb.stroke();
         doc.close();
         return os.toByteArray();
     }
