@@ -257,3 +257,144 @@ TEST(HerramientasJava, EachToolStartedAheadTouchesNothingUntilItsTurn)
 }
 
 } // namespace
+
+namespace {
+
+// A one-page PDF whose page takes its size and resources from the page tree above it, as
+// writers other than ours may do.
+QByteArray paginaHeredada(const QByteArray &texto)
+{
+    const QByteArray contenido = "BT /F1 14 Tf 72 700 Td (" + texto + ") Tj ET";
+    const QList<QByteArray> objetos = {
+        "<</Type/Catalog/Pages 2 0 R>>",
+        "<</Type/Pages/Kids[3 0 R]/Count 1/MediaBox[0 0 595 842]/Resources<</Font<</F1 4 0 R>>>>>>",
+        "<</Type/Page/Parent 2 0 R/Contents 5 0 R>>",
+        "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
+        "<</Length " + QByteArray::number(contenido.size()) + ">>\nstream\n" + contenido + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    for (int i = 0; i < objetos.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (int o : offsets)
+        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<</Size " + QByteArray::number(objetos.size() + 1) + "/Root 1 0 R>>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+struct Palabra {
+    QString texto;
+    double xMin, xMax, yMin;
+};
+
+QList<Palabra> palabrasDe(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    QList<Palabra> r;
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+    for (const QRegularExpressionMatch &m : re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
+        r.append({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
+    return r;
+}
+
+bool qpdfBien(const QString &pdf)
+{
+    if (QStandardPaths::findExecutable("qpdf").isEmpty())
+        return true;
+    return QProcess::execute("qpdf", {"--check", pdf}) == 0;
+}
+
+// The merger and the header/footer pass on pages of three kinds: drawn by Qt, taking their
+// size and resources from the page tree, and stored in object streams (which the tools hand to
+// iText). Every page keeps its text, in order; the stamped lines sit where the template says on
+// every page (the right-hand line ends at the right margin, the centred one is centred), with
+// accented letters and the euro sign measured as printed.
+TEST(HerramientasJava, MergeAndStampKeepEveryKindOfPageAndPlaceTheLines)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    QTemporaryDir dir;
+    paginaPdf(dir.filePath("Ktemp00.pdf"), "dibuixada");
+    QFile h(dir.filePath("Ktemp01.pdf"));
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write(paginaHeredada("heretada"));
+    h.close();
+    ASSERT_TRUE(qpdfBien(h.fileName()));
+    const QString M = dir.filePath("KtempTotal.pdf");
+    const QStringList fusion = {"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PdfMerge",
+                                dir.path(), M};
+    EXPECT_FALSE(java(fusion).contains("with iText"));
+    ASSERT_TRUE(QFile::exists(M));
+    EXPECT_TRUE(qpdfBien(M));
+    EXPECT_EQ(textoPdf(M), "dibuixada heretada");
+
+    // A page in object streams: the merger hands the run to iText.
+    paginaPdf(dir.filePath("objectes.pdf"), "comprimida");
+    if (QStandardPaths::findExecutable("qpdf").isEmpty())
+        GTEST_SKIP() << "no qpdf to write object streams";
+    ASSERT_EQ(QProcess::execute("qpdf", {"--object-streams=generate", dir.filePath("objectes.pdf"), dir.filePath("Ktemp02.pdf")}), 0);
+    EXPECT_TRUE(java(fusion).contains("merging with iText"));
+    EXPECT_TRUE(qpdfBien(M));
+    EXPECT_EQ(textoPdf(M), "dibuixada heretada comprimida");
+
+    QFile t(dir.filePath("t.xtf"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("size=9\r\nheader.right=P\xe0gina {page} de {pages} \x80\r\nfooter.center=Sol\xb7licitud (\xe9s)\r\n");
+    t.close();
+    // The merged pages as a final, the page that inherits as a draft.
+    struct Caso {
+        QString entrada;
+        bool esborrany;
+        QStringList textos;
+        int paginas;
+    };
+    const QList<Caso> casos = {
+        {M, false, {"dibuixada", "heretada", "comprimida", "Pàgina 1 de 3 €", "Pàgina 3 de 3 €"}, 3},
+        {h.fileName(), true, {"heretada", "Pàgina 1 de 1 €", "Esborrany"}, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.entrada.toStdString());
+        QFile b(dir.filePath("b.xtf"));
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("mark=ESBORRANY\r\nheader.center=Esborrany\r\n");
+        b.close();
+        const QString S = dir.filePath("S.pdf");
+        QFile::remove(S);
+        java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PostProcesoCabsPies",
+              c.esborrany ? b.fileName() : "", "", "", "", t.fileName(), t.fileName(), t.fileName(), "2.5", "1", "0",
+              c.entrada, S, "/usr/share/fonts/truetype/"});
+        ASSERT_TRUE(QFile::exists(S));
+        EXPECT_FALSE(QFile::exists(S + ".txt"));
+        EXPECT_TRUE(qpdfBien(S));
+        const QString texto = textoPdf(S);
+        for (const QString &w : c.textos + QStringList{QString::fromUtf8("Sol·licitud (és)")})
+            EXPECT_TRUE(texto.contains(w)) << w.toStdString() << " in " << texto.toStdString();
+        EXPECT_EQ(texto.contains("Esborrany"), c.esborrany);
+
+        // Per page, the right end of the header and the middle of the footer.
+        const QList<Palabra> palabras = palabrasDe(S);
+        QList<double> derechas, centros;
+        for (int i = 0; i < palabras.size(); ++i) {
+            if (palabras[i].texto == QString::fromUtf8("€"))
+                derechas << palabras[i].xMax;
+            if (palabras[i].texto == QString::fromUtf8("Sol·licitud") && i + 1 < palabras.size())
+                centros << (palabras[i].xMin + palabras[i + 1].xMax) / 2;
+        }
+        ASSERT_EQ(derechas.size(), c.paginas);
+        ASSERT_EQ(centros.size(), c.paginas);
+        for (double x : derechas)
+            EXPECT_NEAR(x, 595 - 57, 1.0);
+        for (double x : centros)
+            EXPECT_NEAR(x, 595.0 / 2, 1.0);
+    }
+}
+
+} // namespace

@@ -6,7 +6,6 @@ package zenda.conversores.paginacionpdf;
 import com.lowagie.text.Document;
 import com.lowagie.text.pdf.PdfCopy;
 import com.lowagie.text.pdf.PdfReader;
-import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileOutputStream;
 import java.io.OutputStream;
@@ -26,8 +25,8 @@ public class PdfMerge {
             public void run() {
                 try {
                     List<Object> prueba = new ArrayList<>();
-                    prueba.add(Preparacion.paginaDePrueba());
-                    copy(prueba, new ByteArrayOutputStream());
+                    prueba.add(PdfLigero.paginaDePrueba());
+                    PdfLigero.unir(prueba, null);
                 } catch (Exception e) {
                     throw new RuntimeException(e);
                 }
@@ -69,8 +68,18 @@ public class PdfMerge {
         List<Object> sources = new ArrayList<>();
         for (Object[] p : pages)
             sources.add(p[1]);
+        byte[] ligero = null;
+        try {
+            ligero = PdfLigero.unir(sources, null);
+        } catch (Exception e) {
+            // A file the small writer does not know: iText does the work.
+            System.err.println("PdfMerge: " + e.getMessage() + "; merging with iText");
+        }
         try (FileOutputStream os = new FileOutputStream(tmp)) {
-            copy(sources, os);
+            if (ligero != null)
+                os.write(ligero);
+            else
+                copy(sources, os);
         }
         merged.delete();
         if (!tmp.renameTo(merged))

@@ -15,7 +15,6 @@ import com.lowagie.text.pdf.PdfContentByte;
 import com.lowagie.text.pdf.PdfGState;
 import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.PdfStamper;
-import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
@@ -24,7 +23,10 @@ import java.io.OutputStreamWriter;
 import java.io.Writer;
 import java.nio.charset.Charset;
 import java.nio.file.Files;
+import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 
 public class PostProcesoCabsPies {
@@ -47,8 +49,7 @@ public class PostProcesoCabsPies {
                     mark.values.put("mark", "ESBORRANY");
                     page.values.put("header.left", "VEVERIVOV");
                     page.values.put("footer.center", "{page} / {pages}");
-                    stamp(new PdfReader(Preparacion.paginaDePrueba()), new ByteArrayOutputStream(), mark, page, page,
-                          page, 70f, 1, "");
+                    stampLigero(PdfLigero.paginaDePrueba(), mark, page, page, page, 70f, 1);
                 } catch (Exception e) {
                     throw new RuntimeException(e);
                 }
@@ -108,7 +109,17 @@ public class PostProcesoCabsPies {
             throw new Exception(NO_ACCESS + output.getPath());
         }
         try {
-            stamp(new PdfReader(merged.getPath()), os, draft, first, even, odd, band, firstNumber, fontsDir);
+            byte[] ligero = null;
+            try {
+                ligero = stampLigero(Files.readAllBytes(merged.toPath()), draft, first, even, odd, band, firstNumber);
+            } catch (Exception e) {
+                // A file the small writer does not know: iText does the work.
+                System.err.println("PostProcesoCabsPies: " + e.getMessage() + "; stamping with iText");
+            }
+            if (ligero != null)
+                os.write(ligero);
+            else
+                stamp(new PdfReader(merged.getPath()), os, draft, first, even, odd, band, firstNumber, fontsDir);
             os.close();
         } catch (Exception e) {
             os.close();
@@ -153,6 +164,180 @@ public class PostProcesoCabsPies {
         }
         stamper.close();
         reader.close();
+    }
+
+    // The same stamping as stamp(), written by PdfLigero: each page's content wrapped in "q" and
+    // "Q" and followed by the header, footer and mark, in the standard Helvetica faces.
+    static byte[] stampLigero(byte[] merged, final Xtf draft, final Xtf first, final Xtf even, final Xtf odd,
+                              final float band, final int firstNumber) throws Exception {
+        final Helvetica font = new Helvetica(false);
+        final Helvetica bold = draft != null ? new Helvetica(true) : null;
+        final PdfLigero.Ref[] shared = new PdfLigero.Ref[3];
+        List<Object> sources = new ArrayList<>();
+        sources.add(merged);
+        return PdfLigero.unir(sources, new PdfLigero.Anadido() {
+            public void anadir(int index, int pages, Map<String, Object> page, PdfLigero.Writer w, List<Object> contents,
+                               Map<String, Object> resources) throws Exception {
+                if (shared[0] == null) {
+                    shared[0] = fontObject(w, font);
+                    if (bold != null) {
+                        shared[1] = fontObject(w, bold);
+                        shared[2] = w.reserve();
+                        Map<String, Object> gs = new LinkedHashMap<>();
+                        gs.put("Type", new PdfLigero.Raw("/ExtGState"));
+                        gs.put("ca", new PdfLigero.Raw("0.25"));
+                        w.writeObject(shared[2], gs);
+                    }
+                }
+                Object rot = page.get("Rotate");
+                if (rot instanceof PdfLigero.Raw && Float.parseFloat(text((PdfLigero.Raw) rot)) % 360 != 0)
+                    throw new PdfLigero.Unsupported("a rotated page");
+                Object mb = page.get("MediaBox");
+                if (!(mb instanceof List) || ((List<?>) mb).size() != 4)
+                    throw new PdfLigero.Unsupported("a page without its size");
+                float[] box = new float[4];
+                for (int k = 0; k < 4; ++k) {
+                    Object v = ((List<?>) mb).get(k);
+                    if (!(v instanceof PdfLigero.Raw))
+                        throw new PdfLigero.Unsupported("a page size not given in numbers");
+                    box[k] = Float.parseFloat(text((PdfLigero.Raw) v));
+                }
+                float llx = Math.min(box[0], box[2]), lly = Math.min(box[1], box[3]);
+                float urx = Math.max(box[0], box[2]), ury = Math.max(box[1], box[3]);
+
+                int i = index + 1;
+                Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
+                int number = firstNumber + i - 1;
+                float fs = parse(t.get("size"), 8f);
+                float top = ury - band / 2;
+                float bottom = lly + band / 2 - fs / 2;
+                float left = llx + 57, right = urx - 57;
+                float mid = (left + right) / 2;
+                StringBuilder c = new StringBuilder("Q\nq\n");
+                if (draft != null && !draft.get("mark").isEmpty()) {
+                    byte[] m = draft.get("mark").getBytes(W1252);
+                    double a = 55 * Math.PI / 180.0;
+                    float cos = (float) Math.cos(a), sin = (float) Math.sin(a);
+                    float half = bold.width(m, 72) / 2;
+                    float x = (llx + urx) / 2, y = (lly + ury) / 2;
+                    x -= half * cos;
+                    y -= half * sin;
+                    c.append("q\n/VVGS1 gs\nBT\n/VVF2 72 Tf\n").append(num(0xB0 / 255f)).append(' ').append(num(0x30 / 255f))
+                        .append(' ').append(num(0x30 / 255f)).append(" rg\n").append(num(cos)).append(' ').append(num(sin))
+                        .append(' ').append(num(-sin)).append(' ').append(num(cos)).append(' ').append(num(x)).append(' ')
+                        .append(num(y)).append(" Tm\n");
+                    literal(m, c);
+                    c.append("Tj\n1 0 0 1 0 0 Tm\nET\nQ\n");
+                }
+                textLine(c, font, fs, 0, fill(t.get("header.left"), number, pages), left, top);
+                textLine(c, font, fs, 1, fill(t.get("header.center"), number, pages), mid, top);
+                textLine(c, font, fs, 2, fill(t.get("header.right"), number, pages), right, top);
+                textLine(c, font, fs, 0, fill(t.get("footer.left"), number, pages), left, bottom);
+                textLine(c, font, fs, 1, fill(t.get("footer.center"), number, pages), mid, bottom);
+                textLine(c, font, fs, 2, fill(t.get("footer.right"), number, pages), right, bottom);
+                if (draft != null)
+                    textLine(c, font, fs, 1, fill(draft.get("header.center"), number, pages), mid, top - fs - 2);
+                c.append("Q\n");
+                contents.add(0, PdfLigero.stream("q\n"));
+                contents.add(PdfLigero.stream(c.toString()));
+
+                Object fonts = resources.get("Font");
+                @SuppressWarnings("unchecked")
+                Map<String, Object> f = fonts instanceof Map ? (Map<String, Object>) fonts : new LinkedHashMap<String, Object>();
+                if (f.containsKey("VVF1") || f.containsKey("VVF2"))
+                    throw new PdfLigero.Unsupported("the page already names a font VVF1");
+                f.put("VVF1", shared[0]);
+                if (shared[1] != null)
+                    f.put("VVF2", shared[1]);
+                resources.put("Font", f);
+                if (shared[2] != null) {
+                    Object g = resources.get("ExtGState");
+                    @SuppressWarnings("unchecked")
+                    Map<String, Object> gd = g instanceof Map ? (Map<String, Object>) g : new LinkedHashMap<String, Object>();
+                    if (gd.containsKey("VVGS1"))
+                        throw new PdfLigero.Unsupported("the page already names a graphics state VVGS1");
+                    gd.put("VVGS1", shared[2]);
+                    resources.put("ExtGState", gd);
+                }
+            }
+        });
+    }
+
+    static final Charset W1252 = Charset.forName("windows-1252");
+
+    static PdfLigero.Ref fontObject(PdfLigero.Writer w, Helvetica h) {
+        PdfLigero.Ref r = w.reserve();
+        Map<String, Object> d = new LinkedHashMap<>();
+        d.put("Type", new PdfLigero.Raw("/Font"));
+        d.put("Subtype", new PdfLigero.Raw("/Type1"));
+        d.put("BaseFont", new PdfLigero.Raw("/" + h.baseFont));
+        d.put("Encoding", new PdfLigero.Raw("/WinAnsiEncoding"));
+        w.writeObject(r, d);
+        return r;
+    }
+
+    static String text(PdfLigero.Raw r) {
+        return new String(r.text, java.nio.charset.StandardCharsets.ISO_8859_1).trim();
+    }
+
+    // A line as line() draws it: align 0 left, 1 centre, 2 right of x.
+    static void textLine(StringBuilder c, Helvetica font, float size, int align, String text, float x, float y) {
+        if (text.isEmpty())
+            return;
+        byte[] t = text.getBytes(W1252);
+        float w = font.width(t, size);
+        if (align == 1)
+            x -= w / 2;
+        else if (align == 2)
+            x -= w;
+        c.append("BT\n/VVF1 ").append(num(size)).append(" Tf\n0 g\n1 0 0 1 ").append(num(x)).append(' ').append(num(y))
+            .append(" Tm\n");
+        literal(t, c);
+        c.append("Tj\nET\n");
+    }
+
+    static void literal(byte[] t, StringBuilder c) {
+        c.append('(');
+        for (byte b : t) {
+            char ch = (char) (b & 0xFF);
+            if (ch == '(' || ch == ')' || ch == '\\')
+                c.append('\\').append(ch);
+            else if (ch == '\r')
+                c.append("\\r");
+            else if (ch == '\n')
+                c.append("\\n");
+            else
+                c.append(ch);
+        }
+        c.append(')');
+    }
+
+    // A number as iText writes it: five decimals below one, two up to 32767, none beyond.
+    static String num(float f) {
+        double d = f;
+        if (Math.abs(d) < 0.000015)
+            return "0";
+        String sign = d < 0 ? "-" : "";
+        d = Math.abs(d);
+        if (d < 1.0) {
+            d += 0.000005;
+            if (d >= 1)
+                return sign + "1";
+            String digits = Integer.toString((int) (d * 100000));
+            digits = "00000".substring(digits.length()) + digits;
+            int end = digits.length();
+            while (end > 0 && digits.charAt(end - 1) == '0')
+                --end;
+            return end == 0 ? "0" : sign + "0." + digits.substring(0, end);
+        }
+        if (d <= 32767) {
+            int v = (int) ((d + 0.005) * 100);
+            int whole = v / 100, frac = v % 100;
+            if (frac == 0)
+                return sign + whole;
+            return sign + whole + "." + (frac % 10 == 0 ? Integer.toString(frac / 10) : (frac < 10 ? "0" + frac : Integer.toString(frac)));
+        }
+        return sign + (long) (d + 0.5);
     }
 
     static float parse(String v, float fallback) {

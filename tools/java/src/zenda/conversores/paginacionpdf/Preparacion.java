@@ -6,10 +6,6 @@
 // tool works at once, as it always has.
 package zenda.conversores.paginacionpdf;
 
-import com.lowagie.text.Document;
-import com.lowagie.text.pdf.PdfContentByte;
-import com.lowagie.text.pdf.PdfWriter;
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 
 public final class Preparacion {
@@ -49,19 +45,5 @@ public final class Preparacion {
         }
         if (c < 0)
             System.exit(0);
-    }
-
-    // A one-page PDF made in memory, for the tools that read one to prepare on. Drawn directly,
-    // without the layout classes that the tools reading it never use.
-    static byte[] paginaDePrueba() throws Exception {
-        ByteArrayOutputStream os = new ByteArrayOutputStream();
-        Document doc = new Document();
-        PdfWriter writer = PdfWriter.getInstance(doc, os);
-        doc.open();
-        PdfContentByte cb = writer.getDirectContent();
-        cb.rectangle(100, 100, 200, 50);
-        cb.stroke();
-        doc.close();
-        return os.toByteArray();
     }
 }
