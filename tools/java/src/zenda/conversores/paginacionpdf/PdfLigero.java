@@ -9,7 +9,6 @@ package zenda.conversores.paginacionpdf;
 
 import java.io.ByteArrayOutputStream;
 import java.io.File;
-import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.util.ArrayList;
@@ -46,6 +45,7 @@ final class PdfLigero {
     }
 
     static final class Unsupported extends Exception {
+        private static final long serialVersionUID = 1L;
         Unsupported(String m) { super(m); }
     }
 
@@ -57,6 +57,7 @@ final class PdfLigero {
         final Map<Integer, Integer> offsets = new HashMap<>();
         final Map<String, Object> trailer;
         private final Map<Integer, Object> loaded = new HashMap<>();
+        private final java.util.Set<Integer> reading = new java.util.HashSet<>();
 
         Reader(byte[] bytes) throws Exception {
             b = bytes;
@@ -134,6 +135,8 @@ final class PdfLigero {
         Object get(int num) throws Exception {
             if (loaded.containsKey(num))
                 return loaded.get(num);
+            if (!reading.add(num))
+                throw new Unsupported("object " + num + " refers to itself");
             Integer off = offsets.get(num);
             Object o = null;
             if (off != null && off >= 0) {
@@ -169,6 +172,7 @@ final class PdfLigero {
                 }
             }
             loaded.put(num, o);
+            reading.remove(num);
             return o;
         }
 
@@ -544,8 +548,11 @@ final class PdfLigero {
                     d.put((String) e.getKey(), copy(e.getValue()));
                 return d;
             }
-            if (o instanceof Stream)
-                return new Stream(((Map<String, Object>) copy(((Stream) o).dict)), ((Stream) o).data);
+            if (o instanceof Stream) {
+                @SuppressWarnings("unchecked")
+                Map<String, Object> d = (Map<String, Object>) copy(((Stream) o).dict);
+                return new Stream(d, ((Stream) o).data);
+            }
             return o;
         }
 

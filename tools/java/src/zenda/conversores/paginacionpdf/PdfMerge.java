@@ -71,7 +71,7 @@ public class PdfMerge {
         byte[] ligero = null;
         try {
             ligero = PdfLigero.unir(sources, null);
-        } catch (Exception e) {
+        } catch (Exception | StackOverflowError e) {
             // A file the small writer does not know: iText does the work.
             System.err.println("PdfMerge: " + e.getMessage() + "; merging with iText");
         }

@@ -112,7 +112,7 @@ public class PostProcesoCabsPies {
             byte[] ligero = null;
             try {
                 ligero = stampLigero(Files.readAllBytes(merged.toPath()), draft, first, even, odd, band, firstNumber);
-            } catch (Exception e) {
+            } catch (Exception | StackOverflowError e) {
                 // A file the small writer does not know: iText does the work.
                 System.err.println("PostProcesoCabsPies: " + e.getMessage() + "; stamping with iText");
             }
