@@ -224,11 +224,9 @@ void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpe
 
 HerramientasPreparadas::~HerramientasPreparadas() = default;
 
-bool HerramientasPreparadas::sirvenPara(const QString &java_, const ParametrosJava &p) const
+bool HerramientasPreparadas::sirvenPara(const QString &programa, const ParametrosJava &p) const
 {
-    const ParametrosJava &q = parametros;
-    return java == java_ && q.carpetaJava == p.carpetaJava && q.memoria == p.memoria && q.base == p.base
-        && q.fusionado == p.fusionado && q.salida == p.salida && q.fuentes == p.fuentes && q.borrador == p.borrador;
+    return java == programa && parametros == p;
 }
 
 ParametrosJava ParametrosDe(const QString &carpetaJava, const QString &salidaDada, bool borrador)

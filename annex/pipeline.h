@@ -29,6 +29,8 @@ struct ParametrosJava {
     QString salida;
     QString fuentes;
     bool borrador = false;
+
+    bool operator==(const ParametrosJava &) const = default;
 };
 
 // The argument list of a tool's run: the heap option, the class path (the tool's entries in

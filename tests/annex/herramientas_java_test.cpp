@@ -4,6 +4,7 @@
 #include "core/fileutil.h"
 #include "core/xmltree.h"
 
+#include "annex/pdf/pdftestutil.h"
 #include "common/testsupport.h"
 
 #include <QDir>
@@ -272,19 +273,7 @@ QByteArray paginaHeredada(const QByteArray &texto)
         "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
         "<</Length " + QByteArray::number(contenido.size()) + ">>\nstream\n" + contenido + "\nendstream",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<int> offsets;
-    for (int i = 0; i < objetos.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const int xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (int o : offsets)
-        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<</Size " + QByteArray::number(objetos.size() + 1) + "/Root 1 0 R>>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdftest::construir(objetos);
 }
 
 struct Palabra {

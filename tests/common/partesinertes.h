@@ -12,21 +12,30 @@
 
 namespace vvtest {
 
+// The company annexes are the form's (none without a form) unless a test sets `anexos`; the
+// shown company's state is kept in `mostrada`.
 class EmpresasInertes : public vv::form::ParteEmpresas {
 public:
-    explicit EmpresasInertes(vv::form::TFPIC &form) : m_form(form) {}
-    vv::form::EmpresaMostrada &Mostrada() override { return m_mostrada; }
+    explicit EmpresasInertes(vv::form::TFPIC *form = nullptr) : m_form(form) {}
+    vv::form::EmpresaMostrada &Mostrada() override { return mostrada; }
     void CargarListaEmpresas() override {}
     void AplicarTipoParticipante() override {}
     void MostrarEmpresaSeleccionada() override {}
     void GuardarEmpresa(bool) override {}
     void CambioEmpresa(QWidget *) override {}
     bool CargandoEmpresa() const override { return false; }
-    std::optional<vv::FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override { return m_form.Anexos(); }
+    std::optional<vv::FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override
+    {
+        if (anexos || !m_form)
+            return anexos;
+        return m_form->Anexos();
+    }
+
+    vv::form::EmpresaMostrada mostrada;
+    std::optional<vv::FicheroDatos::TXMLAnexosType> anexos;
 
 private:
-    vv::form::TFPIC &m_form;
-    vv::form::EmpresaMostrada m_mostrada;
+    vv::form::TFPIC *m_form;
 };
 
 class PresupuestoInerte : public vv::form::PartePresupuesto {
@@ -103,7 +112,7 @@ public:
 inline void instalarPartesInertes(vv::form::TFPIC &form)
 {
     using namespace vv::form;
-    form.partes().adoptar<ParteEmpresas>(std::make_unique<vvtest::EmpresasInertes>(form));
+    form.partes().adoptar<ParteEmpresas>(std::make_unique<vvtest::EmpresasInertes>(&form));
     form.partes().adoptar<PartePresupuesto>(std::make_unique<vvtest::PresupuestoInerte>());
     form.partes().adoptar<ParteDeclaraciones>(std::make_unique<vvtest::DeclaracionesInertes>());
     form.partes().adoptar<ParteFilasGrid>(std::make_unique<vvtest::FilasGridInertes>(form));

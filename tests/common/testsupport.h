@@ -1,8 +1,11 @@
 #pragma once
 // Shared test helpers: readable QString output and a fresh temporary program folder.
+#include "core/vverror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -45,6 +48,17 @@ private:
 // program folder's "PDF/" and its "xml_envio.xml"; the latter is reported when others than its
 // owner may read it.
 QStringList marcasEnClaro(const QStringList &carpetas, const QStringList &marcas);
+
+// The text of the VvError that `f` raises, or "<no error>" when it raises none.
+inline QString textoDelFallo(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const VvError &e) {
+        return e.text();
+    }
+    return QStringLiteral("<no error>");
+}
 
 // Source of test data files (tests/data/...).
 QString dataPath(const QString &relative);

@@ -164,43 +164,34 @@ protected:
         EXPECT_TRUE(f.resize(bytes));
         return ruta;
     }
-    static QString texto(const std::function<void()> &leer)
-    {
-        try {
-            leer();
-        } catch (const VvError &e) {
-            return e.text();
-        }
-        return QStringLiteral("(no error)");
-    }
 };
 
 TEST_F(FicheroPropioTest, DamagedOrEmptyFilesAreNamedAsDamagedOnce)
 {
     folder.write(QStringLiteral("Llistats/cnae.bd"), QByteArray());
     const QString cnae = vv::codeListPath(QStringLiteral("cnae"));
-    EXPECT_EQ(texto([] { vv::CargarListado(QStringLiteral("cnae")); }), vv::textoFicheroMalmes(cnae));
+    EXPECT_EQ(vvtest::textoDelFallo([] { vv::CargarListado(QStringLiteral("cnae")); }), vv::textoFicheroMalmes(cnae));
 
     const QString conf = folder.file(QStringLiteral("conf.bd"));
     for (const QByteArray &plano : {QByteArray("<ini><proxy>"), QByteArray("\xff\xfe<ini/>"), QByteArray("<solicitud/>")}) {
         vv::TCrypto().encryptToFile(plano, conf);
-        EXPECT_EQ(texto([] { vv::readSettings(); }), vv::textoFicheroMalmes(conf)) << plano.constData();
+        EXPECT_EQ(vvtest::textoDelFallo([] { vv::readSettings(); }), vv::textoFicheroMalmes(conf)) << plano.constData();
     }
     folder.write(QStringLiteral("Sol·licituds/Doc.qvd"), QByteArray(100, 'x'));
     const QString doc = folder.file(QStringLiteral("Sol·licituds/Doc.qvd"));
-    EXPECT_EQ(texto([&] { vv::FicheroDatos::loadEncryptedDocument(doc); }), vv::textoFicheroMalmes(doc));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { vv::FicheroDatos::loadEncryptedDocument(doc); }), vv::textoFicheroMalmes(doc));
     EXPECT_TRUE(vv::textoFicheroMalmes(doc).contains(QString::fromUtf8("malmès")));
 }
 
 TEST_F(FicheroPropioTest, FilesFarLargerThanAnyOfTheirKindAreRefusedAsDamaged)
 {
     const QString doc = disperso(QStringLiteral("Sol·licituds/Gran.qvd"), vv::kLimiteDocumento + 1);
-    EXPECT_EQ(texto([&] { vv::FicheroDatos::loadEncryptedDocument(doc); }), vv::textoFicheroMalmes(doc));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { vv::FicheroDatos::loadEncryptedDocument(doc); }), vv::textoFicheroMalmes(doc));
     const QString conf = disperso(QStringLiteral("conf.bd"), vv::kLimiteAjustes + 1);
-    EXPECT_EQ(texto([] { vv::readSettings(); }), vv::textoFicheroMalmes(conf));
+    EXPECT_EQ(vvtest::textoDelFallo([] { vv::readSettings(); }), vv::textoFicheroMalmes(conf));
     const QString llista = disperso(QStringLiteral("Llistats/IAE98.bd"), vv::kLimiteLlista + 1);
-    EXPECT_EQ(texto([] { vv::CargarListado(QStringLiteral("IAE98")); }), vv::textoFicheroMalmes(llista));
-    EXPECT_EQ(texto([&] { vv::TCrypto().decryptFile(llista); }), vv::textoFicheroMalmes(llista));
+    EXPECT_EQ(vvtest::textoDelFallo([] { vv::CargarListado(QStringLiteral("IAE98")); }), vv::textoFicheroMalmes(llista));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { vv::TCrypto().decryptFile(llista); }), vv::textoFicheroMalmes(llista));
 }
 
 // A 1 GB document took 3 GB and many seconds before its message: it is refused unread, within
@@ -219,7 +210,7 @@ TEST_F(FicheroPropioTest, AHugeDocumentIsRefusedWithoutBeingRead)
         const rlim_t limite = rlim_t(vmKb + 256 * 1024) * 1024;
         const rlimit r{limite, limite};
         setrlimit(RLIMIT_AS, &r);
-        const QString t = texto([&] { vv::FicheroDatos::loadEncryptedDocument(doc); });
+        const QString t = vvtest::textoDelFallo([&] { vv::FicheroDatos::loadEncryptedDocument(doc); });
         std::exit(t == vv::textoFicheroMalmes(doc) ? 0 : 1);
     };
     EXPECT_EXIT(leerConMemoriaLimitada(),

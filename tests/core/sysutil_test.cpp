@@ -17,19 +17,9 @@ using namespace vv;
 
 namespace {
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VvError &e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
-
 TEST(ProcessRunnerTest, AProgramThatCannotStartRaisesTheCommandError)
 {
-    EXPECT_EQ(errorOf([] { EjecutarYEsperar("/nonexistent/program", {}, {}); }), "Error ejecutando comando.");
+    EXPECT_EQ(vvtest::textoDelFallo([] { EjecutarYEsperar("/nonexistent/program", {}, {}); }), "Error ejecutando comando.");
 }
 
 TEST(ProcessRunnerTest, WaitsForTheProgramWhileEventsKeepRunning)
@@ -62,7 +52,7 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     request.timeoutMs = 200;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorOf([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
+    EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
@@ -134,7 +124,7 @@ TEST(ProcessRunnerTest, AProgramStartedAheadThatEndedEarlyIsRunAfresh)
     ProcessRequest nada;
     nada.program = "/nonexistent/program";
     std::unique_ptr<ProgramaPreparado> q = runner.preparar(nada);
-    EXPECT_EQ(errorOf([&] { q->continuar(); }), "Error ejecutando comando.");
+    EXPECT_EQ(vvtest::textoDelFallo([&] { q->continuar(); }), "Error ejecutando comando.");
 }
 
 TEST(ProcessRunnerTest, ARunnerThatCannotStartAheadRunsTheRequestAtItsTurn)
@@ -156,7 +146,7 @@ TEST(ProcessRunnerTest, TheFakeRecordsRequestsAndPlaysItsScript)
     fake.queueExit(3);
     fake.queueStartFailure();
     EXPECT_EQ(EjecutarYEsperar("java", {"-jar", ""}, "/w", 1), 3);
-    EXPECT_EQ(errorOf([] { EjecutarYEsperar("java", {}, {}); }), "Error ejecutando comando.");
+    EXPECT_EQ(vvtest::textoDelFallo([] { EjecutarYEsperar("java", {}, {}); }), "Error ejecutando comando.");
     ASSERT_EQ(fake.requests().size(), 2);
     EXPECT_EQ(fake.requests()[0].arguments, QStringList({"-jar", ""}));
     EXPECT_FALSE(fake.requests()[0].hidden);
@@ -170,10 +160,10 @@ TEST(FileUtilTest, ReadsWholeFilesAndNamesTheOneItCannotRead)
     EXPECT_EQ(LeerFichero(folder.file("a.bin")), QByteArray("\x00\xFFx", 3));
     const QString missing = folder.file("none.txt");
     // The fixed text names the file; the cause in Catalan follows it.
-    EXPECT_EQ(errorOf([&] { LeerFichero(missing); }),
+    EXPECT_EQ(vvtest::textoDelFallo([&] { LeerFichero(missing); }),
               "Error leyendo archivo: " + missing + "\n" + QString::fromUtf8("El fitxer '") + missing
                   + QString::fromUtf8("' no existeix."));
-    EXPECT_EQ(errorOf([&] { LeerFichero(folder.path()); }),
+    EXPECT_EQ(vvtest::textoDelFallo([&] { LeerFichero(folder.path()); }),
               "Error leyendo archivo: " + folder.path() + "\n'" + folder.path() + QString::fromUtf8("' és una carpeta, no un fitxer."));
 }
 

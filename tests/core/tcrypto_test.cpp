@@ -89,16 +89,6 @@ vv::RandomSource countingSource()
     };
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VvError &e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
-
 class TCryptoLengthTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(TCryptoLengthTest, OpenSslDecryptsWhatTCryptoEncrypted)
@@ -149,11 +139,11 @@ TEST(TCryptoTest, InputShorterThanSaltAndIvIsAStreamReadError)
 {
     for (int n : {0, 1, 23}) {
         const QByteArray input(n, 'x');
-        EXPECT_EQ(errorOf([&] { TCrypto().DesencriptarStream(input); }), "Stream read error") << n;
+        EXPECT_EQ(vvtest::textoDelFallo([&] { TCrypto().DesencriptarStream(input); }), "Stream read error") << n;
         EXPECT_FALSE(TCrypto().DesencriptarStreamRelleno(input).has_value()) << n;
         vvtest::TempProgramFolder folder;
         folder.write("short.bd", input);
-        EXPECT_EQ(errorOf([&] { TCrypto().DesencriptarFichero(folder.file("short.bd"), folder.file("out")); }),
+        EXPECT_EQ(vvtest::textoDelFallo([&] { TCrypto().DesencriptarFichero(folder.file("short.bd"), folder.file("out")); }),
                   "Stream read error");
         EXPECT_FALSE(QFile::exists(folder.file("out")));
     }
@@ -171,9 +161,9 @@ TEST(TCryptoTest, AMissingSourceFileNamesTheFile)
 {
     vvtest::TempProgramFolder folder;
     const QString missing = folder.file("nothere.bd");
-    const QString text = errorOf([&] { TCrypto().EncriptarFichero(missing, folder.file("x")); });
+    const QString text = vvtest::textoDelFallo([&] { TCrypto().EncriptarFichero(missing, folder.file("x")); });
     EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing))) << text.toStdString();
-    EXPECT_TRUE(errorOf([&] { TCrypto().DesencriptarFichero(missing, folder.file("x")); })
+    EXPECT_TRUE(vvtest::textoDelFallo([&] { TCrypto().DesencriptarFichero(missing, folder.file("x")); })
                     .startsWith("Cannot open file"));
 }
 
@@ -193,7 +183,7 @@ TEST(TCryptoTest, AnUnwritableDestinationKeepsTheSourceAndSaysSo)
     vvtest::TempProgramFolder folder;
     folder.write("a.xml", "data");
     const QString dest = folder.path() + "/missing-folder/a.bd";
-    EXPECT_TRUE(errorOf([&] { TCrypto().EncriptarFichero(folder.file("a.xml"), dest); })
+    EXPECT_TRUE(vvtest::textoDelFallo([&] { TCrypto().EncriptarFichero(folder.file("a.xml"), dest); })
                     .startsWith(QStringLiteral("Cannot create file \"%1\".").arg(dest)));
     EXPECT_EQ(folder.read("a.xml"), QByteArray("data"));
 }

@@ -89,6 +89,17 @@ const GridData &activitats()
     return *g;
 }
 
+// The expense-type picker as the grids open it for a participant of type `tipo`.
+std::unique_ptr<QDialog> tiposDespesa(const QString &tipo)
+{
+    return copia([&tipo](TFGridCopia &d) {
+        d.CopiarGrid(activitats(), 2);
+        d.CargarTiposDespesa(tipo);
+        d.StringGrid1->setColWidth(0, 80);
+        d.StringGrid1->setColWidth(1, 560);
+    });
+}
+
 const QList<Selector> &selectores()
 {
     static const QList<Selector> tots = {
@@ -104,22 +115,8 @@ const QList<Selector> &selectores()
              d->resize(d->width(), 114);
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"TipusDespesa", [] {
-             return copia([](TFGridCopia &d) {
-                 d.CopiarGrid(activitats(), 2);
-                 d.CargarTiposDespesa(QStringLiteral("Micro empresa"));
-                 d.StringGrid1->setColWidth(0, 80);
-                 d.StringGrid1->setColWidth(1, 560);
-             });
-         }},
-        {"TipusDespesaOrganisme", [] {
-             return copia([](TFGridCopia &d) {
-                 d.CopiarGrid(activitats(), 2);
-                 d.CargarTiposDespesa(QStringLiteral("Organisme intermedi"));
-                 d.StringGrid1->setColWidth(0, 80);
-                 d.StringGrid1->setColWidth(1, 560);
-             });
-         }},
+        {"TipusDespesa", [] { return tiposDespesa(QStringLiteral("Micro empresa")); }},
+        {"TipusDespesaOrganisme", [] { return tiposDespesa(QStringLiteral("Organisme intermedi")); }},
         {"Activitat", [] {
              return copia([](TFGridCopia &d) {
                  d.CopiarGrid(activitats(), 2);

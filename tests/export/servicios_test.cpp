@@ -38,17 +38,6 @@ using namespace vvtest;
 
 namespace {
 
-// The text of a VvError thrown by `f`, or "<no error>".
-QString fallo(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VvError &e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
-
 struct Caso {
     const char *servicio;
     std::function<QString()> obtenido;
@@ -91,12 +80,12 @@ TEST(ServiciosCoreTest, AmountsDatesAndTexts)
         {"SepararTab3 no tab", [] { auto p = SepararTab3("abc"); return p[0] + "|" + p[1] + "|" + p[2]; }, "||abc"},
         {"StrToImporte", [] { return d(StrToImporte("1.234,5")); }, "1234,5"},
         {"StrToImporte empty", [] { return d(StrToImporte("")); }, "0"},
-        {"StrToImporte not a number", [] { return fallo([] { StrToImporte("x"); }); }, "1001"},
+        {"StrToImporte not a number", [] { return vvtest::textoDelFallo([] { StrToImporte("x"); }); }, "1001"},
         {"TextoAImporte", [] { return d(TextoAImporte("1.234,5")); }, "1234,5"},
         {"TextoAImporte empty", [] { return d(TextoAImporte("")); }, "0"},
-        {"TextoAImporte not a number", [] { return fallo([] { TextoAImporte("1,2,3"); }); }, "1001"},
+        {"TextoAImporte not a number", [] { return vvtest::textoDelFallo([] { TextoAImporte("1,2,3"); }); }, "1001"},
         {"TextoAFecha", [] { return FechaATexto(TextoAFecha("5-3-2019")); }, "05/03/2019"},
-        {"TextoAFecha invalid", [] { return fallo([] { TextoAFecha("32/01/2019"); }); }, "1002"},
+        {"TextoAFecha invalid", [] { return vvtest::textoDelFallo([] { TextoAFecha("32/01/2019"); }); }, "1002"},
         {"EscaparXML", [] { return EscaparXML("\"&'<>x"); }, "&quot;&amp;&apos;&lt;&gt;x"},
     });
 }
@@ -180,7 +169,7 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
              return QString::fromLatin1(carpeta.read("tornat.txt"));
          }, "dades"},
         {"DesencriptarFichero missing", [&] {
-             return fallo([&] { crypto.DesencriptarFichero(falta, carpeta.file("res.txt")); }).left(17)
+             return vvtest::textoDelFallo([&] { crypto.DesencriptarFichero(falta, carpeta.file("res.txt")); }).left(17)
                  + QString::number(QFile::exists(carpeta.file("res.txt")));
          }, "Cannot open file 0"},
         {"DesencriptarStream", [&] { return QString::fromLatin1(crypto.DesencriptarStream(readWholeFile(xifrat))); }, "dades"},
@@ -196,18 +185,18 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
         {"TextoB64 empty", [] { return QString::fromLatin1(TextoB64("")); }, ""},
         {"TextoZlib is zlib", [] { return QString::number(quint8(TextoZlib("abc").at(0)), 16); }, "78"},
         {"TextoZlibB64 round trip", [] { return QString::fromLatin1(ZlibB64AStream(TextoZlibB64("abc"))); }, "abc"},
-        {"ZlibB64AStream broken", [] { return fallo([] { ZlibB64AStream("YWJj"); }).left(34); },
+        {"ZlibB64AStream broken", [] { return vvtest::textoDelFallo([] { ZlibB64AStream("YWJj"); }).left(34); },
          "Error al descomprimir cadena ZLIB:"},
         {"FicheroZlibB64 round trip", [&] { return QString::fromLatin1(ZlibB64AStream(FicheroZlibB64(pla))); }, "dades"},
         // The file-open text ends with the system's reason; only its start is fixed.
-        {"FicheroZlibB64 missing", [&] { return fallo([&] { FicheroZlibB64(falta); }).left(falta.size() + 21); },
+        {"FicheroZlibB64 missing", [&] { return vvtest::textoDelFallo([&] { FicheroZlibB64(falta); }).left(falta.size() + 21); },
          QStringLiteral("Cannot open file \"%1\". ").arg(falta)},
         {"LeerFichero", [&] { return QString::fromLatin1(LeerFichero(pla)); }, "dades"},
-        {"LeerFichero missing", [&] { return fallo([&] { LeerFichero(falta); }); },
+        {"LeerFichero missing", [&] { return vvtest::textoDelFallo([&] { LeerFichero(falta); }); },
          QStringLiteral("Error leyendo archivo: ") + falta + QString::fromUtf8("\nEl fitxer '") + falta
              + QString::fromUtf8("' no existeix.")},
         {"EjecutarYEsperar cannot start", [&] {
-             return fallo([&] { EjecutarYEsperar(carpeta.file("no-programa"), {}, carpeta.path()); });
+             return vvtest::textoDelFallo([&] { EjecutarYEsperar(carpeta.file("no-programa"), {}, carpeta.path()); });
          }, "Error ejecutando comando."},
         {"XMLNodo", [] {
              XmlDocument doc = XmlDocument::parse("<a><b>x</b></a>");

@@ -112,22 +112,6 @@ protected:
     ComprobacionesPIC *checks = nullptr;
 };
 
-// The company pages as the checks see them: the annexes given, the shown company's state kept.
-class EmpresasPrueba : public ParteEmpresas {
-public:
-    EmpresaMostrada &Mostrada() override { return mostrada; }
-    void CargarListaEmpresas() override {}
-    void AplicarTipoParticipante() override {}
-    void MostrarEmpresaSeleccionada() override {}
-    void GuardarEmpresa(bool) override {}
-    void CambioEmpresa(QWidget *) override {}
-    bool CargandoEmpresa() const override { return false; }
-    std::optional<FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override { return anexos; }
-
-    EmpresaMostrada mostrada;
-    std::optional<FicheroDatos::TXMLAnexosType> anexos;
-};
-
 // The budget as the checks see it: counts the recomputations.
 class PresupuestoPrueba : public PartePresupuesto {
 public:
@@ -382,7 +366,7 @@ TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
     const FicheroDatos::TXMLCampoType copia = anexos.Add().Get_Datos_anexo().Get_Campos().Add();
     copia.Set_Nombre(QStringLiteral("fitxempdgfinral"));
     copia.Set_Valor(QStringLiteral("01/03/2019"));
-    form->partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPrueba>()).anexos = anexos;
+    form->partes().adoptar<ParteEmpresas>(std::make_unique<vvtest::EmpresasInertes>()).anexos = anexos;
     for (const auto &[campo, fecha] : std::initializer_list<std::pair<const char *, const char *>>{
              {"dginiral", "01/04/2019"}, {"dgfinral", "01/06/2017"}, {"dginiral", "01/01/2017"},
              {"dginiral", "01/01/2020"}}) {
@@ -414,7 +398,7 @@ TEST_F(FormFixture, ProjectDatesReachEveryCompanyAndKeepTheShownCompanyValidated
         campo.Set_Nombre(QStringLiteral("fitxempdginiral"));
         campo.Set_Valor(QStringLiteral("01/01/2018"));
     }
-    auto &companyPart = form->partes().adoptar<ParteEmpresas>(std::make_unique<EmpresasPrueba>());
+    auto &companyPart = form->partes().adoptar<ParteEmpresas>(std::make_unique<vvtest::EmpresasInertes>());
     companyPart.anexos = anexos;
     companyPart.mostrada.cambiada = true;
     GridData *empresas = form->registry().gridData(QStringLiteral("empresaspp"));

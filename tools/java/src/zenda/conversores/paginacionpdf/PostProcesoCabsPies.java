@@ -141,26 +141,13 @@ public class PostProcesoCabsPies {
         BaseFont bold = draft != null ? font(fontsDir, true) : null;
         int pages = reader.getNumberOfPages();
         for (int i = 1; i <= pages; ++i) {
-            Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
             Rectangle size = reader.getPageSizeWithRotation(i);
             PdfContentByte over = stamper.getOverContent(i);
             if (draft != null)
                 mark(over, draft.get("mark"), bold, size);
-            int number = firstNumber + i - 1;
-            float fs = parse(t.get("size"), 8f);
-            float top = size.getTop() - band / 2;
-            float bottom = size.getBottom() + band / 2 - fs / 2;
-            float left = size.getLeft() + 57, right = size.getRight() - 57;
-            float mid = (left + right) / 2;
-            line(over, font, fs, Element.ALIGN_LEFT, fill(t.get("header.left"), number, pages), left, top);
-            line(over, font, fs, Element.ALIGN_CENTER, fill(t.get("header.center"), number, pages), mid, top);
-            line(over, font, fs, Element.ALIGN_RIGHT, fill(t.get("header.right"), number, pages), right, top);
-            line(over, font, fs, Element.ALIGN_LEFT, fill(t.get("footer.left"), number, pages), left, bottom);
-            line(over, font, fs, Element.ALIGN_CENTER, fill(t.get("footer.center"), number, pages), mid, bottom);
-            line(over, font, fs, Element.ALIGN_RIGHT, fill(t.get("footer.right"), number, pages), right, bottom);
-            if (draft != null) {
-                line(over, font, fs, Element.ALIGN_CENTER, fill(draft.get("header.center"), number, pages), mid, top - fs - 2);
-            }
+            for (Linea l : lineas(draft, first, even, odd, band, firstNumber, i, pages, size.getLeft(), size.getBottom(),
+                                  size.getRight(), size.getTop()))
+                line(over, font, l.size, l.align, l.text, l.x, l.y);
         }
         stamper.close();
         reader.close();
@@ -205,14 +192,6 @@ public class PostProcesoCabsPies {
                 float llx = Math.min(box[0], box[2]), lly = Math.min(box[1], box[3]);
                 float urx = Math.max(box[0], box[2]), ury = Math.max(box[1], box[3]);
 
-                int i = index + 1;
-                Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
-                int number = firstNumber + i - 1;
-                float fs = parse(t.get("size"), 8f);
-                float top = ury - band / 2;
-                float bottom = lly + band / 2 - fs / 2;
-                float left = llx + 57, right = urx - 57;
-                float mid = (left + right) / 2;
                 StringBuilder c = new StringBuilder("Q\nq\n");
                 if (draft != null && !draft.get("mark").isEmpty()) {
                     byte[] m = draft.get("mark").getBytes(W1252);
@@ -229,14 +208,8 @@ public class PostProcesoCabsPies {
                     literal(m, c);
                     c.append("Tj\n1 0 0 1 0 0 Tm\nET\nQ\n");
                 }
-                textLine(c, font, fs, 0, fill(t.get("header.left"), number, pages), left, top);
-                textLine(c, font, fs, 1, fill(t.get("header.center"), number, pages), mid, top);
-                textLine(c, font, fs, 2, fill(t.get("header.right"), number, pages), right, top);
-                textLine(c, font, fs, 0, fill(t.get("footer.left"), number, pages), left, bottom);
-                textLine(c, font, fs, 1, fill(t.get("footer.center"), number, pages), mid, bottom);
-                textLine(c, font, fs, 2, fill(t.get("footer.right"), number, pages), right, bottom);
-                if (draft != null)
-                    textLine(c, font, fs, 1, fill(draft.get("header.center"), number, pages), mid, top - fs - 2);
+                for (Linea l : lineas(draft, first, even, odd, band, firstNumber, index + 1, pages, llx, lly, urx, ury))
+                    textLine(c, font, l.size, l.align, l.text, l.x, l.y);
                 c.append("Q\n");
                 contents.add(0, PdfLigero.stream("q\n"));
                 contents.add(PdfLigero.stream(c.toString()));
@@ -261,6 +234,52 @@ public class PostProcesoCabsPies {
                 }
             }
         });
+    }
+
+    // A line of text to draw: align 0 left of x, 1 centred on it, 2 right of it (iText's
+    // Element.ALIGN_LEFT, ALIGN_CENTER and ALIGN_RIGHT).
+    static final class Linea {
+        final String text;
+        final int align;
+        final float x, y, size;
+
+        Linea(String text, int align, float x, float y, float size) {
+            this.text = text;
+            this.align = align;
+            this.x = x;
+            this.y = y;
+            this.size = size;
+        }
+    }
+
+    // The header and footer lines of page `i` (from 1) of `pages`, on a page with these bounds:
+    // the first page's template, then even and odd pages', and the draft's second header line.
+    // Empty lines are left out.
+    static List<Linea> lineas(Xtf draft, Xtf first, Xtf even, Xtf odd, float band, int firstNumber, int i, int pages,
+                              float llx, float lly, float urx, float ury) {
+        Xtf t = i == 1 ? first : (i % 2 == 0 ? even : odd);
+        int number = firstNumber + i - 1;
+        float fs = parse(t.get("size"), 8f);
+        float top = ury - band / 2;
+        float bottom = lly + band / 2 - fs / 2;
+        float left = llx + 57, right = urx - 57;
+        float mid = (left + right) / 2;
+        String[] keys = {"header.left", "header.center", "header.right", "footer.left", "footer.center", "footer.right"};
+        String[] texts = new String[keys.length + 1];
+        for (int k = 0; k < keys.length; ++k)
+            texts[k] = fill(t.get(keys[k]), number, pages);
+        texts[keys.length] = draft != null ? fill(draft.get("header.center"), number, pages) : "";
+        float[] xs = {left, mid, right};
+        List<Linea> r = new ArrayList<>();
+        for (int k = 0; k < texts.length; ++k) {
+            if (texts[k].isEmpty())
+                continue;
+            if (k < keys.length)
+                r.add(new Linea(texts[k], k % 3, xs[k % 3], k < 3 ? top : bottom, fs));
+            else
+                r.add(new Linea(texts[k], 1, mid, top - fs - 2, fs));
+        }
+        return r;
     }
 
     static final Charset W1252 = Charset.forName("windows-1252");
