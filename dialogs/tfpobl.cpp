@@ -95,7 +95,7 @@ TFpobl::~TFpobl() = default;
 void TFpobl::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_marco->ajustarVentana();
+    ejecutarProtegido([this] { m_marco->ajustarVentana(); });
 }
 
 void TFpobl::CargarMunicipios(const QList<FilaMunicipio> &lista)

@@ -252,7 +252,7 @@ void TFseleccion::colocarBarras()
 void TFseleccion::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    colocarBarras();
+    ejecutarProtegido([this] { colocarBarras(); });
 }
 
 bool TFseleccion::Preseleccionar(const QString &texto)
@@ -321,7 +321,7 @@ void TFseleccion::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Aceptado = false;
-    m_marco->ajustarVentana();
+    ejecutarProtegido([this] { m_marco->ajustarVentana(); });
     // A preselection made before the dialog was laid out could not scroll yet.
     if (m_filaArriba >= 1 && m_filaArriba == StringGrid1->Row())
         vistaGrid->scrollTo(vistaGrid->model()->index(m_filaArriba - 1, 0), QAbstractItemView::PositionAtTop);

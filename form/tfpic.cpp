@@ -702,7 +702,7 @@ bool TFPIC::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize) {
         auto *sc5 = m_registry.get<QScrollArea>(QStringLiteral("sc5"));
         if (sc5 && watched == sc5->viewport())
-            ajustarListaEmpresas();
+            ejecutarProtegido([this] { ajustarListaEmpresas(); });
     }
     if (event->type() != QEvent::Wheel)
         return TFSolicitud::eventFilter(watched, event);

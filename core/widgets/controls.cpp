@@ -53,10 +53,10 @@ void avisarCaracteresOmitidos(QWidget *control)
         return;
     control->setProperty(kPendiente, true);
     // After the edit: a box shown from inside the edit's own handling would interrupt it.
-    QTimer::singleShot(0, control, [control] {
+    QTimer::singleShot(0, control, protegido([control] {
         control->setProperty(kPendiente, false);
-        ejecutarProtegido([] { prompter().message(kTextoCaracteresOmitidos, PromptIcon::Information); });
-    });
+        prompter().message(kTextoCaracteresOmitidos, PromptIcon::Information);
+    }));
 }
 
 namespace {

@@ -448,7 +448,7 @@ QSize MarcoFilasEnteras::minimumSizeHint() const
 void MarcoFilasEnteras::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    colocar();
+    ejecutarProtegido([this] { colocar(); });
 }
 
 void MarcoFilasEnteras::colocar()
