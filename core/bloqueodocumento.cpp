@@ -44,26 +44,44 @@ QString textoDocumentoEnUso(const QString &nombre)
                             "abans d'obrir-la aquí.");
 }
 
-BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre)
+QString textoDocumentoEnUsoAlDesar(const QString &nombre)
 {
-    const QString ruta = QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath();
+    return QString::fromUtf8("La sol·licitud '") + nombre
+        + QString::fromUtf8("' està en ús: està oberta en un altre programa i no s'ha desat. Tanqui-la en aquell "
+                            "programa i torni-la a desar aquí.");
+}
+
+BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre)
+    : m_ruta(QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath()), m_nombre(nombre)
+{
+    if (!tomar())
+        throw VvError(textoDocumentoEnUso(nombre), textoDocumentoEnUso(nombre));
+}
+
+bool BloqueoDocumento::tomar()
+{
     QMutexLocker lock(&g_mutex);
-    m_lock = g_locks.value(ruta).lock();
+    m_lock = g_locks.value(m_ruta).lock();
     if (m_lock)
-        return;
-    auto nuevo = std::make_shared<QLockFile>(ruta);
+        return true;
+    auto nuevo = std::make_shared<QLockFile>(m_ruta);
     // Held as long as the document is open, however long: only a lock whose program is gone
     // is stale.
     nuevo->setStaleLockTime(0);
     if (nuevo->tryLock(0)) {
         m_lock = nuevo;
-        g_locks.insert(ruta, m_lock);
-        return;
+        g_locks.insert(m_ruta, m_lock);
+        return true;
     }
-    if (nuevo->error() == QLockFile::LockFailedError)
-        throw VvError(textoDocumentoEnUso(nombre), textoDocumentoEnUso(nombre));
     // No lock file can be made (a read-only folder, a full disk): no program can save there
     // either, so the document opens to be read, as it always could.
+    return nuevo->error() != QLockFile::LockFailedError;
+}
+
+void BloqueoDocumento::tomarAlDesar()
+{
+    if (!m_lock && !tomar())
+        throw VvError(textoDocumentoEnUsoAlDesar(m_nombre), textoDocumentoEnUsoAlDesar(m_nombre));
 }
 
 BloqueoDocumento::~BloqueoDocumento()

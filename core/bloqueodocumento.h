@@ -16,13 +16,25 @@ public:
     // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user). Throws
     // VvError(textoDocumentoEnUso(nombre)) when another running program holds it. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
-    // document is left unlocked.
+    // document is left unlocked until tomarAlDesar() takes the lock.
     BloqueoDocumento(const QString &rutaDocumento, const QString &nombre);
     ~BloqueoDocumento(); // the program's last holder releases the lock and removes its file
     BloqueoDocumento(const BloqueoDocumento &) = delete;
     BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
 
+    bool tomado() const { return m_lock != nullptr; }
+    // Before a save: a document left unlocked takes its lock now that its folder may allow it.
+    // Throws VvError(textoDocumentoEnUsoAlDesar(nombre)) when another program has taken it
+    // meanwhile, whose changes the save would overwrite. Where still no lock file can be made,
+    // nothing changes.
+    void tomarAlDesar();
+
 private:
+    // Takes the lock; false when another running program holds it.
+    bool tomar();
+
+    QString m_ruta;
+    QString m_nombre;
     std::shared_ptr<QLockFile> m_lock; // shared by the program's holders of one document
 };
 
@@ -30,5 +42,6 @@ private:
 QString rutaBloqueo(const QString &rutaDocumento);
 
 QString textoDocumentoEnUso(const QString &nombre);
+QString textoDocumentoEnUsoAlDesar(const QString &nombre);
 
 } // namespace vv

@@ -237,6 +237,10 @@ QByteArray TFSolicitud::GuardarEnDocumento()
     // stored document with it.
     if (!m_abierta || !m_documento.root())
         throw VvError(QString::fromUtf8("El document no s'ha obert correctament i no es pot desar."));
+    // Opened where no lock could be made (a read-only folder): taken now, before anything is
+    // written, so that another program that has opened it since keeps its changes.
+    if (m_bloqueo)
+        m_bloqueo->tomarAlDesar();
     const TXMLDatosType datos = GetSolicitud(m_documento).Get_Datos();
     GuardarCampos(datos.Get_Campos(), true);
     GuardarTablas(datos.Get_Tablas(), true);

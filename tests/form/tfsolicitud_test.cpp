@@ -2,6 +2,7 @@
 
 #include "common/fakeprompter.h"
 #include "common/otroprograma.h"
+#include "common/sololectura.h"
 #include "common/testsupport.h"
 #include "core/bloqueodocumento.h"
 #include "core/griddata.h"
@@ -665,6 +666,33 @@ TEST_F(TFSolicitudTest, ADocumentOpenInAnotherProgramIsNotOpenedForWriting)
     EXPECT_TRUE(v.close());
     EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(docPath(QStringLiteral("doc")))));
     EXPECT_TRUE(vvtest::OtroPrograma(docPath(QStringLiteral("doc"))).ok());
+}
+
+// Opened while its folder took no files, a document is unlocked; once the folder takes files
+// again its next save takes the lock, or is refused while another program holds it.
+TEST_F(TFSolicitudTest, ADocumentOpenedWithoutALockTakesItAtTheNextSave)
+{
+    escribirDocumento(QStringLiteral("doc"));
+    const QString doc = docPath(QStringLiteral("doc"));
+    VentanaPrueba v(&host);
+    {
+        vvtest::SoloLectura ro(QFileInfo(doc).absolutePath());
+        if (!ro.ok())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        ASSERT_NO_THROW(v.AbrirSolicitud(QStringLiteral("doc")));
+        EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+    }
+    {
+        vvtest::OtroPrograma otro(doc);
+        ASSERT_TRUE(otro.ok());
+        EXPECT_EQ(vvtest::textoDelFallo([&] { v.GuardarSolicitud(); }),
+                  textoDocumentoEnUsoAlDesar(QStringLiteral("doc")));
+        EXPECT_TRUE(textoDocumentoEnUsoAlDesar(QStringLiteral("doc")).contains(QString::fromUtf8("està en ús")));
+    }
+    ASSERT_NO_THROW(v.GuardarSolicitud()); // that program is gone: its lock is taken over
+    EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());
+    EXPECT_TRUE(v.close());
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
 }
 
 TEST_F(TFSolicitudTest, ARenamedOpenDocumentKeepsItsLockUnderTheNewName)
