@@ -1,6 +1,7 @@
 #include "shell/tupanel.h"
 
 #include "core/atomicfile.h"
+#include "core/bloqueodocumento.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
@@ -470,6 +471,16 @@ void TUPanel::ObrirExecute()
     accept();
 }
 
+std::unique_ptr<BloqueoDocumento> TUPanel::reservar(const QString &nombre)
+{
+    try {
+        return std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
+    } catch (const VvError &e) {
+        prompter().info(e.text());
+        return nullptr;
+    }
+}
+
 bool TUPanel::EliminarSeleccionadas()
 {
     bool ok = true;
@@ -480,6 +491,11 @@ bool TUPanel::EliminarSeleccionadas()
     for (const QString &n : seleccion) {
         if (m_ventanas && m_ventanas->buscar(n)) {
             prompter().info(txt("No es pot eliminar una sol·licitud mentre estigui oberta."));
+            ok = true;
+            break;
+        }
+        const auto bloqueo = reservar(n);
+        if (!bloqueo) {
             ok = true;
             break;
         }
@@ -577,6 +593,9 @@ void TUPanel::RenombrarExecute()
     soltarBoton(Renombrar);
     const QString nombre = seleccionada();
     if (nombre.isEmpty())
+        return;
+    const auto bloqueo = reservar(nombre);
+    if (!bloqueo)
         return;
     try {
         if (descartadaPorVersion(nombre))

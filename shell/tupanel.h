@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -13,6 +14,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vv {
+class BloqueoDocumento;
 class XmlDocument;
 }
 
@@ -87,6 +89,9 @@ private:
     // file deleted, the user told) and the action goes no further.
     bool descartadaPorVersion(const QString &nombre);
     void abrirVentana(const QString &nombre);
+    // Renaming and deleting hold the document's lock: another program that has it open would
+    // write it back at its next save. Null, the user told, while another program holds it.
+    std::unique_ptr<BloqueoDocumento> reservar(const QString &nombre);
     void ajustarColumnas();
     void mostrarFlecha(int column, bool ascendente);
     QToolButton *boton(QAction *action);

@@ -1,4 +1,6 @@
 #include "shell/documentos_fixture.h"
+#include "common/otroprograma.h"
+#include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 #include "shell/importexport.h"
@@ -552,6 +554,52 @@ INSTANTIATE_TEST_SUITE_P(Headers, PanelDiscardTest, ::testing::Values(
         return vvtest::nombreCaso(i.index, QString::fromUtf8(i.param.accion == Accion::Duplicar ? "Duplica " : "Renombra ")
                                                + QString::fromUtf8(i.param.form) + QLatin1Char(' ') + QString::fromUtf8(i.param.proy));
     });
+
+// A document open in another program is neither renamed nor deleted: that program's next save
+// would write it back under its old name, apart from its attachments. Once that program is gone
+// the same action goes through.
+class PanelEnUsoTest : public PanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PanelEnUsoTest, ADocumentOpenInAnotherProgramIsNeitherRenamedNorDeleted)
+{
+    const bool renombrar = GetParam();
+    crear(QStringLiteral("Doc"), {}, QStringLiteral("d"));
+    auto otro = std::make_unique<vvtest::OtroPrograma>(fichero(QStringLiteral("Doc")));
+    ASSERT_TRUE(otro->ok());
+    auto p = panel();
+    const auto actuar = [&] {
+        ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc")));
+        if (renombrar) {
+            p->RenombrarExecute();
+        } else {
+            prompts.answer(true);
+            p->EliminarExecute();
+        }
+    };
+    actuar(); // no rename dialog is shown: an unexpected one fails the test
+    EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc")));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Doc"))), QStringLiteral("d"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Doc"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf d"));
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
+
+    otro.reset(); // killed: its lock file stays behind
+    prompts.clear();
+    if (renombrar)
+        dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
+            auto &r = static_cast<vv::shell::TFRenombre &>(d);
+            r.nombre->setText(QStringLiteral("Doc2"));
+            r.Accepta->click();
+            return r.result();
+        });
+    actuar();
+    EXPECT_FALSE(prompts.texts().contains(vv::textoDocumentoEnUso(QStringLiteral("Doc"))));
+    EXPECT_EQ(p->nombres(), renombrar ? QStringList{QStringLiteral("Doc2")} : QStringList());
+    EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(fichero(QStringLiteral("Doc")))));
+    EXPECT_TRUE(vvtest::OtroPrograma(fichero(renombrar ? QStringLiteral("Doc2") : QStringLiteral("Doc"))).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Accions, PanelEnUsoTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "Renombra" : "Suprimir"); });
 
 class RenameNameTest : public PanelTest, public ::testing::WithParamInterface<const char *> {};
 
