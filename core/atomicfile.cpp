@@ -118,7 +118,8 @@ int crearTemporal(const QString &path, QString &nombre)
     return -1;
 }
 
-void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly)
+// `data` in a new temporary of ours beside `path`, on disk; its name. Failures name `path`.
+QString escribirTemporal(const QString &path, const QByteArray &data, bool ownerOnly)
 {
     // The temporary is created readable by its owner only, so a plain interface file is never
     // readable by others, not even for a moment; a replaced file keeps its mode.
@@ -139,8 +140,14 @@ void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly
         cannotCreate(path, errno);
     if (!fd.cerrar())
         cannotCreate(path, errno);
-    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(path).constData()) != 0)
-        cannotCreate(path, errno);
+    quitar.release();
+    return temporal;
+}
+
+void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly)
+{
+    ScopedFileRemover quitar(escribirTemporal(path, data, ownerOnly));
+    renameTemporary(quitar.path(), path);
     quitar.release();
 }
 
@@ -149,6 +156,17 @@ void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly
 void writeFileAtomically(const QString &path, const QByteArray &data)
 {
     writeAtomically(path, data, false);
+}
+
+QString writeTemporaryFile(const QString &path, const QByteArray &data)
+{
+    return escribirTemporal(path, data, false);
+}
+
+void renameTemporary(const QString &temporal, const QString &path)
+{
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(path).constData()) != 0)
+        cannotCreate(path, errno);
 }
 
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data)

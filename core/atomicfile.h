@@ -11,6 +11,14 @@ namespace vv {
 // the folder cannot be written, ...), and leaves any previous file untouched and no temporary.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
+// The first half of writeFileAtomically, for a caller that puts several files in place together:
+// `data` in a new temporary of ours beside `path`, on disk, with the mode `path` would get; its
+// name. The caller renames it over `path` (renameTemporary) or removes it. Throws as
+// writeFileAtomically.
+QString writeTemporaryFile(const QString &path, const QByteArray &data);
+// Renames `temporal` over `path`; throws as writeFileAtomically.
+void renameTemporary(const QString &temporal, const QString &path);
+
 // Writes a plain interface file readable and writable by its owner only (replacing it
 // atomically). Throws as writeFileAtomically.
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data);

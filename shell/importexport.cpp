@@ -73,16 +73,9 @@ QString textoExportarASolicitudes()
     return txt("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
 }
 
-void copiarFichero(const QString &origen, const QString &destino)
-{
-    if (mismoFichero(origen, destino))
-        return;
-    writeFileAtomically(destino, readWholeFile(origen));
-}
-
 // Copies the folder tree `origen` to the new folder `destino` (links are passed over); a file
 // that cannot be written throws with the cause.
-void copiarArbolExportado(const QString &origen, const QString &destino)
+void copiarArbolConCausa(const QString &origen, const QString &destino)
 {
     if (::mkdir(QFile::encodeName(destino).constData(), 0777) != 0)
         throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2").arg(destino, QString::fromLocal8Bit(std::strerror(errno))),
@@ -94,7 +87,7 @@ void copiarArbolExportado(const QString &origen, const QString &destino)
             continue;
         const QString destinoEntrada = QDir(destino).filePath(e.fileName());
         if (e.isDir())
-            copiarArbolExportado(e.filePath(), destinoEntrada);
+            copiarArbolConCausa(e.filePath(), destinoEntrada);
         else
             writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
     }
@@ -109,6 +102,60 @@ QString nombrePreparado(const QString &carpeta)
         const QString nombre = plantilla + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
         if (!QFileInfo::exists(nombre))
             return nombre;
+    }
+}
+
+// Copies a document, its file and (when `origenCarpeta` is given) its attachment folder, to
+// `destinoFichero` and `destinoCarpeta`, replacing what is there. Both are copied under names of
+// our own first; only then does the folder take its place, and the file last. A failure on the
+// way (a full disk) leaves the destination as it was and nothing of the copy; it is thrown with
+// a cause that names the destination. Nothing outside the destination folder's own folder is
+// deleted.
+void copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
+                     const QString &destinoCarpeta)
+{
+    struct Preparados {
+        QString carpeta, fichero;
+        ~Preparados()
+        {
+            if (!carpeta.isEmpty())
+                QDir(carpeta).removeRecursively();
+            if (!fichero.isEmpty())
+                QFile::remove(fichero);
+        }
+    } preparados;
+    try {
+        if (!origenCarpeta.isEmpty() && !mismoFichero(destinoCarpeta, origenCarpeta)) {
+            const QString canonOrigen = QFileInfo(origenCarpeta).canonicalFilePath();
+            // Neither may hold the other: replacing one would take the other with it.
+            if (estaDentroDe(destinoCarpeta, canonOrigen)
+                || (QFileInfo::exists(destinoCarpeta)
+                    && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
+                throw VvError(QStringLiteral("folder copy failed"));
+            preparados.carpeta = nombrePreparado(destinoCarpeta);
+            copiarArbolConCausa(origenCarpeta, preparados.carpeta);
+        }
+        if (!mismoFichero(origenFichero, destinoFichero))
+            preparados.fichero = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
+        if (!preparados.carpeta.isEmpty()) {
+            if (QFileInfo(destinoCarpeta).isDir()
+                && !borrarCarpetaDentro(destinoCarpeta, QFileInfo(destinoCarpeta).absolutePath()))
+                throw VvError(QStringLiteral("folder copy failed"));
+            if (::rename(QFile::encodeName(preparados.carpeta).constData(), QFile::encodeName(destinoCarpeta).constData()) != 0)
+                throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2")
+                                       .arg(destinoCarpeta, QString::fromLocal8Bit(std::strerror(errno))),
+                                   errno, destinoCarpeta, OperacionFichero::Escribir);
+            preparados.carpeta.clear();
+        }
+        if (!preparados.fichero.isEmpty()) {
+            renameTemporary(preparados.fichero, destinoFichero);
+            preparados.fichero.clear();
+        }
+    } catch (const VvError &e) {
+        // The folder copy's own name never reaches the user.
+        if (preparados.carpeta.isEmpty())
+            throw;
+        throw VvError(e.text(), QString(e.detail()).replace(preparados.carpeta, destinoCarpeta));
     }
 }
 
@@ -308,7 +355,7 @@ int CopiarCarpeta(const QString &destino, const QString &origen, const QString &
 
 // ---- Import ----
 
-int ImportarSolicitudes(TUPanel &panel)
+int ImportarSolicitudes(TUPanel &panel, QString *causa)
 {
     const QStringList elegidos = selector()(&panel);
     if (elegidos.isEmpty())
@@ -332,13 +379,16 @@ int ImportarSolicitudes(TUPanel &panel)
             if (n.isEmpty())
                 break; // the name dialog was cancelled: nothing more is imported
             QDir().mkpath(docs);
-            copiarFichero(f, QDir(docs).filePath(n + e.toLower()));
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
-            if (nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir()) {
-                if (CopiarCarpeta(QDir(docs).filePath(n), carpetaOrigen, docs) != 0)
-                    throw VvError(QStringLiteral("folder copy failed"));
-            }
+            const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();
+            // The panel never lists a document whose folder is not whole.
+            copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
+                            QDir(docs).filePath(n));
         }
+    } catch (const VvError &e) {
+        if (causa)
+            *causa = e.detail();
+        resultado = -1;
     } catch (const std::exception &) {
         resultado = -1;
     }
@@ -363,8 +413,6 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         prompter().info(textoExportarASolicitudes());
         return 1;
     }
-    // The folder copy's own name never reaches the user: a cause names the export's folder.
-    QString preparada, carpetaFinal;
     try {
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);
@@ -393,43 +441,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
             !prompter().confirm(txt("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 txt(" ja existeix. Desitja substituir-la?")))
             return 1;
-        // The folder is copied under a name of our own first and the file written next; only then
-        // does the copy take the folder's place. A failure on the way (a full disk) leaves the
-        // destination as it was and nothing of this export.
-        carpetaFinal = destinoCarpeta;
-        struct Limpieza {
-            QString *carpeta;
-            ~Limpieza()
-            {
-                if (!carpeta->isEmpty())
-                    QDir(*carpeta).removeRecursively();
-            }
-        } limpieza{&preparada};
-        const QString raiz = QFileInfo(destinoCarpeta).absolutePath();
-        const bool copiarCarpeta = conCarpeta && !mismoFichero(destinoCarpeta, carpetaOrigen);
-        if (copiarCarpeta) {
-            const QString canonOrigen = QFileInfo(carpetaOrigen).canonicalFilePath();
-            // Neither may hold the other: replacing one would take the other with it.
-            if (estaDentroDe(destinoCarpeta, canonOrigen)
-                || (QFileInfo::exists(destinoCarpeta)
-                    && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
-                throw VvError(QStringLiteral("folder copy failed"));
-            preparada = nombrePreparado(destinoCarpeta);
-            copiarArbolExportado(carpetaOrigen, preparada);
-        }
-        copiarFichero(origen, destinoFichero);
-        if (copiarCarpeta) {
-            if (QFileInfo(destinoCarpeta).isDir() && !borrarCarpetaDentro(destinoCarpeta, raiz))
-                throw VvError(QStringLiteral("folder copy failed"));
-            if (::rename(QFile::encodeName(preparada).constData(), QFile::encodeName(destinoCarpeta).constData()) != 0)
-                throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2")
-                                       .arg(destinoCarpeta, QString::fromLocal8Bit(std::strerror(errno))),
-                                   errno, destinoCarpeta, OperacionFichero::Escribir);
-            preparada.clear();
-        }
+        copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta);
     } catch (const VvError &e) {
         if (causa)
-            *causa = preparada.isEmpty() ? e.detail() : QString(e.detail()).replace(preparada, carpetaFinal);
+            *causa = e.detail();
         return -1;
     } catch (const std::exception &) {
         return -1;

@@ -58,8 +58,9 @@ private:
 };
 
 // 1 when the import ran (also cancelled, or stopped at a file that is no document), -1 when
-// it failed.
-int ImportarSolicitudes(TUPanel &panel);
+// it failed; then `causa` (when given) gets the cause in Catalan, when known. A document whose
+// copy failed is not imported at all; those imported before it stay.
+int ImportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
 // 1 when the export ran or was cancelled, -1 when it failed; then `causa` (when given) gets the
 // cause in Catalan, when known. A failed export leaves the destination as it was.
 int ExportarSolicitudes(TUPanel &panel, QString *causa = nullptr);

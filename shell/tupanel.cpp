@@ -528,8 +528,10 @@ void TUPanel::EliminarExecute()
 void TUPanel::ImportarExecute()
 {
     soltarBoton(Importar);
-    if (ImportarSolicitudes(*this) != 1)
-        prompter().info(txt("Ha ocorregut un error important els documents."));
+    QString causa;
+    if (ImportarSolicitudes(*this, &causa) != 1)
+        prompter().info(txt("Ha ocorregut un error important els documents.")
+                        + (causa.isEmpty() ? QString() : QLatin1Char('\n') + causa));
 }
 
 void TUPanel::ExportarExecute()

@@ -1,5 +1,6 @@
 #include "shell/documentos_fixture.h"
 #include "common/discople.h"
+#include "core/fileutil.h"
 #include "shell/importexport.h"
 #include "shell/tupanel.h"
 
@@ -134,14 +135,56 @@ TEST_F(ImportTest, ADocumentOfAnotherVersionIsImportedAndRefusedOnOpening)
     EXPECT_EQ(prompts.lastText(), t("Esta sol·licitud pertany a una versió anterior de l'aplicació"));
 }
 
-TEST_F(ImportTest, ADamagedFileFailsTheImport)
+TEST_F(ImportTest, ADamagedFileFailsTheImportSayingWhy)
 {
     const QString f = QDir(fuera()).filePath(QStringLiteral("roto.qvd"));
     write(f, "short");
     elegir({f});
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{t("Ha ocorregut un error important els documents.")});
+    EXPECT_EQ(prompts.texts(),
+              QStringList{t("Ha ocorregut un error important els documents.\n") + vv::textoFicheroMalmes(f)});
     EXPECT_TRUE(p->nombres().isEmpty());
+}
+
+// On a nearly full disk the import fails saying why and imports nothing of the document: no file
+// listed without its folder, and the documents already there stay as they were. Once there is
+// room the same import goes through.
+TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
+{
+    vvtest::DiscoPle disco(1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_TRUE(QDir(docs()).removeRecursively());
+    ASSERT_TRUE(QFile::link(disco.path(), docs()));
+    crear(QStringLiteral("A"), {}, QStringLiteral("a"));
+    const QString f = exportado(QStringLiteral("N"));
+    const QByteArray informe(300 * 1024, 'r');
+    write(QDir(fuera()).filePath(QStringLiteral("N/memoria.pdf")), informe);
+    const QStringList antes = disco.contingut();
+
+    for (const qint64 lliures : {qint64(4), qint64(68)}) {
+        SCOPED_TRACE(lliures);
+        disco.omplir(lliures);
+        elegir({f});
+        p->ImportarExecute();
+        const QString lead = t("Ha ocorregut un error important els documents.\n");
+        EXPECT_TRUE(prompts.lastText().startsWith(lead)) << prompts.lastText().toStdString();
+        EXPECT_TRUE(prompts.lastText().contains(t("és ple"))) << prompts.lastText().toStdString();
+        EXPECT_FALSE(prompts.lastText().contains(QStringLiteral(".vvtmp"))) << prompts.lastText().toStdString();
+        EXPECT_EQ(disco.contingut(), antes);
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
+        disco.alliberar();
+    }
+
+    prompts.clear();
+    elegir({f});
+    p->ImportarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("A"), QStringLiteral("N")}));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("N"))), QStringLiteral("imp"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("N"))).filePath(QStringLiteral("memoria.pdf"))), informe);
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("N"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("A"))), QStringLiteral("a"));
 }
 
 TEST_F(ImportTest, ReimportingADocumentFromTheDocumentsFolderKeepsIt)

@@ -633,7 +633,7 @@ QMap<QString, QByteArray> contenido(const QString &dir)
 
 struct SoloLecturaCase {
     const char *accion;
-    const char *mensaje; // empty: any message
+    const char *mensaje; // empty: any message; "%1" stands for the documents folder
 };
 
 class PanelReadOnlyTest : public PanelTest, public ::testing::WithParamInterface<SoloLecturaCase> {};
@@ -674,7 +674,7 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
     ro.reset();
     ASSERT_FALSE(prompts.texts().isEmpty());
     if (*c.mensaje) {
-        EXPECT_EQ(prompts.lastText(), t(c.mensaje));
+        EXPECT_EQ(prompts.lastText(), t(c.mensaje).replace(QStringLiteral("%1"), QFileInfo(docs()).absoluteFilePath()));
     }
     EXPECT_EQ(contenido(docs()), abans);
     EXPECT_EQ(p->nombres(), QStringList{t("Sol·licitud àè")});
@@ -684,7 +684,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(
     SoloLecturaCase{"Nova", ""},
     SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."},
     SoloLecturaCase{"Suprimir", "Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el fitxer o té permisos d'accés."},
-    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents."}),
+    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents.\nNo té permís per escriure a la carpeta '%1'."}),
     [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.accion); });
 
 } // namespace
