@@ -71,6 +71,8 @@ public class PdfMerge {
         byte[] ligero = null;
         try {
             ligero = PdfLigero.unir(sources, null);
+        } catch (PdfLigero.Rechazo e) {
+            throw e;
         } catch (Exception | StackOverflowError e) {
             // A file the small writer does not know: iText does the work.
             System.err.println("PdfMerge: " + e.getMessage() + "; merging with iText");
