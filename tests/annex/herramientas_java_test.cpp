@@ -498,16 +498,19 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
     if (!hayHerramientas() || QStandardPaths::findExecutable("qpdf").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or qpdf";
     QTemporaryDir dir;
-    const QString llano = dir.filePath("llano.pdf"), xifrat = dir.filePath("xifrat.pdf");
+    const QString llano = dir.filePath("llano.pdf");
     QFile f(llano);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(paginaDe("[3 0 R]", 1, ""));
     f.close();
-    ASSERT_EQ(QProcess::execute("qpdf", {"--allow-weak-crypto", "--encrypt", "", "propietari", "128", "--use-aes=n",
-                                         "--", llano, xifrat}),
-              0);
-    QFile x(xifrat);
-    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    // The page encrypted by qpdf with these passwords and options.
+    const auto xifrat = [&](const QString &usuari, const QStringList &opciones) {
+        const QString x = dir.filePath("xifrat.pdf");
+        QProcess::execute("qpdf", QStringList{"--allow-weak-crypto", "--encrypt", usuari, "propietari", "128"} + opciones
+                                      + QStringList{"--", llano, x});
+        QFile r(x);
+        return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+    };
 
     struct Caso {
         const char *nombre;
@@ -516,7 +519,13 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
         int paginas, giro;
     };
     const QList<Caso> casos = {
-        {"encrypted", x.readAll(), QString::fromUtf8("està xifrat"), 0, 0},
+        {"encrypted", xifrat("", {"--use-aes=n"}), QString::fromUtf8("està xifrat"), 0, 0},
+        // Both go to iText, which cannot read the first and would copy the second only with
+        // its owner's password.
+        {"encrypted with a password, in object streams", xifrat("usuari", {"--use-aes=y", "--object-streams=generate"}),
+         QString::fromUtf8("està xifrat"), 0, 0},
+        {"encrypted, in object streams", xifrat("", {"--use-aes=n", "--object-streams=generate"}),
+         QString::fromUtf8("està xifrat"), 0, 0},
         {"an object's header of another number", entradasCambiadas(paginaDe("[3 0 R]", 1, ""), 4, 5),
          QString::fromUtf8("està malmès (l'objecte"), 0, 0},
         {"a /Length past the stream's data", paginaDe("[3 0 R]", 1, "", 40, {"(lo que sigue a la pagina)"}), {}, 1, 0},
@@ -534,6 +543,7 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
                       S = trabajo.filePath("S.pdf");
         QFile e(entrada);
         ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        ASSERT_FALSE(c.pdf.isEmpty());
         e.write(c.pdf);
         e.close();
         const QString fusion = java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PdfMerge",

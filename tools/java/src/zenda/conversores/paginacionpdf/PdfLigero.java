@@ -49,10 +49,12 @@ final class PdfLigero {
         Unsupported(String m) { super(m); }
     }
 
-    // A file that iText would read wrong as well: the run fails with this text instead.
+    // A file that iText would read wrong or not at all: the run fails with this text instead.
     static final class Rechazo extends Exception {
         private static final long serialVersionUID = 1L;
-        Rechazo(String m) { super(m); }
+        Rechazo(String nombre, String causa) {
+            super("No es pot llegir el fitxer de pàgines " + nombre + ": " + causa + ".");
+        }
     }
 
     // ---- Reading --------------------------------------------------------------------------
@@ -99,7 +101,7 @@ final class PdfLigero {
         }
 
         private Rechazo rechazo(String causa) {
-            return new Rechazo("No es pot llegir el fitxer de pàgines " + nombre + ": " + causa + ".");
+            return new Rechazo(nombre, causa);
         }
 
         private int lastIndexOf(String s) {

@@ -139,7 +139,7 @@ public class PostProcesoCabsPies {
     // the page tree would be stamped twice over, with both numbers on both, so such a file is
     // copied first (the copy gives each its own object).
     static PdfReader paginasPropias(File f) throws Exception {
-        PdfReader reader = new PdfReader(f.getPath());
+        PdfReader reader = PdfMerge.abrir(f);
         java.util.Set<Integer> vistas = new java.util.HashSet<>();
         for (int i = 1; i <= reader.getNumberOfPages(); ++i)
             if (!vistas.add(reader.getPageOrigRef(i).getNumber())) {
