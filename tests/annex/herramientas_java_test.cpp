@@ -281,16 +281,30 @@ struct Palabra {
     double xMin, xMax, yMin;
 };
 
-QList<Palabra> palabrasDe(const QString &pdf)
+// The words of each page, placed as the page is shown: from the top left corner of its CropBox
+// (its MediaBox without one), turned by its rotation; words outside the box are left out.
+QList<QList<Palabra>> palabrasPorPagina(const QString &pdf)
 {
     QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
+    p.start("pdftotext", {"-cropbox", "-bbox", pdf, "-"});
     p.waitForFinished(30000);
+    QList<QList<Palabra>> r;
+    static const QRegularExpression re(QStringLiteral(
+        "<page |<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+    for (const QRegularExpressionMatch &m : re.globalMatch(QString::fromUtf8(p.readAllStandardOutput()))) {
+        if (m.captured(0) == QLatin1String("<page "))
+            r.append(QList<Palabra>());
+        else if (!r.isEmpty())
+            r.last().append({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
+    }
+    return r;
+}
+
+QList<Palabra> palabrasDe(const QString &pdf)
+{
     QList<Palabra> r;
-    static const QRegularExpression re(
-        QStringLiteral("<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
-    for (const QRegularExpressionMatch &m : re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
-        r.append({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
+    for (const QList<Palabra> &p : palabrasPorPagina(pdf))
+        r += p;
     return r;
 }
 
@@ -299,6 +313,14 @@ bool qpdfBien(const QString &pdf)
     if (QStandardPaths::findExecutable("qpdf").isEmpty())
         return true;
     return QProcess::execute("qpdf", {"--check", pdf}) == 0;
+}
+
+// The header/footer pass with one template for every page (and the draft's, when named).
+QString estampar(const QString &borrador, const QString &plantilla, const QString &entrada, const QString &salida)
+{
+    return java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PostProcesoCabsPies",
+                 borrador, "", "", "", plantilla, plantilla, plantilla, "2.5", "1", "0", entrada, salida,
+                 "/usr/share/fonts/truetype/"});
 }
 
 // The merger and the header/footer pass on pages of three kinds: drawn by Qt, taking their
@@ -357,9 +379,7 @@ TEST(HerramientasJava, MergeAndStampKeepEveryKindOfPageAndPlaceTheLines)
         b.close();
         const QString S = dir.filePath("S.pdf");
         QFile::remove(S);
-        java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PostProcesoCabsPies",
-              c.esborrany ? b.fileName() : "", "", "", "", t.fileName(), t.fileName(), t.fileName(), "2.5", "1", "0",
-              c.entrada, S, "/usr/share/fonts/truetype/"});
+        estampar(c.esborrany ? b.fileName() : "", t.fileName(), c.entrada, S);
         ASSERT_TRUE(QFile::exists(S));
         EXPECT_FALSE(QFile::exists(S + ".txt"));
         EXPECT_TRUE(qpdfBien(S));
@@ -383,6 +403,208 @@ TEST(HerramientasJava, MergeAndStampKeepEveryKindOfPageAndPlaceTheLines)
             EXPECT_NEAR(x, 595 - 57, 1.0);
         for (double x : centros)
             EXPECT_NEAR(x, 595.0 / 2, 1.0);
+    }
+}
+
+
+// A page with the word "texto" as other writers may make it: objects 1 catalog, 2 page tree
+// (with these kids), 3 page (with these attributes), 4 font, 5 content (its /Length longer by
+// `sobra`), then `mas` from 6 on.
+QByteArray paginaDe(const QByteArray &kids, int cuenta, const QByteArray &atributos, int sobra = 0,
+                    const QList<QByteArray> &mas = {})
+{
+    const QByteArray contenido = "BT /F1 14 Tf 72 700 Td (texto) Tj ET";
+    return pdftest::construir(QList<QByteArray>{
+        "<</Type/Catalog/Pages 2 0 R>>",
+        "<</Type/Pages/Kids" + kids + "/Count " + QByteArray::number(cuenta) + ">>",
+        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]" + atributos + "/Resources<</Font<</F1 4 0 R>>>>/Contents 5 0 R>>",
+        "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
+        "<</Length " + QByteArray::number(contenido.size() + sobra) + ">>\nstream\n" + contenido + "\nendstream",
+    } + mas);
+}
+
+// The cross-reference entries of objects a and b exchanged: each points at the other's header.
+QByteArray entradasCambiadas(QByteArray pdf, int a, int b)
+{
+    const qsizetype primera = pdf.lastIndexOf("0000000000 65535 f \n");
+    const QByteArray ea = pdf.mid(primera + 20 * a, 20), eb = pdf.mid(primera + 20 * b, 20);
+    pdf.replace(primera + 20 * a, 20, eb);
+    pdf.replace(primera + 20 * b, 20, ea);
+    return pdf;
+}
+
+int infoPdf(const QString &pdf, const QString &clave)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (l.startsWith(clave + ':'))
+            return l.mid(clave.size() + 1).trimmed().toInt();
+    return -1;
+}
+
+QString textoEstampado(const QString &salida)
+{
+    QFile f(salida + ".txt");
+    return f.open(QIODevice::ReadOnly) ? vv::cp1252::decode(f.readAll()) : QString();
+}
+
+// Stamped with "Pagina {page} de {pages} X" on the right of the header and "Peu {page}" in the
+// middle of the footer: on every page of its own, with the page's text, its own number and the
+// lines inside the shown page (`ancho` by `alto` points): the header ends at the right margin
+// and the footer is centred.
+void comprobarEstampado(const QString &pdf, int paginas, double ancho, double alto)
+{
+    const QList<QList<Palabra>> vistas = palabrasPorPagina(pdf);
+    ASSERT_EQ(vistas.size(), paginas);
+    for (int i = 0; i < paginas; ++i) {
+        SCOPED_TRACE(i + 1);
+        QStringList texto;
+        double finCabecera = -1, inicioPie = -1, finPie = -1, altoCabecera = -1, altoPie = -1;
+        const QList<Palabra> &w = vistas[i];
+        for (int k = 0; k < w.size(); ++k) {
+            texto << w[k].texto;
+            if (w[k].texto == "X") {
+                finCabecera = w[k].xMax;
+                altoCabecera = w[k].yMin;
+            }
+            if (w[k].texto == "Peu" && k + 1 < w.size()) {
+                inicioPie = w[k].xMin;
+                finPie = w[k + 1].xMax;
+                altoPie = w[k].yMin;
+            }
+        }
+        const QString t = texto.join(' ');
+        EXPECT_TRUE(t.contains("texto")) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Pagina %1 de %2 X").arg(i + 1).arg(paginas))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Peu %1").arg(i + 1))) << t.toStdString();
+        EXPECT_EQ(t.count("Pagina"), 1) << t.toStdString();
+        EXPECT_NEAR(finCabecera, ancho - 57, 1.0);
+        EXPECT_NEAR((inicioPie + finPie) / 2, ancho / 2, 1.0);
+        // Half the 2.5 cm band from the top and the bottom.
+        EXPECT_GT(altoCabecera, 15);
+        EXPECT_LT(altoCabecera, 40);
+        EXPECT_GT(altoPie, alto - 45);
+        EXPECT_LT(altoPie, alto - 20);
+    }
+}
+
+// Files whose pages the small reader of the tools would copy wrong: those iText reads right go
+// to iText, which does the whole run (every page of its own, the rotation kept, the lines
+// stamped on every page); those it would read wrong as well are refused with the cause.
+TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
+{
+    if (!hayHerramientas() || QStandardPaths::findExecutable("qpdf").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or qpdf";
+    QTemporaryDir dir;
+    const QString llano = dir.filePath("llano.pdf");
+    QFile f(llano);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(paginaDe("[3 0 R]", 1, ""));
+    f.close();
+    // The page encrypted by qpdf with these passwords and options.
+    const auto xifrat = [&](const QString &usuari, const QStringList &opciones) {
+        const QString x = dir.filePath("xifrat.pdf");
+        QProcess::execute("qpdf", QStringList{"--allow-weak-crypto", "--encrypt", usuari, "propietari", "128"} + opciones
+                                      + QStringList{"--", llano, x});
+        QFile r(x);
+        return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+    };
+
+    struct Caso {
+        const char *nombre;
+        QByteArray pdf;
+        QString rechazo; // empty: made right by iText
+        int paginas, giro;
+    };
+    const QList<Caso> casos = {
+        {"encrypted", xifrat("", {"--use-aes=n"}), QString::fromUtf8("està xifrat"), 0, 0},
+        // Both go to iText, which cannot read the first and would copy the second only with
+        // its owner's password.
+        {"encrypted with a password, in object streams", xifrat("usuari", {"--use-aes=y", "--object-streams=generate"}),
+         QString::fromUtf8("està xifrat"), 0, 0},
+        {"encrypted, in object streams", xifrat("", {"--use-aes=n", "--object-streams=generate"}),
+         QString::fromUtf8("està xifrat"), 0, 0},
+        {"an object's header of another number", entradasCambiadas(paginaDe("[3 0 R]", 1, ""), 4, 5),
+         QString::fromUtf8("està malmès (l'objecte"), 0, 0},
+        {"a /Length past the stream's data", paginaDe("[3 0 R]", 1, "", 40, {"(lo que sigue a la pagina)"}), {}, 1, 0},
+        {"an indirect /Rotate", paginaDe("[3 0 R]", 1, "/Rotate 6 0 R", 0, {"90"}), {}, 1, 90},
+        {"a page listed twice", paginaDe("[3 0 R 3 0 R]", 2, ""), {}, 2, 0},
+    };
+    QFile t(dir.filePath("t.xtf"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("size=9\r\nheader.right=Pagina {page} de {pages} X\r\nfooter.center=Peu {page}\r\n");
+    t.close();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir trabajo;
+        const QString entrada = trabajo.filePath("Ftemp00.pdf"), M = trabajo.filePath("FtempTotal.pdf"),
+                      S = trabajo.filePath("S.pdf");
+        QFile e(entrada);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        ASSERT_FALSE(c.pdf.isEmpty());
+        e.write(c.pdf);
+        e.close();
+        const QString fusion = java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PdfMerge",
+                                     trabajo.path(), M});
+        estampar("", t.fileName(), entrada, S);
+        if (!c.rechazo.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(M));
+            EXPECT_TRUE(fusion.contains(c.rechazo)) << fusion.toStdString();
+            EXPECT_FALSE(QFile::exists(S));
+            EXPECT_TRUE(textoEstampado(S).startsWith(QString::fromUtf8("No es pot llegir el fitxer de pàgines Ftemp00.pdf: ")
+                                                     + c.rechazo))
+                << textoEstampado(S).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(QFile::exists(M)) << fusion.toStdString();
+        EXPECT_TRUE(qpdfBien(M));
+        EXPECT_EQ(infoPdf(M, "Pages"), c.paginas);
+        EXPECT_EQ(infoPdf(M, "Page rot"), c.giro);
+        EXPECT_EQ(textoPdf(M), QStringList(c.paginas, "texto").join(' '));
+
+        ASSERT_TRUE(QFile::exists(S)) << textoEstampado(S).toStdString();
+        EXPECT_TRUE(qpdfBien(S));
+        EXPECT_EQ(infoPdf(S, "Page rot"), c.giro);
+        const bool girada = c.giro % 180 != 0;
+        comprobarEstampado(S, c.paginas, girada ? 842 : 595, girada ? 595 : 842);
+    }
+}
+
+// The header and footer are drawn inside the page's CropBox, by the small writer and by iText
+// (which stamps rotated pages), turned with the page.
+TEST(HerramientasJava, HeaderAndFooterSitInsideTheCropBox)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    QTemporaryDir dir;
+    QFile t(dir.filePath("t.xtf"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("size=9\r\nheader.right=Pagina {page} de {pages} X\r\nfooter.center=Peu {page}\r\n");
+    t.close();
+    struct Caso {
+        const char *nombre;
+        QByteArray atributos;
+        double ancho, alto;
+    };
+    const QList<Caso> casos = {
+        {"upright", "/CropBox[50 100 450 750]", 400, 650},
+        {"turned a quarter", "/CropBox[50 100 450 750]/Rotate 90", 650, 400},
+        {"turned three quarters, the box reaching past the page", "/CropBox[-20 100 450 900]/Rotate 270", 742, 450},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString entrada = dir.filePath("recortada.pdf"), S = dir.filePath("S.pdf");
+        QFile e(entrada);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        e.write(paginaDe("[3 0 R]", 1, c.atributos));
+        e.close();
+        QFile::remove(S);
+        estampar("", t.fileName(), entrada, S);
+        ASSERT_TRUE(QFile::exists(S)) << textoEstampado(S).toStdString();
+        EXPECT_TRUE(qpdfBien(S));
+        comprobarEstampado(S, 1, c.ancho, c.alto);
     }
 }
 

@@ -49,18 +49,28 @@ final class PdfLigero {
         Unsupported(String m) { super(m); }
     }
 
+    // A file that iText would read wrong or not at all: the run fails with this text instead.
+    static final class Rechazo extends Exception {
+        private static final long serialVersionUID = 1L;
+        Rechazo(String nombre, String causa) {
+            super("No es pot llegir el fitxer de pàgines " + nombre + ": " + causa + ".");
+        }
+    }
+
     // ---- Reading --------------------------------------------------------------------------
 
     static final class Reader {
         final byte[] b;
+        final String nombre;
         int pos;
         final Map<Integer, Integer> offsets = new HashMap<>();
         final Map<String, Object> trailer;
         private final Map<Integer, Object> loaded = new HashMap<>();
         private final java.util.Set<Integer> reading = new java.util.HashSet<>();
 
-        Reader(byte[] bytes) throws Exception {
+        Reader(byte[] bytes, String nombre) throws Exception {
             b = bytes;
+            this.nombre = nombre;
             if (b.length < 8 || !new String(b, 0, 5, StandardCharsets.ISO_8859_1).equals("%PDF-"))
                 throw new Unsupported("not a PDF");
             int sx = lastIndexOf("startxref");
@@ -78,12 +88,20 @@ final class PdfLigero {
                     first = t;
                 if (t.containsKey("XRefStm"))
                     throw new Unsupported("hybrid cross-reference");
+                // Strings and streams would be copied still encrypted, and iText copies or
+                // stamps such a file only with its owner's password.
+                if (t.containsKey("Encrypt"))
+                    throw rechazo("està xifrat");
                 Object prev = t.get("Prev");
                 xref = prev instanceof Raw ? Integer.parseInt(new String(((Raw) prev).text, StandardCharsets.ISO_8859_1).trim()) : -1;
             }
             trailer = first;
             if (trailer == null || !(trailer.get("Root") instanceof Ref))
                 throw new Unsupported("no catalog");
+        }
+
+        private Rechazo rechazo(String causa) {
+            return new Rechazo(nombre, causa);
         }
 
         private int lastIndexOf(String s) {
@@ -141,7 +159,10 @@ final class PdfLigero {
             Object o = null;
             if (off != null && off >= 0) {
                 pos = off;
-                number();
+                // Another number in the header: the table is damaged and the object asked for is
+                // elsewhere; iText would take the wrong one too.
+                if (number() != num)
+                    throw rechazo("està malmès (l'objecte " + num + " no és on l'indica la taula de referències)");
                 number();
                 if (!keyword("obj"))
                     throw new Unsupported("object " + num + " not at its offset");
@@ -166,6 +187,10 @@ final class PdfLigero {
                         throw new Unsupported("stream beyond the file");
                     byte[] data = new byte[n];
                     System.arraycopy(b, start, data, 0, n);
+                    // A length that misses the end of the data would carry other bytes along.
+                    pos = start + n;
+                    if (!keyword("endstream"))
+                        throw new Unsupported("stream " + num + " not ending at its length");
                     o = new Stream(d, data);
                 } else {
                     pos = save;
@@ -344,6 +369,11 @@ final class PdfLigero {
             if (root == null)
                 throw new Unsupported("no catalog");
             collect(root.get("Pages"), new HashMap<String, Object>(), out, 0);
+            // One object is one page: the copies would share a number.
+            java.util.Set<Integer> seen = new java.util.HashSet<>();
+            for (Object[] p : out)
+                if (!seen.add((Integer) p[1]))
+                    throw new Unsupported("a page listed twice");
             return out;
         }
 
@@ -365,6 +395,8 @@ final class PdfLigero {
                 Map<String, Object> page = new LinkedHashMap<>(d);
                 for (Map.Entry<String, Object> e : inherited.entrySet())
                     page.putIfAbsent(e.getKey(), e.getValue());
+                if (page.containsKey("Rotate") && !(page.get("Rotate") instanceof Raw))
+                    throw new Unsupported("a page rotation not given as a number");
                 out.add(new Object[] {page, node instanceof Ref ? ((Ref) node).num : -1});
             }
         }
@@ -587,7 +619,8 @@ final class PdfLigero {
         List<Reader> readers = new ArrayList<>();
         int total = 0;
         for (Object s : sources) {
-            Reader r = new Reader(s instanceof File ? Files.readAllBytes(((File) s).toPath()) : (byte[]) s);
+            Reader r = s instanceof File ? new Reader(Files.readAllBytes(((File) s).toPath()), ((File) s).getName())
+                                         : new Reader((byte[]) s, "");
             readers.add(r);
         }
         List<List<Object[]>> pages = new ArrayList<>();

@@ -4,6 +4,7 @@
 package zenda.conversores.paginacionpdf;
 
 import com.lowagie.text.Document;
+import com.lowagie.text.exceptions.BadPasswordException;
 import com.lowagie.text.pdf.PdfCopy;
 import com.lowagie.text.pdf.PdfReader;
 import java.io.File;
@@ -71,6 +72,8 @@ public class PdfMerge {
         byte[] ligero = null;
         try {
             ligero = PdfLigero.unir(sources, null);
+        } catch (PdfLigero.Rechazo e) {
+            throw e;
         } catch (Exception | StackOverflowError e) {
             // A file the small writer does not know: iText does the work.
             System.err.println("PdfMerge: " + e.getMessage() + "; merging with iText");
@@ -86,6 +89,23 @@ public class PdfMerge {
             throw new Exception("cannot write " + merged);
     }
 
+    // iText's reader of a source (a file, or a PDF in memory). An encrypted file is refused as the
+    // small reader refuses it: iText copies or stamps one only with its owner's password.
+    static PdfReader abrir(Object source) throws Exception {
+        String nombre = source instanceof File ? ((File) source).getName() : "";
+        PdfReader reader;
+        try {
+            reader = source instanceof File ? new PdfReader(((File) source).getPath()) : new PdfReader((byte[]) source);
+        } catch (BadPasswordException e) {
+            throw new PdfLigero.Rechazo(nombre, "està xifrat");
+        }
+        if (reader.isEncrypted()) {
+            reader.close();
+            throw new PdfLigero.Rechazo(nombre, "està xifrat");
+        }
+        return reader;
+    }
+
     // Every page of the sources (files, or PDFs in memory), in order, into one document written
     // to `os`; one source is open at a time.
     static void copy(List<Object> sources, OutputStream os) throws Exception {
@@ -93,8 +113,7 @@ public class PdfMerge {
         PdfCopy copy = new PdfCopy(doc, os);
         doc.open();
         for (Object source : sources) {
-            PdfReader reader = source instanceof File ? new PdfReader(((File) source).getPath())
-                                                      : new PdfReader((byte[]) source);
+            PdfReader reader = abrir(source);
             for (int i = 1; i <= reader.getNumberOfPages(); ++i)
                 copy.addPage(copy.getImportedPage(reader, i));
             copy.freeReader(reader);

@@ -111,7 +111,9 @@ public class PostProcesoCabsPies {
         try {
             byte[] ligero = null;
             try {
-                ligero = stampLigero(Files.readAllBytes(merged.toPath()), draft, first, even, odd, band, firstNumber);
+                ligero = stampLigero(merged, draft, first, even, odd, band, firstNumber);
+            } catch (PdfLigero.Rechazo e) {
+                throw e;
             } catch (Exception | StackOverflowError e) {
                 // A file the small writer does not know: iText does the work.
                 System.err.println("PostProcesoCabsPies: " + e.getMessage() + "; stamping with iText");
@@ -119,7 +121,7 @@ public class PostProcesoCabsPies {
             if (ligero != null)
                 os.write(ligero);
             else
-                stamp(new PdfReader(merged.getPath()), os, draft, first, even, odd, band, firstNumber, fontsDir);
+                stamp(paginasPropias(merged), os, draft, first, even, odd, band, firstNumber, fontsDir);
             os.close();
         } catch (Exception e) {
             os.close();
@@ -133,6 +135,22 @@ public class PostProcesoCabsPies {
         }
     }
 
+    // A reader of the file in which every page is an object of its own: a page listed twice in
+    // the page tree would be stamped twice over, with both numbers on both, so such a file is
+    // copied first (the copy gives each its own object).
+    static PdfReader paginasPropias(File f) throws Exception {
+        PdfReader reader = PdfMerge.abrir(f);
+        java.util.Set<Integer> vistas = new java.util.HashSet<>();
+        for (int i = 1; i <= reader.getNumberOfPages(); ++i)
+            if (!vistas.add(reader.getPageOrigRef(i).getNumber())) {
+                reader.close();
+                java.io.ByteArrayOutputStream copia = new java.io.ByteArrayOutputStream();
+                PdfMerge.copy(java.util.Collections.<Object>singletonList(f), copia);
+                return new PdfReader(copia.toByteArray());
+            }
+        return reader;
+    }
+
     // Every page of `reader` stamped with its template into `os` (left open).
     static void stamp(PdfReader reader, OutputStream os, Xtf draft, Xtf first, Xtf even, Xtf odd, float band,
                       int firstNumber, String fontsDir) throws Exception {
@@ -141,7 +159,7 @@ public class PostProcesoCabsPies {
         BaseFont bold = draft != null ? font(fontsDir, true) : null;
         int pages = reader.getNumberOfPages();
         for (int i = 1; i <= pages; ++i) {
-            Rectangle size = reader.getPageSizeWithRotation(i);
+            Rectangle size = visibleGirada(reader, i);
             PdfContentByte over = stamper.getOverContent(i);
             if (draft != null)
                 mark(over, draft.get("mark"), bold, size);
@@ -153,9 +171,56 @@ public class PostProcesoCabsPies {
         reader.close();
     }
 
+    // The part of a page shown (its CropBox within its MediaBox; the MediaBox without a CropBox),
+    // as {llx, lly, urx, ury}; boxes are given as any two opposite corners.
+    static float[] visible(float[] media, float[] crop) {
+        float[] m = {Math.min(media[0], media[2]), Math.min(media[1], media[3]), Math.max(media[0], media[2]),
+                     Math.max(media[1], media[3])};
+        if (crop == null)
+            return m;
+        float[] v = {Math.max(m[0], Math.min(crop[0], crop[2])), Math.max(m[1], Math.min(crop[1], crop[3])),
+                     Math.min(m[2], Math.max(crop[0], crop[2])), Math.min(m[3], Math.max(crop[1], crop[3]))};
+        return v[0] < v[2] && v[1] < v[3] ? v : m;
+    }
+
+    // The visible part of page i in the frame iText's over content draws in, which for a rotated
+    // page is turned with it (the turns of PdfStamper's "cm" about the MediaBox's far corner).
+    static Rectangle visibleGirada(PdfReader reader, int i) {
+        Rectangle m = reader.getPageSize(i), c = reader.getCropBox(i); // the MediaBox without a CropBox
+        float[] v = visible(new float[] {m.getLeft(), m.getBottom(), m.getRight(), m.getTop()},
+                            new float[] {c.getLeft(), c.getBottom(), c.getRight(), c.getTop()});
+        float r = m.getRight(), t = m.getTop();
+        switch (reader.getPageRotation(i)) {
+        case 90:
+            return new Rectangle(v[1], r - v[2], v[3], r - v[0]);
+        case 180:
+            return new Rectangle(r - v[2], t - v[3], r - v[0], t - v[1]);
+        case 270:
+            return new Rectangle(t - v[3], v[0], t - v[1], v[2]);
+        default:
+            return new Rectangle(v[0], v[1], v[2], v[3]);
+        }
+    }
+
+    // A box of four numbers, as written; null when the page has none.
+    static float[] caja(Object b, String nombre) throws PdfLigero.Unsupported {
+        if (b == null)
+            return null;
+        if (!(b instanceof List) || ((List<?>) b).size() != 4)
+            throw new PdfLigero.Unsupported("a page " + nombre + " not given as four numbers");
+        float[] r = new float[4];
+        for (int k = 0; k < 4; ++k) {
+            Object v = ((List<?>) b).get(k);
+            if (!(v instanceof PdfLigero.Raw))
+                throw new PdfLigero.Unsupported("a page " + nombre + " not given as four numbers");
+            r[k] = Float.parseFloat(text((PdfLigero.Raw) v));
+        }
+        return r;
+    }
+
     // The same stamping as stamp(), written by PdfLigero: each page's content wrapped in "q" and
     // "Q" and followed by the header, footer and mark, in the standard Helvetica faces.
-    static byte[] stampLigero(byte[] merged, final Xtf draft, final Xtf first, final Xtf even, final Xtf odd,
+    static byte[] stampLigero(Object merged, final Xtf draft, final Xtf first, final Xtf even, final Xtf odd,
                               final float band, final int firstNumber) throws Exception {
         final Helvetica font = new Helvetica(false);
         final Helvetica bold = draft != null ? new Helvetica(true) : null;
@@ -179,18 +244,11 @@ public class PostProcesoCabsPies {
                 Object rot = page.get("Rotate");
                 if (rot instanceof PdfLigero.Raw && Float.parseFloat(text((PdfLigero.Raw) rot)) % 360 != 0)
                     throw new PdfLigero.Unsupported("a rotated page");
-                Object mb = page.get("MediaBox");
-                if (!(mb instanceof List) || ((List<?>) mb).size() != 4)
+                float[] media = caja(page.get("MediaBox"), "MediaBox");
+                if (media == null)
                     throw new PdfLigero.Unsupported("a page without its size");
-                float[] box = new float[4];
-                for (int k = 0; k < 4; ++k) {
-                    Object v = ((List<?>) mb).get(k);
-                    if (!(v instanceof PdfLigero.Raw))
-                        throw new PdfLigero.Unsupported("a page size not given in numbers");
-                    box[k] = Float.parseFloat(text((PdfLigero.Raw) v));
-                }
-                float llx = Math.min(box[0], box[2]), lly = Math.min(box[1], box[3]);
-                float urx = Math.max(box[0], box[2]), ury = Math.max(box[1], box[3]);
+                float[] box = visible(media, caja(page.get("CropBox"), "CropBox"));
+                float llx = box[0], lly = box[1], urx = box[2], ury = box[3];
 
                 StringBuilder c = new StringBuilder("Q\nq\n");
                 if (draft != null && !draft.get("mark").isEmpty()) {
