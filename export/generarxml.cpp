@@ -590,6 +590,10 @@ const QSet<QString> &camposEmpresa()
             for (const vv::ControlDesc &d : page.controls)
                 if (d.isDataControl() || d.kind == vv::Kind::PlainEdit)
                     s.insert(d.name.toLower());
+        // Asked by no page: a record that holds them is exported with its own values; any
+        // other gives "-".
+        for (const char *n : form::kDeclaracionesSinPagina)
+            s.insert(QLatin1String(n));
         return s;
     }();
     return nombres;

@@ -51,8 +51,9 @@ void GenerarXMLParticipantes(DadesNode &projecte, const ExportSource &form);
 // The file the last export is left in, inside the program folder.
 QString rutaXmlEnvio();
 
-// Names (lower case) of the company pages' edits, memos, combo boxes and check boxes: the
-// stored fields of a company record that count.
+// Names (lower case) of the company pages' edits, memos, combo boxes and check boxes, and of
+// the declarations no page asks (form::kDeclaracionesSinPagina): the stored fields of a
+// company record that count.
 const QSet<QString> &camposEmpresa();
 
 } // namespace vv::exportacion

@@ -9,6 +9,10 @@ namespace vv::form {
 const OwnerDesc &applicationForm();
 const OwnerDesc &companyPages();
 
+// Declarations the export reads from a company record that no company page asks. A record of
+// another writer may hold them: rewriting it from the pages keeps them as stored.
+inline constexpr const char *kDeclaracionesSinPagina[] = {"fsol9", "fsol11", "fsol16", "fsol29", "fsol34"};
+
 // Indicator table (shared by the form and, with the prefix "f", by the company pages).
 inline constexpr int kIndicatorCount = 33;
 inline constexpr int kFirstIndicatorYear = 2017;

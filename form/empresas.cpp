@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include "form/accionesgrid.h"
+#include "form/description.h"
 #include "form/reglasempresa.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
@@ -40,6 +41,31 @@ XmlElement &tablasDe(XmlElement &anexo)
     return anexo.child(QStringLiteral("datos_anexo")).child(QStringLiteral("tablas"));
 }
 QString idDe(XmlElement &anexo) { return anexo.childText(QStringLiteral("id")); }
+
+// Rewrites a record from the pages: their fields and grids, then the stored declarations that
+// no page asks, as they were, so a record of another writer exports the same whether or not
+// its company was shown at a save.
+void escribirPaginasEn(TFrame_empresas &paginas, XmlElement &anexo)
+{
+    QList<QPair<QString, QString>> sinPagina;
+    for (const XmlElement *c : camposDe(anexo).elements(QStringLiteral("campo"))) {
+        const XmlElement *n = c->find(QStringLiteral("nombre"));
+        const XmlElement *v = c->find(QStringLiteral("valor"));
+        for (const char *d : kDeclaracionesSinPagina)
+            if (n && n->text().compare(QLatin1String(d), Qt::CaseInsensitive) == 0)
+                sinPagina.append({n->text(), v ? v->text() : QString()});
+    }
+    camposDe(anexo).clear();
+    tablasDe(anexo).clear();
+    const TXMLCamposType campos(&camposDe(anexo));
+    paginas.GuardarCampos(campos, true);
+    for (const auto &[nombre, valor] : sinPagina) {
+        const FicheroDatos::TXMLCampoType campo = campos.Add();
+        campo.Set_Nombre(nombre);
+        campo.Set_Valor(valor);
+    }
+    paginas.GuardarTablas(TXMLTablasType(&tablasDe(anexo)));
+}
 
 // The optional pages of the company pages, by their tab captions.
 const char *const kPaginasOpcionales[] = {"Declaració d'altres ajuts ", " Ajuts Minimis", " Ajuts Minimis Pesca ",
@@ -166,10 +192,7 @@ void EmpresasPIC::PreguntarGuardarEmpresa()
             return;
         const std::unique_ptr<XmlElement> copia = a->clone();
         const QString antes = resumenAnexo(*registro);
-        camposDe(*registro).clear();
-        tablasDe(*registro).clear();
-        paginas->GuardarCampos(TXMLCamposType(&camposDe(*registro)), true);
-        paginas->GuardarTablas(TXMLTablasType(&tablasDe(*registro)));
+        escribirPaginasEn(*paginas, *registro);
         const QString despues = resumenAnexo(*registro);
         if (antes == despues || !m_mostrada.preguntar)
             return;
@@ -271,11 +294,7 @@ void EmpresasPIC::GuardarEmpresaEn(XmlElement &anexo)
 {
     if (textoPagina("validada").isEmpty())
         ponerPagina("validada", QStringLiteral("NO"));
-    TFrame_empresas *paginas = m_form.Frame_empresas1();
-    camposDe(anexo).clear();
-    tablasDe(anexo).clear();
-    paginas->GuardarCampos(TXMLCamposType(&camposDe(anexo)), true);
-    paginas->GuardarTablas(TXMLTablasType(&tablasDe(anexo)));
+    escribirPaginasEn(*m_form.Frame_empresas1(), anexo);
     m_mostrada.cambiada = false;
 }
 
@@ -322,8 +341,6 @@ void EmpresasPIC::GuardarExecute(bool conEmisor)
     XmlElement *destino = m_mostrada.anexo.isEmpty() ? nullptr : buscarAnexo(*a, m_mostrada.anexo);
     if (!destino)
         destino = &nuevoAnexo(*a, lista().RowCount() - 1);
-    camposDe(*destino).clear();
-    tablasDe(*destino).clear();
     if (conEmisor)
         ponerPagina("validada", textoPagina("validada") == u("SÍ") ? u("SÍ") : QStringLiteral("NO"));
     m_mostrada.nueva = false;

@@ -152,11 +152,6 @@ Controls fitxaPage()
     c.push_back(check("fseg1", "Sí", "fseg").hidden());
     c.push_back(check("fseg2", "No", "fseg").hidden());
     c.push_back(check("flopd", "Sí", "FGlopd"));
-    c.push_back(check("fsol9", "Està subjecta a la normativa de contractació pública").hidden());
-    c.push_back(check("fsol11", "Disposa de normativa ambiental").hidden());
-    c.push_back(check("fsol16", "Ha presentat la declaració ambiental").hidden());
-    c.push_back(check("fsol29", "Compleix la normativa de contaminació").hidden());
-    c.push_back(check("fsol34", "Afecta la Xarxa Natura 2000").hidden());
     c.push_back(button("BitBtn18", "AJUDA", "fsol1"));
 
     c.push_back(heading("lblFitxaAltres", "Altres dades"));

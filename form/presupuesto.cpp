@@ -5,7 +5,13 @@
 #include "core/textutil.h"
 #include "core/xmltree.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace vv::form {
 
@@ -29,6 +35,9 @@ const QString kRane = QStringLiteral("R (ane)");
 const QString kDane = QStringLiteral("D (ane)");
 const QString kGE = QStringLiteral("GE");
 const QString kCero = QStringLiteral("0,00");
+// Columns of a grid read from a stored table: every type and amount column the breakdown reads,
+// as the pages' grids have them.
+constexpr int kColumnasGuardadas = 7;
 
 QString txt(const char *s) { return QString::fromLatin1(s); }
 
@@ -151,6 +160,97 @@ QStringList filaDirectos(const QString &etiqueta, const Sumas (&s)[kCategorias])
             kCero,
             QString(),
             CentimosATexto(total)};
+}
+
+// A participant's breakdown, as its pages compute it: from its expense grids and the totals of
+// its dissemination and audit grids, each output handed to `poner` as it is worked out (a
+// "1001" on the way leaves the earlier outputs written). A missing typed grid gives only its R
+// and D, as RepartoRD leaves the rest.
+void DesglosarParticipante(const std::function<const GridData *(const QString &)> &grid,
+                           const QString &difusion, const QString &auditoria,
+                           const std::function<void(const QString &, const QString &)> &poner)
+{
+    const auto ponerC = [&](const QString &c, qint64 v) { poner(c, CentimosATexto(v)); };
+    Reparto suma;
+    for (const CategoriaGasto &c : CategoriasTipadas()) {
+        const QString raiz = txt(c.raizParticipante);
+        const auto r = RepartoRD(grid(txt(c.gridParticipante)), c.colTipo, c.colImporte);
+        const Reparto v = r.value_or(Reparto{});
+        ponerC(raiz + QLatin1String("recerca"), v.R);
+        ponerC(raiz + QLatin1String("desen"), v.D);
+        if (r) {
+            ponerC(raiz + QLatin1String("recercaane"), v.Rane);
+            ponerC(raiz + QLatin1String("desenane"), v.Dane);
+            ponerC(raiz + QLatin1String("total"), v.total());
+        }
+        sumar(suma.R, v.R);
+        sumar(suma.D, v.D);
+        sumar(suma.Rane, v.Rane);
+        sumar(suma.Dane, v.Dane);
+    }
+    // Management: its "R (ane)" and "D (ane)" rows count in `gestotal` only.
+    const auto ges = RepartoRD(grid(QStringLiteral("dad3")), 1, 3);
+    const Reparto g = ges.value_or(Reparto{});
+    ponerC(QStringLiteral("gesrecerca"), g.R);
+    ponerC(QStringLiteral("gesdesen"), g.D);
+    if (ges)
+        ponerC(QStringLiteral("gestotal"), g.total());
+    sumar(suma.R, g.R);
+    sumar(suma.D, g.D);
+
+    qint64 otros = 0;
+    for (const auto &[raiz, t] : {std::pair{"viat", difusion}, std::pair{"aud", auditoria}}) {
+        const QString r = txt(raiz);
+        poner(r + QLatin1String("recerca"), kCero);
+        poner(r + QLatin1String("desen"), kCero);
+        poner(r + QLatin1String("gen"), t);
+        poner(r + QLatin1String("total"), t);
+        sumar(otros, TextoACentimos(t));
+    }
+    ponerC(QStringLiteral("ea1"), suma.R);
+    ponerC(QStringLiteral("ea2"), suma.D);
+    ponerC(QStringLiteral("ea3"), otros);
+    ponerC(QStringLiteral("ea6"), suma.Rane);
+    ponerC(QStringLiteral("ea7"), suma.Dane);
+    ponerC(QStringLiteral("ea5"), SumaCentimos({suma.total(), otros}));
+}
+
+// The breakdown of a stored company from its own tables, as its pages would show it once
+// loaded: each table read into a grid as the pages load it (the last of an id wins), a missing
+// one empty; the dissemination and audit totals as stored, or from their tables when the
+// record lacks them.
+QHash<QString, QString> DesgloseGuardado(const EmpresaGuardada &e)
+{
+    std::map<QString, std::unique_ptr<GridData>> grids;
+    for (const char *id : {"dpc2", "dcd3", "dmi2", "dad2", "dce2", "dad3", "ddv", "daud2"})
+        grids[txt(id)] = std::make_unique<GridData>(txt(id), kColumnasGuardadas);
+    for (const auto &[id, filas] : e.tablas) {
+        const auto it = grids.find(id);
+        if (it == grids.end())
+            continue;
+        GridData &g = *it->second;
+        const int n = int(filas.size());
+        g.setRowCount(qMax(2, n));
+        for (int f = 1; f < g.RowCount(); ++f)
+            g.setRowCells(f, f - 1 < n - 1 ? filas[f - 1] : QStringList());
+    }
+    const auto total = [&](const char *campo, const char *tabla) {
+        std::optional<QString> guardado; // the last of a name, as the pages load it
+        for (const auto &[nombre, valor] : e.campos)
+            if (nombre == QLatin1String(campo))
+                guardado = valor;
+        // Both grids hold their amount in column 2.
+        return guardado ? *guardado : CentimosATexto(TotalColumnaCentimos(*grids[txt(tabla)], 2));
+    };
+    QHash<QString, QString> r;
+    DesglosarParticipante(
+        [&](const QString &n) -> const GridData * {
+            const auto it = grids.find(n);
+            return it == grids.end() ? nullptr : it->second.get();
+        },
+        total("Imp7", "ddv"), total("Imp8", "daud2"),
+        [&](const QString &c, const QString &t) { r.insert(c, t); });
+    return r;
 }
 
 } // namespace
@@ -282,49 +382,9 @@ void Presupuesto::SumarDesglosesSolicitante()
 void Presupuesto::SumarDesglosesParticipante()
 {
     const L e = L::Empresa;
-    Reparto suma;
-    for (const CategoriaGasto &c : CategoriasTipadas()) {
-        const QString raiz = txt(c.raizParticipante);
-        const auto r = RepartoRD(m_o.grid(e, txt(c.gridParticipante)), c.colTipo, c.colImporte);
-        const Reparto v = r.value_or(Reparto{});
-        poner(e, raiz + QLatin1String("recerca"), v.R);
-        poner(e, raiz + QLatin1String("desen"), v.D);
-        if (r) {
-            poner(e, raiz + QLatin1String("recercaane"), v.Rane);
-            poner(e, raiz + QLatin1String("desenane"), v.Dane);
-            poner(e, raiz + QLatin1String("total"), v.total());
-        }
-        sumar(suma.R, v.R);
-        sumar(suma.D, v.D);
-        sumar(suma.Rane, v.Rane);
-        sumar(suma.Dane, v.Dane);
-    }
-    // Management: its "R (ane)" and "D (ane)" rows count in `gestotal` only.
-    const auto ges = RepartoRD(m_o.grid(e, QStringLiteral("dad3")), 1, 3);
-    const Reparto g = ges.value_or(Reparto{});
-    poner(e, QStringLiteral("gesrecerca"), g.R);
-    poner(e, QStringLiteral("gesdesen"), g.D);
-    if (ges)
-        poner(e, QStringLiteral("gestotal"), g.total());
-    sumar(suma.R, g.R);
-    sumar(suma.D, g.D);
-
-    qint64 otros = 0;
-    for (const auto &[raiz, fuente] : {std::pair{"viat", "Imp7"}, std::pair{"aud", "Imp8"}}) {
-        const QString t = leer(e, txt(fuente));
-        const QString r = txt(raiz);
-        poner(e, r + QLatin1String("recerca"), kCero);
-        poner(e, r + QLatin1String("desen"), kCero);
-        poner(e, r + QLatin1String("gen"), t);
-        poner(e, r + QLatin1String("total"), t);
-        sumar(otros, TextoACentimos(t));
-    }
-    poner(e, QStringLiteral("ea1"), suma.R);
-    poner(e, QStringLiteral("ea2"), suma.D);
-    poner(e, QStringLiteral("ea3"), otros);
-    poner(e, QStringLiteral("ea6"), suma.Rane);
-    poner(e, QStringLiteral("ea7"), suma.Dane);
-    poner(e, QStringLiteral("ea5"), SumaCentimos({suma.total(), otros}));
+    DesglosarParticipante([&](const QString &n) -> const GridData * { return m_o.grid(e, n); },
+                          leer(e, QStringLiteral("Imp7")), leer(e, QStringLiteral("Imp8")),
+                          [&](const QString &c, const QString &t) { poner(e, c, t); });
     // The per-activity budget of a participant is not drawn: its grid stays empty.
     if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar")))
         LimpiarGrid(*par);
@@ -355,6 +415,7 @@ void Presupuesto::TotalesParticipantes()
         if (e.id.contains(QLatin1String("pag")))
             continue;
         ++fila;
+        QSet<QString> guardados;
         for (const auto &[nombre, valor] : e.campos) {
             if (!m_o.componenteEmpresa(nombre))
                 continue;
@@ -362,11 +423,22 @@ void Presupuesto::TotalesParticipantes()
                 dsp->setCell(0, fila, valor.left(43));
             } else {
                 for (const auto &[campo, col] : ColumnasFinanciacion())
-                    if (nombre == campo)
+                    if (nombre == campo) {
                         dsp->setCell(col, fila, valor.isEmpty() ? kCero : valor);
+                        guardados.insert(campo);
+                    }
             }
-            dsp->setCell(6, fila, kCero);
         }
+        // A record without some stored total (another writer's, or an earlier version's) gets
+        // it from its own tables as its pages would compute it, so the row adds up to its
+        // total like the others; `indtotal`, which the pages never compute, shows "0,00".
+        if (guardados.size() < ColumnasFinanciacion().size()) {
+            const QHash<QString, QString> calculados = DesgloseGuardado(e);
+            for (const auto &[campo, col] : ColumnasFinanciacion())
+                if (!guardados.contains(campo))
+                    dsp->setCell(col, fila, calculados.value(campo, kCero));
+        }
+        dsp->setCell(6, fila, kCero);
     }
     for (int r = 1; r < dsp->RowCount(); ++r)
         dsp->setRowHeight(r, GridData::kLineHeight);

@@ -9,8 +9,12 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "export/esquemadades.h"
+#include "form/description.h"
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
+#include "form/tframe_empresas.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,79 @@ TEST(FuenteFormularioTest, APagRecordBetweenCompaniesChangesNeitherTheTotalsNorT
     EXPECT_EQ(enMedio.totales, alFinal.totales);
     EXPECT_TRUE(alFinal.dades.contains("<costprevist>800,00</costprevist>"));
     EXPECT_EQ(enMedio.dades, alFinal.dades);
+}
+
+// The participant's leaves of the declarations that no company page asks, in export order.
+QStringList declaracionesSinPagina(const XmlDocument &doc, int empresa)
+{
+    QStringList r;
+    for (const char *hoja : {"contractpub", "normambient", "declambient", "normcontaminacio", "xarxanatura"})
+        r << valor(doc, QStringLiteral("projecte/empreses/empresa[%1]/%2").arg(empresa).arg(QLatin1String(hoja)));
+    return r;
+}
+
+// A form with every part, on the stored document "Doc".
+struct FormularioAbierto {
+    explicit FormularioAbierto(const QString &anexos)
+    {
+        escribirDocumentoEmpresas(QStringLiteral("Doc"), anexos);
+        form::instalarPartes(form);
+        form.AbrirSolicitud(QStringLiteral("Doc"));
+    }
+    GridData &lista() { return *form.grid(QStringLiteral("empresaspp")); }
+    void ponerPagina(const char *nombre, const QString &texto)
+    {
+        DataControl::of(form.Frame_empresas1()->registry().widget(QLatin1String(nombre)))->setFieldText(texto);
+    }
+    void guardarEmpresa() { form.registry().action(QStringLiteral("Guardar"))->trigger(); }
+
+    TempProgramFolder carpeta;
+    FakePrompter prompts;
+    form::TFPIC form;
+};
+
+// Two companies entered on the company pages: no page asks these declarations, so the export
+// states no answer for either company.
+TEST(FuenteFormularioTest, CompaniesMadeInTheProgramExportNoAnswerToTheDeclarationsNoPageAsks)
+{
+    FormularioAbierto f(QString{});
+    poner(f.form, "dadgnemp", QStringLiteral("2"));
+    for (int i = 1; i <= 2; ++i) {
+        f.lista().click(f.lista().RowCount() - 1); // "<nova empresa>"
+        f.ponerPagina("fitxempnom", QStringLiteral("Empresa %1").arg(i));
+        f.ponerPagina("fitxemnif", QStringLiteral("B0000000%1").arg(i));
+        f.guardarEmpresa();
+    }
+    ASSERT_EQ(f.form.Anexos()->node()->elements(QStringLiteral("anexo")).size(), 2);
+    const XmlDocument doc = leer(GenerarXML(f.form));
+    EXPECT_EQ(valor(doc, "projecte/empreses/empresa[2]/nom"), QStringLiteral("EMPRESA 2"));
+    for (int e : {1, 2})
+        EXPECT_EQ(declaracionesSinPagina(doc, e), QStringList(5, QStringLiteral("-"))) << e;
+    EXPECT_TRUE(f.prompts.records().isEmpty()) << f.prompts.lastText().toStdString();
+}
+
+// Records of another writer: two with the same stored data and none of these declarations, a
+// third that holds them. Whichever company is shown when the document is saved (and so stored
+// from the pages), the first two export alike and the third keeps its own answers.
+TEST(FuenteFormularioTest, TheDeclarationsNoPageAsksDoNotDependOnTheCompanyShownAtTheSave)
+{
+    QString respondidas;
+    for (const char *d : form::kDeclaracionesSinPagina)
+        respondidas += campoXml(QLatin1String(d), QStringLiteral("S"));
+    QString tercera = empresaXml(3, 1);
+    tercera.replace(QStringLiteral("<campos>"), QStringLiteral("<campos>") + respondidas);
+    FormularioAbierto f(empresaXml(1, 1) + empresaXml(2, 1) + tercera);
+    poner(f.form, "dadgnemp", QStringLiteral("3"));
+    for (int mostrada : {1, 2, 3}) {
+        if (f.lista().Row() != mostrada)
+            f.lista().click(mostrada);
+        f.form.GuardarSolicitud();
+        const XmlDocument doc = leer(GenerarXML(f.form));
+        EXPECT_EQ(declaracionesSinPagina(doc, 1), QStringList(5, QStringLiteral("-"))) << mostrada;
+        EXPECT_EQ(declaracionesSinPagina(doc, 2), QStringList(5, QStringLiteral("-"))) << mostrada;
+        EXPECT_EQ(declaracionesSinPagina(doc, 3), QStringList(5, QStringLiteral("S"))) << mostrada;
+    }
+    EXPECT_TRUE(f.prompts.records().isEmpty()) << f.prompts.lastText().toStdString();
 }
 
 TEST(FuenteFormularioTest, MissingOrMistypedComponentFailsLoudly)

@@ -11,6 +11,7 @@
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/vverror.h"
+#include "core/xmltree.h"
 #include "core/widgets/controls.h"
 #include "dialogs/tfgridfila.h"
 #include "form/empresas.h"
@@ -167,6 +168,50 @@ TEST_F(CadenaPresupuestoTest, AnExpenseRowMovesEveryTotalAndEachHandlerRunsOnceP
     for (const auto &[h, n] : presupuesto->veces)
         total += n;
     EXPECT_EQ(total, 0);
+}
+
+// A record written without the pages' stored totals (by another program, or an earlier version)
+// shows in the financing grid what its pages compute from its own tables, so its categories add
+// up to its total; storing the company from its pages then changes none of the row's cells.
+TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCompute)
+{
+    const QString anexo = u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena")
+        + vvtest::campoXml("fitxemnif", "B00000002") + vvtest::campoXml("validada", "NO")
+        + vvtest::campoXml("ea5", "1.565,00") + u("</campos><tablas>")
+        + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "10", "100,00", "1.000,00"}})
+        + vvtest::tablaXml("dcd3", {{"Servei", "D", "1", "10", "200,00"}})
+        + vvtest::tablaXml("dce2", {{"Consulta", "R (ane)", "1", "1", "50,00"}})
+        + vvtest::tablaXml("dmi2", {{"Equip", "", "D (ane)", "1", "1", "300,00"}})
+        + vvtest::tablaXml("dad2", {{"Material", "R", "1", "10,00"}})
+        + vvtest::tablaXml("dad3", {{"Gestio", "D", "1", "5,00"}}) + u("</tablas></datos_anexo></anexo>");
+    vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 3) + anexo);
+    form = std::make_unique<TFPIC>();
+    vvtest::instalarPartesInertes(*form);
+    instalarEmpresas(*form);
+    instalarFilasGrid(*form);
+    instalarPresupuesto(*form);
+    form->AbrirSolicitud(QStringLiteral("Doc"));
+
+    const GridData &dsp = *form->grid(QStringLiteral("dsp"));
+    ASSERT_EQ(dsp.RowCount(), 4);
+    const QStringList fila = dsp.rowCells(3).mid(0, 10);
+    EXPECT_EQ(fila, (QStringList{"Aliena", "1.000,00", "200,00", "50,00", "10,00", "5,00", "0,00", "0,00",
+                                 "300,00", "1.565,00"}));
+    EXPECT_EQ(campo("finperstotal"), u("1.300,00"));
+    EXPECT_EQ(campo("fincoltotal"), u("200,00"));
+    EXPECT_EQ(campo("fincolexttotal"), u("50,00"));
+    EXPECT_EQ(campo("finadqtotal"), u("300,00"));
+    EXPECT_EQ(campo("fintotal"), u("1.865,00"));
+
+    // The company opened and stored from its pages (which write its name in capitals): the same
+    // amounts.
+    form->partes().empresas().Mostrada().preguntar = false;
+    form->grid(QStringLiteral("empresaspp"))->click(2);
+    form->partes().empresas().GuardarEmpresa(true);
+    XmlElement *registro = form->Anexos()->node()->elements(QStringLiteral("anexo")).at(1);
+    EXPECT_EQ(registro->toXml().contains(QStringLiteral("<nombre>perstotal</nombre><valor>1.000,00</valor>")), true);
+    EXPECT_EQ(dsp.rowCells(3).mid(1, 9), fila.mid(1));
+    EXPECT_EQ(campo("fintotal"), u("1.865,00"));
 }
 
 // Stored company records the budget cannot read: the opening stops with "1001" (the document is

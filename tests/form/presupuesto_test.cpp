@@ -202,16 +202,47 @@ TEST(Presupuesto, FinancingGridOfAllParticipants)
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 1),
               (QStringList{"Empresa Sol", "3.700,00", "300,00", "500,00", "0,30", "100,00", "40,00",
                            "30,00", "1.234,56", "5.899,86"}));
+    // The totals a record lacks come from its own tables (none here).
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 2),
-              (QStringList{"Empresa U", "1.000,00", "0,00", "", "", "0,00", "0,00", "5,00", "", "1.010,00"}));
+              (QStringList{"Empresa U", "1.000,00", "0,00", "0,00", "0,00", "0,00", "0,00", "5,00", "0,00", "1.010,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
-              (QStringList{QString(43, QChar(u'B')), "0,00", "", "", "", "", "0,00", "", "", "0,00"}));
+              (QStringList{QString(43, QChar(u'B')), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}));
     esperar(o, L::Formulario,
             {{"finperstotal", "4.700,00"}, {"fincoltotal", "300,00"}, {"fincolexttotal", "500,00"},
              {"finalttotal", "0,30"}, {"findertotal", "100,00"}, {"finderpertotal", "40,00"},
              {"finindtotal", "35,00"}, {"finadqtotal", "1.234,56"}, {"fintotal", "6.909,86"}});
     for (int r = 1; r < dsp.RowCount(); ++r)
         EXPECT_EQ(dsp.rowHeight(r), 18);
+}
+
+// A record without its stored totals gets each missing one from its own tables, as its pages
+// compute it once loaded: the last table of an id, the dissemination total from its table when
+// not stored, the stored audit total; a stored total, even empty, is kept.
+TEST(Presupuesto, AMissingStoredTotalComesFromTheRecordsOwnTables)
+{
+    Origen o;
+    o.nuevo(L::Formulario, "empresaspp", 3).setRowCount(4);
+    QList<QStringList> difusion{{"Fira", "1", "7,00"}, {"Web", "1", "3,00"}};
+    o.guardadas = {
+        {"1",
+         {{"fitxempnom", "Sense totals"}, {"Imp8", "20,00"}},
+         {tabla("dpc2", {filaTipo(2, "R", 6, "999,00")}),
+          tabla("dpc2", {filaTipo(2, "R", 6, "100,00"), filaTipo(2, "GE", 6, "40,00")}),
+          tabla("dad3", {filaTipo(1, "R (ane)", 3, "2,00")}), tabla("ddv", difusion),
+          tabla("daud2", {{"Auditoria", "1", "99,00"}})}},
+        {"2", {{"fitxempnom", "Part"}, {"perstotal", "1,00"}, {"coltotal", ""}, {"ea5", "9,00"}},
+         {tabla("dpc2", {filaTipo(2, "D", 6, "5,00")}), tabla("dcd3", {filaTipo(1, "D", 4, "4,00")})}},
+    };
+    Presupuesto(o).TotalesParticipantes();
+    EXPECT_EQ(o.fila(L::Formulario, "dsp", 2),
+              (QStringList{"Sense totals", "100,00", "0,00", "0,00", "0,00", "2,00", "0,00", "0,00", "0,00", "130,00"}));
+    EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
+              (QStringList{"Part", "1,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "9,00"}));
+    EXPECT_EQ(o.f("fintotal"), u("139,00"));
+
+    // A table the budget cannot read stops the run with "1001", as on the pages.
+    o.guardadas = {{"1", {{"ea5", "1,00"}}, {tabla("dcd3", {filaTipo(1, "R", 4, "x")})}}};
+    EXPECT_THROW(Presupuesto(o).TotalesParticipantes(), VvError);
 }
 
 // A "pag" record takes no row wherever it stands: the company after it still counts.
