@@ -58,6 +58,9 @@ const QList<RejillaCampos> &rejillas()
 // Grids whose rows the filling never writes: only their totals print, under their columns' captions.
 const QStringList kSoloTotales = {"mem2_6", "mem2_7", "mem2_8", "mem2_9"};
 
+// Hidden fields that print all the same: the filling greys the company's percentage of capital.
+const QStringList kOcultosImpresos = {"fitxempporccapital"};
+
 // Captions of totals whose column the grid does not print.
 const QHash<QString, QString> kRotulosTotales = {{"total_aud", QString::fromUtf8("Auditoria (€)")}};
 
@@ -148,8 +151,10 @@ public:
     {
         m_out.clear();
         m_filas.clear();
-        m_apartado.clear();
-        m_textoApartado.clear();
+        if (page.hostPage.isEmpty()) { // a further box of a tab stands under the tab's last heading
+            m_apartado.clear();
+            m_textoApartado.clear();
+        }
         m_rotulo.clear();
         QSet<QString> hechos; // fields and groups already printed (totals under their grid, boxes of a group)
         QSet<QString> omitidos; // labels that totals or grids' captions replace
@@ -196,7 +201,8 @@ public:
                 continue;
             }
             // The control code prints in every header and footer, and on pag1 by its own rule.
-            if (!d.isDataControl() || !d.visible || d.name.startsWith(QLatin1String("codZEVEZ_S_"))
+            if (!d.isDataControl() || (!d.visible && !kOcultosImpresos.contains(d.name))
+                || d.name.startsWith(QLatin1String("codZEVEZ_S_"))
                 || hechos.contains(d.name))
                 continue;
             const int k = d.kind == Kind::Edit ? kEdit : d.kind == Kind::Check ? kCheck
@@ -339,10 +345,12 @@ private:
             if (c.kind == Kind::Check && c.visible && (primera.group.isEmpty() ? &c == &primera : c.group == primera.group))
                 cajas << &c;
         const QString texto = !g ? etiqueta(primera) : !g->caption.isEmpty() ? g->caption : g->nombre;
-        if (cajas.size() == 2 && !(g && g->enColumna)) {
+        if (cajas.size() <= 2 && !(g && g->enColumna)) {
             QString celdas = QStringLiteral("<td class=\"etq\">") + esc(texto) + QStringLiteral("</td>");
             for (const ControlDesc *c : cajas)
                 celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>");
+            if (cajas.size() == 1)
+                celdas += QStringLiteral("<td class=\"buit\" colspan=\"2\"></td>");
             fila(celdas);
             return;
         }
@@ -462,9 +470,10 @@ private:
     QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
 };
 
-QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, const QString &cuerpo,
+QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, QString cuerpo,
                      const QString &extra = {})
 {
+    cuerpo.remove(QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")); // the title says it
     const QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform>\r\n<name>") + nombre
         + QStringLiteral("</name>\r\n<label>") + esc(titulo) + QStringLiteral("</label>\r\n<page>\r\n<style>\r\n")
         + estilo + QStringLiteral("</style>\r\n<p class=\"titol\"><span>") + esc(titulo)
@@ -652,9 +661,7 @@ QMap<QString, QByteArray> generar()
                               "#GridCapital_par_2#", "#GridCapital_par_3#", "#GridCapital_par_4#"};
         Sombreables s(sombra);
         Generador g(e, s, {"fep1", "fep2"});
-        // The percentage of capital is not on the form's pages; the filling greys its cell.
-        QString cuerpo = kTablaCampos + QStringLiteral("<tr class=\"f\"><td class=\"etq\">Percentatge de capital</td><td class=\"%1\" colspan=\"4\">#fitxempporccapital#</td></tr></table>\r\n")
-                             .arg(s.clase("#fitxempporccapital#"));
+        QString cuerpo;
         for (const PageDesc &p : e.pages) {
             if (p.scrollBox == QLatin1String("ScrollBox3") || p.scrollBox == QLatin1String("ScrollBox8"))
                 continue;
