@@ -375,6 +375,11 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
     form->setFormHost(&host);
     form->AbrirSolicitud("Una");
     completarSolicitud(*form);
+    for (const vv::PageDesc &p : vv::form::applicationForm().pages) // amounts as the form writes them
+        for (const vv::ControlDesc &d : p.controls)
+            if (d.kind == vv::Kind::Edit && d.alignRight)
+                if (vv::DataControl *c = vv::DataControl::of(form->registry().widget(d.name)); c && c->fieldText() == "1")
+                    c->setFieldText(QStringLiteral("2.000,00"));
     const auto filas = [&](const char *grid, const QList<QStringList> &f) {
         vv::GridData &g = *form->registry().gridData(QLatin1String(grid));
         g.setRowCount(int(f.size()) + 1);
@@ -402,9 +407,9 @@ TEST_F(Comandos, TheAnnexReadsAsADocument)
     ASSERT_EQ(prompter.texts(), QStringList());
     for (const QString &f : {pdf("Una.pdf"), pdf("Prova.pdf")}) {
         SCOPED_TRACE(f.toStdString());
-        EXPECT_EQ(faltasDeLectura(f, true), QStringList());
+        EXPECT_EQ(faltasDeLectura(f, true).join('\n').toStdString(), "");
     }
-    EXPECT_EQ(faltasDeLectura(pdf("Esborrany_Una.pdf"), false), QStringList());
+    EXPECT_EQ(faltasDeLectura(pdf("Esborrany_Una.pdf"), false).join('\n').toStdString(), "");
     RecordProperty("one_company_draft_pages", paginas(pdf("Esborrany_Una.pdf")));
     RecordProperty("two_company_final_pages", paginas(pdf("Prova.pdf")));
     std::printf("pages: one-company draft %d, two-company final %d\n", paginas(pdf("Esborrany_Una.pdf")),

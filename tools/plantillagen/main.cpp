@@ -1,8 +1,11 @@
-// Writes the eleven page templates (plain, Windows-1252) from the form's description: every
-// printed field of a page becomes a labelled "#name#" placeholder, every grid a table with its
-// repeated row, on the template that the filling writes that kind of component into; the few
-// rules the filling relies on (style rules, shadeable cells, printed check boxes, the barcode
-// entry, the hidden export) are added here. The sources in data/bd/Plantillas are its output:
+// Writes the eleven page templates (plain, Windows-1252) from the form's description, laid out as
+// the form shows its pages: a field becomes its caption and a "#name#" placeholder, a check-box
+// group one question with a box per answer, a grid a table under its caption with its repeated
+// row and its totals under their columns, a breakdown a table of categories by type; each on the
+// template that the filling writes that kind of component into. What the description does not
+// say is a small table of print rules below; the rules the filling relies on (style rules,
+// shadeable cells, printed check boxes, the barcode entry, the hidden export) are added here.
+// The sources in data/bd/Plantillas are its output:
 //   plantillagen <folder>          writes them
 //   plantillagen --check <folder>  exits 1 when any differs from what it would write
 #include "core/cp1252.h"
