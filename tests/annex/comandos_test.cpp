@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -267,6 +268,154 @@ TEST_F(Comandos, SparseDocumentWithTheRealTools)
     EXPECT_TRUE(todo.contains("EMPRESA 1 S.L.") && todo.contains("EMPRESA 2 S.L.") && todo.contains("Persona"));
     guardarPaginas(pdf("Escas.pdf"), "escas-final");
     guardarPaginas(pdf("Esborrany_Escas.pdf"), "escas-esborrany");
+}
+
+// ---- The annex as its reader sees it ----
+
+// The texts that head something on the printed pages: the form's section headings (level 2) and
+// the captions of grids and of lists of check boxes (level 3).
+QMap<QString, int> encabezados()
+{
+    QMap<QString, int> r;
+    for (const vv::OwnerDesc *o : {&vv::form::applicationForm(), &vv::form::companyPages()}) {
+        for (const vv::PageDesc &p : o->pages)
+            for (const vv::ControlDesc &d : p.controls) {
+                if (d.kind == vv::Kind::Label && d.heading)
+                    r.insert(d.label.trimmed(), 2);
+                else if ((d.kind == vv::Kind::Label && d.cell == 0 && d.beside.isEmpty()) || (d.kind == vv::Kind::Grid && !d.label.isEmpty()))
+                    if (!r.contains(d.label.trimmed()))
+                        r.insert(d.label.trimmed(), 3);
+            }
+        for (const vv::GroupDesc &g : o->groups)
+            if (g.enColumna)
+                r.insert(g.caption.trimmed(), 3);
+    }
+    return r;
+}
+
+// The faults a reader of the annex meets, page by page of `pdftotext -layout`: a yes/no question
+// printed once per answer, a field's description from the indicator table in place of its
+// caption, a heading over nothing (before the next heading of its rank or at the page's foot),
+// an amount with no caption beside it.
+QStringList faltasDeLectura(const QString &pdf, bool encabezadosTambien)
+{
+    QStringList faltas;
+    const QStringList paginas = ejecutar("pdftotext", {"-layout", pdf, "-"}).split('\f');
+    const QMap<QString, int> titulos = encabezados();
+    static const QRegularExpression soloImportes(QStringLiteral("^\\s*(-?\\d{1,3}(\\.\\d{3})*,\\d{2}\\s*)+$"));
+    static const QRegularExpression pie(QStringLiteral("P\u00e0gina \\d+ de \\d+"));
+    for (int n = 0; n < paginas.size(); ++n) {
+        QStringList lineas;
+        for (const QString &l : paginas[n].split('\n'))
+            if (!l.trimmed().isEmpty())
+                lineas << l;
+        const auto donde = [&](const QString &que) { return QStringLiteral("page %1: %2").arg(n + 1).arg(que); };
+        for (const vv::OwnerDesc *o : {&vv::form::applicationForm(), &vv::form::companyPages()})
+            for (const vv::GroupDesc &g : o->groups) {
+                const QString inicio = g.caption.left(40);
+                if (g.enColumna || inicio.isEmpty())
+                    continue;
+                int veces = 0;
+                for (const QString &l : lineas)
+                    veces += l.contains(inicio);
+                if (veces > 1)
+                    faltas << donde("question printed " + QString::number(veces) + " times: " + g.caption);
+            }
+        for (int i = 0; i < lineas.size(); ++i) {
+            const QString l = lineas[i].trimmed();
+            if (l.contains(QStringLiteral(", dins de la taula d'indicadors")))
+                faltas << donde("a field's description: " + l);
+            if (soloImportes.match(l).hasMatch())
+                faltas << donde("an amount with no caption: " + l);
+            if (!encabezadosTambien || !titulos.contains(l))
+                continue;
+            const int rango = titulos.value(l);
+            const QString siguiente = i + 1 < lineas.size() ? lineas[i + 1].trimmed() : QString();
+            if (siguiente.isEmpty() || pie.match(siguiente).hasMatch())
+                faltas << donde("a heading at the page's foot: " + l);
+            else if (titulos.contains(siguiente) && titulos.value(siguiente) <= rango)
+                faltas << donde("a heading over nothing: " + l + " / " + siguiente);
+        }
+    }
+    return faltas;
+}
+
+// An application of one company made as a user makes it: the applicant, the project, an
+// activity, two staff rows, an R+D contract, an equipment row and one participant company.
+std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
+{
+    QString campos;
+    QString grupoAnterior;
+    for (const vv::PageDesc &p : vv::form::companyPages().pages)
+        for (const vv::ControlDesc &d : p.controls) {
+            if (!d.isDataControl() || !d.visible || d.kind == vv::Kind::Memo)
+                continue;
+            QString v = d.alignRight ? QStringLiteral("1.500,00") : QStringLiteral("Dada");
+            if (d.kind == vv::Kind::Check) { // the first answer of each question
+                v = d.group != grupoAnterior ? "S" : "N";
+                grupoAnterior = d.group;
+            }
+            if (d.name == "fitxempsoltip")
+                v = "1";
+            if (d.name == "fitxempnom")
+                v = QStringLiteral("EMPRESA 1 S.L.");
+            campos += campoXml(d.name, v);
+        }
+    const QString anexo = "<anexos><anexo><id>1</id><datos_anexo><campos>" + campos + "</campos><tablas>"
+        + tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00"}})
+        + "</tablas></datos_anexo></anexo></anexos>";
+    const QByteArray doc = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
+        "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
+        "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos>%2</datos></solicitud>").arg(kCodigo, anexo).toUtf8();
+    QDir().mkpath(identidad::carpetaSolicitud("Una"));
+    TCrypto().encryptToFile(doc, identidad::ficheroSolicitud("Una"));
+    auto form = std::make_unique<form::TFPIC>();
+    instalarPartesInertes(*form);
+    form->setFormHost(&host);
+    form->AbrirSolicitud("Una");
+    completarSolicitud(*form);
+    for (const vv::PageDesc &p : vv::form::applicationForm().pages) // amounts as the form writes them
+        for (const vv::ControlDesc &d : p.controls)
+            if (d.kind == vv::Kind::Edit && d.alignRight)
+                if (vv::DataControl *c = vv::DataControl::of(form->registry().widget(d.name)); c && c->fieldText() == "1")
+                    c->setFieldText(QStringLiteral("2.000,00"));
+    const auto filas = [&](const char *grid, const QList<QStringList> &f) {
+        vv::GridData &g = *form->registry().gridData(QLatin1String(grid));
+        g.setRowCount(int(f.size()) + 1);
+        for (int i = 0; i < f.size(); ++i)
+            g.setRowCells(i + 1, f[i]);
+    };
+    filas("act", {{"1", QString::fromUtf8("Disseny del prototip"), "01/01/2020", "31/12/2020", "1", "Descripció", "Prototip"}});
+    filas("dpc", {{"Anna Puig", "Directora", "R", "1", "200", "40,00", "8.000,00"},
+                  {"Joan Vila", QString::fromUtf8("Tècnic"), "D", "1", "250", "30,00", "7.500,00"}});
+    filas("dcd2", {{QString::fromUtf8("Assaigs de seguretat del prototip"), "R", "", "80", "8.000,00"}});
+    filas("dmi", {{"Banc de proves", "", "D", "", "1", "5.625,00", ""}});
+    vv::DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
+    return form;
+}
+
+TEST_F(Comandos, TheAnnexReadsAsADocument)
+{
+    if (!hayJava())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    FormHostPrueba hostUna;
+    auto una = unaEmpresa(hostUna);
+    anexo.GenerarPDF(*una, true, nullptr);
+    anexo.GenerarPDFDefinitivo(*una);
+    anexo.GenerarPDFDefinitivo(*form);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    for (const QString &f : {pdf("Una.pdf"), pdf("Prova.pdf")}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(faltasDeLectura(f, true).join('\n').toStdString(), "");
+    }
+    EXPECT_EQ(faltasDeLectura(pdf("Esborrany_Una.pdf"), false).join('\n').toStdString(), "");
+    RecordProperty("one_company_draft_pages", paginas(pdf("Esborrany_Una.pdf")));
+    RecordProperty("two_company_final_pages", paginas(pdf("Prova.pdf")));
+    std::printf("pages: one-company draft %d, two-company final %d\n", paginas(pdf("Esborrany_Una.pdf")),
+                paginas(pdf("Prova.pdf")));
+    guardarPaginas(pdf("Esborrany_Una.pdf"), "una-esborrany");
+    guardarPaginas(pdf("Una.pdf"), "una-final");
 }
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)

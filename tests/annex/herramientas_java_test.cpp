@@ -174,6 +174,87 @@ TEST(HerramientasJava, TableCellsBreakOnlyBetweenWords)
     }
 }
 
+void escribir(const QString &ruta, const QByteArray &datos)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// Renders page documents in one run of pdfConv and gives, for each, the text of its pages.
+QList<QStringList> paginasRenderizadas(const QList<QByteArray> &paginas)
+{
+    QTemporaryDir dir;
+    const QString comando = dir.filePath("Kcomunicacion.xml");
+    QByteArray entradas;
+    for (int i = 0; i < paginas.size(); ++i) {
+        const QString xml = dir.filePath(QStringLiteral("Ktemp%1.xml").arg(i, 2, 10, QLatin1Char('0')));
+        escribir(xml, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name><page>" + paginas[i]
+                                     + "</page></tform>\r\n");
+        entradas += "<inFile>" + xml.toUtf8() + "</inFile>";
+    }
+    escribir(comando, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles>" + entradas
+                                     + "</inFiles></workPaths></comApp>");
+    java({"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"});
+    QList<QStringList> r;
+    for (int i = 0; i < paginas.size(); ++i) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", dir.filePath(QStringLiteral("Ktemp%1.pdf").arg(i, 2, 10, QLatin1Char('0'))), "-"});
+        p.waitForFinished(30000);
+        QStringList textos = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+        textos.removeLast(); // a form feed ends every page
+        r << textos;
+    }
+    return r;
+}
+
+// A heading and a caption stay on the page of the table they head, however much stands before
+// them; a heading over nothing (an empty section, the page's end) is left out; a check box shows
+// its answer as a marked box, not as the letter the filling writes.
+TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    const QByteArray estilo = "<style>.a{font-size:10pt;font-weight:bold;margin-top:6pt;page-break-after:avoid;}\n"
+                              ".r{font-size:8pt;page-break-after:avoid;}\n.x{font-size:8pt;display:check-box;}\n"
+                              ".m{display:none;}</style>";
+    QList<QByteArray> paginas;
+    for (int n = 30; n <= 48; ++n) { // one of these puts the heading at the foot of the first page
+        QByteArray p = estilo;
+        for (int i = 0; i < n; ++i)
+            p += "<p><span>Text anterior " + QByteArray::number(i) + "</span></p>";
+        p += "<h2 class=\"a\"><span>Apartat final</span></h2><p class=\"r\"><span>Rètol de la taula</span></p>"
+             "<table><thead><tr><td>Columna</td></tr></thead><tr><td>Primera fila</td></tr></table>";
+        paginas << vv::cp1252::encode(QString::fromUtf8(p));
+    }
+    paginas << estilo
+            + "<h2 class=\"a\"><span>Apartat buit</span></h2><p class=\"m\"><span>amagat</span></p>"
+              "<h2 class=\"a\"><span>Apartat ple</span></h2><p class=\"r\"><span>Subapartat buit</span></p>"
+              "<p class=\"r\"><span>Subapartat ple</span></p><p><span>Contingut</span></p>"
+              "<table><tr><td>Pregunta</td><td class=\"x\">S</td><td>Si</td><td class=\"x\">N</td><td>No</td></tr></table>"
+              "<h2 class=\"a\"><span>Apartat del final</span></h2>";
+    const QList<QStringList> r = paginasRenderizadas(paginas);
+    ASSERT_EQ(r.size(), paginas.size());
+    int saltos = 0;
+    for (int i = 0; i + 1 < r.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(r[i].size(), 1);
+        for (const QString &t : r[i]) {
+            EXPECT_EQ(t.contains("Apartat final"), t.contains("Primera fila"));
+            EXPECT_EQ(t.contains(QString::fromUtf8("Rètol de la taula")), t.contains("Primera fila"));
+        }
+        saltos += r[i].size() > 1 && !r[i][0].contains("Primera fila");
+    }
+    EXPECT_GT(saltos, 0); // some heading did fall at the page's foot
+    const QString ultima = r.last().join('\f');
+    EXPECT_FALSE(ultima.contains("Apartat buit"));
+    EXPECT_FALSE(ultima.contains("Subapartat buit"));
+    EXPECT_FALSE(ultima.contains("Apartat del final"));
+    EXPECT_TRUE(ultima.contains("Apartat ple") && ultima.contains("Subapartat ple"));
+    static const QRegularExpression caixes(QStringLiteral("Pregunta +X +Si +No"));
+    EXPECT_TRUE(caixes.match(ultima).hasMatch()) << ultima.toStdString();
+}
+
 QString textoPdf(const QString &ruta)
 {
     QProcess p;

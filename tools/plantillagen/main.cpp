@@ -1,18 +1,24 @@
-// Writes the eleven page templates (plain, Windows-1252) from the form's description: every
-// printed field of a page becomes a labelled "#name#" placeholder, every grid a table with its
-// repeated row, on the template that the filling writes that kind of component into; the few
-// rules the filling relies on (style rules, shadeable cells, printed check boxes, the barcode
-// entry, the hidden export) are added here. The sources in data/bd/Plantillas are its output:
+// Writes the eleven page templates (plain, Windows-1252) from the form's description, laid out as
+// the form shows its pages: a field becomes its caption and a "#name#" placeholder, a check-box
+// group one question with a box per answer, a grid a table under its caption with its repeated
+// row and its totals under their columns, a breakdown a table of categories by type; each on the
+// template that the filling writes that kind of component into. What the description does not
+// say is a small table of print rules below; the rules the filling relies on (style rules,
+// shadeable cells, printed check boxes, the barcode entry, the hidden export) are added here.
+// The sources in data/bd/Plantillas are its output:
 //   plantillagen <folder>          writes them
 //   plantillagen --check <folder>  exits 1 when any differs from what it would write
 #include "core/cp1252.h"
 #include "core/textutil.h"
 #include "form/description.h"
+#include "form/dibujogrids.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cstdio>
@@ -28,6 +34,62 @@ enum Permite { kEdit = 1, kCheck = 2, kMemo = 4, kCombo = 8 };
 QString esc(const QString &t)
 {
     return vv::EscaparXML(t);
+}
+
+// ---- Print rules: how the form's description prints, where the description alone does not say ----
+
+// Rows of fields side by side without captions of their own print as one grid; the columns'
+// captions are the table's (the form shows them as a ruler over the rows).
+struct RejillaCampos {
+    QRegularExpression primero; // the first field of a row
+    QString cabecera;           // caption over the rows' own captions
+    QStringList columnas;
+};
+
+const QList<RejillaCampos> &rejillas()
+{
+    static const QList<RejillaCampos> r = [] {
+        QStringList anys;
+        for (int y = kFirstIndicatorYear; y <= kLastIndicatorYear; ++y)
+            anys << QString::number(y);
+        return QList<RejillaCampos>{
+            {QRegularExpression(QStringLiteral("^f?ind[0-9]+%1$").arg(kFirstIndicatorYear)), QStringLiteral("Indicador"), anys}};
+    }();
+    return r;
+}
+
+// Grids whose rows the filling never writes: only their totals print, under their columns' captions.
+const QStringList kSoloTotales = {"mem2_6", "mem2_7", "mem2_8", "mem2_9"};
+
+// Hidden fields that print all the same: the filling greys the company's percentage of capital.
+const QStringList kOcultosImpresos = {"fitxempporccapital"};
+
+// Captions of totals whose column the grid does not print.
+const QHash<QString, QString> kRotulosTotales = {{"total_aud", QString::fromUtf8("Auditoria (€)")}};
+
+// The line of totals under a grid, as the form lays it out.
+const PieTotales *pieDe(const OwnerDesc &o, const QString &grid)
+{
+    const bool empresa = &o == &companyPages();
+    for (const PieTotales &p : TablaPies())
+        if (p.empresa == empresa && p.grid == grid)
+            return &p;
+    return nullptr;
+}
+
+QString sinDosPunts(QString t)
+{
+    t = t.trimmed();
+    if (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The caption a field shows on the form; the field's name in messages only where it has none.
+QString etiqueta(const ControlDesc &d)
+{
+    const QString l = sinDosPunts(d.label);
+    return l.isEmpty() ? d.fieldName() : l;
 }
 
 // Cells that the filling may grey: each gets a class of its own (fixed width, so that no
@@ -58,32 +120,26 @@ private:
     QHash<QString, QString> m_clases;
 };
 
+// Headings are kept with what follows them (and left out by the converter when nothing does);
+// a check box cell is drawn as a box, marked when the filling writes "S".
 const QString kEstiloBase = QStringLiteral(
     ".titol{font-size:13pt;font-weight:bold;text-align:center;}\r\n"
-    ".apartat{font-size:10pt;font-weight:bold;background-color:#D9E2F3;margin-top:6pt;}\r\n"
+    ".apartat{font-size:10pt;font-weight:bold;background-color:#D9E2F3;margin-top:6pt;page-break-after:avoid;}\r\n"
+    ".rotul{font-size:8pt;font-weight:bold;margin-top:4pt;page-break-after:avoid;}\r\n"
     ".etq{font-size:8pt;color:#333333;background-color:#F2F2F2;}\r\n"
     ".v{font-size:8pt;background-color:#FFFFFF;}\r\n"
     ".cap{font-size:7pt;font-weight:bold;background-color:#E7E6E6;}\r\n"
     ".g{font-size:7pt;}\r\n"
+    ".tot{font-size:7pt;font-weight:bold;background-color:#F2F2F2;}\r\n"
+    ".buit{font-size:7pt;border:none;}\r\n"
+    ".chk{font-size:8pt;display:check-box;}\r\n"
+    ".resp{font-size:8pt;border:none;}\r\n"
     ".memo{font-size:8pt;}\r\n"
     ".marca{display:none;}\r\n"
     ".nota{font-size:8pt;font-style:italic;}\r\n");
 
-QString etiqueta(const OwnerDesc &owner, const ControlDesc &d)
-{
-    QString l = d.fieldName();
-    if (d.kind == Kind::Check) {
-        const GroupDesc *g = owner.group(d.group);
-        const QString pregunta = g ? (g->caption.isEmpty() ? g->nombre : g->caption) : QString();
-        l = pregunta.isEmpty() ? d.label : pregunta + QStringLiteral(" - ") + d.label;
-    }
-    return l;
-}
-
-struct Pagina {
-    QString nombre, titulo;
-    QString cuerpo;
-};
+// The fields' table: a caption and its value, or a question and its boxes with their answers.
+const QString kTablaCampos = QStringLiteral("<table widths=\"46 4 23 4 23\">");
 
 class Generador {
 public:
@@ -91,32 +147,66 @@ public:
         : m_owner(owner), m_s(s), m_checks(std::move(checks)) {}
 
     // The fields of `page` that `permite` lets onto this template, and the grids `grids`
-    // accepts; the others are left to `resto` (when given).
+    // accepts; the others are left to `resto` (when given). A heading prints only over
+    // something of its own, and a caption over the grid it names.
     QString campos(const PageDesc &page, int permite, const std::function<bool(const QString &)> &grids,
                    QList<const ControlDesc *> *resto = nullptr)
     {
-        QString out;
-        QString filas;
-        auto cerrar = [&] {
-            if (!filas.isEmpty())
-                out += QStringLiteral("<table widths=\"40 60\">") + filas + QStringLiteral("</table>\r\n");
-            filas.clear();
-        };
-        for (const ControlDesc &d : page.controls) {
-            if (d.kind == Kind::Label && d.heading) {
-                cerrar();
-                out += QStringLiteral("<p class=\"apartat\"><span>") + esc(d.label) + QStringLiteral("</span></p>\r\n");
+        m_out.clear();
+        m_filas.clear();
+        if (page.hostPage.isEmpty()) { // a further box of a tab stands under the tab's last heading
+            m_apartado.clear();
+            m_textoApartado.clear();
+        }
+        m_rotulo.clear();
+        QSet<QString> hechos; // fields and groups already printed (totals under their grid, boxes of a group)
+        QSet<QString> omitidos; // labels that totals or grids' captions replace
+        for (const ControlDesc &d : page.controls)
+            if (d.kind == Kind::Grid)
+                if (const PieTotales *pie = pieDe(m_owner, d.name)) {
+                    for (const auto &c : pie->columnas)
+                        hechos.insert(c.second);
+                    if (pie->rotulo)
+                        omitidos.insert(QString::fromLatin1(pie->rotulo));
+                    for (const QString &l : pie->sobrantes)
+                        omitidos.insert(l);
+                }
+        const auto &cs = page.controls;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const ControlDesc &d = cs[i];
+            if (d.kind == Kind::Label) {
+                if (omitidos.contains(d.name) || omitidos.contains(d.beside))
+                    continue;
+                if (d.heading) {
+                    cerrar();
+                    m_apartado = QStringLiteral("<h2 class=\"apartat\"><span>") + esc(d.label) + QStringLiteral("</span></h2>\r\n");
+                    m_textoApartado = d.label;
+                    m_rotulo.clear();
+                } else if (d.cell > 0 && d.beside.isEmpty()) {
+                    i = matriz(cs, i, permite, resto);
+                } else if (d.beside.isEmpty()) {
+                    cerrar();
+                    m_rotulo = d.label;
+                }
                 continue;
             }
             if (d.kind == Kind::Grid) {
                 if (grids(d.name)) {
                     cerrar();
-                    out += grid(d);
+                    rotular(d.label);
+                    contenido(grid(d));
+                } else if (kSoloTotales.contains(d.name) && (permite & kEdit)) {
+                    cerrar();
+                    rotular(d.label);
+                    contenido(soloTotales(d));
                 }
+                m_rotulo.clear();
                 continue;
             }
             // The control code prints in every header and footer, and on pag1 by its own rule.
-            if (!d.isDataControl() || !d.visible || d.name.startsWith(QLatin1String("codZEVEZ_S_")))
+            if (!d.isDataControl() || (!d.visible && !kOcultosImpresos.contains(d.name))
+                || d.name.startsWith(QLatin1String("codZEVEZ_S_"))
+                || hechos.contains(d.name))
                 continue;
             const int k = d.kind == Kind::Edit ? kEdit : d.kind == Kind::Check ? kCheck
                         : d.kind == Kind::Memo ? kMemo : kCombo;
@@ -127,19 +217,26 @@ public:
             }
             if (d.kind == Kind::Memo) {
                 cerrar();
-                out += QStringLiteral("<p class=\"etq\"><span>") + esc(etiqueta(m_owner, d)) + QStringLiteral("</span></p>\r\n");
-                out += QStringLiteral("<p class=\"memo\"><span class=\"memo\">#") + d.name + QStringLiteral("#</span></p>\r\n");
+                contenido(QStringLiteral("<p class=\"rotul\"><span>") + esc(etiqueta(d)) + QStringLiteral("</span></p>\r\n")
+                          + QStringLiteral("<p class=\"memo\"><span class=\"memo\">#") + d.name + QStringLiteral("#</span></p>\r\n"));
                 continue;
             }
-            QString clase = m_s.clase(QLatin1Char('#') + d.name + QLatin1Char('#'));
-            if (d.kind == Kind::Check && m_checks.contains(d.name))
-                clase = QStringLiteral("check") + d.name;
-            filas += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(etiqueta(m_owner, d))
-                + QStringLiteral("</td><td class=\"") + clase + QStringLiteral("\">#") + d.name
-                + QStringLiteral("#</td></tr>");
+            if (d.kind == Kind::Check) {
+                const QString g = d.group.isEmpty() ? d.name : d.group;
+                if (hechos.contains(QStringLiteral("grupo:") + g))
+                    continue;
+                hechos.insert(QStringLiteral("grupo:") + g);
+                pregunta(cs, d);
+                continue;
+            }
+            if (const RejillaCampos *r = rejilla(d); r && (permite & kEdit)) {
+                i = filasDeValores(cs, i, *r);
+                continue;
+            }
+            fila(QStringLiteral("<td class=\"etq\">") + esc(etiqueta(d)) + QStringLiteral("</td>") + valor(d, 4));
         }
         cerrar();
-        return out;
+        return m_out;
     }
 
     QString controles(const QList<const ControlDesc *> &lista)
@@ -150,37 +247,236 @@ public:
         return campos(p, kEdit | kCheck | kMemo | kCombo, [](const QString &) { return false; });
     }
 
+    // A grid: its columns' captions, the row the filling repeats, and its totals under their
+    // columns.
     QString grid(const ControlDesc &d)
     {
-        QString cap, fila;
+        QString cap, fila, pie;
+        QStringList anchos;
+        const PieTotales *totales = pieDe(m_owner, d.name);
+        bool rotuloPuesto = false;
+        QStringList sueltos;
         for (size_t c = 0; c < d.columns.size(); ++c) {
-            if (d.columns[c].width <= 0 || d.columns[c].title.isEmpty())
+            QString total;
+            if (totales)
+                for (const auto &t : totales->columnas)
+                    if (t.first == int(c))
+                        total = t.second;
+            if (d.columns[c].width <= 0 || d.columns[c].title.isEmpty()) {
+                if (!total.isEmpty())
+                    sueltos << total;
                 continue;
+            }
             const QString m = QStringLiteral("#%1_%2#").arg(d.name).arg(c + 1);
             cap += QStringLiteral("<td class=\"cap\">") + esc(d.columns[c].title) + QStringLiteral("</td>");
+            anchos << QString::number(d.columns[c].width);
             const QString clase = m_s.clase(m);
             fila += QStringLiteral("<td class=\"") + (clase == QLatin1String("v") ? QStringLiteral("g") : clase)
                 + QStringLiteral("\">") + m + QStringLiteral("</td>");
+            if (!total.isEmpty())
+                pie += QStringLiteral("<td class=\"g\">#") + total + QStringLiteral("#</td>");
+            else if (totales && !rotuloPuesto)
+                pie += QStringLiteral("<td class=\"tot\">") + esc(rotuloTotales(*totales)) + QStringLiteral("</td>");
+            else
+                pie += QStringLiteral("<td class=\"buit\"></td>");
+            rotuloPuesto = rotuloPuesto || total.isEmpty();
         }
         if (!fila.contains(QStringLiteral("#%1_1#").arg(d.name))) // the row is found by its first column
             fila = QStringLiteral("<td class=\"marca\">#%1_1#</td>").arg(d.name) + fila;
-        QString t;
-        if (!d.label.isEmpty())
-            t += QStringLiteral("<p class=\"etq\"><span>") + esc(d.label) + QStringLiteral("</span></p>\r\n");
-        t += QStringLiteral("<table><tr class=\"h\">") + cap + QStringLiteral("</tr>\r\n<tr>") + fila
-            + QStringLiteral("</tr></table>\r\n");
+        QString t = QStringLiteral("<table widths=\"") + anchos.join(' ') + QStringLiteral("\"><thead><tr class=\"h\">") + cap
+            + QStringLiteral("</tr></thead>\r\n<tr>") + fila + QStringLiteral("</tr>");
+        if (totales)
+            t += QStringLiteral("\r\n<tr class=\"t\">") + pie + QStringLiteral("</tr>");
+        t += QStringLiteral("</table>\r\n");
+        for (const QString &n : sueltos) { // totals of columns the grid does not print
+            const ControlDesc *c = m_owner.find(n);
+            t += kTablaCampos + QStringLiteral("<tr class=\"f\"><td class=\"etq\">")
+                + esc(kRotulosTotales.value(n, c ? etiqueta(*c) : n)) + QStringLiteral("</td>")
+                + (c ? valor(*c, 4) : QString()) + QStringLiteral("</tr></table>\r\n");
+        }
         return t;
     }
 
 private:
+    void contenido(const QString &html)
+    {
+        m_out += m_apartado + html;
+        m_apartado.clear();
+    }
+    void rotular(const QString &propio)
+    {
+        const QString r = propio.isEmpty() ? m_rotulo : propio;
+        if (!r.isEmpty() && r != m_textoApartado)
+            contenido(QStringLiteral("<p class=\"rotul\"><span>") + esc(r) + QStringLiteral("</span></p>\r\n"));
+        m_rotulo.clear();
+    }
+    void fila(const QString &celdas)
+    {
+        if (m_filas.isEmpty() && !m_rotulo.isEmpty())
+            rotular(QString());
+        m_filas += QStringLiteral("<tr class=\"f\">") + celdas + QStringLiteral("</tr>");
+    }
+    void cerrar()
+    {
+        if (!m_filas.isEmpty())
+            contenido(kTablaCampos + m_filas + QStringLiteral("</table>\r\n"));
+        m_filas.clear();
+    }
+
+    // A value cell: shadeable cells keep their class; a printed check box its rule.
+    QString valor(const ControlDesc &d, int span)
+    {
+        const QString clase = m_s.clase(QLatin1Char('#') + d.name + QLatin1Char('#'));
+        return QStringLiteral("<td class=\"") + clase + QStringLiteral("\"")
+            + (span > 1 ? QStringLiteral(" colspan=\"%1\"").arg(span) : QString()) + QStringLiteral(">#") + d.name
+            + QStringLiteral("#</td>");
+    }
+
+    QString caja(const ControlDesc &d)
+    {
+        const QString clase = m_checks.contains(d.name) ? QStringLiteral("check") + d.name : QStringLiteral("chk");
+        return QStringLiteral("<td class=\"") + clase + QStringLiteral("\">#") + d.name + QStringLiteral("#</td>");
+    }
+
+    // A check-box group prints once: its question with a box per answer, as the form shows it;
+    // long answers (a group shown one box a line) each on a line of their own.
+    void pregunta(const std::vector<ControlDesc> &cs, const ControlDesc &primera)
+    {
+        const GroupDesc *g = primera.group.isEmpty() ? nullptr : m_owner.group(primera.group);
+        QList<const ControlDesc *> cajas;
+        for (const ControlDesc &c : cs)
+            if (c.kind == Kind::Check && c.visible && (primera.group.isEmpty() ? &c == &primera : c.group == primera.group))
+                cajas << &c;
+        const QString texto = !g ? etiqueta(primera) : !g->caption.isEmpty() ? g->caption : g->nombre;
+        if (cajas.size() <= 2 && !(g && g->enColumna)) {
+            QString celdas = QStringLiteral("<td class=\"etq\">") + esc(texto) + QStringLiteral("</td>");
+            for (const ControlDesc *c : cajas)
+                celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>");
+            if (cajas.size() == 1)
+                celdas += QStringLiteral("<td class=\"buit\" colspan=\"2\"></td>");
+            fila(celdas);
+            return;
+        }
+        if (g) {
+            cerrar();
+            m_rotulo = sinDosPunts(texto);
+        }
+        for (const ControlDesc *c : cajas)
+            fila(QStringLiteral("<td class=\"etq\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>") + caja(*c)
+                 + QStringLiteral("<td class=\"buit\" colspan=\"3\"></td>"));
+    }
+
+    const RejillaCampos *rejilla(const ControlDesc &d) const
+    {
+        for (const RejillaCampos &r : rejillas())
+            if (r.primero.match(d.name).hasMatch())
+                return &r;
+        return nullptr;
+    }
+
+    // Consecutive rows of fields that print as one grid: the row's caption once, its fields under
+    // the table's column captions. Gives the index of the last control taken.
+    size_t filasDeValores(const std::vector<ControlDesc> &cs, size_t i, const RejillaCampos &r)
+    {
+        cerrar();
+        QString t = QStringLiteral("<table widths=\"40") + QString(" 8").repeated(r.columnas.size())
+            + QStringLiteral("\"><thead><tr class=\"h\"><td class=\"cap\">") + esc(r.cabecera) + QStringLiteral("</td>");
+        for (const QString &c : r.columnas)
+            t += QStringLiteral("<td class=\"cap\">") + esc(c) + QStringLiteral("</td>");
+        t += QStringLiteral("</tr></thead>\r\n");
+        size_t j = i;
+        while (j < cs.size() && rejilla(cs[j])) {
+            const ControlDesc &primero = cs[j];
+            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(etiqueta(primero)) + QStringLiteral("</td>") + valor(primero, 1);
+            ++j;
+            while (j < cs.size() && cs[j].beside == primero.name && cs[j].label.isEmpty()) {
+                t += valor(cs[j], 1);
+                ++j;
+            }
+            t += QStringLiteral("</tr>\r\n");
+        }
+        contenido(t + QStringLiteral("</table>\r\n"));
+        return j - 1;
+    }
+
+    // A breakdown table as the form shows it: the captions of its columns, then a row per
+    // category with its caption and its amounts in their columns. Gives the index of the last
+    // control taken.
+    size_t matriz(const std::vector<ControlDesc> &cs, size_t i, int permite, QList<const ControlDesc *> *resto)
+    {
+        cerrar();
+        QMap<int, QString> columnas;
+        const QString cabeza = cs[i].name;
+        size_t j = i;
+        for (; j < cs.size() && cs[j].kind == Kind::Label && (j == i || cs[j].beside == cabeza); ++j)
+            columnas.insert(cs[j].cell, cs[j].label);
+        QString t = QStringLiteral("<table widths=\"34") + QString(" 11").repeated(columnas.size())
+            + QStringLiteral("\"><thead><tr class=\"h\"><td class=\"buit\"></td>");
+        for (const QString &c : columnas)
+            t += QStringLiteral("<td class=\"cap\">") + esc(c) + QStringLiteral("</td>");
+        t += QStringLiteral("</tr></thead>\r\n");
+        bool alguna = false;
+        while (j < cs.size() && cs[j].isDataControl() && cs[j].cell > 0 && cs[j].beside.isEmpty()) {
+            const ControlDesc &primero = cs[j];
+            QMap<int, const ControlDesc *> celdas;
+            for (; j < cs.size() && (&cs[j] == &primero || (cs[j].beside == primero.name && cs[j].cell > 0)); ++j)
+                celdas.insert(cs[j].cell, &cs[j]);
+            if (!(permite & kEdit) || !primero.visible) {
+                if (resto && primero.visible)
+                    for (const ControlDesc *c : celdas)
+                        resto->append(c);
+                continue;
+            }
+            alguna = true;
+            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(sinDosPunts(primero.label)) + QStringLiteral("</td>");
+            for (auto it = columnas.begin(); it != columnas.end(); ++it)
+                t += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
+            t += QStringLiteral("</tr>\r\n");
+        }
+        if (alguna)
+            contenido(t + QStringLiteral("</table>\r\n"));
+        return j - 1;
+    }
+
+    QString rotuloTotales(const PieTotales &p) const
+    {
+        if (p.rotulo)
+            if (const ControlDesc *l = m_owner.find(QString::fromLatin1(p.rotulo)))
+                return sinDosPunts(l->label);
+        for (const auto &c : p.columnas)
+            if (const ControlDesc *d = m_owner.find(c.second); d && !d->label.isEmpty())
+                return sinDosPunts(d->label);
+        return QStringLiteral("Totals (€)");
+    }
+
+    // The totals of a grid whose rows never print, under their columns' captions.
+    QString soloTotales(const ControlDesc &d)
+    {
+        const PieTotales *p = pieDe(m_owner, d.name);
+        if (!p)
+            return {};
+        QString cap = QStringLiteral("<td class=\"buit\"></td>"), fila = QStringLiteral("<td class=\"tot\">") + esc(rotuloTotales(*p)) + QStringLiteral("</td>");
+        for (const auto &c : p->columnas) {
+            const ControlDesc *t = m_owner.find(c.second);
+            if (!t)
+                continue;
+            cap += QStringLiteral("<td class=\"cap\">") + esc(d.columns.at(c.first).title) + QStringLiteral("</td>");
+            fila += valor(*t, 1);
+        }
+        return QStringLiteral("<table><thead><tr class=\"h\">") + cap + QStringLiteral("</tr></thead>\r\n<tr class=\"f\">") + fila
+            + QStringLiteral("</tr></table>\r\n");
+    }
+
     const OwnerDesc &m_owner;
     Sombreables &m_s;
     QStringList m_checks;
+    QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
 };
 
-QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, const QString &cuerpo,
+QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, QString cuerpo,
                      const QString &extra = {})
 {
+    cuerpo.remove(QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")); // the title says it
     const QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform>\r\n<name>") + nombre
         + QStringLiteral("</name>\r\n<label>") + esc(titulo) + QStringLiteral("</label>\r\n<page>\r\n<style>\r\n")
         + estilo + QStringLiteral("</style>\r\n<p class=\"titol\"><span>") + esc(titulo)
@@ -251,32 +547,43 @@ QMap<QString, QByteArray> generar()
         auto gridsPag24 = [&](const QString &n) {
             return !filasPag8.contains(n) && n != QLatin1String("dsp") && n != QLatin1String("mem2_5")
                 && n != QLatin1String("act") && n != QLatin1String("aep")
-                && !noImpresas.contains(n) && n != QLatin1String("empresaspp");
+                && !noImpresas.contains(n) && n != QLatin1String("empresaspp")
+                && n != QLatin1String("gridResumActivitats") && n != QLatin1String("gridResActSol"); // on pag6, pag7
         };
         for (const PageDesc &p : f.pages) {
             if (p.scrollBox == QLatin1String("sc1") || &p == pgMedidas || &p == pgMateixes)
                 continue;
-            for (const char *grid : {"act", "aep"}) { // activities: one section per row
+            for (const char *grid : {"act", "aep"}) { // activities and entities: one section per row
                 const ControlDesc *d = f.find(grid);
                 if (!d || f.pageOf(grid) != &p)
                     continue;
-                const QString titulo = !d->label.isEmpty() ? d->label
-                    : QString(grid) == "act" ? QString::fromUtf8("Activitats del projecte")
-                                             : QString::fromUtf8("Entitats externes participants");
-                QString sec = QStringLiteral("<p class=\"apartat\"><span>") + esc(titulo)
-                    + QStringLiteral("</span></p>\r\n")
-                    + QStringLiteral("<p class=\"marca\"><span>#inicio_%1#</span></p>\r\n").arg(grid);
+                QString titulo = d->label; // else the heading the grid stands under
+                for (const ControlDesc &c : p.controls) {
+                    if (&c == d)
+                        break;
+                    if (c.kind == Kind::Label && c.heading && d->label.isEmpty())
+                        titulo = c.label;
+                }
+                QString cap, fila, memos;
+                QStringList anchos;
                 for (size_t c = 0; c < d->columns.size(); ++c) {
                     if (d->columns[c].title.isEmpty())
                         continue;
                     const QString m = QStringLiteral("#%1_%2#").arg(grid).arg(c + 1);
-                    const bool memo = QString(grid) == "act" && (c == 5 || c == 6);
-                    sec += QStringLiteral("<p class=\"etq\"><span>") + esc(d->columns[c].title) + QStringLiteral("</span></p>\r\n")
-                        + (memo ? QStringLiteral("<p class=\"memo\"><span class=\"memo\">") + m + QStringLiteral("</span></p>\r\n")
-                                : QStringLiteral("<p class=\"g\"><span>") + m + QStringLiteral("</span></p>\r\n"));
+                    if (QString(grid) == "act" && (c == 5 || c == 6)) { // the filling writes these line by line
+                        memos += QStringLiteral("<p class=\"rotul\"><span>") + esc(d->columns[c].title) + QStringLiteral("</span></p>\r\n")
+                            + QStringLiteral("<p class=\"memo\"><span class=\"memo\">") + m + QStringLiteral("</span></p>\r\n");
+                        continue;
+                    }
+                    cap += QStringLiteral("<td class=\"cap\">") + esc(d->columns[c].title) + QStringLiteral("</td>");
+                    fila += QStringLiteral("<td class=\"g\">") + m + QStringLiteral("</td>");
+                    anchos << QString::number(std::max(d->columns[c].width, 60));
                 }
-                sec += QStringLiteral("<p class=\"marca\"><span>#fin_%1#</span></p>\r\n").arg(grid);
-                cuerpo += sec;
+                cuerpo += QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")
+                    + QStringLiteral("<p class=\"marca\"><span>#inicio_%1#</span></p>\r\n").arg(grid)
+                    + QStringLiteral("<table widths=\"") + anchos.join(' ') + QStringLiteral("\"><thead><tr class=\"h\">") + cap
+                    + QStringLiteral("</tr></thead><tr class=\"f\">") + fila + QStringLiteral("</tr></table>\r\n") + memos
+                    + QStringLiteral("<p class=\"marca\"><span>#fin_%1#</span></p>\r\n").arg(grid);
             }
             const bool propia = pag8Boxes.contains(p.scrollBox) || &p == pgDsp || &p == pgResumen || &p == pgResSol;
             if (propia) // its fields go to their own template; its grids are printed here when the table says so
@@ -286,7 +593,7 @@ QMap<QString, QByteArray> generar()
         }
         const QString estilo = kEstiloBase + s.reglas()
             + QStringLiteral(".checkep1{background-color:#FFFFFF;width:6em;}\r\n.checkep2{background-color:#FFFFFF;width:6em;}\r\n"
-                             ".checkep1{font-size:8pt;}\r\n.checkep2{font-size:8pt;}\r\n");
+                             ".checkep1{font-size:8pt;display:check-box;}\r\n.checkep2{font-size:8pt;display:check-box;}\r\n");
         r["VEVERIVOV19_formulari_pag2-4"] = documento("pag2-4", QString::fromUtf8("Dades de l'empresa i del projecte"), estilo, cuerpo + QStringLiteral("%RESTO%"));
     }
 
@@ -301,11 +608,11 @@ QMap<QString, QByteArray> generar()
                 cuerpo += g.campos(*p, permite, grids, &resto);
         return documento(QString(nombre).section('_', 2), titulo, kEstiloBase, cuerpo);
     };
-    r["VEVERIVOV19_formulari_pag6"] = propia("VEVERIVOV19_formulari_pag6", "Pressupost per activitats del projecte", {pgResumen},
+    r["VEVERIVOV19_formulari_pag6"] = propia("VEVERIVOV19_formulari_pag6", "Pressupost del projecte", {pgResumen},
                                            kEdit | kCheck | kCombo, [](const QString &n) { return n == "gridResumActivitats"; });
     r["VEVERIVOV19_formulari_pag61"] = propia("VEVERIVOV19_formulari_pag61", QString::fromUtf8("Finançament dels participants"), {pgDsp},
                                             kEdit, [](const QString &n) { return n == "dsp"; });
-    r["VEVERIVOV19_formulari_pag7"] = propia("VEVERIVOV19_formulari_pag7", QString::fromUtf8("Pressupost per activitats del sol·licitant"), {pgResSol},
+    r["VEVERIVOV19_formulari_pag7"] = propia("VEVERIVOV19_formulari_pag7", QString::fromUtf8("Pressupost del sol·licitant"), {pgResSol},
                                            kEdit | kCheck | kCombo, [](const QString &n) { return n == "gridResActSol"; });
     {
         // A page shared with pag7 gives pag8 only its grids.
@@ -357,9 +664,7 @@ QMap<QString, QByteArray> generar()
                               "#GridCapital_par_2#", "#GridCapital_par_3#", "#GridCapital_par_4#"};
         Sombreables s(sombra);
         Generador g(e, s, {"fep1", "fep2"});
-        QString cuerpo = QStringLiteral("<table widths=\"40 60\"><tr class=\"f\"><td class=\"etq\">Entitat participant n\u00fam.</td><td class=\"v\">#fitxempnum#</td></tr>"
-                                        "<tr class=\"f\"><td class=\"etq\">Percentatge de capital</td><td class=\"%1\">#fitxempporccapital#</td></tr></table>\r\n")
-                             .arg(s.clase("#fitxempporccapital#"));
+        QString cuerpo;
         for (const PageDesc &p : e.pages) {
             if (p.scrollBox == QLatin1String("ScrollBox3") || p.scrollBox == QLatin1String("ScrollBox8"))
                 continue;
@@ -367,11 +672,11 @@ QMap<QString, QByteArray> generar()
                                [&](const QString &n) { return !noImpresas.contains(n); });
         }
         if (larga)
-            cuerpo.replace(QStringLiteral("<p class=\"etq\"><span>Distribuci\u00f3 de capital</span></p>"),
-                           QStringLiteral("<p class=\"etq\"><span>Distribuci\u00f3 de capital (9 accionistes o m\u00e9s)</span></p>"));
+            cuerpo.replace(QStringLiteral("<span>Distribuci\u00f3 de capital</span></h2>"),
+                           QStringLiteral("<span>Distribuci\u00f3 de capital (9 accionistes o m\u00e9s)</span></h2>"));
         const QString estilo = kEstiloBase + s.reglas()
             + QStringLiteral(".checkfep1{background-color:#FFFFFF;width:6em;}\r\n.checkfep2{background-color:#FFFFFF;width:6em;}\r\n"
-                             ".checkfep1{font-size:8pt;}\r\n.checkfep2{font-size:8pt;}\r\n");
+                             ".checkfep1{font-size:8pt;display:check-box;}\r\n.checkfep2{font-size:8pt;display:check-box;}\r\n");
         r[larga ? "VEVERIVOV19_formulariempresa_pag12-14-2" : "VEVERIVOV19_formulariempresa_pag12-14"] =
             documento(larga ? "pag12-14-2" : "pag12-14", "Entitat participant", estilo, cuerpo);
     }

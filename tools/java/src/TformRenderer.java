@@ -12,8 +12,11 @@ import com.lowagie.text.Phrase;
 import com.lowagie.text.Rectangle;
 import com.lowagie.text.SplitCharacter;
 import com.lowagie.text.pdf.PdfChunk;
+import com.lowagie.text.pdf.PdfContentByte;
 import com.lowagie.text.pdf.PdfPCell;
+import com.lowagie.text.pdf.PdfPCellEvent;
 import com.lowagie.text.pdf.PdfPTable;
+import com.lowagie.text.pdf.PdfWriter;
 import java.awt.Color;
 import java.util.ArrayList;
 import java.util.Base64;
@@ -29,7 +32,7 @@ public class TformRenderer {
     static final class Style implements Cloneable {
         String family = "Arial";
         float size = 9f;
-        boolean bold, italic, pre, hidden, noBorder;
+        boolean bold, italic, pre, hidden, noBorder, keepWithNext, checkBox;
         Color color, background;
         int align = Element.ALIGN_LEFT;
         float widthEm = 0;
@@ -59,12 +62,23 @@ public class TformRenderer {
     // table too narrow for its words shrinks its fonts.
     private float available;
     private float fontScale = 1f;
+    private float pageWidth;
 
     public TformRenderer(Fonts fonts) {
         this.fonts = fonts;
     }
 
-    public void render(org.w3c.dom.Element tform, Document pdf) throws Exception {
+    // A block of the page as laid out: headings (blocks kept with the next one) carry their level.
+    private static final class Block {
+        final Element element;
+        final int level; // 0: content; 1 h1, 2 h2, 3 any other heading
+        Block(Element element, int level) {
+            this.element = element;
+            this.level = level;
+        }
+    }
+
+    public void render(org.w3c.dom.Element tform, Document pdf, PdfWriter writer) throws Exception {
         rules.clear();
         images.clear();
         if (!tform.getNodeName().equals("tform"))
@@ -84,16 +98,99 @@ public class TformRenderer {
             throw new Exception("the page document has no page element");
         collectStyles(page);
         available = pdf.right() - pdf.left();
+        pageWidth = available;
         fontScale = 1f;
-        boolean any = false;
         Style base = new Style();
+        List<Block> laid = new ArrayList<>();
         for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling())
-            for (Element e : blocks(n, base)) {
-                pdf.add(e);
-                any = true;
-            }
-        if (!any)
+            topBlocks(n, base, laid);
+        laid = withoutEmptyHeadings(laid);
+        for (int i = 0; i < laid.size(); ++i) {
+            Block b = laid.get(i);
+            if (b.level > 0 && (i == 0 || laid.get(i - 1).level == 0))
+                keepWithWhatFollows(laid, i, pdf, writer);
+            pdf.add(b.element);
+        }
+        if (laid.isEmpty())
             pdf.add(chunk(" ", base));
+    }
+
+    private void topBlocks(Node n, Style parent, List<Block> out) throws Exception {
+        if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("div")) {
+            Style s = style((org.w3c.dom.Element) n, parent);
+            if (!s.hidden)
+                for (Node c = n.getFirstChild(); c != null; c = c.getNextSibling())
+                    topBlocks(c, s, out);
+            return;
+        }
+        int level = 0;
+        if (n instanceof org.w3c.dom.Element) {
+            org.w3c.dom.Element e = (org.w3c.dom.Element) n;
+            Style s = style(e, parent);
+            if (s.keepWithNext || e.getNodeName().equals("h1") || e.getNodeName().equals("h2"))
+                level = e.getNodeName().equals("h1") ? 1 : e.getNodeName().equals("h2") ? 2 : 3;
+        }
+        for (Element e : blocks(n, parent))
+            out.add(new Block(e, level));
+    }
+
+    // A heading prints only over content of its own: one followed by nothing, or only by
+    // headings of its level or above, is left out (an empty grid's section, a page's last line).
+    static List<Block> withoutEmptyHeadings(List<Block> in) {
+        List<Block> out = new ArrayList<>();
+        for (int i = 0; i < in.size(); ++i) {
+            Block b = in.get(i);
+            boolean content = b.level == 0;
+            for (int j = i + 1; !content && j < in.size(); ++j) {
+                int l = in.get(j).level;
+                if (l == 0)
+                    content = true;
+                else if (l <= b.level)
+                    break;
+            }
+            if (content)
+                out.add(b);
+        }
+        return out;
+    }
+
+    // Starts a new page when the headings from `first` on and the beginning of the content they
+    // head (a table's header and first row, a paragraph) do not fit on what is left of this one.
+    private void keepWithWhatFollows(List<Block> laid, int first, Document pdf, PdfWriter writer) throws Exception {
+        float needed = 0;
+        int i = first;
+        for (; i < laid.size() && laid.get(i).level > 0; ++i)
+            needed += height(laid.get(i).element, false);
+        if (i < laid.size())
+            needed += height(laid.get(i).element, true);
+        float room = writer.getVerticalPosition(true) - pdf.bottom();
+        float page = pdf.top() - pdf.bottom();
+        if (needed > room && needed <= page)
+            pdf.newPage();
+    }
+
+    // The height a block takes on the page; of a table, only of its header rows and first row.
+    private float height(Element e, boolean beginning) throws Exception {
+        float width = pageWidth;
+        if (e instanceof PdfPTable) {
+            PdfPTable t = (PdfPTable) e;
+            PdfPTable copy = new PdfPTable(t);
+            copy.setTotalWidth(width);
+            int rows = beginning ? Math.min(copy.size(), copy.getHeaderRows() + 1) : copy.size();
+            float h = t.spacingBefore();
+            for (int r = 0; r < rows; ++r)
+                h += copy.getRowHeight(r);
+            return h;
+        }
+        PdfPTable box = new PdfPTable(1);
+        box.setTotalWidth(width);
+        PdfPCell c = new PdfPCell();
+        c.setBorder(Rectangle.NO_BORDER);
+        c.setPadding(0);
+        c.addElement(e);
+        box.addCell(c);
+        float extra = e instanceof Paragraph ? ((Paragraph) e).getSpacingBefore() : 0;
+        return box.getRowHeight(0) + extra;
     }
 
     private void collectStyles(org.w3c.dom.Element page) {
@@ -151,7 +248,11 @@ public class TformRenderer {
                 : lv.equals("justify") ? Element.ALIGN_JUSTIFIED : Element.ALIGN_LEFT;
             break;
         case "white-space": s.pre = lv.startsWith("pre"); break;
-        case "display": s.hidden = lv.equals("none"); break;
+        case "display":
+            s.hidden = lv.equals("none");
+            s.checkBox = lv.equals("check-box");
+            break;
+        case "page-break-after": s.keepWithNext = lv.equals("avoid"); break;
         case "border": s.noBorder = lv.equals("none") || lv.equals("0"); break;
         case "width": if (lv.endsWith("em")) s.widthEm = length(lv, 0); break;
         case "margin-top": s.spaceBefore = length(lv, 0); break;
@@ -307,18 +408,22 @@ public class TformRenderer {
     private PdfPTable table(org.w3c.dom.Element e, Style s) throws Exception {
         List<org.w3c.dom.Element> rows = new ArrayList<>();
         collectRows(e, rows);
-        int cols = 1;
-        for (org.w3c.dom.Element r : rows) {
-            int n = 0;
-            for (Node c = r.getFirstChild(); c != null; c = c.getNextSibling())
-                if (c instanceof org.w3c.dom.Element && (c.getNodeName().equals("td") || c.getNodeName().equals("th")))
-                    n += span((org.w3c.dom.Element) c);
-            cols = Math.max(cols, n);
-        }
+        // Rows of a thead repeat at the top of every page the table runs onto.
+        int headerRows = 0;
+        for (org.w3c.dom.Element r : rows)
+            if (r.getParentNode().getNodeName().equals("thead") && !style(r, s).hidden)
+                ++headerRows;
         List<List<Placed>> grid = place(rows, s);
+        int cols = 1;
+        for (List<Placed> r : grid) {
+            Placed last = r.get(r.size() - 1);
+            cols = Math.max(cols, last.col + last.span);
+        }
         Columns fit = fitColumns(e.getAttribute("widths"), grid, cols);
         PdfPTable t = new PdfPTable(cols);
         t.setWidthPercentage(100);
+        if (headerRows > 0 && headerRows < grid.size())
+            t.setHeaderRows(headerRows);
         t.setSpacingAfter(6);
         t.setWidths(fit.widths);
         float outerScale = fontScale, outerRoom = available;
@@ -407,8 +512,12 @@ public class TformRenderer {
                 org.w3c.dom.Element ce = (org.w3c.dom.Element) c;
                 if (!ce.getNodeName().equals("td") && !ce.getNodeName().equals("th"))
                     continue;
+                // A hidden cell (the filling's marker of a row) takes no column.
+                Style cs = style(ce, rs);
+                if (cs.hidden)
+                    continue;
                 int span = span(ce);
-                row.add(new Placed(ce, style(ce, rs), col, span));
+                row.add(new Placed(ce, cs, col, span));
                 col += span;
             }
             if (!row.isEmpty())
@@ -510,6 +619,8 @@ public class TformRenderer {
     private float widestWord(org.w3c.dom.Element td, Style s) throws Exception {
         if (s.hidden)
             return 0;
+        if (s.checkBox)
+            return boxSide(s);
         Laid text = new Laid();
         measure(td, s, text);
         float widest = 0, run = 0;
@@ -574,6 +685,48 @@ public class TformRenderer {
         }
     }
 
+    // ---- Check boxes ----
+    //
+    // A cell of the class check-box is drawn as a square, marked with an X when its text is "S"
+    // (the filling writes "S" or "N"); the X is text, so the answer can also be read out.
+
+    private float boxSide(Style s) {
+        return size(s) * 1.3f;
+    }
+
+    private PdfPCell checkBox(org.w3c.dom.Element td, Style s) {
+        final boolean marked = td.getTextContent().trim().equals("S");
+        Style mark = s.copyInherited();
+        mark.bold = true;
+        mark.size = s.size * 0.9f;
+        PdfPCell cell = new PdfPCell(new Phrase(chunk(marked ? "X" : " ", mark)));
+        cell.setColspan(span(td));
+        cell.setPadding(3);
+        cell.setHorizontalAlignment(Element.ALIGN_CENTER);
+        cell.setVerticalAlignment(Element.ALIGN_MIDDLE);
+        cell.setBorder(Rectangle.NO_BORDER);
+        final float side = boxSide(s);
+        final Color ground = s.background;
+        cell.setCellEvent(new PdfPCellEvent() {
+            public void cellLayout(PdfPCell c, Rectangle r, PdfContentByte[] canvases) {
+                PdfContentByte cb = canvases[PdfPTable.BACKGROUNDCANVAS];
+                float x = (r.getLeft() + r.getRight() - side) / 2, y = (r.getTop() + r.getBottom() - side) / 2;
+                cb.saveState();
+                if (ground != null) {
+                    cb.setColorFill(ground);
+                    cb.rectangle(x, y, side, side);
+                    cb.fill();
+                }
+                cb.setLineWidth(0.7f);
+                cb.setColorStroke(Color.BLACK);
+                cb.rectangle(x, y, side, side);
+                cb.stroke();
+                cb.restoreState();
+            }
+        });
+        return cell;
+    }
+
     private static void collectRows(org.w3c.dom.Element e, List<org.w3c.dom.Element> rows) {
         for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling()) {
             if (!(c instanceof org.w3c.dom.Element))
@@ -601,6 +754,8 @@ public class TformRenderer {
         PdfPCell cell;
         if (s.hidden) {
             cell = new PdfPCell(new Phrase(chunk(" ", s)));
+        } else if (s.checkBox) {
+            return checkBox(td, s);
         } else if (hasBlocks) {
             cell = new PdfPCell();
             for (Node c = td.getFirstChild(); c != null; c = c.getNextSibling())

@@ -79,10 +79,13 @@ public class pdfConv {
     static final String PAGINA_PRUEBA = "<tform><name>prova</name><page><style>"
         + ".t{font-size:13pt;font-weight:bold;text-align:center;}.a{font-size:10pt;font-weight:bold;"
         + "background-color:#D9E2F3;margin-top:6pt;}.e{font-size:8pt;color:#333333;background-color:#F2F2F2;}"
-        + ".c{font-family:Courier New;font-size:7pt;font-style:italic;}.n{display:none;}</style>"
-        + "<p class=\"t\"><span>Sol\u00b7licitud d'ajut</span></p><p class=\"a\"><b>Dades</b><br/>EXP-2018-0042</p>"
-        + "<table widths=\"40 60\"><tr><td class=\"e\" colspan=\"2\">Nom de l'empresa</td></tr>"
-        + "<tr><td class=\"e\">Total despesa (\u20ac)</td><td class=\"c\">1.234,56</td></tr></table>"
+        + ".c{font-family:Courier New;font-size:7pt;font-style:italic;}.n{display:none;}"
+        + ".k{page-break-after:avoid;}.x{display:check-box;}</style>"
+        + "<p class=\"t\"><span>Sol\u00b7licitud d'ajut</span></p><h2 class=\"a\"><b>Dades</b><br/>EXP-2018-0042</h2>"
+        + "<p class=\"k\"><span>Imports</span></p>"
+        + "<table widths=\"40 60\"><thead><tr><td class=\"e\" colspan=\"2\">Nom de l'empresa</td></tr></thead>"
+        + "<tr><td class=\"e\">Total despesa (\u20ac)</td><td class=\"c\">1.234,56</td></tr>"
+        + "<tr><td class=\"e\">S\u00ed</td><td class=\"x\">S</td></tr></table>"
         + "<div class=\"n\">x</div></page><images/></tform>";
 
     static String message(Throwable t) {
@@ -210,9 +213,9 @@ public class pdfConv {
 
     static void write(TformRenderer renderer, org.w3c.dom.Document page, java.io.OutputStream os) throws Exception {
         Document pdf = new Document(PageSize.A4, 57, 57, 85, 85);
-        PdfWriter.getInstance(pdf, os);
+        PdfWriter writer = PdfWriter.getInstance(pdf, os);
         pdf.open();
-        renderer.render(page.getDocumentElement(), pdf);
+        renderer.render(page.getDocumentElement(), pdf, writer);
         pdf.close();
     }
 
