@@ -328,8 +328,9 @@ void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 cen
 
 QString Presupuesto::EtiquetaCostesDirectos() const
 {
-    const GridData *act = m_o.grid(L::Formulario, QStringLiteral("act"));
-    return act ? act->cell(0, 0) : QString();
+    // The row sums every activity's direct costs: it names what it holds, not an activity
+    // (the heading of the activities' number column read as one).
+    return QString::fromUtf8("Costos directes");
 }
 
 void Presupuesto::SumarDesglosesSolicitante()

@@ -80,7 +80,7 @@ public:
     void TotalesParticipantes();
     void CalcularPresupuesto();
 
-    // The label of the direct-cost rows: the heading of column 0 of `act`.
+    // The label of the direct-cost rows, which sum all the activities.
     QString EtiquetaCostesDirectos() const;
 
 private:

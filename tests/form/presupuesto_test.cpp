@@ -271,12 +271,12 @@ TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
     EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 1),
               (QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "", "55,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 2),
-              (QStringList{u("Núm"), "3.755,00", "300,00", "1.234,56", "0,30", "100,00", "40,00", "0,00", "",
+              (QStringList{u("Costos directes"), "3.755,00", "300,00", "1.234,56", "0,30", "100,00", "40,00", "0,00", "",
                            "5.929,86"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 1),
               (QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "35,00", "", "64,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 2),
-              (QStringList{u("Núm"), "4.755,00", "300,00", "1.234,56", "0,30", "110,00", "40,00", "0,00", "",
+              (QStringList{u("Costos directes"), "4.755,00", "300,00", "1.234,56", "0,30", "110,00", "40,00", "0,00", "",
                            "6.946,86"}));
     esperar(o, L::Formulario,
             {{"total_ppc", "4.755,00"}, {"total_ce", "300,00"}, {"total_ae", "1.234,56"}, {"total_ad", "0,30"},
@@ -314,7 +314,7 @@ TEST(Presupuesto, NewDocumentIsAllZeros)
     for (const char *g : {"gridResActSol", "gridResumActivitats"}) {
         EXPECT_EQ(o.grid(L::Formulario, g)->RowCount(), 2) << g;
         EXPECT_EQ(o.fila(L::Formulario, g, 1),
-                  (QStringList{u("Núm"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "0,00"}));
+                  (QStringList{u("Costos directes"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "0,00"}));
     }
     EXPECT_EQ(o.grid(L::Formulario, "dsp")->RowCount(), 2);
 }
