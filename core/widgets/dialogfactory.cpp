@@ -3,14 +3,18 @@
 #include "core/widgets/idioma.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace vv {
 namespace {
 
-// The one chosen path; empty when cancelled.
-QString elegido(QFileDialog &dialogo)
+// The one chosen path; empty when cancelled. A `dir` that names a file is chosen at the start,
+// as Qt's static choosers do.
+QString elegido(QFileDialog &dialogo, const QString &dir)
 {
     prepararDialogoFicheros(dialogo);
+    if (!dir.isEmpty() && !QFileInfo(dir).isDir())
+        dialogo.selectFile(dir);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};
     return dialogo.selectedFiles().first();
@@ -29,7 +33,7 @@ QString QtDialogFactory::existingDirectory(QWidget *parent, const QString &capti
     QFileDialog dialogo(parent, caption, dir);
     dialogo.setFileMode(QFileDialog::Directory);
     dialogo.setOption(QFileDialog::ShowDirsOnly);
-    return elegido(dialogo);
+    return elegido(dialogo, dir);
 }
 
 QString QtDialogFactory::openFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -38,7 +42,7 @@ QString QtDialogFactory::openFileName(QWidget *parent, const QString &caption, c
     QFileDialog dialogo(parent, caption, dir, filter);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    return elegido(dialogo);
+    return elegido(dialogo, dir);
 }
 
 QString QtDialogFactory::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -47,7 +51,7 @@ QString QtDialogFactory::saveFileName(QWidget *parent, const QString &caption, c
     QFileDialog dialogo(parent, caption, dir, filter);
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    return elegido(dialogo);
+    return elegido(dialogo, dir);
 }
 
 namespace {

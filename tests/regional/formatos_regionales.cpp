@@ -41,7 +41,7 @@ void imprimir(const char *ronda)
     linea(ronda, "FechaATexto", FechaATexto(QDate(2019, 7, 23)));
     linea(ronda, "TextoAFecha", FechaATexto(TextoAFecha(QStringLiteral("5-3-2019"))));
     linea(ronda, "AnosEntreFechas", AnosEntreFechas(QStringLiteral("16/07/2019"), QStringLiteral("01/01/2017")));
-    linea(ronda, "CodigoControl", CodigoControl(43669.4375, 43669.123456789));
+    linea(ronda, "CodigoControl", form::CodigoControl(43669.4375, 43669.123456789));
 }
 
 } // namespace
