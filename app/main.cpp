@@ -2,6 +2,7 @@
 #include "annex/comprobadorpdf.h"
 #include "annex/pipeline.h"
 #include "core/programfolder.h"
+#include "core/widgets/idioma.h"
 #include "core/widgets/messageboxprompter.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfpobl.h"
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
     inicio.start();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("veverivov"));
+    // Qt's own dialogs, menus and texts in Catalan, as the program's.
+    vv::instalarIdiomaQt(app);
     vv::MessageBoxPrompter prompter;
     vv::setPrompter(&prompter);
 

@@ -20,23 +20,16 @@
 namespace vv {
 namespace {
 
-QString textoNoCrea(const QString &path, int errnum)
-{
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errnum)));
-}
-
-// The system's text for the failure, then what it means in Catalan. The error number is taken
-// from the call that failed: Qt's buffered writes report a short write without one ("Unknown
-// error"), which is what a nearly full disk gives.
+// The cause in Catalan follows. The error number is taken from the call that failed: Qt's
+// buffered writes report a short write without one, which is what a nearly full disk gives.
 [[noreturn]] void cannotCreate(const QString &path, int errnum)
 {
-    throw errorFichero(textoNoCrea(path, errnum), errnum, path, OperacionFichero::Escribir);
+    throw errorFichero(path, errnum, OperacionFichero::Escribir);
 }
 
 [[noreturn]] void cannotOpen(const QString &path, int errnum)
 {
-    throw errorFichero(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errnum))),
-                       errnum, path, OperacionFichero::Leer);
+    throw errorFichero(path, errnum, OperacionFichero::Leer);
 }
 
 // Whole writes and reads on a descriptor, retried when interrupted; false with errno set.

@@ -7,7 +7,7 @@
 namespace vv {
 
 // Replaces (or creates) `path` with `data` atomically. On failure throws VvError
-// "Cannot create file "<path>". <reason>" followed by the cause in Catalan (the disk is full,
+// "No es pot crear el fitxer "<path>"." followed by the cause in Catalan (the disk is full,
 // the folder cannot be written, ...), and leaves any previous file untouched and no temporary.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
@@ -36,7 +36,7 @@ bool isOwnTemporaryName(const QString &fileName);
 // names; symbolic links are not followed).
 void removeStaleTemporaries(const QString &folder);
 
-// Reads a whole file. Throws VvError "Cannot open file "<path>". <reason>" followed by the
+// Reads a whole file. Throws VvError "No es pot obrir el fitxer "<path>"." followed by the
 // cause in Catalan. A file larger than `limite` bytes (when not negative) is refused, before it
 // is read, with textoFicheroMalmes.
 QByteArray readWholeFile(const QString &path, qint64 limite = -1);

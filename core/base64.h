@@ -42,7 +42,7 @@ QByteArray TextoZlib(const QByteArray &bytes);
 QByteArray TextoZlibB64(const QByteArray &bytes);                     // "ZLIB_B64"
 inline QByteArray StreamZlibB64(const QByteArray &stream) { return TextoZlibB64(stream); }
 // The whole file compressed and encoded; a file that cannot be read throws the file-open
-// error VvError "Cannot open file "<path>". <reason>".
+// error VvError "No es pot obrir el fitxer "<path>".".
 QByteArray FicheroZlibB64(const QString &path);
 // Base64-decodes and inflates; throws VvError "Error al descomprimir cadena ZLIB:<cause>".
 // `maxSize` bounds the inflated size (the cause then reads "data too large").

@@ -70,6 +70,8 @@ QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
                         : txt("El fitxer '") + ruta + txt("' no existeix.");
     case EISDIR:
         return QStringLiteral("'") + ruta + txt("' és una carpeta, no un fitxer.");
+    case EEXIST:
+        return txt("Ja existeix un fitxer o una carpeta amb el nom '") + ruta + QStringLiteral("'.");
     case ENAMETOOLONG:
         return txt("El nom del fitxer '") + ruta + txt("' és massa llarg per al sistema.");
     case EIO:
@@ -89,12 +91,28 @@ QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
     }
 }
 
-VvError errorFichero(const QString &textoSistema, int errnum, const QString &ruta, OperacionFichero op)
+namespace {
+
+VvError ambCausa(const QString &texto, const QString &causa)
 {
-    const QString causa = causaFallo(errnum, ruta, op);
     if (causa.isEmpty())
-        return VvError(textoSistema);
-    return VvError(textoSistema + QLatin1Char('\n') + causa, causa);
+        return VvError(texto);
+    return VvError(texto + QLatin1Char('\n') + causa, causa);
+}
+
+} // namespace
+
+VvError errorFichero(const QString &ruta, int errnum, OperacionFichero op)
+{
+    const QString texto = op == OperacionFichero::Leer ? txt("No es pot obrir el fitxer \"%1\".")
+                                                       : txt("No es pot crear el fitxer \"%1\".");
+    return ambCausa(texto.arg(ruta), causaFallo(errnum, ruta, op));
+}
+
+VvError errorCarpeta(const QString &ruta, int errnum)
+{
+    return ambCausa(txt("No es pot crear la carpeta \"%1\".").arg(ruta),
+                    causaFallo(errnum, ruta, OperacionFichero::Escribir));
 }
 
 QString textoFicheroMalmes(const QString &ruta)

@@ -28,10 +28,13 @@ enum class OperacionFichero {
 // its folder. For an error number without a reading of its own, the system's reason.
 QString causaFallo(int errnum, const QString &ruta, OperacionFichero op);
 
-// `textoSistema` (the system's text for the failure, kept as it stands) followed on a new line
-// by the cause in Catalan. The error's detail() holds that cause alone: a caller that shows a
-// fixed text of its own in place of the error's adds it after that text.
-VvError errorFichero(const QString &textoSistema, int errnum, const QString &ruta, OperacionFichero op);
+// A file that could not be opened or read ("No es pot obrir el fitxer "<ruta>".") or created or
+// written ("No es pot crear el fitxer "<ruta>"."), followed on a new line by the cause in
+// Catalan. The error's detail() holds that cause alone: a caller that shows a fixed text of its
+// own in place of the error's adds it after that text.
+VvError errorFichero(const QString &ruta, int errnum, OperacionFichero op);
+// The same for a folder that could not be created ("No es pot crear la carpeta "<ruta>".").
+VvError errorCarpeta(const QString &ruta, int errnum);
 
 // The text of a file of ours (document, settings, list) that is damaged, empty or far larger
 // than any real one; it names the file.

@@ -95,8 +95,8 @@ QString settingsFilePath();
 // Whether "conf.bd" exists (callers that stop quietly without it).
 bool settingsFileExists();
 
-// Decrypts and parses the settings. Throws VvError with the cause's text ("Cannot open file
-// "..." ..." and its cause in Catalan when missing or unreadable), or textoFicheroMalmes for a
+// Decrypts and parses the settings. Throws VvError with the cause's text ("No es pot obrir
+// el fitxer "..."." and its cause in Catalan when missing or unreadable), or textoFicheroMalmes for a
 // file that does not decipher or parse as settings, or is far larger than kLimiteAjustes.
 XmlDocument readSettings(const QString &path = settingsFilePath());
 // Encrypts with a fresh salt and IV and replaces the file atomically; throws VvError.

@@ -227,7 +227,7 @@ void GuardarGridEnTablas(const TXMLTablasType &tablas, const QString &id, const 
 // Throws VvError: the system's text of a file that cannot be read, with its cause; for a file
 // that does not decipher or parse, or one larger than kLimiteDocumento, textoFicheroMalmes.
 XmlDocument loadEncryptedDocument(const QString &path);
-// Serialises, encrypts and replaces `path` atomically; throws VvError "Cannot create file ...".
+// Serialises, encrypts and replaces `path` atomically; throws VvError "No es pot crear el fitxer ...".
 void saveEncryptedDocument(const XmlDocument &document, const QString &path);
 // The same for a document already serialised (toBytes(), updateHashAndSerialise()).
 void saveEncryptedDocument(const QByteArray &bytes, const QString &path);

@@ -179,6 +179,11 @@ bool TCrypto::fraseClaveValida()
     return cp1252::canEncode(passPhrase());
 }
 
+QString TCrypto::textoLecturaXifrat()
+{
+    return QString::fromUtf8("Error de lectura: les dades xifrades són incompletes.");
+}
+
 QString TCrypto::textoFraseClaveNoValida()
 {
     return QString::fromUtf8("La frase de pas de VEVERIVOV_PASSPHRASE conté caràcters que Windows-1252 no pot "
@@ -206,7 +211,7 @@ QByteArray TCrypto::decryptWith(const QByteArray &encrypted, qsizetype position)
 {
     position = std::clamp<qsizetype>(position, 0, encrypted.size());
     if (encrypted.size() - position < kHeader)
-        throw VvError(QStringLiteral("Stream read error"));
+        throw VvError(textoLecturaXifrat());
     const auto *in = reinterpret_cast<const unsigned char *>(encrypted.constData()) + position;
     Key key;
     deriveKey(in, key);

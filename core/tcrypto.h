@@ -43,7 +43,7 @@ public:
     QByteArray QuitarRelleno(const QByteArray &stream) const;
 
     // Decrypts the data that starts at `position` (the salt). Input shorter than 24 bytes
-    // throws VvError "Stream read error". A wrong key gives garbage, no error.
+    // throws VvError textoLecturaXifrat(). A wrong key gives garbage, no error.
     QByteArray DesencriptarStream(const QByteArray &encrypted, qsizetype position = 0) const;
     // Decrypts `source` into `destination` (may be the same file), replaced atomically.
     // Always true when it returns.
@@ -57,11 +57,13 @@ public:
     QString HashMD5Stream(const QByteArray &stream, qsizetype position = 0) const;
 
     // In-memory helpers for internal plain copies (no plain file on disk).
-    // Reads and decrypts a file; throws VvError "Cannot open file ..." / "Stream read error".
+    // Reads and decrypts a file; throws VvError "No es pot obrir el fitxer ..." or
+    // textoLecturaXifrat().
     // Every encrypted file the program reads is small (lists, templates, settings): one larger
     // than `limite` is refused unread with textoFicheroMalmes. Documents give their own limit.
     QByteArray decryptFile(const QString &path, qint64 limite = kLimiteLlista) const;
-    // Encrypts `plain` and replaces `path` atomically; throws VvError "Cannot create file ...".
+    // Encrypts `plain` and replaces `path` atomically; throws VvError "No es pot crear el
+    // fitxer ...".
     void encryptToFile(const QByteArray &plain, const QString &path) const;
 
     // The pass phrase: a setting whose default is the built-in text. VEVERIVOV_PASSPHRASE in
@@ -73,6 +75,8 @@ public:
     // with textoFraseClaveNoValida.
     static bool fraseClaveValida();
     static QString textoFraseClaveNoValida();
+    // An encrypted input too short to hold its salt and IV.
+    static QString textoLecturaXifrat();
 
 private:
     QByteArray encryptWith(const QByteArray &plain, bool padded) const;

@@ -27,7 +27,7 @@ namespace vv {
 class ParteNoInstalada : public std::logic_error {
 public:
     explicit ParteNoInstalada(const char *parte)
-        : std::logic_error(std::string("Part of the program not installed: ") + parte) {}
+        : std::logic_error(std::string("Part del programa no instal·lada: ") + parte) {}
 };
 
 } // namespace vv

@@ -105,7 +105,7 @@ public:
     // error), which the complete one (QXmlStreamReader) then reads or refuses with its message.
     static std::optional<XmlDocument> parseFast(const QByteArray &bytes);
     static XmlDocument parseComplete(const QByteArray &bytes);
-    // Reads a plain XML file (throws VvError "Cannot open file ..." or a parse error).
+    // Reads a plain XML file (throws VvError "No es pot obrir el fitxer ..." or a parse error).
     static XmlDocument load(const QString &path);
 
     XmlElement *root() const { return m_root.get(); }
@@ -134,7 +134,7 @@ public:
     Text toText(const XmlElement *mark = nullptr) const;
     // Text in the declared encoding, as toBytes() writes it.
     QByteArray encode(QStringView text) const;
-    // Saves atomically (throws VvError "Cannot create file ...").
+    // Saves atomically (throws VvError "No es pot crear el fitxer ...").
     void save(const QString &path) const;
 
 private:

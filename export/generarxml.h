@@ -39,8 +39,8 @@ public:
 QByteArray ConstruirDades(const ExportSource &form);
 
 // ConstruirDades, then the same bytes left in "xml_envio.xml" in the program folder, written
-// atomically and readable by the owner only. A failure to write throws VvError "Cannot create
-// file ..." and leaves any earlier file as it was; nothing is returned then.
+// atomically and readable by the owner only. A failure to write throws VvError "No es pot crear
+// el fitxer ..." and leaves any earlier file as it was; nothing is returned then.
 QByteArray GenerarXML(const ExportSource &form);
 
 // Appends one `empresa` to the `empreses` of `projecte` per stored company record of the

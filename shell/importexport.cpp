@@ -10,6 +10,7 @@
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 #include "core/widgets/guard.h"
+#include "core/widgets/idioma.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -39,7 +40,7 @@ QStringList elegirFicheros(QWidget *parent)
 {
     QFileDialog dialogo(parent, QStringLiteral("Importar"), programFolder(),
                         QStringLiteral("Fitxers ZEVEZ (*") + identidad::GetExtension() + QLatin1Char(')'));
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    prepararDialogoFicheros(dialogo);
     dialogo.setFileMode(QFileDialog::ExistingFiles);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogFactory().created(dialogo);
@@ -78,8 +79,7 @@ QString textoExportarASolicitudes()
 void copiarArbolConCausa(const QString &origen, const QString &destino)
 {
     if (::mkdir(QFile::encodeName(destino).constData(), 0777) != 0)
-        throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2").arg(destino, QString::fromLocal8Bit(std::strerror(errno))),
-                           errno, destino, OperacionFichero::Escribir);
+        throw errorCarpeta(destino, errno);
     const QFileInfoList entradas =
         QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &e : entradas) {
@@ -142,9 +142,7 @@ void copiarDocumento(const QString &origenFichero, const QString &destinoFichero
                 && !borrarCarpetaDentro(destinoCarpeta, QFileInfo(destinoCarpeta).absolutePath()))
                 throw VvError(QStringLiteral("folder copy failed"));
             if (::rename(QFile::encodeName(preparados.carpeta).constData(), QFile::encodeName(destinoCarpeta).constData()) != 0)
-                throw errorFichero(QStringLiteral("Cannot create file \"%1\". %2")
-                                       .arg(destinoCarpeta, QString::fromLocal8Bit(std::strerror(errno))),
-                                   errno, destinoCarpeta, OperacionFichero::Escribir);
+                throw errorCarpeta(destinoCarpeta, errno);
             preparados.carpeta.clear();
         }
         if (!preparados.fichero.isEmpty()) {

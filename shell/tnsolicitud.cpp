@@ -1,5 +1,6 @@
 #include "shell/tnsolicitud.h"
 
+#include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
@@ -76,7 +77,7 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
     if (QFileInfo::exists(sub) || QFileInfo(sub).isSymLink())
         throw VvError(textoCarpetaOcupada());
     if (!QDir().mkdir(sub))
-        throw VvError(QStringLiteral("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(sub)));
+        throw errorCarpeta(QDir::toNativeSeparators(sub), errno);
     try {
         FicheroDatos::saveEncryptedDocument(doc, QDir(carpeta).filePath(nombre + identidad::GetExtension()));
     } catch (...) {

@@ -27,7 +27,7 @@ public:
     virtual void created(QDialog &) {}
 };
 
-// The real factory: QDialog::exec() and QFileDialog.
+// The real factory: QDialog::exec() and Qt's own QFileDialog (prepararDialogoFicheros).
 class QtDialogFactory : public DialogFactory {
 public:
     int exec(QDialog &dialog) override;

@@ -112,7 +112,7 @@ TEST_F(Comandos, ConverterErrorClosesTheWaitBarAndLeavesNothing)
 }
 
 // The final annex packs the project report; a report removed from the document's folder after
-// it was attached is said to be missing in Catalan, after the system's text.
+// it was attached is said to be missing in Catalan.
 TEST_F(Comandos, AReportThatVanishedIsSaidToBeMissingInCatalan)
 {
     vvtest::FakeProcessRunner runner;
@@ -120,7 +120,7 @@ TEST_F(Comandos, AReportThatVanishedIsSaidToBeMissingInCatalan)
     const QString informe = identidad::carpetaSolicitud("Prova") + "/memoria.pdf";
     anexo.GenerarPDFDefinitivo(*form);
     EXPECT_EQ(prompter.texts(),
-              QStringList{error("Cannot open file \"" + informe + "\". No such file or directory\n"
+              QStringList{error(QString::fromUtf8("No es pot obrir el fitxer \"") + informe + "\".\n"
                                 + QString::fromUtf8("El fitxer '") + informe + QString::fromUtf8("' no existeix."))});
     EXPECT_TRUE(runner.requests().isEmpty());
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
@@ -506,9 +506,9 @@ TEST(ComandosDiscoPle, AnAnnexOnAFullDiskSaysSoLeavesNothingAndIsMadeOnceThereIs
         anexo.GenerarPDFDefinitivo(*form);
         ASSERT_EQ(prompter.texts().size(), 1);
         const QString text = prompter.texts().first();
-        EXPECT_TRUE(text.startsWith("Formulari No Generat\rS'ha produït el següent error: Cannot create file \""))
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Formulari No Generat\rS'ha produït el següent error: No es pot crear el fitxer \"")))
             << text.toStdString();
-        EXPECT_TRUE(text.contains("No space left on device\n")) << text.toStdString();
+        EXPECT_FALSE(text.contains("No space left on device")) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8("és ple"))) << text.toStdString();
         EXPECT_TRUE(runner.requests().isEmpty());
         EXPECT_EQ(disco.contingut(), antes);

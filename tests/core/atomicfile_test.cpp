@@ -30,7 +30,7 @@ TEST(AtomicFileTest, AFailedSaveLeavesWhatWasThereAndNoTemporary)
         vv::writeFileAtomically(path, "new");
         ADD_FAILURE() << "no error";
     } catch (const VvError &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(path)));
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("No es pot crear el fitxer \"%1\".").arg(path)));
     }
     EXPECT_EQ(folder.read("a.qvd/inside"), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -1,5 +1,5 @@
-// What the user is told when a file cannot be read or written: the system's text as it
-// stands, then the cause in Catalan; and files of ours that are damaged or far too large.
+// What the user is told when a file cannot be read or written: what failed, then the cause, in
+// Catalan; and files of ours that are damaged or far too large.
 #include "core/atomicfile.h"
 #include "core/codelists.h"
 #include "core/fileutil.h"
@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <functional>
 #include <cstdlib>
 #include <sys/resource.h>
 
@@ -63,7 +64,41 @@ TEST(CausaFalloTest, AnErrorWithoutAReadingOfItsOwnGivesTheSystemsReason)
               QString::fromUtf8("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(ESTALE)) + ".");
 }
 
-TEST(FallosFicheroTest, AFileThatVanishedIsSaidToBeMissingAfterTheSystemsText)
+// What failed and why, in Catalan: no system text in English goes before the cause.
+struct CasoTexto {
+    const char *nombre;
+    std::function<VvError()> error;
+    const char *texto;
+};
+
+void PrintTo(const CasoTexto &c, std::ostream *os) { *os << c.nombre; }
+
+class TextoFalloTest : public ::testing::TestWithParam<CasoTexto> {};
+
+TEST_P(TextoFalloTest, SaysWhatFailedInCatalanWithTheCauseOnTheNextLine)
+{
+    const VvError e = GetParam().error();
+    EXPECT_EQ(e.text(), QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(e.detail(), e.text().section(QLatin1Char('\n'), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TextoFalloTest,
+    ::testing::Values(
+        CasoTexto{"OpenMissing", [] { return vv::errorFichero("/a/b.pdf", ENOENT, OperacionFichero::Leer); },
+                  "No es pot obrir el fitxer \"/a/b.pdf\".\nEl fitxer '/a/b.pdf' no existeix."},
+        CasoTexto{"CreateOnAFullDisk", [] { return vv::errorFichero("/a/b.qvd", ENOSPC, OperacionFichero::Escribir); },
+                  "No es pot crear el fitxer \"/a/b.qvd\".\nEl disc on es troba la carpeta '/a' és ple. "
+                  "Alliberi espai al disc i torni-ho a provar."},
+        CasoTexto{"FolderNotAllowed", [] { return vv::errorCarpeta("/a/Doc", EACCES); },
+                  "No es pot crear la carpeta \"/a/Doc\".\nNo té permís per escriure a la carpeta '/a'."},
+        CasoTexto{"FolderTaken", [] { return vv::errorCarpeta("/a/Doc", EEXIST); },
+                  "No es pot crear la carpeta \"/a/Doc\".\nJa existeix un fitxer o una carpeta amb el nom '/a/Doc'."},
+        CasoTexto{"NoCauseGiven", [] { return vv::errorFichero("/a/b.qvd", 0, OperacionFichero::Escribir); },
+                  "No es pot crear el fitxer \"/a/b.qvd\"."}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(FallosFicheroTest, AFileThatVanishedIsSaidToBeMissingInCatalan)
 {
     vvtest::TempProgramFolder folder;
     const QString ruta = folder.path() + QStringLiteral("/memoria.pdf");
@@ -71,7 +106,7 @@ TEST(FallosFicheroTest, AFileThatVanishedIsSaidToBeMissingAfterTheSystemsText)
         vv::readWholeFile(ruta);
         FAIL() << "no error";
     } catch (const VvError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Cannot open file \"%1\". No such file or directory\n").arg(ruta)
+        EXPECT_EQ(e.text(), QStringLiteral("No es pot obrir el fitxer \"%1\".\n").arg(ruta)
                                 + QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no existeix."));
         EXPECT_EQ(e.detail(), e.text().section(QLatin1Char('\n'), 1));
     }
@@ -110,10 +145,11 @@ TEST_P(DiscoPleTest, ASaveOnAFullDiskSaysSoKeepsTheOldFileAndLeavesNothing)
         vv::FicheroDatos::saveEncryptedDocument(gran, ruta);
         FAIL() << "saved on a full disk";
     } catch (const VvError &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot create file \"%1\". No space left on device\n").arg(ruta)))
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("No es pot crear el fitxer \"%1\".\n").arg(ruta)))
             << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QString::fromUtf8("és ple"))) << e.text().toStdString();
         EXPECT_FALSE(e.text().contains(QStringLiteral("Unknown error")));
+        EXPECT_FALSE(e.text().contains(QStringLiteral("No space left on device")));
     }
     EXPECT_EQ(vv::readWholeFile(ruta), antes);
     EXPECT_EQ(disco.contingut(), contingut);

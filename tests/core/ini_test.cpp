@@ -92,7 +92,7 @@ TEST(IniTest, AMissingOrForeignFileIsAClearErrorAndChangesNothing)
         readSettings();
         ADD_FAILURE() << "no error";
     } catch (const VvError &e) {
-        EXPECT_TRUE(e.text().startsWith("Cannot open file \"")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith("No es pot obrir el fitxer \"")) << e.text().toStdString();
     }
     EXPECT_THROW(changeSettings([](TXMLIniType) {}), VvError);
     EXPECT_FALSE(settingsFileExists()); // never created

@@ -135,16 +135,16 @@ TEST(TCryptoTest, DecryptionStartsAtTheGivenPosition)
     EXPECT_EQ(TCrypto().DesencriptarStream("XYZ" + file, 3), QByteArray("abc"));
 }
 
-TEST(TCryptoTest, InputShorterThanSaltAndIvIsAStreamReadError)
+TEST(TCryptoTest, InputShorterThanSaltAndIvIsAReadError)
 {
     for (int n : {0, 1, 23}) {
         const QByteArray input(n, 'x');
-        EXPECT_EQ(vvtest::textoDelFallo([&] { TCrypto().DesencriptarStream(input); }), "Stream read error") << n;
+        EXPECT_EQ(vvtest::textoDelFallo([&] { TCrypto().DesencriptarStream(input); }), TCrypto::textoLecturaXifrat()) << n;
         EXPECT_FALSE(TCrypto().DesencriptarStreamRelleno(input).has_value()) << n;
         vvtest::TempProgramFolder folder;
         folder.write("short.bd", input);
         EXPECT_EQ(vvtest::textoDelFallo([&] { TCrypto().DesencriptarFichero(folder.file("short.bd"), folder.file("out")); }),
-                  "Stream read error");
+                  TCrypto::textoLecturaXifrat());
         EXPECT_FALSE(QFile::exists(folder.file("out")));
     }
 }
@@ -162,9 +162,9 @@ TEST(TCryptoTest, AMissingSourceFileNamesTheFile)
     vvtest::TempProgramFolder folder;
     const QString missing = folder.file("nothere.bd");
     const QString text = vvtest::textoDelFallo([&] { TCrypto().EncriptarFichero(missing, folder.file("x")); });
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No es pot obrir el fitxer \"%1\".\n").arg(missing))) << text.toStdString();
     EXPECT_TRUE(vvtest::textoDelFallo([&] { TCrypto().DesencriptarFichero(missing, folder.file("x")); })
-                    .startsWith("Cannot open file"));
+                    .startsWith("No es pot obrir el fitxer"));
 }
 
 TEST(TCryptoTest, FilesEncryptAndDecryptInPlace)
@@ -184,7 +184,7 @@ TEST(TCryptoTest, AnUnwritableDestinationKeepsTheSourceAndSaysSo)
     folder.write("a.xml", "data");
     const QString dest = folder.path() + "/missing-folder/a.bd";
     EXPECT_TRUE(vvtest::textoDelFallo([&] { TCrypto().EncriptarFichero(folder.file("a.xml"), dest); })
-                    .startsWith(QStringLiteral("Cannot create file \"%1\".").arg(dest)));
+                    .startsWith(QStringLiteral("No es pot crear el fitxer \"%1\".").arg(dest)));
     EXPECT_EQ(folder.read("a.xml"), QByteArray("data"));
 }
 

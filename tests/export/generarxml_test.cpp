@@ -817,7 +817,7 @@ TEST(GenerarXMLTest, FailuresLeaveNoPartialFile)
             GenerarXML(f);
             ADD_FAILURE() << "no failure";
         } catch (const VvError &e) {
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot create file \"") + rutaXmlEnvio())) << e.what();
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("No es pot crear el fitxer \"") + rutaXmlEnvio())) << e.what();
         }
         EXPECT_TRUE(QFileInfo(rutaXmlEnvio()).isDir());
         EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -169,9 +169,9 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
              return QString::fromLatin1(carpeta.read("tornat.txt"));
          }, "dades"},
         {"DesencriptarFichero missing", [&] {
-             return vvtest::textoDelFallo([&] { crypto.DesencriptarFichero(falta, carpeta.file("res.txt")); }).left(17)
+             return vvtest::textoDelFallo([&] { crypto.DesencriptarFichero(falta, carpeta.file("res.txt")); }).left(26)
                  + QString::number(QFile::exists(carpeta.file("res.txt")));
-         }, "Cannot open file 0"},
+         }, "No es pot obrir el fitxer 0"},
         {"DesencriptarStream", [&] { return QString::fromLatin1(crypto.DesencriptarStream(readWholeFile(xifrat))); }, "dades"},
         {"HashMD5Stream no leading zeros", [&] { return crypto.HashMD5Stream(QByteArray("x83")); },
          "832731E98C486829FC618E71D0B60B"},
@@ -188,9 +188,9 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
         {"ZlibB64AStream broken", [] { return vvtest::textoDelFallo([] { ZlibB64AStream("YWJj"); }).left(34); },
          "Error al descomprimir cadena ZLIB:"},
         {"FicheroZlibB64 round trip", [&] { return QString::fromLatin1(ZlibB64AStream(FicheroZlibB64(pla))); }, "dades"},
-        // The file-open text ends with the system's reason; only its start is fixed.
-        {"FicheroZlibB64 missing", [&] { return vvtest::textoDelFallo([&] { FicheroZlibB64(falta); }).left(falta.size() + 21); },
-         QStringLiteral("Cannot open file \"%1\". ").arg(falta)},
+        // The cause follows on the next line; only the start is fixed here.
+        {"FicheroZlibB64 missing", [&] { return vvtest::textoDelFallo([&] { FicheroZlibB64(falta); }).left(falta.size() + 30); },
+         QStringLiteral("No es pot obrir el fitxer \"%1\".\n").arg(falta)},
         {"LeerFichero", [&] { return QString::fromLatin1(LeerFichero(pla)); }, "dades"},
         {"LeerFichero missing", [&] { return vvtest::textoDelFallo([&] { LeerFichero(falta); }); },
          QStringLiteral("Error leyendo archivo: ") + falta + QString::fromUtf8("\nEl fitxer '") + falta

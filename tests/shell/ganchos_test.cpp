@@ -47,10 +47,12 @@ TEST(GanchosShellTest, AHookNothingOverrodeThrowsInsteadOfDoingNothing)
     for (const auto &[nombre, llamada] : casos) {
         SCOPED_TRACE(nombre);
         EXPECT_THROW(llamada(), ParteNoInstalada);
-        // From the event loop the guard shows it as a message, naming the hook.
+        // From the event loop the guard shows it as a message in Catalan, naming the hook.
         vvtest::FakePrompter prompts;
         EXPECT_FALSE(ejecutarProtegido(llamada));
         ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts().first().startsWith(QString::fromUtf8("Part del programa no instal·lada: ")))
+            << prompts.texts().first().toStdString();
         EXPECT_TRUE(prompts.texts().first().contains(QLatin1String(nombre))) << prompts.texts().first().toStdString();
     }
 }

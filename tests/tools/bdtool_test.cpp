@@ -42,12 +42,12 @@ TEST(BdToolTest, FailuresExitNonZeroWithTheErrorText)
     folder.write("short.bd", QByteArray(10, 'x'));
     const ToolRun truncated = bdtool({"decrypt", folder.file("short.bd"), folder.file("out")});
     EXPECT_NE(truncated.exitCode, 0);
-    EXPECT_EQ(truncated.errorText, "Stream read error");
+    EXPECT_EQ(truncated.errorText, QString::fromUtf8("Error de lectura: les dades xifrades són incompletes."));
     EXPECT_FALSE(QFile::exists(folder.file("out")));
 
     const ToolRun missing = bdtool({"encrypt", folder.file("none.xml"), folder.file("out")});
     EXPECT_NE(missing.exitCode, 0);
-    EXPECT_TRUE(missing.errorText.startsWith("Cannot open file")) << missing.errorText.toStdString();
+    EXPECT_TRUE(missing.errorText.startsWith("No es pot obrir el fitxer")) << missing.errorText.toStdString();
 
     EXPECT_NE(bdtool({"scramble", "a", "b"}).exitCode, 0);
     EXPECT_NE(bdtool({}).exitCode, 0);
