@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <ostream>
 
 namespace vvtest {
 
@@ -18,6 +19,8 @@ inline const char *nombreDano(Dano d)
 {
     return d == Dano::Vacia ? "Vacia" : d == Dano::Cortada ? "Cortada" : "Alterada";
 }
+
+inline void PrintTo(Dano d, std::ostream *os) { *os << nombreDano(d); }
 
 inline QByteArray cifradaDanada(const QByteArray &plano, Dano dano)
 {

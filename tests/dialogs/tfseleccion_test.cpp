@@ -253,6 +253,8 @@ struct CasoMalmesa {
     std::function<void(const QString &ruta)> escribir;
 };
 
+void PrintTo(const CasoMalmesa &c, std::ostream *os) { *os << c.nombre; }
+
 class ListaMalmesaTest : public ::testing::TestWithParam<CasoMalmesa> {};
 
 // A list that does not decipher, is cut short, garbled or no selection list is named as damaged
