@@ -1,10 +1,7 @@
 #include "core/codelists.h"
 
-#include "core/atomicfile.h"
-#include "core/fileutil.h"
 #include "core/listas.h"
 #include "core/programfolder.h"
-#include "core/tcrypto.h"
 
 namespace vv {
 

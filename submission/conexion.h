@@ -101,7 +101,8 @@ public:
     void AsignarProxy(const QString &direccion, const QString &usuario, const QString &password);
     // Not owned; may be null.
     void AsignarProgreso(ProgresoConexion *progreso) { m_progreso = progreso; }
-    // Seconds; values of 0 or less leave it unchanged.
+    // Seconds; values of 0 or less leave it unchanged. It bounds each wait for a byte and, from
+    // the end of the request, the whole answer.
     void AsignarTimeoutRecepcion(int segundos);
     void AsignarSSL(bool ssl) { m_ssl = ssl; }
 
