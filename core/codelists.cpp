@@ -1,10 +1,7 @@
 #include "core/codelists.h"
 
-#include "core/atomicfile.h"
-#include "core/fileutil.h"
 #include "core/listas.h"
 #include "core/programfolder.h"
-#include "core/tcrypto.h"
 
 namespace vv {
 
@@ -40,11 +37,8 @@ QString codeListPath(const QString &name)
 
 L_registros CargarListado(const QString &name)
 {
-    // The plain text is only an internal step: it never touches the disk. A list that does not
-    // decipher (an empty file, for one) is named as damaged, not by the cipher's own text.
-    const QString ruta = codeListPath(name);
-    const QByteArray cifrado = readWholeFile(ruta, kLimiteLlista);
-    return leerFicheroPropio(ruta, [&] { return parseCodeList(TCrypto().DesencriptarStream(cifrado)); });
+    // The plain text is only an internal step: it never touches the disk.
+    return parseCodeList(leerListaTexto(codeListPath(name), UltimaLinea::Dato));
 }
 
 void CargarListados()

@@ -34,8 +34,8 @@ L_registros parseCodeList(const QByteArray &plain);
 QString codeListPath(const QString &name);
 
 // Decrypts "Llistats/<name>.bd" in memory and parses it. Throws VvError naming the file: the
-// system's text and its cause when the file cannot be read, textoFicheroMalmes when it cannot
-// be deciphered or is far larger than any list.
+// system's text and its cause when the file cannot be read, ListaMalmesa (textoFicheroMalmes)
+// when it is empty, cut short, garbled or far larger than any list.
 L_registros CargarListado(const QString &name);
 
 // Loads "IAE98", "cnae" and "CodisSIC" into codeLists(), in this order. The first failure

@@ -1,6 +1,9 @@
 #include "core/listas.h"
 
+#include "core/atomicfile.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
+#include "core/tcrypto.h"
 
 namespace vv {
 
@@ -26,7 +29,70 @@ QStringList lineas(const QString &texto)
     return out;
 }
 
+// A byte no list of ours holds: control characters but TAB, CR and LF, DEL, and the bytes
+// Windows-1252 leaves undefined.
+bool byteExtrano(unsigned char c)
+{
+    if (c < 0x20)
+        return c != '\t' && c != '\r' && c != '\n';
+    return c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
 } // namespace
+
+bool listaIntegra(const QByteArray &plain, UltimaLinea ultima)
+{
+    if (!plain.endsWith('\n') && !plain.endsWith('\r'))
+        return false;
+    for (const char c : plain)
+        if (byteExtrano(static_cast<unsigned char>(c)))
+            return false;
+    QStringList lineas = vv::lineas(cp1252::decode(plain));
+    lineas.removeLast(); // what follows the final line end
+    if (lineas.size() < (ultima == UltimaLinea::Cierre ? 2 : 1) || lineas.first().isEmpty())
+        return false;
+    // The data lines have one number of fields. The last line may be anything: some lists close
+    // with a trailer line (an empty one, or one without fields), and a list cut at a line end
+    // ends with a whole line anyway.
+    qsizetype campos = -1;
+    for (qsizetype i = 1; i + 1 < lineas.size(); ++i) {
+        const QString &l = lineas.at(i);
+        const qsizetype n = l.count(QLatin1Char('\t'));
+        if (l.isEmpty() || (campos >= 0 && n != campos))
+            return false;
+        campos = n;
+    }
+    return true;
+}
+
+QByteArray leerListaCifrada(const QString &ruta, const std::function<bool(const QByteArray &)> &integra)
+{
+    const QString malmes = textoFicheroMalmes(ruta);
+    QByteArray cifrado;
+    try {
+        cifrado = readWholeFile(ruta, kLimiteLlista);
+    } catch (const VvError &e) {
+        if (e.text() == malmes)
+            throw ListaMalmesa(malmes, malmes);
+        throw;
+    }
+    bool entera = false;
+    QByteArray plano;
+    try {
+        plano = TCrypto().DesencriptarStream(cifrado);
+        entera = integra(plano);
+    } catch (const std::exception &) {
+        entera = false;
+    }
+    if (!entera)
+        throw ListaMalmesa(malmes, malmes);
+    return plano;
+}
+
+QByteArray leerListaTexto(const QString &ruta, UltimaLinea ultima)
+{
+    return leerListaCifrada(ruta, [ultima](const QByteArray &plano) { return listaIntegra(plano, ultima); });
+}
 
 QStringList lineasDeLista(const QByteArray &plain, UltimaLinea ultima)
 {

@@ -53,7 +53,9 @@ std::optional<QList<FilaMunicipio>> cargarCodigosPostales()
     const QString path = programPath(QStringLiteral("Llistats/cp.bd"));
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         try {
-            return leerCodigosPostales(TCrypto().decryptFile(path));
+            return leerCodigosPostales(leerListaTexto(path, UltimaLinea::Cierre));
+        } catch (const ListaMalmesa &) {
+            throw; // reading again gives the same
         } catch (const VvError &) {
         }
     }

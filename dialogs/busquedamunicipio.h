@@ -30,6 +30,7 @@ QString clavePostal(const QString &codigoPostal);
 QList<FilaMunicipio> filasDelCodigo(const QList<FilaMunicipio> &filas, const QString &codigo);
 
 // Decrypts and reads "Llistats/cp.bd" of the program folder; nothing when it cannot be read.
+// Throws ListaMalmesa when it is damaged (empty, cut short, garbled).
 std::optional<QList<FilaMunicipio>> cargarCodigosPostales();
 
 // Number of rows that matched the last BuscarMunicipio.
@@ -38,7 +39,8 @@ int NumCoincidencias();
 // Looks the code up. One match sets both out texts; none leaves them as they were; several show
 // the chooser Fpobl() modally and leave them as they were, the choice being in Fpobl()'s
 // Municipio and Comarca (empty when the user cancelled). Callers pass empty texts and a code
-// of exactly five characters.
+// of exactly five characters. A damaged list throws ListaMalmesa; a missing one is a lookup
+// without match.
 void BuscarMunicipio(const QString &codigo, QString &municipio, QString &comarca);
 
 } // namespace vv::dialogs

@@ -2,6 +2,8 @@
 #include "dialogs/tfcodisic.h"
 
 #include "core/griddata.h"
+#include "core/listas.h"
+#include "core/prompter.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
@@ -37,7 +39,11 @@ void TFCodiSic::CargarCodisSIC()
     const QString fichero = programPath(QStringLiteral("Llistats/CodisSIC.bd"));
     for (int intento = 0; intento < kIntentosLectura; ++intento) {
         try {
-            filas = LeerCodisSIC(TCrypto().decryptFile(fichero));
+            filas = LeerCodisSIC(leerListaTexto(fichero, UltimaLinea::Cierre));
+            break;
+        } catch (const ListaMalmesa &e) {
+            // Reading again gives the same; the user learns why the list is empty.
+            prompter().info(e.text());
             break;
         } catch (const VvError &) {
         }

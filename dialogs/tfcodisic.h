@@ -12,7 +12,7 @@ public:
     explicit TFCodiSic(QWidget *parent = nullptr);
 
     // A list that cannot be read after a few attempts leaves the grid without data rows; the
-    // dialog still opens and nothing in it can be accepted.
+    // dialog still opens and nothing in it can be accepted. A damaged list is named once.
     void CargarCodisSIC();
 
     // Accepts a row marked "1" only: Codigo without surrounding blanks, Descripcion as listed.

@@ -4,6 +4,7 @@
 
 #include "core/codelists.h"
 #include "core/griddata.h"
+#include "core/listas.h"
 #include "core/vverror.h"
 #include "core/widgets/gridview.h"
 #include "dialogs/barraaceptar.h"
@@ -34,6 +35,8 @@ QList<std::pair<QString, QString>> tiposDespesa(const QString &tipo)
     L_registros registros;
     try {
         registros = CargarListado(lista);
+    } catch (const ListaMalmesa &) {
+        throw; // its own message names the file as damaged
     } catch (const VvError &) {
         throw VvError(QStringLiteral("No s'ha pogut llegir la llista de tipus de despesa (%1.bd).").arg(lista));
     }

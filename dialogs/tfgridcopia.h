@@ -47,7 +47,8 @@ private:
 };
 
 // The expense-type rows of a list: code and description of every line after the heading, the
-// codes exactly as written ("R", "D", "R (ane)", "D (ane)").
+// codes exactly as written ("R", "D", "R (ane)", "D (ane)"). Throws ListaMalmesa for a damaged
+// list, VvError naming the list when it cannot be read.
 QList<std::pair<QString, QString>> tiposDespesa(const QString &tipo);
 
 } // namespace vv::dialogs

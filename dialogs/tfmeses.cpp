@@ -84,7 +84,7 @@ void TFMeses::cargarDatos(const QString &fichero, const QString &titulo)
 {
     QList<std::pair<QString, QString>> rows;
     try {
-        rows = leerListaPicker(TCrypto().decryptFile(programPath(fichero)));
+        rows = leerListaPicker(leerListaTexto(programPath(fichero), UltimaLinea::Cierre));
     } catch (const VvError &e) {
         // Reading again gives the same answer; the user learns why the list is empty.
         prompter().info(e.text());

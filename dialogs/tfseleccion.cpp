@@ -2,6 +2,7 @@
 #include "core/widgets/guard.h"
 
 #include "core/griddata.h"
+#include "core/listas.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/tcrypto.h"
@@ -334,8 +335,13 @@ std::optional<QString> ElegirDeLista(QWidget *owner, const QString &lista, const
                                      int alto)
 {
     try {
-        const QByteArray xml =
-            TCrypto().decryptFile(programPath(QStringLiteral("Llistats/") + lista + QStringLiteral(".bd")));
+        // A list that is not whole (cut short or garbled) opens no picker with part of its rows.
+        const QByteArray xml = leerListaCifrada(
+            programPath(QStringLiteral("Llistats/") + lista + QStringLiteral(".bd")), [](const QByteArray &x) {
+                ListaSeleccion prueba;
+                leerListaSeleccion(x, prueba);
+                return true;
+            });
         auto dialog = createDialog<TFseleccion>(owner);
         dialog->CargarListaDatos(xml);
         dialog->setFixedHeight(alto);
@@ -344,6 +350,8 @@ std::optional<QString> ElegirDeLista(QWidget *owner, const QString &lista, const
         execDialog(*dialog);
         if (dialog->Aceptado && !dialog->Valores.isEmpty())
             return dialog->Valores.first();
+    } catch (const ListaMalmesa &e) {
+        prompter().message(e.text());
     } catch (const std::exception &) {
     }
     return std::nullopt;

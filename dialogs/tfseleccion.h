@@ -82,8 +82,9 @@ private:
 // The opener every selection-list field uses: "Llistats/<lista>.bd" deciphered in memory, the
 // dialog (owned by `owner`) loaded with it and `alto` pixels high, the row equal to `actual`
 // preselected, shown through the dialog factory. Answers the first returned value of the
-// accepted row; nothing when cancelled, when the row returns no value, or on any failure, which
-// is not reported (the field keeps its value).
+// accepted row; nothing when cancelled, when the row returns no value, or on any failure (the
+// field keeps its value). A damaged list is named in one message and opens no dialog; other
+// failures are not reported.
 std::optional<QString> ElegirDeLista(QWidget *owner, const QString &lista, const QString &actual,
                                      int alto);
 

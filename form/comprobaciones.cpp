@@ -1,6 +1,7 @@
 #include "form/comprobaciones.h"
 
 #include "core/griddata.h"
+#include "core/listas.h"
 #include "core/mensajes.h"
 #include "core/presupuesto.h"
 #include "core/prompter.h"
@@ -108,7 +109,13 @@ void buscarMunicipio(const QString &codigoPostal, TPBEditEx *municipio, TPBEditE
     if (codigoPostal.size() != 5)
         return;
     QString m, c;
-    dialogs::BuscarMunicipio(codigoPostal, m, c);
+    try {
+        dialogs::BuscarMunicipio(codigoPostal, m, c);
+    } catch (const ListaMalmesa &e) {
+        // The list is at fault, not the code typed: it stays, and only the list is reported.
+        prompter().info(e.text());
+        return;
+    }
     if (dialogs::NumCoincidencias() < 2) {
         if (m.isEmpty() && c.isEmpty())
             prompter().message(QStringLiteral("No s'ha trobat cap codi amb aquesta numeració"));

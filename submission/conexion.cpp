@@ -112,10 +112,12 @@ QByteArray ConstruirParametros(const QStringList &campos)
     return cuerpo;
 }
 
-ThttpRTC::ThttpRTC(QObject *parent) : QObject(parent), m_reloj(new QTimer(this))
+ThttpRTC::ThttpRTC(QObject *parent) : QObject(parent), m_reloj(new QTimer(this)), m_plazo(new QTimer(this))
 {
     m_reloj->setSingleShot(true);
+    m_plazo->setSingleShot(true);
     connect(m_reloj, &QTimer::timeout, this, protegido(this, &ThttpRTC::alAgotarTiempo));
+    connect(m_plazo, &QTimer::timeout, this, protegido(this, &ThttpRTC::alAgotarPlazo));
 }
 
 ThttpRTC::~ThttpRTC()
@@ -160,7 +162,8 @@ void ThttpRTC::Post(const QString &servidor, const QString &puerto, const QStrin
 {
     Cancelar();
     m_fallido = false;
-    m_excesiva = false;
+    m_causa = Causa::Ninguna;
+    m_erroresCertificado.clear();
     m_estado.clear();
     m_respuesta.reset();
     m_servidor = sinPrimero(sinPrimero(servidor, QLatin1String("https://")), QLatin1String("http://"));
@@ -226,6 +229,7 @@ void ThttpRTC::conectar()
     connect(m_socket, &QSslSocket::encrypted, this, protegido(this, &ThttpRTC::alCifrar));
     connect(m_socket, &QSslSocket::bytesWritten, this, protegido(this, &ThttpRTC::alEscribir));
     connect(m_socket, &QSslSocket::readyRead, this, protegido(this, &ThttpRTC::alLeer));
+    connect(m_socket, &QSslSocket::sslErrors, this, protegido(this, &ThttpRTC::alErroresTls));
     connect(m_socket, &QSslSocket::errorOccurred, this, protegido([this] { alPerder(); }));
     connect(m_socket, &QSslSocket::disconnected, this, protegido(this, &ThttpRTC::alPerder));
     m_reloj->start(timeoutMs(kTimeoutSegundos));
@@ -270,6 +274,8 @@ void ThttpRTC::alEscribir(qint64 bytes)
         return;
     m_escritos += bytes;
     m_reloj->start(timeoutMs(m_timeoutRecepcion));
+    if (m_escritos >= m_cabecera.size() + m_cuerpo.size())
+        iniciarPlazo();
     const qint64 enviados = qBound<qint64>(0, m_escritos - m_cabecera.size(), m_cuerpo.size());
     if (m_progreso && enviados > 0)
         m_progreso->enviarDatos(enviados);
@@ -347,7 +353,7 @@ ThttpRTC::Lectura ThttpRTC::leerRespuesta(bool cerrada)
             if (m_entrada.size() > kTamanoMaximoRespuesta)
                 return Lectura::Excesiva;
             if (cerrada)
-                return Lectura::Invalida;
+                return Lectura::Cortada;
             if (m_codigo == 0 && m_entrada.indexOf('\n') < 0 && m_entrada.size() > kLineaMaxima)
                 return Lectura::Invalida;
             return Lectura::Falta;
@@ -407,7 +413,7 @@ ThttpRTC::Lectura ThttpRTC::leerRespuesta(bool cerrada)
             r = Lectura::Completa;
     }
     if (r == Lectura::Falta && cerrada)
-        return Lectura::Invalida;
+        return Lectura::Cortada;
     return r;
 }
 
@@ -439,6 +445,7 @@ void ThttpRTC::alLeer()
         return;
     m_algoRecibido = true;
     m_reloj->start(timeoutMs(m_timeoutRecepcion));
+    iniciarPlazo();
     const Lectura r = leerRespuesta(false);
     if (r == Lectura::Falta || r == Lectura::Completa) {
         if (m_progreso && (!m_cuerpoRecibido.isEmpty() || r == Lectura::Completa))
@@ -459,8 +466,7 @@ void ThttpRTC::concluir(Lectura r)
         finalizar(m_codigo == 200);
         return;
     }
-    m_excesiva = r == Lectura::Excesiva;
-    fallar();
+    fallar(r == Lectura::Excesiva ? Causa::Excesiva : r == Lectura::Cortada ? Causa::Cortada : Causa::Invalida);
 }
 
 void ThttpRTC::alPerder()
@@ -479,6 +485,10 @@ void ThttpRTC::alPerder()
             && (error == QAbstractSocket::ConnectionRefusedError || error == QAbstractSocket::HostNotFoundError);
         if (sinConexion && m_intentos < kIntentosConexion)
             reintentarConexion();
+        else if (!m_erroresCertificado.isEmpty())
+            fallar(Causa::Certificado);
+        else if (error == QAbstractSocket::SslHandshakeFailedError)
+            fallar(Causa::ConexionSegura);
         else
             fallar();
         return;
@@ -501,8 +511,30 @@ void ThttpRTC::alPerder()
 
 void ThttpRTC::alAgotarTiempo()
 {
+    // No repost: the server may still be working on what it got. A connection that never
+    // opened is a server that cannot be reached.
     if (m_socket)
-        fallar(); // no repost: the server may still be working on what it got
+        fallar(m_fase == Fase::Enviando ? Causa::TiempoAgotado : Causa::Ninguna);
+}
+
+void ThttpRTC::iniciarPlazo()
+{
+    if (!m_plazo->isActive())
+        m_plazo->start(timeoutMs(m_timeoutRecepcion));
+}
+
+// A server that sends a byte now and then keeps every read in time; the answer as a whole
+// still has to come within the receive time-out.
+void ThttpRTC::alAgotarPlazo()
+{
+    if (m_socket)
+        fallar(Causa::TiempoAgotado);
+}
+
+void ThttpRTC::alErroresTls(const QList<QSslError> &errores)
+{
+    // Not ignored: the handshake fails next, and the refusal is what the user is told.
+    m_erroresCertificado = errores;
 }
 
 void ThttpRTC::reintentarConexion()
@@ -520,6 +552,7 @@ void ThttpRTC::reintentarConexion()
 void ThttpRTC::cerrarSocket()
 {
     m_reloj->stop();
+    m_plazo->stop();
     if (!m_socket)
         return;
     QSslSocket *s = std::exchange(m_socket, nullptr);
@@ -528,9 +561,12 @@ void ThttpRTC::cerrarSocket()
     s->deleteLater();
 }
 
-void ThttpRTC::fallar()
+void ThttpRTC::fallar(Causa causa)
 {
-    m_estado = m_codigo > 0 ? QString::number(m_codigo) : QStringLiteral("0");
+    m_causa = causa;
+    // An answer that did not arrive whole is no success, whatever its status line said.
+    const bool exito = m_codigo >= 200 && m_codigo < 300;
+    m_estado = m_codigo > 0 && !exito ? QString::number(m_codigo) : QStringLiteral("0");
     cerrarSocket();
     finalizar(false);
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
 
@@ -76,10 +77,20 @@ public:
     // Times a request is posted again after its connection was lost without an answer.
     static constexpr int kReenvios = 1;
     // The largest response body taken. The agency answers with a word and a code; a longer
-    // body, announced or not, is refused as it arrives (the request ends failed after its
-    // status, `RespuestaExcesiva` set) rather than buffered. A header section longer than this
-    // is refused the same way.
+    // body, announced or not, is refused as it arrives (the request ends failed, `Causa`
+    // Excesiva) rather than buffered. A header section longer than this is refused the same way.
     static constexpr qint64 kTamanoMaximoRespuesta = qint64(1) << 20;
+
+    // Why a request failed, where the client knows it.
+    enum class Causa {
+        Ninguna,         // no cause of its own: the status says it (or "0": no connection)
+        Cortada,         // the connection closed in the middle of the answer
+        Invalida,        // what came back is no HTTP answer
+        Excesiva,        // the answer is longer than kTamanoMaximoRespuesta
+        TiempoAgotado,   // no answer, or not all of it, within the receive time-out
+        Certificado,     // the server's certificate was refused (`ErroresCertificado`)
+        ConexionSegura,  // the TLS handshake failed for another reason
+    };
 
     explicit ThttpRTC(QObject *parent = nullptr);
     // Cancels a running request.
@@ -90,7 +101,8 @@ public:
     void AsignarProxy(const QString &direccion, const QString &usuario, const QString &password);
     // Not owned; may be null.
     void AsignarProgreso(ProgresoConexion *progreso) { m_progreso = progreso; }
-    // Seconds; values of 0 or less leave it unchanged.
+    // Seconds; values of 0 or less leave it unchanged. It bounds each wait for a byte and, from
+    // the end of the request, the whole answer.
     void AsignarTimeoutRecepcion(int segundos);
     void AsignarSSL(bool ssl) { m_ssl = ssl; }
 
@@ -104,12 +116,17 @@ public:
 
     bool EnCurso() const { return m_socket != nullptr || m_pendiente; }
     bool Fallido() const { return m_fallido; }
-    // The status code of a failed request in decimal, "0" when no status was received.
+    // The status code of a failed request in decimal; "0" when no status was received, and
+    // also when the answer carried a success status but did not arrive whole (a failure never
+    // reports a success code).
     QString Estado() const { return m_estado; }
+    Causa CausaFallo() const { return m_causa; }
+    // The refusals of the server's certificate, when `CausaFallo` is Certificado.
+    const QList<QSslError> &ErroresCertificado() const { return m_erroresCertificado; }
     // The body of the last complete response; none when no response arrived.
     const std::optional<QByteArray> &Respuesta() const { return m_respuesta; }
     // The request failed because the answer was longer than `kTamanoMaximoRespuesta`.
-    bool RespuestaExcesiva() const { return m_excesiva; }
+    bool RespuestaExcesiva() const { return m_causa == Causa::Excesiva; }
 
     // Test hooks: certificate authorities trusted besides the system's, and a time-out in
     // milliseconds that replaces every time-out of the client (0: the real ones).
@@ -122,7 +139,7 @@ signals:
 private:
     enum class Fase { Conectando, Tunel, Enviando };
     // What the bytes read so far make of the answer.
-    enum class Lectura { Falta, Completa, Invalida, Excesiva };
+    enum class Lectura { Falta, Completa, Invalida, Cortada, Excesiva };
 
     void conectar();
     void alConectar();
@@ -132,6 +149,10 @@ private:
     void alLeer();
     void alPerder();
     void alAgotarTiempo();
+    void alAgotarPlazo();
+    void alErroresTls(const QList<QSslError> &errores);
+    // The whole answer is bounded from the end of the request (or its first byte, if sooner).
+    void iniciarPlazo();
     Lectura leerTunel();
     Lectura leerRespuesta(bool cerrada);
     Lectura leerCuerpoTroceado();
@@ -140,13 +161,14 @@ private:
     void reiniciarRespuesta();
     void cerrarSocket();
     void reintentarConexion();
-    void fallar();
+    void fallar(Causa causa = Causa::Ninguna);
     void finalizar(bool correcto);
     int timeoutMs(int segundos) const;
     bool porProxy() const { return !m_proxyHost.isEmpty(); }
 
     QSslSocket *m_socket = nullptr;
-    QTimer *m_reloj = nullptr;
+    QTimer *m_reloj = nullptr; // each step: connect, each write, each read
+    QTimer *m_plazo = nullptr; // the whole answer
     ProgresoConexion *m_progreso = nullptr;
     bool m_ssl = false;
     int m_timeoutRecepcion = kTimeoutSegundos;
@@ -177,7 +199,8 @@ private:
     QByteArray m_cuerpoRecibido;
 
     bool m_fallido = false;
-    bool m_excesiva = false;
+    Causa m_causa = Causa::Ninguna;
+    QList<QSslError> m_erroresCertificado;
     QString m_estado;
     std::optional<QByteArray> m_respuesta;
 };

@@ -119,9 +119,66 @@ QString TFSocket::TraducirError(const QString &codigo)
     return {};
 }
 
-QString TFSocket::TextoRespuestaExcesiva()
+namespace {
+
+// Why the server's certificate was refused, in the user's words.
+QString motivoCertificado(const QSslError &e)
 {
-    return u("La resposta del servidor és massa llarga.");
+    switch (e.error()) {
+    case QSslError::HostNameMismatch:
+        return u("El certificat és d'un altre servidor.");
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return u("El certificat no l'ha emès cap autoritat de confiança.");
+    case QSslError::CertificateExpired:
+        return u("El certificat ha caducat.");
+    case QSslError::CertificateNotYetValid:
+        return u("El certificat encara no és vàlid.");
+    case QSslError::CertificateRevoked:
+        return u("El certificat ha estat revocat.");
+    case QSslError::NoPeerCertificate:
+        return u("El servidor no ha presentat cap certificat.");
+    default:
+        return u("El certificat no supera la verificació.");
+    }
+}
+
+} // namespace
+
+QString TFSocket::TextoCausa(ThttpRTC::Causa causa, const QList<QSslError> &errores)
+{
+    using Causa = ThttpRTC::Causa;
+    switch (causa) {
+    case Causa::Ninguna:
+        return {};
+    case Causa::Cortada:
+        return u("La connexió s'ha tallat abans de rebre la resposta sencera del servidor.");
+    case Causa::Invalida:
+        return u("La resposta del servidor no és vàlida.");
+    case Causa::Excesiva:
+        return u("La resposta del servidor és massa llarga.");
+    case Causa::TiempoAgotado:
+        return u("El servidor no ha enviat la resposta sencera dins del temps d'espera.");
+    case Causa::ConexionSegura:
+        return u("No s'ha pogut establir una connexió segura amb el servidor.");
+    case Causa::Certificado: {
+        QString texto = u("El certificat del servidor no és vàlid o no és de confiança.");
+        QStringList motivos;
+        for (const QSslError &e : errores) {
+            const QString m = motivoCertificado(e);
+            if (!motivos.contains(m))
+                motivos.append(m);
+        }
+        for (const QString &m : motivos)
+            texto += QLatin1Char(' ') + m;
+        return texto;
+    }
+    }
+    return {};
 }
 
 QString TFSocket::TextoTiempo(qint64 segundos)
@@ -195,9 +252,9 @@ void TFSocket::alTerminar(bool correcto)
     } else {
         // A failure always carries a code: "0" when no status came.
         p.CodigoError = m_cliente->Estado().isEmpty() ? QStringLiteral("0") : m_cliente->Estado();
-        // An answer refused for its length came with a status, often 200: its explanation
-        // ("Correcte: ...") would hide why the request failed.
-        p.MensajeError = m_cliente->RespuestaExcesiva() ? TextoRespuestaExcesiva() : TraducirError(p.CodigoError);
+        // What the client knows of the cause says more than the status.
+        const QString causa = TextoCausa(m_cliente->CausaFallo(), m_cliente->ErroresCertificado());
+        p.MensajeError = causa.isEmpty() ? TraducirError(p.CodigoError) : causa;
     }
     Timer1->stop();
     animar(false);

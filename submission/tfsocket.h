@@ -35,8 +35,9 @@ public:
                                 QWidget *parent = nullptr);
     // The Catalan explanation of a failure code; first matching row wins, empty for others.
     static QString TraducirError(const QString &codigo);
-    // The explanation of a failure whose answer was longer than the client takes.
-    static QString TextoRespuestaExcesiva();
+    // The explanation of a failure whose cause the client knows; empty for Causa::Ninguna,
+    // where TraducirError of the status explains it. A refused certificate names why.
+    static QString TextoCausa(ThttpRTC::Causa causa, const QList<QSslError> &errores = {});
     // "m:ss".
     static QString TextoTiempo(qint64 segundos);
 

@@ -1,6 +1,8 @@
 #include "core/listas.h"
 
+#include "common/listadanada.h"
 #include "common/testsupport.h"
+#include "core/fileutil.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,82 @@ TEST(ListLinesTest, AListWithoutTrailerKeepsItsLastLine)
     EXPECT_EQ(lineasDeLista("H\r\nA\r\nB", UltimaLinea::Dato), (QStringList{"A", "B"}));
     EXPECT_EQ(lineasDeLista("H\r\nA\r\n", UltimaLinea::Dato), QStringList{"A"});
     EXPECT_EQ(lineasDeLista("H\r\n", UltimaLinea::Dato), QStringList());
+}
+
+struct CasoIntegra {
+    const char *nombre;
+    QByteArray plano;
+    UltimaLinea ultima;
+    bool integra;
+};
+
+class ListaIntegraTest : public ::testing::TestWithParam<CasoIntegra> {};
+
+TEST_P(ListaIntegraTest, JudgesWhetherAListOfOursIsWhole)
+{
+    EXPECT_EQ(listaIntegra(GetParam().plano, GetParam().ultima), GetParam().integra);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ListaIntegraTest,
+    ::testing::Values(
+        CasoIntegra{"Sencera", "Codi\tMes\r\n01\tGener\r\nFI\r\n", UltimaLinea::Cierre, true},
+        CasoIntegra{"SaltsSenseRetorn", "Codi\tMes\n01\tGener\nFI\n", UltimaLinea::Cierre, true},
+        CasoIntegra{"NomesCapcaleraITancament", "CP\tMunicipi\tComarca\r\nFI\r\n", UltimaLinea::Cierre, true},
+        CasoIntegra{"DadesAmbUltimaBuida", "Codi\tDesc\r\n1.1\tA\r\n\r\n", UltimaLinea::Dato, true},
+        CasoIntegra{"NomesCapcalera", "Codi\tDesc\r\n", UltimaLinea::Dato, true},
+        CasoIntegra{"DadesAmbTancament", "Codi\tDesc\r\n1.1\tA\r\nfi\r\n", UltimaLinea::Dato, true},
+        CasoIntegra{"Windows1252", "Codi\tMes\r\n03\tMar\xe7\r\nFI\r\n", UltimaLinea::Cierre, true},
+        CasoIntegra{"Buida", "", UltimaLinea::Dato, false},
+        CasoIntegra{"SenseCapcalera", "\r\n01\tGener\r\n", UltimaLinea::Dato, false},
+        CasoIntegra{"SenseTancament", "Codi\tMes\r\n", UltimaLinea::Cierre, false},
+        CasoIntegra{"TalladaEnUnaLinia", "Codi\tMes\r\n01\tGener\r\n02\tFeb", UltimaLinea::Cierre, false},
+        CasoIntegra{"TalladaEnUnaDada", "Codi\tDesc\r\n1\tA\r\n2\tB", UltimaLinea::Dato, false},
+        CasoIntegra{"LiniaBuidaAlMig", "Codi\tMes\r\n01\tGener\r\n\r\n02\tFebrer\r\nFI\r\n", UltimaLinea::Cierre, false},
+        CasoIntegra{"CampsDeMenys", "Codi\tMes\r\n01\tGener\r\n02 Febrer\r\nFI\r\n", UltimaLinea::Cierre, false},
+        CasoIntegra{"CampsDeMes", "Codi\tMes\r\n01\tGener\r\n02\tFe\tbrer\r\nFI\r\n", UltimaLinea::Cierre, false},
+        CasoIntegra{"CaracterDeControl", QByteArray("Codi\tMes\r\n01\tGe\x00ner\r\nFI\r\n", 25), UltimaLinea::Cierre, false},
+        CasoIntegra{"ByteIndefinit", "Codi\tMes\r\n01\tGe\x81ner\r\nFI\r\n", UltimaLinea::Cierre, false}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
+class LeerListaTest : public ::testing::TestWithParam<vvtest::Dano> {};
+
+// A shipped list that is empty, cut short or garbled is named as damaged, in one error of its
+// own kind, never by the cipher's text nor read in part.
+TEST_P(LeerListaTest, ADamagedShippedListIsNamedAsDamaged)
+{
+    vvtest::TempProgramFolder carpeta;
+    for (const auto &[nombre, ultima] : {std::pair{"mesos.tsv", UltimaLinea::Cierre}, std::pair{"cp.tsv", UltimaLinea::Cierre},
+                                         std::pair{"cnae.tsv", UltimaLinea::Dato}}) {
+        const QByteArray plano = vvtest::listaEnviada(nombre);
+        ASSERT_TRUE(listaIntegra(plano, ultima)) << nombre;
+        const QString ruta = carpeta.file(QStringLiteral("Llistats/lista.bd"));
+        vvtest::escribirListaDanada(ruta, plano, GetParam());
+        try {
+            leerListaTexto(ruta, ultima);
+            ADD_FAILURE() << nombre << " read";
+        } catch (const ListaMalmesa &e) {
+            EXPECT_EQ(e.text(), textoFicheroMalmes(ruta)) << nombre;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Danos, LeerListaTest,
+                         ::testing::Values(vvtest::Dano::Vacia, vvtest::Dano::Cortada, vvtest::Dano::Alterada),
+                         [](const auto &i) { return std::string(vvtest::nombreDano(i.param)); });
+
+TEST(LeerListaTest, AMissingListIsNoDamagedOne)
+{
+    vvtest::TempProgramFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("Llistats/mesos.bd"));
+    try {
+        leerListaTexto(ruta, UltimaLinea::Cierre);
+        ADD_FAILURE() << "read";
+    } catch (const ListaMalmesa &) {
+        ADD_FAILURE() << "named as damaged";
+    } catch (const VvError &e) {
+        EXPECT_TRUE(e.text().contains(ruta)) << e.text().toStdString();
+    }
 }
 
 } // namespace

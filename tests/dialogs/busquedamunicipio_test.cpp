@@ -1,8 +1,10 @@
 #include "dialogs/busquedamunicipio.h"
 
 #include "common/fakedialogs.h"
+#include "common/listadanada.h"
 #include "common/testsupport.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "dialogs/tfpobl.h"
@@ -66,6 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"OnlyOnTheLastLine", "99999", 0, "prev", "prev"},
         LookupCase{"PaddedTextIsNotTheCode", "8500", 0, "prev", "prev"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Unlike a missing list, a damaged one is no lookup without match: it is named as damaged.
+TEST(BuscarMunicipioTest, ADamagedListIsNamedAsDamaged)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::FakeDialogs dialogs;
+    const QString ruta = folder.file(QStringLiteral("Llistats/cp.bd"));
+    for (const vvtest::Dano dano : {vvtest::Dano::Vacia, vvtest::Dano::Cortada, vvtest::Dano::Alterada}) {
+        vvtest::escribirListaDanada(ruta, vvtest::listaEnviada("cp.tsv"), dano);
+        QString municipality, comarca;
+        EXPECT_EQ(vvtest::textoDelFallo([&] { BuscarMunicipio(QStringLiteral("08001"), municipality, comarca); }),
+                  vv::textoFicheroMalmes(ruta))
+            << vvtest::nombreDano(dano);
+        EXPECT_TRUE(municipality.isEmpty());
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
 
 TEST(BuscarMunicipioTest, MissingListIsALookupWithoutMatch)
 {

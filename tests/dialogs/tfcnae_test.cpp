@@ -3,9 +3,11 @@
 #include "dialogs/tfcodisic.h"
 
 #include "common/fakeprompter.h"
+#include "common/listadanada.h"
 #include "common/testsupport.h"
 #include "core/codelists.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "core/widgets/gridview.h"
@@ -258,6 +260,19 @@ protected:
     }
     vvtest::TempProgramFolder carpeta;
 };
+
+// The shipped list cut short: named as damaged once; the dialog opens with no row to choose
+// rather than with part of the list.
+TEST_F(TFCodiSicTest, ADamagedListIsNamedOnceAndListsNothing)
+{
+    const QString ruta = carpeta.file(QStringLiteral("Llistats/CodisSIC.bd"));
+    vvtest::escribirListaDanada(ruta, vvtest::listaEnviada("CodisSIC.tsv"), vvtest::Dano::Cortada);
+    vvtest::FakePrompter prompter;
+    TFCodiSic d;
+    d.CargarCodisSIC();
+    EXPECT_EQ(prompter.texts(), QStringList{vv::textoFicheroMalmes(ruta)});
+    EXPECT_EQ(d.StringGrid1->RowCount(), 1);
+}
 
 TEST_F(TFCodiSicTest, AFileOfFiveLinesListsLinesTwoToFour)
 {

@@ -1,8 +1,10 @@
 #include "dialogs/tfmeses.h"
 
 #include "common/fakeprompter.h"
+#include "common/listadanada.h"
 #include "common/testsupport.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
 
@@ -90,17 +92,38 @@ TEST(TFMesesTest, AListThatCannotBeReadSaysWhyAndAcceptsNothing)
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("mesos.bd"))) << prompter.lastText().toStdString();
     EXPECT_TRUE(vv::GridVacio(picker.StringGrid1));
 
-    // A file that is there but does not decipher: its own failure text, once.
+    // A file that is there but does not decipher is named as damaged, once.
     folder.write(QStringLiteral("Llistats/anys.bd"), QByteArray("not an encrypted list"));
     TFMeses anys;
     anys.cargarDatosAnys();
     ASSERT_EQ(prompter.records().size(), 2);
-    EXPECT_FALSE(prompter.lastText().isEmpty());
+    EXPECT_EQ(prompter.lastText(), vv::textoFicheroMalmes(folder.file(QStringLiteral("Llistats/anys.bd"))));
     EXPECT_TRUE(vv::GridVacio(anys.StringGrid1));
     picker.aceptar->trigger();
     EXPECT_NE(picker.result(), QDialog::Accepted);
     EXPECT_TRUE(picker.Seleccion.isEmpty());
 }
+
+class ListaDanadaTest : public ::testing::TestWithParam<vvtest::Dano> {};
+
+// The shipped month list damaged: the picker says so once, naming the file, and offers no row
+// rather than some of the months or blank ones.
+TEST_P(ListaDanadaTest, ADamagedListIsNamedOnceAndOffersNoRow)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
+    const QString ruta = folder.file(QStringLiteral("Llistats/mesos.bd"));
+    vvtest::escribirListaDanada(ruta, vvtest::listaEnviada("mesos.tsv"), GetParam());
+    TFMeses picker;
+    picker.cargarDatosMeses();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.lastText(), vv::textoFicheroMalmes(ruta));
+    EXPECT_TRUE(vv::GridVacio(picker.StringGrid1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Danos, ListaDanadaTest,
+                         ::testing::Values(vvtest::Dano::Vacia, vvtest::Dano::Cortada, vvtest::Dano::Alterada),
+                         [](const auto &i) { return std::string(vvtest::nombreDano(i.param)); });
 
 } // namespace
 

@@ -2,7 +2,9 @@
 
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/listadanada.h"
 #include "common/testsupport.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
 #include "core/widgets/gridview.h"
@@ -236,31 +238,55 @@ TEST(TFseleccionTest, APreselectedRowIsTheTopRowOnceShown)
     EXPECT_EQ(d.vistaGrid->rowAt(0), 29);
 }
 
-TEST(TFseleccionTest, AListThatCannotBeDecipheredShowsNothingAndAnswersNothing)
+TEST(TFseleccionTest, AMissingListShowsNothingAndAnswersNothing)
 {
     vvtest::TempProgramFolder folder;
-    folder.write(QStringLiteral("Llistats/Tipus.bd"), QByteArray("short"));
     vvtest::FakePrompter prompts;
     vvtest::FakeDialogs dialogs; // no dialog expected
-    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QString(), 500), std::nullopt);
     EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Absent"), QString(), 500), std::nullopt);
     EXPECT_TRUE(prompts.records().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST(TFseleccionTest, AMalformedListIsReportedByTheDialogWhichStillOpens)
+struct CasoMalmesa {
+    const char *nombre;
+    std::function<void(const QString &ruta)> escribir;
+};
+
+void PrintTo(const CasoMalmesa &c, std::ostream *os) { *os << c.nombre; }
+
+class ListaMalmesaTest : public ::testing::TestWithParam<CasoMalmesa> {};
+
+// A list that does not decipher, is cut short, garbled or no selection list is named as damaged
+// once, and no picker opens with part of its rows.
+TEST_P(ListaMalmesaTest, IsNamedAsDamagedOnceAndOpensNoPicker)
 {
     vvtest::TempProgramFolder folder;
-    vv::TCrypto().encryptToFile(QByteArray("<form><config>"), folder.file(QStringLiteral("Llistats/Tipus.bd")));
+    const QString ruta = folder.file(QStringLiteral("Llistats/Tipus.bd"));
+    GetParam().escribir(ruta);
     vvtest::FakePrompter prompts;
-    vvtest::FakeDialogs dialogs;
-    dialogs.expect(QString(), [](QDialog &dlg) {
-        static_cast<TFseleccion &>(dlg).aceptarExecute(); // no row to accept
-        return int(QDialog::Rejected);
-    });
+    vvtest::FakeDialogs dialogs; // no dialog expected
     EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QStringLiteral("x"), 500), std::nullopt);
-    EXPECT_EQ(prompts.records().size(), 1);
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.lastText(), vv::textoFicheroMalmes(ruta));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
+
+void danar(const QString &ruta, vvtest::Dano dano)
+{
+    vvtest::escribirListaDanada(ruta, vvtest::listaEnviada("TipoEmpresa.xml"), dano);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ListaMalmesaTest,
+    ::testing::Values(
+        CasoMalmesa{"Curta", [](const QString &r) { QFile f(r); f.open(QIODevice::WriteOnly); f.write("short"); }},
+        CasoMalmesa{"Buida", [](const QString &r) { danar(r, vvtest::Dano::Vacia); }},
+        CasoMalmesa{"Tallada", [](const QString &r) { danar(r, vvtest::Dano::Cortada); }},
+        CasoMalmesa{"Alterada", [](const QString &r) { danar(r, vvtest::Dano::Alterada); }},
+        CasoMalmesa{"XmlIncomplet", [](const QString &r) { vv::TCrypto().encryptToFile("<form><config>", r); }},
+        CasoMalmesa{"NoEsUnaLlista", [](const QString &r) { vv::TCrypto().encryptToFile("<solicitud/>", r); }}),
+    [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(TFseleccionScreenshots, RendersANarrowAndAWideListWhenAsked)
 {

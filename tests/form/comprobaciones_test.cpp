@@ -2,9 +2,11 @@
 
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/listadanada.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/mensajes.h"
 #include "core/solicitud.h"
@@ -333,6 +335,20 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"CompanyPages", "fitxempcp", "fitxempmuni", "fitxempcomar", "08001", 0,
                    "Barcelona", "Barcelonès", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A postal-code list cut short: the list is named as damaged, once; the code typed stays and
+// no "not found" follows.
+TEST_F(FormFixture, ADamagedPostalCodeListIsNamedOnceAndTheCodeStays)
+{
+    const QString ruta = folder.file(QStringLiteral("Llistats/cp.bd"));
+    vvtest::escribirListaDanada(ruta, cp1252::encode(kList), vvtest::Dano::Cortada);
+    edit("dadesmunici")->setText(QStringLiteral("abans"));
+    typeAndLeave(QStringLiteral("dadescp"), QStringLiteral("08001"));
+    EXPECT_EQ(prompts.texts(), QStringList{textoFicheroMalmes(ruta)});
+    EXPECT_EQ(edit("dadescp")->text(), QStringLiteral("08001"));
+    EXPECT_EQ(edit("dadesmunici")->text(), QStringLiteral("abans"));
+    EXPECT_EQ(dialogs.pending(), 0u);
+}
 
 TEST_F(FormFixture, EndBeforeStartEmptiesTheEndWhicheverDateWasLeft)
 {

@@ -8,6 +8,7 @@
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/codelists.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/identidad.h"
 #include "core/tcrypto.h"
@@ -270,25 +271,22 @@ TEST_F(SelectoresTest, TheCompanyTypeIsRequiredOnceItsListIsOpened)
     EXPECT_TRUE(obligadoAlMostrar);
 }
 
-TEST_F(SelectoresTest, AListThatCannotBeReadEndsThePickerSilentlyWithoutAPlainCopy)
+TEST_F(SelectoresTest, ADamagedListIsNamedOnceAndKeepsTheFieldWithoutAPlainCopy)
 {
     abrir(kIndividual, 0);
-    carpeta.write(QStringLiteral("Llistats/AmbitSectorial.bd"), QByteArray("no xifrat"));
-    const QStringList antes = arbol(carpeta.path());
+    const QString ruta = carpeta.file(QStringLiteral("Llistats/AmbitSectorial.bd"));
     edit("ambit_sec").setText(QStringLiteral("Salut"));
-    pulsar("Bambit_sec");
-    EXPECT_TRUE(dialogos.shown().isEmpty());
-    EXPECT_TRUE(prompter.records().isEmpty());
-    EXPECT_EQ(edit("ambit_sec").text(), QStringLiteral("Salut"));
-    EXPECT_EQ(arbol(carpeta.path()), antes);
-
-    // A list the dialog cannot read is reported by the dialog; the field keeps its value.
-    TCrypto().encryptToFile("<form><config>", carpeta.file(QStringLiteral("Llistats/AmbitSectorial.bd")));
-    dialogos.expect(QStringLiteral("Fseleccion"), [](QDialog &) { return int(QDialog::Rejected); });
-    pulsar("Bambit_sec");
-    EXPECT_EQ(prompter.records().size(), 1);
-    EXPECT_EQ(edit("ambit_sec").text(), QStringLiteral("Salut"));
-    EXPECT_EQ(arbol(carpeta.path()), antes);
+    int avisos = 0;
+    for (const QByteArray &xifrat : {QByteArray("no xifrat"), TCrypto().EncriptarStream("<form><config>")}) {
+        carpeta.write(QStringLiteral("Llistats/AmbitSectorial.bd"), xifrat);
+        const QStringList antes = arbol(carpeta.path());
+        pulsar("Bambit_sec");
+        EXPECT_TRUE(dialogos.shown().isEmpty());
+        ASSERT_EQ(prompter.records().size(), ++avisos);
+        EXPECT_EQ(prompter.lastText(), textoFicheroMalmes(ruta));
+        EXPECT_EQ(edit("ambit_sec").text(), QStringLiteral("Salut"));
+        EXPECT_EQ(arbol(carpeta.path()), antes);
+    }
 }
 
 // ---- Project type ----

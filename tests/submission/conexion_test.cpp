@@ -86,17 +86,21 @@ TEST_F(ClienteTest, StatusOtherThan200FailsAndKeepsTheBody)
     EXPECT_EQ(*cliente.Respuesta(), QByteArray("no hi és"));
 }
 
+using Causa = ThttpRTC::Causa;
+
 struct CasoFallo {
     const char *nombre;
     RespuestaGuionada guion;
     const char *estado;
+    Causa causa;
     int peticiones; // what the server received for the one request
 };
 
 class FalloTest : public ClienteTest, public ::testing::WithParamInterface<CasoFallo> {};
 
-// Every broken exchange fails with a status text and no response; none hangs. The request is
-// posted again once, and only when the connection was lost before any byte of an answer.
+// Every broken exchange fails with a status text and no response; none hangs. A success status
+// on an answer that never arrived whole is not reported. The request is posted again once, and
+// only when the connection was lost before any byte of an answer.
 TEST_P(FalloTest, EndsFailedWithoutResponseAndPostsAgainOnlyAfterASilentLoss)
 {
     for (int i = 0; i < 4; ++i) // a repost meets the same
@@ -108,6 +112,7 @@ TEST_P(FalloTest, EndsFailedWithoutResponseAndPostsAgainOnlyAfterASilentLoss)
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_TRUE(cliente.Fallido());
     EXPECT_EQ(cliente.Estado(), QString::fromLatin1(GetParam().estado));
+    EXPECT_EQ(cliente.CausaFallo(), GetParam().causa);
     EXPECT_FALSE(cliente.Respuesta().has_value());
     EXPECT_FALSE(cliente.RespuestaExcesiva());
     EXPECT_EQ(agencia.peticiones().size(), GetParam().peticiones);
@@ -115,14 +120,15 @@ TEST_P(FalloTest, EndsFailedWithoutResponseAndPostsAgainOnlyAfterASilentLoss)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FalloTest,
-    ::testing::Values(CasoFallo{"Silencio", {200, "OK", 0, Modo::Silencio}, "0", 1},
-                      CasoFallo{"Basura", {200, "\x01garbage\r\n\r\n", 0, Modo::Basura}, "0", 1},
-                      CasoFallo{"BasuraSinFinDeLinea", {200, "<html>no http", 0, Modo::Basura}, "0", 1},
-                      CasoFallo{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo}, "200", 1},
-                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0", 2},
-                      CasoFallo{"LineaEstadoCortada", {200, "OK", 0, Modo::LineaEstadoCortada}, "0", 1},
+    ::testing::Values(CasoFallo{"Silencio", {200, "OK", 0, Modo::Silencio}, "0", Causa::TiempoAgotado, 1},
+                      CasoFallo{"Basura", {200, "\x01garbage\r\n\r\n", 0, Modo::Basura}, "0", Causa::Invalida, 1},
+                      CasoFallo{"BasuraSinFinDeLinea", {200, "<html>no http", 0, Modo::Basura}, "0", Causa::Invalida, 1},
+                      CasoFallo{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo}, "0", Causa::Cortada, 1},
+                      CasoFallo{"CuerpoCortado503", {503, "Servei aturat per manteniment", 0, Modo::CortarCuerpo}, "503", Causa::Cortada, 1},
+                      CasoFallo{"Cerrada", {200, "", 0, Modo::CerrarSinResponder}, "0", Causa::Ninguna, 2},
+                      CasoFallo{"LineaEstadoCortada", {200, "OK", 0, Modo::LineaEstadoCortada}, "0", Causa::Cortada, 1},
                       // The receive time-out ends the wait for the bytes announced.
-                      CasoFallo{"LongitudExcesiva", {200, "OK\r\nDUDAV19-000001", 0, Modo::LongitudExcesiva}, "200", 1}),
+                      CasoFallo{"LongitudExcesiva", {200, "OK\r\nDUDAV19-000001", 0, Modo::LongitudExcesiva}, "0", Causa::TiempoAgotado, 1}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 struct CasoCrudo {
@@ -158,9 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCrudo{"SaltosSinRetorno", "HTTP/1.1 200 OK\nContent-Length: 2\n\nOK", "", "OK"},
         CasoCrudo{"Continuar", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", "", "OK"},
         CasoCrudo{"Estado404", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nres", "404", "res"},
-        CasoCrudo{"TrozoCortado", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nOK", "200", QByteArray()},
-        CasoCrudo{"TrozoInvalido", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nOK\r\n0\r\n\r\n", "200", QByteArray()},
-        CasoCrudo{"LongitudesDistintas", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nOK!", "200", QByteArray()},
+        // A success status on an answer that fails is never reported.
+        CasoCrudo{"TrozoCortado", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nOK", "0", QByteArray()},
+        CasoCrudo{"TrozoInvalido", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nOK\r\n0\r\n\r\n", "0", QByteArray()},
+        CasoCrudo{"LongitudesDistintas", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nOK!", "0", QByteArray()},
+        CasoCrudo{"Estado404Cortado", "HTTP/1.1 404 Not Found\r\nContent-Length: 30\r\n\r\nres", "404", QByteArray()},
         CasoCrudo{"CabeceraCortada", "HTTP/1.1 200 OK\r\nContent-Len", "0", QByteArray()},
         CasoCrudo{"EstadoSinCodigo", "HTTP/1.1 OK\r\n\r\n", "0", QByteArray()}),
     [](const auto &info) { return std::string(info.param.nombre); });
@@ -176,6 +184,7 @@ TEST_F(ClienteTest, ConnectionLostBeforeAnyByteIsPostedOnceMore)
 // A slow answer is waited for, never taken for a lost one.
 TEST_F(ClienteTest, AnswerTricklingInIsTakenFromTheOneRequest)
 {
+    vvtest::GanchosRed largo(8000);
     RespuestaGuionada lenta{200, "DECATEGORIA", 0, Modo::ByteAByte};
     lenta.intervaloMs = 15;
     agencia.guionar(lenta);
@@ -248,7 +257,7 @@ TEST_P(CuerpoEnormeTest, IsRefusedInsteadOfBuffered)
     ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x"));
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_TRUE(cliente.Fallido());
-    EXPECT_EQ(cliente.Estado(), QStringLiteral("200"));
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
     EXPECT_FALSE(cliente.Respuesta().has_value());
     EXPECT_TRUE(cliente.RespuestaExcesiva());
     EXPECT_EQ(agencia.peticiones().size(), 1);
@@ -270,6 +279,26 @@ TEST_F(ClienteTest, BodyOfExactlyTheLargestSizeIsTaken)
     EXPECT_FALSE(cliente.Fallido());
     ASSERT_TRUE(cliente.Respuesta().has_value());
     EXPECT_EQ(cliente.Respuesta()->size(), ThttpRTC::kTamanoMaximoRespuesta);
+}
+
+// Every byte in time for the time-out of a read, but the answer as a whole far slower than the
+// receive time-out: the request ends failed at that time-out, counted from the end of the
+// request, and the success status already read is not reported.
+TEST_F(ClienteTest, TheWholeAnswerIsBoundedByTheReceiveTimeOut)
+{
+    RespuestaGuionada lenta{200, "OK\r\nDUDAV19-000001", 0, Modo::ByteAByte};
+    lenta.intervaloMs = 250;
+    agencia.guionar(lenta);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(vvtest::postYEsperar(cliente, "127.0.0.1", puerto(), nullptr, "/x", 15000));
+    EXPECT_GE(t.elapsed(), 1400);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_GT(agencia.bytesEnviados(), 3);
+    EXPECT_TRUE(cliente.Fallido());
+    EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
+    EXPECT_EQ(cliente.CausaFallo(), Causa::TiempoAgotado);
+    EXPECT_FALSE(cliente.Respuesta().has_value());
 }
 
 // One byte a second never trips a receive time-out; a cancel still ends it at once.
@@ -300,6 +329,7 @@ struct CasoTls {
     const char *certificado;
     bool confiarEnAutoridad;
     bool correcto;
+    QSslError::SslError motivo; // of a refusal
 };
 
 class TlsTest : public ::testing::TestWithParam<CasoTls> {};
@@ -321,14 +351,22 @@ TEST_P(TlsTest, VerifiesCertificateAndHostName)
     if (!GetParam().correcto) {
         EXPECT_EQ(cliente.Estado(), QStringLiteral("0"));
         EXPECT_TRUE(agencia.peticiones().isEmpty());
+        // A refused certificate is told apart from a connection that could not be made.
+        EXPECT_EQ(cliente.CausaFallo(), ThttpRTC::Causa::Certificado);
+        QList<QSslError::SslError> motivos;
+        for (const QSslError &e : cliente.ErroresCertificado())
+            motivos.append(e.error());
+        EXPECT_TRUE(motivos.contains(GetParam().motivo)) << motivos.size();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TlsTest,
-                         ::testing::Values(CasoTls{"Confiado", "server", true, true},
-                                           CasoTls{"SinAutoridadDePrueba", "server", false, false},
-                                           CasoTls{"NoConfiado", "untrusted", true, false},
-                                           CasoTls{"OtroHost", "wronghost", true, false}),
+                         ::testing::Values(CasoTls{"Confiado", "server", true, true, QSslError::NoError},
+                                           CasoTls{"SinAutoridadDePrueba", "server", false, false,
+                                                   QSslError::UnableToGetLocalIssuerCertificate},
+                                           CasoTls{"NoConfiado", "untrusted", true, false,
+                                                   QSslError::SelfSignedCertificate},
+                                           CasoTls{"OtroHost", "wronghost", true, false, QSslError::HostNameMismatch}),
                          [](const auto &info) { return std::string(info.param.nombre); });
 
 // ---- Proxy ----

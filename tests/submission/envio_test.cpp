@@ -216,21 +216,23 @@ struct Fallo {
 };
 
 const char *const kCero = "Error transferint dades amb el servidor. Comprove que la seva connexió a internet està habilitada.  (0)";
-const char *const kExcesiva = "La resposta del servidor és massa llarga. (200)";
+const char *const kExcesiva = "La resposta del servidor és massa llarga. (0)";
+const char *const kCortada = "La connexió s'ha tallat abans de rebre la resposta sencera del servidor. (0)";
+const char *const kTiempo = "El servidor no ha enviat la resposta sencera dins del temps d'espera. (0)";
+const char *const kInvalida = "La resposta del servidor no és vàlida. (0)";
 
 const Fallo kFallos[] = {
     {"SinServidor", Fallo::SinServidor, {}, kCero, kCero, 0},
     {"Rechazada", Fallo::Rechazada, {}, kCero, kCero, 0},
-    {"TiempoAgotado", Fallo::Silencio, {200, "", 0, Modo::Silencio}, kCero, kCero, 1},
+    {"TiempoAgotado", Fallo::Silencio, {200, "", 0, Modo::Silencio}, kTiempo, kTiempo, 1},
     {"Error500", Fallo::Guion, {500, "caigut", 0, Modo::Normal}, "Error intern al servidor (500)", "Error intern al servidor (500)", 1},
-    {"Basura", Fallo::Guion, {200, "\x01\x02 basura\r\n\r\n", 0, Modo::Basura}, kCero, kCero, 1},
+    {"Basura", Fallo::Guion, {200, "\x01\x02 basura\r\n\r\n", 0, Modo::Basura}, kInvalida, kInvalida, 1},
     // Lost before any byte of an answer: posted once more, and no more.
     {"Cerrada", Fallo::Guion, {200, "", 0, Modo::CerrarSinResponder}, kCero, kCero, 2},
-    {"CuerpoCortado", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::CortarCuerpo},
-     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)", 1},
-    {"LineaEstadoCortada", Fallo::Guion, {200, "OK", 0, Modo::LineaEstadoCortada}, kCero, kCero, 1},
-    {"LongitudExcesiva", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::LongitudExcesiva},
-     "Correcte: HTTP 1.1 200 OK (200)", "Correcte: HTTP 1.1 200 OK (200)", 1},
+    // A "200" status line on an answer that never arrived whole: no success text, no "(200)".
+    {"CuerpoCortado", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::CortarCuerpo}, kCortada, kCortada, 1},
+    {"LineaEstadoCortada", Fallo::Guion, {200, "OK", 0, Modo::LineaEstadoCortada}, kCortada, kCortada, 1},
+    {"LongitudExcesiva", Fallo::Guion, {200, "OK\r\nDUDAV19-000009", 0, Modo::LongitudExcesiva}, kTiempo, kTiempo, 1},
     {"CuerpoEnorme", Fallo::Guion, {200, "", 0, Modo::CuerpoEnorme}, kExcesiva, kExcesiva, 1},
     {"CuerpoEnormeSinLongitud", Fallo::Guion, {200, "", 0, Modo::CuerpoEnormeSinLongitud}, kExcesiva, kExcesiva, 1},
     {"KO", Fallo::Guion, {200, "KO", 0, Modo::Normal}, "S'ha produït el següent error:.KO",

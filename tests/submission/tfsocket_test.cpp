@@ -155,11 +155,13 @@ TEST_F(DialogoTest, SortirCancelsAndClosesAboutThreeQuartersOfASecondLater)
     EXPECT_FALSE(peticion.Respuesta.has_value());
 }
 
-// A server trickling its answer in a byte a second keeps the request alive past any receive
-// time-out; "Sortir" still ends it and the dialog closes as after any cancel.
-TEST_F(DialogoTest, SortirEndsAnAnswerTricklingInAByteASecond)
+// "Sortir" ends an answer still trickling in, its "200" status line already read, and the
+// dialog closes as after any cancel: a cancel, not a success.
+TEST_F(DialogoTest, SortirEndsAnAnswerTricklingIn)
 {
-    agencia.guionar({200, "OK\r\nDUDAV19-000001", 0, Modo::ByteAByte});
+    RespuestaGuionada lenta{200, "OK\r\nDUDAV19-000001", 0, Modo::ByteAByte};
+    lenta.intervaloMs = 40;
+    agencia.guionar(lenta);
     vvtest::GanchosRed largo(60000);
     QElapsedTimer t;
     const qint64 total = ejecutar([&](TFSocket &s) {
@@ -172,10 +174,88 @@ TEST_F(DialogoTest, SortirEndsAnAnswerTricklingInAByteASecond)
     });
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_LT(total, 3500);
+    EXPECT_GT(agencia.bytesEnviados(), 15);
     EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
     EXPECT_EQ(peticion.MensajeError, TFSocket::TraducirError(QStringLiteral("0")));
     EXPECT_FALSE(peticion.Respuesta.has_value());
 }
+
+struct CasoHostil {
+    const char *nombre;
+    RespuestaGuionada guion;
+    const char *mensaje;
+};
+
+class HostilDialogoTest : public DialogoTest, public ::testing::WithParamInterface<CasoHostil> {};
+
+// An answer with a "200" status line that never arrives whole is a failure: its code is "0" and
+// its explanation the cause, never the success text.
+TEST_P(HostilDialogoTest, FailureAfterASuccessStatusSaysWhyAndShowsNoSuccess)
+{
+    agencia.guionar(GetParam().guion);
+    const qint64 ms = ejecutar();
+    EXPECT_LT(ms, 4000);
+    EXPECT_FALSE(peticion.Respuesta.has_value());
+    EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
+    EXPECT_EQ(peticion.MensajeError, u(GetParam().mensaje));
+}
+
+RespuestaGuionada goteo(int intervaloMs)
+{
+    RespuestaGuionada r{200, "OK\r\nDUDAV19-000001", 0, Modo::ByteAByte};
+    r.intervaloMs = intervaloMs;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, HostilDialogoTest,
+    ::testing::Values(
+        CasoHostil{"CuerpoCortado", {200, "OK\r\nDUDAV19-000001", 0, Modo::CortarCuerpo},
+                   "La connexió s'ha tallat abans de rebre la resposta sencera del servidor."},
+        CasoHostil{"LongitudExcesiva", {200, "OK\r\nDUDAV19-000001", 0, Modo::LongitudExcesiva},
+                   "El servidor no ha enviat la resposta sencera dins del temps d'espera."},
+        CasoHostil{"CuerpoEnorme", {200, "", 0, Modo::CuerpoEnorme}, "La resposta del servidor és massa llarga."},
+        // Each byte in time for a read, the whole far slower than the receive time-out.
+        CasoHostil{"Goteo", goteo(300), "El servidor no ha enviat la resposta sencera dins del temps d'espera."},
+        CasoHostil{"Basura", {200, "<html>no http", 0, Modo::Basura}, "La resposta del servidor no és vàlida."}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
+// A certificate the program does not trust is named as such, not as a connection to check.
+TEST_F(DialogoTest, RefusedCertificateSaysSo)
+{
+    ServidorAgencia segura;
+    ASSERT_TRUE(segura.escuchar(0, vvtest::certificado("untrusted.crt"), vvtest::certificado("untrusted.key")));
+    peticion.SSL = true;
+    peticion.Puerto = QString::number(segura.puerto());
+    ejecutar();
+    EXPECT_FALSE(peticion.Respuesta.has_value());
+    EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
+    EXPECT_EQ(peticion.MensajeError, u("El certificat del servidor no és vàlid o no és de confiança. "
+                                       "El certificat no l'ha emès cap autoritat de confiança."));
+    EXPECT_TRUE(segura.peticiones().isEmpty());
+}
+
+struct CasoMotivo {
+    QSslError::SslError error;
+    const char *motivo;
+};
+
+class MotivoCertificadoTest : public ::testing::TestWithParam<CasoMotivo> {};
+
+TEST_P(MotivoCertificadoTest, NamesWhyTheCertificateWasRefused)
+{
+    EXPECT_EQ(TFSocket::TextoCausa(ThttpRTC::Causa::Certificado, {QSslError(GetParam().error)}),
+              u("El certificat del servidor no és vàlid o no és de confiança. ") + u(GetParam().motivo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MotivoCertificadoTest,
+    ::testing::Values(CasoMotivo{QSslError::HostNameMismatch, "El certificat és d'un altre servidor."},
+                      CasoMotivo{QSslError::CertificateExpired, "El certificat ha caducat."},
+                      CasoMotivo{QSslError::UnableToGetLocalIssuerCertificate,
+                                 "El certificat no l'ha emès cap autoritat de confiança."},
+                      CasoMotivo{QSslError::CertificateRevoked, "El certificat ha estat revocat."}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, QString::number(int(i.param.error))); });
 
 TEST_F(DialogoTest, ProxyWithoutSchemeGetsItInTheRecord)
 {
