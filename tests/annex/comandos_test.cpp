@@ -391,6 +391,17 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
                   {"Joan Vila", QString::fromUtf8("Tècnic"), "D", "1", "250", "30,00", "7.500,00"}});
     filas("dcd2", {{QString::fromUtf8("Assaigs de seguretat del prototip"), "R", "", "80", "8.000,00"}});
     filas("dmi", {{"Banc de proves", "", "D", "", "1", "5.625,00", ""}});
+    // The grids' totals, as their row dialogs keep them.
+    for (auto [campo, valor] : {std::pair{"Imp2", "15.500,00"}, {"Imp3", "8.000,00"}, {"Imp6", "5.625,00"}})
+        vv::DataControl::of(form->registry().widget(QLatin1String(campo)))->setFieldText(QLatin1String(valor));
+    // The budget's summaries of these rows, as the budget writes them.
+    const QStringList directos = {QString::fromUtf8("Costos directes"), "15.500,00", "8.000,00", "5.625,00", "0,00",
+                                  "0,00", "0,00", "0,00", "", "29.125,00"};
+    filas("gridResActSol", {directos});
+    filas("gridResumActivitats", {directos});
+    filas("dsp", {{QString::fromUtf8("Sol·licitant"), "15.500,00", "8.000,00", "0,00", "0,00", "0,00", "0,00",
+                   "0,00", "5.625,00", "29.125,00"},
+                  {"EMPRESA 1 S.L.", "2.500,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "2.500,00"}});
     vv::DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
     return form;
 }
