@@ -235,6 +235,16 @@ void EmpresasPIC::CargarEmpresa(const QString &id)
         return;
     TFrame_empresas *paginas = m_form.Frame_empresas1();
     m_cargando = true;
+    // A record need not hold every field and grid (another writer's, an older version's): what
+    // it lacks shows empty, never the company shown before, and is not stored into this one.
+    // The project's copies are the project's, and are compared with it after the load.
+    const char *const copiasProyecto[] = {"fitxempproj", "fitxempdginiral", "fitxempdgfinral"};
+    QStringList proyecto;
+    for (const char *n : copiasProyecto)
+        proyecto << textoPagina(n);
+    vaciarPaginas();
+    for (int i = 0; i < proyecto.size(); ++i)
+        ponerPagina(copiasProyecto[i], proyecto.at(i));
     paginas->CargarCampos(TXMLCamposType(&camposDe(*registro)));
     paginas->CargarTablas(TXMLTablasType(&tablasDe(*registro)));
     auto marcado = [&](const char *n) {
@@ -254,19 +264,24 @@ void EmpresasPIC::CargarEmpresa(const QString &id)
     m_mostrada.cambiada = false;
 }
 
-void EmpresasPIC::LimpiarEmpresa()
+void EmpresasPIC::vaciarPaginas()
 {
     TFrame_empresas *paginas = m_form.Frame_empresas1();
-    const bool cargando = m_cargando;
-    m_cargando = true;
-    paginas->FLimpiando = true;
-    paginas->Limpiar();
-    paginas->FLimpiando = false;
-    mostrarPaginasOpcionales(false, false, false, false);
+    const QScopedValueRollback<bool> cargando(m_cargando, true);
+    {
+        const QScopedValueRollback<bool> limpiando(paginas->FLimpiando, true);
+        paginas->Limpiar();
+    }
     for (const char *n : kTotalesPaginasEmpresa)
         ponerPagina(n, QStringLiteral("0,00"));
+}
+
+void EmpresasPIC::LimpiarEmpresa()
+{
+    const QScopedValueRollback<bool> cargando(m_cargando, true);
+    vaciarPaginas();
+    mostrarPaginasOpcionales(false, false, false, false);
     ponerPagina("fitxempproj", controlText(m_form.registry().widget(QStringLiteral("solproject"))));
-    m_cargando = cargando;
     m_mostrada.cambiada = false;
 }
 

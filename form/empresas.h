@@ -53,6 +53,9 @@ private:
     QString textoPagina(const char *nombre) const;
     void ponerPagina(const char *nombre, const QString &valor);
     bool pagina5Visible() const;
+    // Every field and grid of the pages as a new company gets them: emptied (each grid its
+    // header and one blank row), the totals "0,00". Marks no change.
+    void vaciarPaginas();
     void mostrarPaginasOpcionales(bool declaracion, bool minimis, bool pesca, bool assetjament);
 
     TFPIC &m_form;

@@ -29,13 +29,15 @@ inline void escribirDocumentoPrueba(const QString &nombre, const QString &datos)
     vv::TCrypto().encryptToFile(xml, vv::identidad::ficheroSolicitud(nombre));
 }
 
-// A collaborative project's document whose `anexos` hold the given company records.
-inline void escribirDocumentoColaborativo(const QString &nombre, const QString &anexos)
+// A collaborative project's document whose `anexos` hold the given company records; `campos`
+// are further stored fields of the project.
+inline void escribirDocumentoColaborativo(const QString &nombre, const QString &anexos,
+                                          const QString &campos = QString())
 {
-    escribirDocumentoPrueba(nombre, QStringLiteral("<campos>%1</campos><tablas/><anexos>%2</anexos>")
+    escribirDocumentoPrueba(nombre, QStringLiteral("<campos>%1%2</campos><tablas/><anexos>%3</anexos>")
                                         .arg(campoPrueba(QStringLiteral("projtipus"),
                                                          QString::fromUtf8("Col·laboratius Empresa + Desenvolupador")),
-                                             anexos));
+                                             campos, anexos));
 }
 
 } // namespace vvtest

@@ -84,9 +84,9 @@ protected:
         prompts.clear();
     }
     // Opens the records as they are stored.
-    void abrirDocumento(const QString &anexos)
+    void abrirDocumento(const QString &anexos, const QString &camposProyecto = QString())
     {
-        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexos);
+        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexos, camposProyecto);
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
         form->setFormHost(&host);
@@ -183,6 +183,69 @@ TEST_F(EmpresasTest, ASaveLeavesNothingForTheExitWhenTheRecordsLackWhatThePagesS
     EXPECT_TRUE(form->SinCambios());
     EXPECT_TRUE(form->FormClose());
     EXPECT_TRUE(prompts.records().isEmpty()) << prompts.lastText().toStdString();
+}
+
+// A record of another writer may lack a grid or a field: shown after a company that holds
+// them, it shows them empty, and its save stores none of the other company's values.
+TEST_F(EmpresasTest, ACompanyShownAfterAnotherShowsAndStoresNoneOfItsValues)
+{
+    const QString tipo = campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0"))
+        + campo(QStringLiteral("fitxempsoltip2"), QStringLiteral("micro"))
+        + campo(QStringLiteral("fitxemppj1"), QStringLiteral("S"));
+    // The project's name and dates, which the pages copy: the first record holds them, the
+    // second does not, and its load marks no change.
+    const std::pair<const char *, const char *> proyecto[] = {
+        {"solproject", "fitxempproj"}, {"dginiral", "fitxempdginiral"}, {"dgfinral", "fitxempdgfinral"}};
+    const QStringList valoresProyecto = {QStringLiteral("PROJECTE X"), QStringLiteral("01/02/2020"),
+                                         QStringLiteral("31/12/2021")};
+    QString camposProyecto, copiasProyecto;
+    for (int i = 0; i < 3; ++i) {
+        camposProyecto += campo(QLatin1String(proyecto[i].first), valoresProyecto.at(i));
+        copiasProyecto += campo(QLatin1String(proyecto[i].second), valoresProyecto.at(i));
+    }
+    const QString primera = QStringLiteral("<anexo><id>1</id><datos_anexo><campos>%1</campos><tablas><tabla>"
+                                           "<id>dcd3</id><filas>%2<fila/></filas></tabla></tablas></datos_anexo></anexo>")
+                                .arg(campo(QStringLiteral("fitxemnif"), QStringLiteral("B00000001"))
+                                         + campo(QStringLiteral("validada"), u("SÍ"))
+                                         + campo(QStringLiteral("fitxempsigla"), QStringLiteral("ACME"))
+                                         + campo(QStringLiteral("Imp7"), QStringLiteral("123,45")) + tipo
+                                         + copiasProyecto,
+                                     filaColab(QStringLiteral("ENT1"), QStringLiteral("1"), QStringLiteral("77,00"),
+                                               QStringLiteral("1")));
+    const QString segunda = QStringLiteral("<anexo><id>2</id><datos_anexo><campos>%1</campos><tablas/>"
+                                           "</datos_anexo></anexo>")
+                                .arg(campo(QStringLiteral("fitxemnif"), QStringLiteral("B00000002")) + tipo);
+    abrirDocumento(primera + segunda, camposProyecto);
+    ASSERT_EQ(lista().Row(), 1);
+    ASSERT_FALSE(form->partes().empresas().Mostrada().cambiada);
+    ASSERT_EQ(gridPagina("dcd3").cell(0, 1), QStringLiteral("ENT1"));
+    ASSERT_EQ(pagina("Imp7")->text(), QStringLiteral("123,45"));
+    form->partes().empresas().Mostrada().preguntar = false;
+    seleccionar(2);
+
+    const struct {
+        const char *campo;
+        QString mostrado;
+        QString guardado;
+    } casos[] = {
+        {"fitxempsigla", QString(), QString()},
+        {"Imp7", QStringLiteral("0,00"), QStringLiteral("0,00")},
+        {"validada", QString(), QStringLiteral("NO")},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(pagina(c.campo)->text(), c.mostrado) << c.campo;
+    EXPECT_EQ(gridPagina("dcd3").RowCount(), 2);
+    EXPECT_EQ(gridPagina("dcd3").rowCells(1).join(QString()), QString());
+    EXPECT_EQ(pagina("Imp5")->text(), QStringLiteral("0,00"));
+    EXPECT_FALSE(form->partes().empresas().Mostrada().cambiada) << "loading is no edit";
+
+    form->registry().action(QStringLiteral("Guardar"))->trigger();
+    const XmlElement &registro = *buscarAnexo(anexos(), QStringLiteral("2"));
+    for (const auto &c : casos)
+        EXPECT_EQ(campoAnexo(registro, QLatin1String(c.campo)), c.guardado) << c.campo;
+    for (const char *ajeno : {"ENT1", "77,00", "123,45", "ACME"})
+        EXPECT_FALSE(registro.toXml().contains(QLatin1String(ajeno))) << ajeno;
+    EXPECT_EQ(lista().cell(2, 2), kNoValidada);
 }
 
 TEST_F(EmpresasTest, DeletingCompanyTwoOfFourWithPendingEditsChangesNoOtherRecord)

@@ -80,10 +80,13 @@ QString anexo(int id, const QString &validada)
                                    : QStringLiteral("<tablas><tabla><id>GridCapital_par</id><filas><fila><columna>Soci</columna>"
                                                     "<columna>5</columna><columna>1,00</columna><columna>100,00</columna>"
                                                     "<columna/></fila><fila/></filas></tabla></tablas>");
-    return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5</campos>%6</datos_anexo></anexo>")
+    // A "micro" company with its legal-form answer, as the type rules leave it: a record that
+    // lacks it is changed by those rules when shown.
+    return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5%6</campos>%7</datos_anexo></anexo>")
         .arg(QString::number(id), campo(QStringLiteral("fitxemnif"), QStringLiteral("B0000000%1").arg(id)),
              campo(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA %1").arg(id)),
-             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")), tablas);
+             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")),
+             campo(QStringLiteral("fitxemppj1"), QStringLiteral("S")), tablas);
 }
 
 const QString kMonths = QStringLiteral("Codi\tMes\r\n01\tGener\r\n02\tFebrer\r\n03\tMarç\r\n99\tFi\r\n");
