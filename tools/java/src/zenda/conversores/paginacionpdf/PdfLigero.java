@@ -28,6 +28,8 @@ final class PdfLigero {
         final byte[] text;
         Raw(byte[] text) { this.text = text; }
         Raw(String text) { this.text = text.getBytes(StandardCharsets.ISO_8859_1); }
+        // The value as text, for a number to be parsed.
+        String texto() { return new String(text, StandardCharsets.ISO_8859_1).trim(); }
         boolean isName(String n) {
             if (text.length != n.length() + 1 || text[0] != '/')
                 return false;
@@ -93,7 +95,7 @@ final class PdfLigero {
                 if (t.containsKey("Encrypt"))
                     throw rechazo("està xifrat");
                 Object prev = t.get("Prev");
-                xref = prev instanceof Raw ? Integer.parseInt(new String(((Raw) prev).text, StandardCharsets.ISO_8859_1).trim()) : -1;
+                xref = prev instanceof Raw ? Integer.parseInt(((Raw) prev).texto()) : -1;
             }
             trailer = first;
             if (trailer == null || !(trailer.get("Root") instanceof Ref))
@@ -182,7 +184,7 @@ final class PdfLigero {
                         len = resolve(len);
                     if (!(len instanceof Raw))
                         throw new Unsupported("stream without length");
-                    int n = Integer.parseInt(new String(((Raw) len).text, StandardCharsets.ISO_8859_1).trim());
+                    int n = Integer.parseInt(((Raw) len).texto());
                     if (n < 0 || start + n > b.length)
                         throw new Unsupported("stream beyond the file");
                     byte[] data = new byte[n];
@@ -329,7 +331,7 @@ final class PdfLigero {
                         skipBlanks();
                         if (pos < b.length && b[pos] == 'R' && (pos + 1 >= b.length || blank(b[pos + 1]) || delimiter(b[pos + 1]))) {
                             ++pos;
-                            return new Ref(Integer.parseInt(new String(n.text, StandardCharsets.ISO_8859_1)), gen);
+                            return new Ref(Integer.parseInt(n.texto()), gen);
                         }
                     }
                 }
@@ -407,7 +409,6 @@ final class PdfLigero {
     static final class Writer {
         private final ByteArrayOutputStream out = new ByteArrayOutputStream();
         private final List<Integer> offsets = new ArrayList<>();
-        private final List<Object> pending = new ArrayList<>();
         private final List<Ref> kids = new ArrayList<>();
         private final Ref pagesRef;
 
@@ -419,7 +420,6 @@ final class PdfLigero {
 
         Ref reserve() {
             offsets.add(-1);
-            pending.add(null);
             return new Ref(offsets.size() - 1, 0);
         }
 
@@ -697,13 +697,7 @@ final class PdfLigero {
     // A one-page PDF with a line of text, for the tools to prepare on.
     static byte[] paginaDePrueba() throws Exception {
         Writer w = new Writer();
-        Ref font = w.reserve(), content = w.reserve(), page = w.reserve();
-        Map<String, Object> f = new LinkedHashMap<>();
-        f.put("Type", new Raw("/Font"));
-        f.put("Subtype", new Raw("/Type1"));
-        f.put("BaseFont", new Raw("/Helvetica"));
-        f.put("Encoding", new Raw("/WinAnsiEncoding"));
-        w.writeObject(font, f);
+        Ref font = fuenteEstandar(w, "Helvetica"), content = w.reserve(), page = w.reserve();
         w.writeObject(content, stream("BT\n/F1 12 Tf\n1 0 0 1 100 700 Tm\n(VEVERIVOV)Tj\nET\n"));
         Map<String, Object> fonts = new LinkedHashMap<>();
         fonts.put("F1", font);
@@ -721,6 +715,18 @@ final class PdfLigero {
         w.writeObject(page, p);
         w.addPage(page);
         return w.finish();
+    }
+
+    // A standard Type 1 face in WinAnsiEncoding (not embedded), written as an object of its own.
+    static Ref fuenteEstandar(Writer w, String baseFont) {
+        Ref r = w.reserve();
+        Map<String, Object> d = new LinkedHashMap<>();
+        d.put("Type", new Raw("/Font"));
+        d.put("Subtype", new Raw("/Type1"));
+        d.put("BaseFont", new Raw("/" + baseFont));
+        d.put("Encoding", new Raw("/WinAnsiEncoding"));
+        w.writeObject(r, d);
+        return r;
     }
 
     static Stream stream(String content) {

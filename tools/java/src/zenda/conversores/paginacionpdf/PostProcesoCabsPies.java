@@ -213,7 +213,7 @@ public class PostProcesoCabsPies {
             Object v = ((List<?>) b).get(k);
             if (!(v instanceof PdfLigero.Raw))
                 throw new PdfLigero.Unsupported("a page " + nombre + " not given as four numbers");
-            r[k] = Float.parseFloat(text((PdfLigero.Raw) v));
+            r[k] = Float.parseFloat(((PdfLigero.Raw) v).texto());
         }
         return r;
     }
@@ -231,9 +231,9 @@ public class PostProcesoCabsPies {
             public void anadir(int index, int pages, Map<String, Object> page, PdfLigero.Writer w, List<Object> contents,
                                Map<String, Object> resources) throws Exception {
                 if (shared[0] == null) {
-                    shared[0] = fontObject(w, font);
+                    shared[0] = PdfLigero.fuenteEstandar(w, font.baseFont);
                     if (bold != null) {
-                        shared[1] = fontObject(w, bold);
+                        shared[1] = PdfLigero.fuenteEstandar(w, bold.baseFont);
                         shared[2] = w.reserve();
                         Map<String, Object> gs = new LinkedHashMap<>();
                         gs.put("Type", new PdfLigero.Raw("/ExtGState"));
@@ -242,7 +242,7 @@ public class PostProcesoCabsPies {
                     }
                 }
                 Object rot = page.get("Rotate");
-                if (rot instanceof PdfLigero.Raw && Float.parseFloat(text((PdfLigero.Raw) rot)) % 360 != 0)
+                if (rot instanceof PdfLigero.Raw && Float.parseFloat(((PdfLigero.Raw) rot).texto()) % 360 != 0)
                     throw new PdfLigero.Unsupported("a rotated page");
                 float[] media = caja(page.get("MediaBox"), "MediaBox");
                 if (media == null)
@@ -341,21 +341,6 @@ public class PostProcesoCabsPies {
     }
 
     static final Charset W1252 = Charset.forName("windows-1252");
-
-    static PdfLigero.Ref fontObject(PdfLigero.Writer w, Helvetica h) {
-        PdfLigero.Ref r = w.reserve();
-        Map<String, Object> d = new LinkedHashMap<>();
-        d.put("Type", new PdfLigero.Raw("/Font"));
-        d.put("Subtype", new PdfLigero.Raw("/Type1"));
-        d.put("BaseFont", new PdfLigero.Raw("/" + h.baseFont));
-        d.put("Encoding", new PdfLigero.Raw("/WinAnsiEncoding"));
-        w.writeObject(r, d);
-        return r;
-    }
-
-    static String text(PdfLigero.Raw r) {
-        return new String(r.text, java.nio.charset.StandardCharsets.ISO_8859_1).trim();
-    }
 
     // A line as line() draws it: align 0 left, 1 centre, 2 right of x.
     static void textLine(StringBuilder c, Helvetica font, float size, int align, String text, float x, float y) {
