@@ -59,6 +59,24 @@ final class PdfLigero {
         }
     }
 
+    interface Trabajo {
+        byte[] hacer() throws Exception;
+    }
+
+    // The bytes `trabajo` writes with this small reader and writer, or null when it does not know
+    // the file (the tool then does the work with iText; `herramienta` says so on the error output,
+    // with `conIText`). A file refused stays refused: iText would read it wrong as well.
+    static byte[] oConIText(String herramienta, String conIText, Trabajo trabajo) throws Rechazo {
+        try {
+            return trabajo.hacer();
+        } catch (Rechazo e) {
+            throw e;
+        } catch (Exception | StackOverflowError e) {
+            System.err.println(herramienta + ": " + e.getMessage() + "; " + conIText);
+            return null;
+        }
+    }
+
     // ---- Reading --------------------------------------------------------------------------
 
     static final class Reader {

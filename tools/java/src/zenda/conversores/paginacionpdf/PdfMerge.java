@@ -69,15 +69,11 @@ public class PdfMerge {
         List<Object> sources = new ArrayList<>();
         for (Object[] p : pages)
             sources.add(p[1]);
-        byte[] ligero = null;
-        try {
-            ligero = PdfLigero.unir(sources, null);
-        } catch (PdfLigero.Rechazo e) {
-            throw e;
-        } catch (Exception | StackOverflowError e) {
-            // A file the small writer does not know: iText does the work.
-            System.err.println("PdfMerge: " + e.getMessage() + "; merging with iText");
-        }
+        byte[] ligero = PdfLigero.oConIText("PdfMerge", "merging with iText", new PdfLigero.Trabajo() {
+            public byte[] hacer() throws Exception {
+                return PdfLigero.unir(sources, null);
+            }
+        });
         try (FileOutputStream os = new FileOutputStream(tmp)) {
             if (ligero != null)
                 os.write(ligero);

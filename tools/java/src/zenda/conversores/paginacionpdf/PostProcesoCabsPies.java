@@ -109,15 +109,11 @@ public class PostProcesoCabsPies {
             throw new Exception(NO_ACCESS + output.getPath());
         }
         try {
-            byte[] ligero = null;
-            try {
-                ligero = stampLigero(merged, draft, first, even, odd, band, firstNumber);
-            } catch (PdfLigero.Rechazo e) {
-                throw e;
-            } catch (Exception | StackOverflowError e) {
-                // A file the small writer does not know: iText does the work.
-                System.err.println("PostProcesoCabsPies: " + e.getMessage() + "; stamping with iText");
-            }
+            byte[] ligero = PdfLigero.oConIText("PostProcesoCabsPies", "stamping with iText", new PdfLigero.Trabajo() {
+                public byte[] hacer() throws Exception {
+                    return stampLigero(merged, draft, first, even, odd, band, firstNumber);
+                }
+            });
             if (ligero != null)
                 os.write(ligero);
             else
