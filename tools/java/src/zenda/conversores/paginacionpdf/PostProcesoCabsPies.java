@@ -268,26 +268,30 @@ public class PostProcesoCabsPies {
                 contents.add(0, PdfLigero.stream("q\n"));
                 contents.add(PdfLigero.stream(c.toString()));
 
-                Object fonts = resources.get("Font");
-                @SuppressWarnings("unchecked")
-                Map<String, Object> f = fonts instanceof Map ? (Map<String, Object>) fonts : new LinkedHashMap<String, Object>();
+                Map<String, Object> f = tabla(resources, "Font");
                 if (f.containsKey("VVF1") || f.containsKey("VVF2"))
                     throw new PdfLigero.Unsupported("the page already names a font VVF1");
                 f.put("VVF1", shared[0]);
                 if (shared[1] != null)
                     f.put("VVF2", shared[1]);
-                resources.put("Font", f);
                 if (shared[2] != null) {
-                    Object g = resources.get("ExtGState");
-                    @SuppressWarnings("unchecked")
-                    Map<String, Object> gd = g instanceof Map ? (Map<String, Object>) g : new LinkedHashMap<String, Object>();
+                    Map<String, Object> gd = tabla(resources, "ExtGState");
                     if (gd.containsKey("VVGS1"))
                         throw new PdfLigero.Unsupported("the page already names a graphics state VVGS1");
                     gd.put("VVGS1", shared[2]);
-                    resources.put("ExtGState", gd);
                 }
             }
         });
+    }
+
+    // The page's table of resources of one kind (fonts, graphics states), a new one put in when
+    // it has none, to add names to.
+    static Map<String, Object> tabla(Map<String, Object> resources, String kind) {
+        Object t = resources.get(kind);
+        @SuppressWarnings("unchecked")
+        Map<String, Object> m = t instanceof Map ? (Map<String, Object>) t : new LinkedHashMap<String, Object>();
+        resources.put(kind, m);
+        return m;
     }
 
     // A line of text to draw: align 0 left of x, 1 centred on it, 2 right of it (iText's
