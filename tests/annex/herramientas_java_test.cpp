@@ -101,29 +101,72 @@ TEST(HerramientasJava, ConverterAlwaysAnswers)
     }
 }
 
+void escribir(const QString &ruta, const QByteArray &datos)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// Renders page documents in one run of pdfConv, in `dir`; gives the PDFs written, in order.
+QStringList convertidas(const QTemporaryDir &dir, const QList<QByteArray> &paginas)
+{
+    const QString comando = dir.filePath("Kcomunicacion.xml");
+    QByteArray entradas;
+    QStringList pdfs;
+    for (int i = 0; i < paginas.size(); ++i) {
+        const QString base = dir.filePath(QStringLiteral("Ktemp%1").arg(i, 2, 10, QLatin1Char('0')));
+        escribir(base + ".xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name><page>"
+                                    + paginas[i] + "</page></tform>\r\n");
+        entradas += "<inFile>" + (base + ".xml").toUtf8() + "</inFile>";
+        pdfs << base + ".pdf";
+    }
+    escribir(comando, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles>" + entradas
+                          + "</inFiles></workPaths></comApp>");
+    java({"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"});
+    return pdfs;
+}
+
+struct Palabra {
+    QString texto;
+    double xMin, xMax, yMin;
+};
+
+// The words of each page, placed as the page is shown: from the top left corner of its CropBox
+// (its MediaBox without one), turned by its rotation; words outside the box are left out.
+QList<QList<Palabra>> palabrasPorPagina(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-cropbox", "-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    QList<QList<Palabra>> r;
+    static const QRegularExpression re(QStringLiteral(
+        "<page |<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+    for (const QRegularExpressionMatch &m : re.globalMatch(QString::fromUtf8(p.readAllStandardOutput()))) {
+        if (m.captured(0) == QLatin1String("<page "))
+            r.append(QList<Palabra>());
+        else if (!r.isEmpty())
+            r.last().append({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
+    }
+    return r;
+}
+
+QList<Palabra> palabrasDe(const QString &pdf)
+{
+    QList<Palabra> r;
+    for (const QList<Palabra> &p : palabrasPorPagina(pdf))
+        r += p;
+    return r;
+}
+
 // Renders one page document through pdfConv and gives the words pdftotext finds on its
 // page, each with its right edge in points.
 QList<QPair<QString, double>> palabrasRenderizadas(const QByteArray &pagina)
 {
     QTemporaryDir dir;
-    const QString xml = dir.filePath("Ptemp00.xml"), comando = dir.filePath("Pcomunicacion.xml");
-    QFile f(xml), c(comando);
-    if (!f.open(QIODevice::WriteOnly) || !c.open(QIODevice::WriteOnly))
-        return {};
-    f.write("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name><page>" + pagina
-            + "</page></tform>\r\n");
-    c.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles><inFile>" + xml.toUtf8()
-            + "</inFile></inFiles></workPaths></comApp>");
-    f.close();
-    c.close();
-    java({"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"});
-    QProcess p;
-    p.start("pdftotext", {"-bbox", dir.filePath("Ptemp00.pdf"), "-"});
-    p.waitForFinished(30000);
     QList<QPair<QString, double>> palabras;
-    static const QRegularExpression palabra(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"[^\"]*\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
-    for (const QRegularExpressionMatch &m : palabra.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
-        palabras.append({m.captured(2), m.captured(1).toDouble()});
+    for (const Palabra &p : palabrasDe(convertidas(dir, {pagina}).first()))
+        palabras.append({p.texto, p.xMax});
     return palabras;
 }
 
@@ -174,32 +217,14 @@ TEST(HerramientasJava, TableCellsBreakOnlyBetweenWords)
     }
 }
 
-void escribir(const QString &ruta, const QByteArray &datos)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
-
 // Renders page documents in one run of pdfConv and gives, for each, the text of its pages.
 QList<QStringList> paginasRenderizadas(const QList<QByteArray> &paginas)
 {
     QTemporaryDir dir;
-    const QString comando = dir.filePath("Kcomunicacion.xml");
-    QByteArray entradas;
-    for (int i = 0; i < paginas.size(); ++i) {
-        const QString xml = dir.filePath(QStringLiteral("Ktemp%1.xml").arg(i, 2, 10, QLatin1Char('0')));
-        escribir(xml, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name><page>" + paginas[i]
-                                     + "</page></tform>\r\n");
-        entradas += "<inFile>" + xml.toUtf8() + "</inFile>";
-    }
-    escribir(comando, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles>" + entradas
-                                     + "</inFiles></workPaths></comApp>");
-    java({"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"});
     QList<QStringList> r;
-    for (int i = 0; i < paginas.size(); ++i) {
+    for (const QString &pdf : convertidas(dir, paginas)) {
         QProcess p;
-        p.start("pdftotext", {"-layout", dir.filePath(QStringLiteral("Ktemp%1.pdf").arg(i, 2, 10, QLatin1Char('0'))), "-"});
+        p.start("pdftotext", {"-layout", pdf, "-"});
         p.waitForFinished(30000);
         QStringList textos = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
         textos.removeLast(); // a form feed ends every page
@@ -355,38 +380,6 @@ QByteArray paginaHeredada(const QByteArray &texto)
         "<</Length " + QByteArray::number(contenido.size()) + ">>\nstream\n" + contenido + "\nendstream",
     };
     return pdftest::construir(objetos);
-}
-
-struct Palabra {
-    QString texto;
-    double xMin, xMax, yMin;
-};
-
-// The words of each page, placed as the page is shown: from the top left corner of its CropBox
-// (its MediaBox without one), turned by its rotation; words outside the box are left out.
-QList<QList<Palabra>> palabrasPorPagina(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-cropbox", "-bbox", pdf, "-"});
-    p.waitForFinished(30000);
-    QList<QList<Palabra>> r;
-    static const QRegularExpression re(QStringLiteral(
-        "<page |<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
-    for (const QRegularExpressionMatch &m : re.globalMatch(QString::fromUtf8(p.readAllStandardOutput()))) {
-        if (m.captured(0) == QLatin1String("<page "))
-            r.append(QList<Palabra>());
-        else if (!r.isEmpty())
-            r.last().append({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
-    }
-    return r;
-}
-
-QList<Palabra> palabrasDe(const QString &pdf)
-{
-    QList<Palabra> r;
-    for (const QList<Palabra> &p : palabrasPorPagina(pdf))
-        r += p;
-    return r;
 }
 
 bool qpdfBien(const QString &pdf)
