@@ -280,6 +280,25 @@ TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
     EXPECT_TRUE(caixes.match(ultima).hasMatch()) << ultima.toStdString();
 }
 
+// A thead row that takes no place (every cell hidden) makes no body row a repeated header.
+TEST(HerramientasJava, OnlyTheHeaderRowsRepeatOnEveryPageOfATable)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    QByteArray p = "<style>.m{display:none;}</style><table><thead><tr><td class=\"m\">marca</td></tr>"
+                   "<tr><td>Columna</td></tr></thead>";
+    for (int i = 0; i < 120; ++i)
+        p += "<tr><td>Fila " + QByteArray::number(i) + " de la taula</td></tr>";
+    p += "</table>";
+    const QList<QStringList> r = paginasRenderizadas({p});
+    ASSERT_EQ(r.size(), 1);
+    ASSERT_GT(r[0].size(), 1);
+    for (const QString &t : r[0]) {
+        EXPECT_TRUE(t.contains("Columna"));
+        EXPECT_EQ(t.contains("Fila 0 de la taula"), &t == &r[0].first());
+    }
+}
+
 QString textoPdf(const QString &ruta)
 {
     QProcess p;

@@ -408,12 +408,13 @@ public class TformRenderer {
     private PdfPTable table(org.w3c.dom.Element e, Style s) throws Exception {
         List<org.w3c.dom.Element> rows = new ArrayList<>();
         collectRows(e, rows);
-        // Rows of a thead repeat at the top of every page the table runs onto.
-        int headerRows = 0;
-        for (org.w3c.dom.Element r : rows)
-            if (r.getParentNode().getNodeName().equals("thead") && !style(r, s).hidden)
-                ++headerRows;
         List<List<Placed>> grid = place(rows, s);
+        // Rows of a thead repeat at the top of every page the table runs onto; counted as
+        // placed, so a row that takes no place never makes a body row a header.
+        int headerRows = 0;
+        for (List<Placed> r : grid)
+            if (r.get(0).td.getParentNode().getParentNode().getNodeName().equals("thead"))
+                ++headerRows;
         int cols = 1;
         for (List<Placed> r : grid) {
             Placed last = r.get(r.size() - 1);
