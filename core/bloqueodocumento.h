@@ -22,7 +22,6 @@ public:
     BloqueoDocumento(const BloqueoDocumento &) = delete;
     BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
 
-    bool tomado() const { return m_lock != nullptr; }
     // Before a save: a document left unlocked takes its lock now that its folder may allow it.
     // Throws VvError(textoDocumentoEnUsoAlDesar(nombre)) when another program has taken it
     // meanwhile, whose changes the save would overwrite. Where still no lock file can be made,

@@ -24,6 +24,14 @@ QString withSlash(QString s)
 
 QString txt(const char *s) { return QString::fromUtf8(s); }
 
+// `texto`, then its cause (when known) on a new line and as the error's detail.
+VvError ambCausa(const QString &texto, const QString &causa)
+{
+    if (causa.isEmpty())
+        return VvError(texto);
+    return VvError(texto + QLatin1Char('\n') + causa, causa);
+}
+
 } // namespace
 
 QString FicheroEnCarpeta(const QString &carpeta, const QString &nombre)
@@ -40,10 +48,7 @@ QByteArray LeerFichero(const QString &path)
     try {
         return readWholeFile(path);
     } catch (const VvError &e) {
-        QString text = QStringLiteral("Error leyendo archivo: ") + path;
-        if (!e.detail().isEmpty())
-            text += QLatin1Char('\n') + e.detail();
-        throw VvError(text, e.detail());
+        throw ambCausa(QStringLiteral("Error leyendo archivo: ") + path, e.detail());
     }
 }
 
@@ -90,17 +95,6 @@ QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
         return txt("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(errnum)) + QLatin1Char('.');
     }
 }
-
-namespace {
-
-VvError ambCausa(const QString &texto, const QString &causa)
-{
-    if (causa.isEmpty())
-        return VvError(texto);
-    return VvError(texto + QLatin1Char('\n') + causa, causa);
-}
-
-} // namespace
 
 VvError errorFichero(const QString &ruta, int errnum, OperacionFichero op)
 {

@@ -76,17 +76,13 @@ QByteArray leerListaCifrada(const QString &ruta, const std::function<bool(const 
             throw ListaMalmesa(malmes, malmes);
         throw;
     }
-    bool entera = false;
-    QByteArray plano;
     try {
-        plano = TCrypto().DesencriptarStream(cifrado);
-        entera = integra(plano);
+        const QByteArray plano = TCrypto().DesencriptarStream(cifrado);
+        if (integra(plano))
+            return plano;
     } catch (const std::exception &) {
-        entera = false;
     }
-    if (!entera)
-        throw ListaMalmesa(malmes, malmes);
-    return plano;
+    throw ListaMalmesa(malmes, malmes);
 }
 
 QByteArray leerListaTexto(const QString &ruta, UltimaLinea ultima)

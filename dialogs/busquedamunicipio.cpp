@@ -2,7 +2,6 @@
 
 #include "core/listas.h"
 #include "core/programfolder.h"
-#include "core/tcrypto.h"
 #include "core/textutil.h"
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"

@@ -5,7 +5,6 @@
 #include "core/listas.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
-#include "core/tcrypto.h"
 #include "core/textutil.h"
 #include "core/vverror.h"
 #include "core/widgets/gridview.h"

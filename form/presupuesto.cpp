@@ -221,34 +221,35 @@ void DesglosarParticipante(const std::function<const GridData *(const QString &)
 // record lacks them.
 QHash<QString, QString> DesgloseGuardado(const EmpresaGuardada &e)
 {
+    // Each grid the breakdown asks for is read when first asked.
     std::map<QString, std::unique_ptr<GridData>> grids;
-    for (const char *id : {"dpc2", "dcd3", "dmi2", "dad2", "dce2", "dad3", "ddv", "daud2"})
-        grids[txt(id)] = std::make_unique<GridData>(txt(id), kColumnasGuardadas);
-    for (const auto &[id, filas] : e.tablas) {
-        const auto it = grids.find(id);
-        if (it == grids.end())
-            continue;
-        GridData &g = *it->second;
-        const int n = int(filas.size());
-        g.setRowCount(qMax(2, n));
-        for (int f = 1; f < g.RowCount(); ++f)
-            g.setRowCells(f, f - 1 < n - 1 ? filas[f - 1] : QStringList());
-    }
+    const auto grid = [&](const QString &id) -> const GridData & {
+        std::unique_ptr<GridData> &g = grids[id];
+        if (g)
+            return *g;
+        g = std::make_unique<GridData>(id, kColumnasGuardadas);
+        const QList<QStringList> *filas = nullptr;
+        for (const auto &[tabla, f] : e.tablas)
+            if (tabla == id)
+                filas = &f;
+        if (filas) {
+            const int n = int(filas->size());
+            g->setRowCount(qMax(2, n));
+            for (int f = 1; f < g->RowCount(); ++f)
+                g->setRowCells(f, f - 1 < n - 1 ? filas->at(f - 1) : QStringList());
+        }
+        return *g;
+    };
     const auto total = [&](const char *campo, const char *tabla) {
         std::optional<QString> guardado; // the last of a name, as the pages load it
         for (const auto &[nombre, valor] : e.campos)
             if (nombre == QLatin1String(campo))
                 guardado = valor;
         // Both grids hold their amount in column 2.
-        return guardado ? *guardado : CentimosATexto(TotalColumnaCentimos(*grids[txt(tabla)], 2));
+        return guardado ? *guardado : CentimosATexto(TotalColumnaCentimos(grid(txt(tabla)), 2));
     };
     QHash<QString, QString> r;
-    DesglosarParticipante(
-        [&](const QString &n) -> const GridData * {
-            const auto it = grids.find(n);
-            return it == grids.end() ? nullptr : it->second.get();
-        },
-        total("Imp7", "ddv"), total("Imp8", "daud2"),
+    DesglosarParticipante([&](const QString &n) { return &grid(n); }, total("Imp7", "ddv"), total("Imp8", "daud2"),
         [&](const QString &c, const QString &t) { r.insert(c, t); });
     return r;
 }
