@@ -500,7 +500,6 @@ QMap<QString, QByteArray> generar()
     const OwnerDesc &e = companyPages();
     QMap<QString, QByteArray> r;
     const QStringList filasPag8 = {"dpc", "dcd2", "dad", "dce", "ddg", "dmi", "ddv1", "daud", "dpcp"};
-    const QStringList noImpresas = {"mem2_6", "mem2_7", "mem2_8", "mem2_9"};
 
     // Which scroll boxes feed which template.
     const PageDesc *pgDsp = paginaDe(f, "dsp");
@@ -547,7 +546,7 @@ QMap<QString, QByteArray> generar()
         auto gridsPag24 = [&](const QString &n) {
             return !filasPag8.contains(n) && n != QLatin1String("dsp") && n != QLatin1String("mem2_5")
                 && n != QLatin1String("act") && n != QLatin1String("aep")
-                && !noImpresas.contains(n) && n != QLatin1String("empresaspp")
+                && !kSoloTotales.contains(n) && n != QLatin1String("empresaspp")
                 && n != QLatin1String("gridResumActivitats") && n != QLatin1String("gridResActSol"); // on pag6, pag7
         };
         for (const PageDesc &p : f.pages) {
@@ -669,7 +668,7 @@ QMap<QString, QByteArray> generar()
             if (p.scrollBox == QLatin1String("ScrollBox3") || p.scrollBox == QLatin1String("ScrollBox8"))
                 continue;
             cuerpo += g.campos(p, kEdit | kCheck | kMemo | kCombo,
-                               [&](const QString &n) { return !noImpresas.contains(n); });
+                               [&](const QString &n) { return !kSoloTotales.contains(n); });
         }
         if (larga)
             cuerpo.replace(QStringLiteral("<span>Distribuci\u00f3 de capital</span></h2>"),
