@@ -77,18 +77,10 @@ const PieTotales *pieDe(const OwnerDesc &o, const QString &grid)
     return nullptr;
 }
 
-QString sinDosPunts(QString t)
-{
-    t = t.trimmed();
-    if (t.endsWith(QLatin1Char(':')))
-        t.chop(1);
-    return t.trimmed();
-}
-
 // The caption a field shows on the form; the field's name in messages only where it has none.
 QString etiqueta(const ControlDesc &d)
 {
-    const QString l = sinDosPunts(d.label);
+    const QString l = sinDosPuntos(d.label);
     return l.isEmpty() ? d.fieldName() : l;
 }
 
@@ -351,7 +343,7 @@ private:
         if (cajas.size() <= 2 && !(g && g->enColumna)) {
             QString celdas = QStringLiteral("<td class=\"etq\">") + esc(texto) + QStringLiteral("</td>");
             for (const ControlDesc *c : cajas)
-                celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>");
+                celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</td>");
             if (cajas.size() == 1)
                 celdas += QStringLiteral("<td class=\"buit\" colspan=\"2\"></td>");
             fila(celdas);
@@ -359,10 +351,10 @@ private:
         }
         if (g) {
             cerrar();
-            m_rotulo = sinDosPunts(texto);
+            m_rotulo = sinDosPuntos(texto);
         }
         for (const ControlDesc *c : cajas)
-            fila(QStringLiteral("<td class=\"etq\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>") + caja(*c)
+            fila(QStringLiteral("<td class=\"etq\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</td>") + caja(*c)
                  + QStringLiteral("<td class=\"buit\" colspan=\"3\"></td>"));
     }
 
@@ -428,7 +420,7 @@ private:
                 continue;
             }
             alguna = true;
-            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(sinDosPunts(primero.label)) + QStringLiteral("</td>");
+            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</td>");
             for (auto it = columnas.begin(); it != columnas.end(); ++it)
                 t += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
             t += QStringLiteral("</tr>\r\n");
@@ -442,10 +434,10 @@ private:
     {
         if (p.rotulo)
             if (const ControlDesc *l = m_owner.find(QString::fromLatin1(p.rotulo)))
-                return sinDosPunts(l->label);
+                return sinDosPuntos(l->label);
         for (const auto &c : p.columnas)
             if (const ControlDesc *d = m_owner.find(c.second); d && !d->label.isEmpty())
-                return sinDosPunts(d->label);
+                return sinDosPuntos(d->label);
         return QStringLiteral("Totals (€)");
     }
 
