@@ -36,6 +36,18 @@ QString esc(const QString &t)
     return vv::EscaparXML(t);
 }
 
+// A section heading (documento drops the one that repeats its template's title).
+QString apartadoHtml(const QString &texto)
+{
+    return QStringLiteral("<h2 class=\"apartat\"><span>") + esc(texto) + QStringLiteral("</span></h2>\r\n");
+}
+
+// A caption over what follows it.
+QString rotuloHtml(const QString &texto)
+{
+    return QStringLiteral("<p class=\"rotul\"><span>") + esc(texto) + QStringLiteral("</span></p>\r\n");
+}
+
 // ---- Print rules: how the form's description prints, where the description alone does not say ----
 
 // Rows of fields side by side without captions of their own print as one grid; the columns'
@@ -171,7 +183,7 @@ public:
                     continue;
                 if (d.heading) {
                     cerrar();
-                    m_apartado = QStringLiteral("<h2 class=\"apartat\"><span>") + esc(d.label) + QStringLiteral("</span></h2>\r\n");
+                    m_apartado = apartadoHtml(d.label);
                     m_textoApartado = d.label;
                     m_rotulo.clear();
                 } else if (d.cell > 0 && d.beside.isEmpty()) {
@@ -209,7 +221,7 @@ public:
             }
             if (d.kind == Kind::Memo) {
                 cerrar();
-                contenido(QStringLiteral("<p class=\"rotul\"><span>") + esc(etiqueta(d)) + QStringLiteral("</span></p>\r\n")
+                contenido(rotuloHtml(etiqueta(d))
                           + QStringLiteral("<p class=\"memo\"><span class=\"memo\">#") + d.name + QStringLiteral("#</span></p>\r\n"));
                 continue;
             }
@@ -299,7 +311,7 @@ private:
     {
         const QString r = propio.isEmpty() ? m_rotulo : propio;
         if (!r.isEmpty() && r != m_textoApartado)
-            contenido(QStringLiteral("<p class=\"rotul\"><span>") + esc(r) + QStringLiteral("</span></p>\r\n"));
+            contenido(rotuloHtml(r));
         m_rotulo.clear();
     }
     void fila(const QString &celdas)
@@ -468,7 +480,7 @@ private:
 QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, QString cuerpo,
                      const QString &extra = {})
 {
-    cuerpo.remove(QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")); // the title says it
+    cuerpo.remove(apartadoHtml(titulo)); // the title says it
     const QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform>\r\n<name>") + nombre
         + QStringLiteral("</name>\r\n<label>") + esc(titulo) + QStringLiteral("</label>\r\n<page>\r\n<style>\r\n")
         + estilo + QStringLiteral("</style>\r\n<p class=\"titol\"><span>") + esc(titulo)
@@ -562,7 +574,7 @@ QMap<QString, QByteArray> generar()
                         continue;
                     const QString m = QStringLiteral("#%1_%2#").arg(grid).arg(c + 1);
                     if (QString(grid) == "act" && (c == 5 || c == 6)) { // the filling writes these line by line
-                        memos += QStringLiteral("<p class=\"rotul\"><span>") + esc(d->columns[c].title) + QStringLiteral("</span></p>\r\n")
+                        memos += rotuloHtml(d->columns[c].title)
                             + QStringLiteral("<p class=\"memo\"><span class=\"memo\">") + m + QStringLiteral("</span></p>\r\n");
                         continue;
                     }
@@ -570,7 +582,7 @@ QMap<QString, QByteArray> generar()
                     fila += QStringLiteral("<td class=\"g\">") + m + QStringLiteral("</td>");
                     anchos << QString::number(std::max(d->columns[c].width, 60));
                 }
-                cuerpo += QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")
+                cuerpo += apartadoHtml(titulo)
                     + QStringLiteral("<p class=\"marca\"><span>#inicio_%1#</span></p>\r\n").arg(grid)
                     + QStringLiteral("<table widths=\"") + anchos.join(' ') + QStringLiteral("\"><thead><tr class=\"h\">") + cap
                     + QStringLiteral("</tr></thead><tr class=\"f\">") + fila + QStringLiteral("</tr></table>\r\n") + memos
@@ -663,8 +675,8 @@ QMap<QString, QByteArray> generar()
                                [&](const QString &n) { return !kSoloTotales.contains(n); });
         }
         if (larga)
-            cuerpo.replace(QStringLiteral("<span>Distribuci\u00f3 de capital</span></h2>"),
-                           QStringLiteral("<span>Distribuci\u00f3 de capital (9 accionistes o m\u00e9s)</span></h2>"));
+            cuerpo.replace(apartadoHtml(QString::fromUtf8("Distribució de capital")),
+                           apartadoHtml(QString::fromUtf8("Distribució de capital (9 accionistes o més)")));
         const QString estilo = kEstiloBase + s.reglas()
             + QStringLiteral(".checkfep1{background-color:#FFFFFF;width:6em;}\r\n.checkfep2{background-color:#FFFFFF;width:6em;}\r\n"
                              ".checkfep1{font-size:8pt;display:check-box;}\r\n.checkfep2{font-size:8pt;display:check-box;}\r\n");
