@@ -4,14 +4,17 @@
 
 namespace vv {
 
-QString ControlDesc::fieldName() const
+QString sinDosPuntos(const QString &rotulo)
 {
-    if (!nombreCampo.isEmpty())
-        return nombreCampo;
-    QString text = label.trimmed();
+    QString text = rotulo.trimmed();
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
     return text.trimmed();
+}
+
+QString ControlDesc::fieldName() const
+{
+    return nombreCampo.isEmpty() ? sinDosPuntos(label) : nombreCampo;
 }
 
 namespace {

@@ -53,6 +53,9 @@ struct Column {
     int width = 0; // pixels; 0 hides a column that still holds data
 };
 
+// A caption without its trailing colon and the blanks around it.
+QString sinDosPuntos(const QString &rotulo);
+
 struct ControlDesc {
     Kind kind = Kind::Edit;
     QString name;        // component name: objectName and data key

@@ -36,6 +36,18 @@ QString esc(const QString &t)
     return vv::EscaparXML(t);
 }
 
+// A section heading (documento drops the one that repeats its template's title).
+QString apartadoHtml(const QString &texto)
+{
+    return QStringLiteral("<h2 class=\"apartat\"><span>") + esc(texto) + QStringLiteral("</span></h2>\r\n");
+}
+
+// A caption over what follows it.
+QString rotuloHtml(const QString &texto)
+{
+    return QStringLiteral("<p class=\"rotul\"><span>") + esc(texto) + QStringLiteral("</span></p>\r\n");
+}
+
 // ---- Print rules: how the form's description prints, where the description alone does not say ----
 
 // Rows of fields side by side without captions of their own print as one grid; the columns'
@@ -77,18 +89,10 @@ const PieTotales *pieDe(const OwnerDesc &o, const QString &grid)
     return nullptr;
 }
 
-QString sinDosPunts(QString t)
-{
-    t = t.trimmed();
-    if (t.endsWith(QLatin1Char(':')))
-        t.chop(1);
-    return t.trimmed();
-}
-
 // The caption a field shows on the form; the field's name in messages only where it has none.
 QString etiqueta(const ControlDesc &d)
 {
-    const QString l = sinDosPunts(d.label);
+    const QString l = sinDosPuntos(d.label);
     return l.isEmpty() ? d.fieldName() : l;
 }
 
@@ -179,7 +183,7 @@ public:
                     continue;
                 if (d.heading) {
                     cerrar();
-                    m_apartado = QStringLiteral("<h2 class=\"apartat\"><span>") + esc(d.label) + QStringLiteral("</span></h2>\r\n");
+                    m_apartado = apartadoHtml(d.label);
                     m_textoApartado = d.label;
                     m_rotulo.clear();
                 } else if (d.cell > 0 && d.beside.isEmpty()) {
@@ -217,7 +221,7 @@ public:
             }
             if (d.kind == Kind::Memo) {
                 cerrar();
-                contenido(QStringLiteral("<p class=\"rotul\"><span>") + esc(etiqueta(d)) + QStringLiteral("</span></p>\r\n")
+                contenido(rotuloHtml(etiqueta(d))
                           + QStringLiteral("<p class=\"memo\"><span class=\"memo\">#") + d.name + QStringLiteral("#</span></p>\r\n"));
                 continue;
             }
@@ -307,7 +311,7 @@ private:
     {
         const QString r = propio.isEmpty() ? m_rotulo : propio;
         if (!r.isEmpty() && r != m_textoApartado)
-            contenido(QStringLiteral("<p class=\"rotul\"><span>") + esc(r) + QStringLiteral("</span></p>\r\n"));
+            contenido(rotuloHtml(r));
         m_rotulo.clear();
     }
     void fila(const QString &celdas)
@@ -351,7 +355,7 @@ private:
         if (cajas.size() <= 2 && !(g && g->enColumna)) {
             QString celdas = QStringLiteral("<td class=\"etq\">") + esc(texto) + QStringLiteral("</td>");
             for (const ControlDesc *c : cajas)
-                celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>");
+                celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</td>");
             if (cajas.size() == 1)
                 celdas += QStringLiteral("<td class=\"buit\" colspan=\"2\"></td>");
             fila(celdas);
@@ -359,10 +363,10 @@ private:
         }
         if (g) {
             cerrar();
-            m_rotulo = sinDosPunts(texto);
+            m_rotulo = sinDosPuntos(texto);
         }
         for (const ControlDesc *c : cajas)
-            fila(QStringLiteral("<td class=\"etq\">") + esc(sinDosPunts(c->label)) + QStringLiteral("</td>") + caja(*c)
+            fila(QStringLiteral("<td class=\"etq\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</td>") + caja(*c)
                  + QStringLiteral("<td class=\"buit\" colspan=\"3\"></td>"));
     }
 
@@ -428,7 +432,7 @@ private:
                 continue;
             }
             alguna = true;
-            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(sinDosPunts(primero.label)) + QStringLiteral("</td>");
+            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</td>");
             for (auto it = columnas.begin(); it != columnas.end(); ++it)
                 t += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
             t += QStringLiteral("</tr>\r\n");
@@ -442,10 +446,10 @@ private:
     {
         if (p.rotulo)
             if (const ControlDesc *l = m_owner.find(QString::fromLatin1(p.rotulo)))
-                return sinDosPunts(l->label);
+                return sinDosPuntos(l->label);
         for (const auto &c : p.columnas)
             if (const ControlDesc *d = m_owner.find(c.second); d && !d->label.isEmpty())
-                return sinDosPunts(d->label);
+                return sinDosPuntos(d->label);
         return QStringLiteral("Totals (€)");
     }
 
@@ -476,7 +480,7 @@ private:
 QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, QString cuerpo,
                      const QString &extra = {})
 {
-    cuerpo.remove(QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")); // the title says it
+    cuerpo.remove(apartadoHtml(titulo)); // the title says it
     const QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform>\r\n<name>") + nombre
         + QStringLiteral("</name>\r\n<label>") + esc(titulo) + QStringLiteral("</label>\r\n<page>\r\n<style>\r\n")
         + estilo + QStringLiteral("</style>\r\n<p class=\"titol\"><span>") + esc(titulo)
@@ -500,7 +504,6 @@ QMap<QString, QByteArray> generar()
     const OwnerDesc &e = companyPages();
     QMap<QString, QByteArray> r;
     const QStringList filasPag8 = {"dpc", "dcd2", "dad", "dce", "ddg", "dmi", "ddv1", "daud", "dpcp"};
-    const QStringList noImpresas = {"mem2_6", "mem2_7", "mem2_8", "mem2_9"};
 
     // Which scroll boxes feed which template.
     const PageDesc *pgDsp = paginaDe(f, "dsp");
@@ -547,7 +550,7 @@ QMap<QString, QByteArray> generar()
         auto gridsPag24 = [&](const QString &n) {
             return !filasPag8.contains(n) && n != QLatin1String("dsp") && n != QLatin1String("mem2_5")
                 && n != QLatin1String("act") && n != QLatin1String("aep")
-                && !noImpresas.contains(n) && n != QLatin1String("empresaspp")
+                && !kSoloTotales.contains(n) && n != QLatin1String("empresaspp")
                 && n != QLatin1String("gridResumActivitats") && n != QLatin1String("gridResActSol"); // on pag6, pag7
         };
         for (const PageDesc &p : f.pages) {
@@ -571,7 +574,7 @@ QMap<QString, QByteArray> generar()
                         continue;
                     const QString m = QStringLiteral("#%1_%2#").arg(grid).arg(c + 1);
                     if (QString(grid) == "act" && (c == 5 || c == 6)) { // the filling writes these line by line
-                        memos += QStringLiteral("<p class=\"rotul\"><span>") + esc(d->columns[c].title) + QStringLiteral("</span></p>\r\n")
+                        memos += rotuloHtml(d->columns[c].title)
                             + QStringLiteral("<p class=\"memo\"><span class=\"memo\">") + m + QStringLiteral("</span></p>\r\n");
                         continue;
                     }
@@ -579,7 +582,7 @@ QMap<QString, QByteArray> generar()
                     fila += QStringLiteral("<td class=\"g\">") + m + QStringLiteral("</td>");
                     anchos << QString::number(std::max(d->columns[c].width, 60));
                 }
-                cuerpo += QStringLiteral("<h2 class=\"apartat\"><span>") + esc(titulo) + QStringLiteral("</span></h2>\r\n")
+                cuerpo += apartadoHtml(titulo)
                     + QStringLiteral("<p class=\"marca\"><span>#inicio_%1#</span></p>\r\n").arg(grid)
                     + QStringLiteral("<table widths=\"") + anchos.join(' ') + QStringLiteral("\"><thead><tr class=\"h\">") + cap
                     + QStringLiteral("</tr></thead><tr class=\"f\">") + fila + QStringLiteral("</tr></table>\r\n") + memos
@@ -669,11 +672,11 @@ QMap<QString, QByteArray> generar()
             if (p.scrollBox == QLatin1String("ScrollBox3") || p.scrollBox == QLatin1String("ScrollBox8"))
                 continue;
             cuerpo += g.campos(p, kEdit | kCheck | kMemo | kCombo,
-                               [&](const QString &n) { return !noImpresas.contains(n); });
+                               [&](const QString &n) { return !kSoloTotales.contains(n); });
         }
         if (larga)
-            cuerpo.replace(QStringLiteral("<span>Distribuci\u00f3 de capital</span></h2>"),
-                           QStringLiteral("<span>Distribuci\u00f3 de capital (9 accionistes o m\u00e9s)</span></h2>"));
+            cuerpo.replace(apartadoHtml(QString::fromUtf8("Distribució de capital")),
+                           apartadoHtml(QString::fromUtf8("Distribució de capital (9 accionistes o més)")));
         const QString estilo = kEstiloBase + s.reglas()
             + QStringLiteral(".checkfep1{background-color:#FFFFFF;width:6em;}\r\n.checkfep2{background-color:#FFFFFF;width:6em;}\r\n"
                              ".checkfep1{font-size:8pt;display:check-box;}\r\n.checkfep2{font-size:8pt;display:check-box;}\r\n");
