@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <optional>
@@ -218,6 +219,63 @@ TEST(Pipeline, EmptyPackageWritesNoWorkPaths)
     TXMLTFORMS().generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
     EXPECT_FALSE(comando.contains("workPaths"));
     EXPECT_TRUE(comando.contains("<comApp"));
+}
+
+// Tools started ahead for the run's own values are the ones let go, each once its input is
+// written; tools started for other values are stopped untouched and started afresh; a failing
+// converter stops the two still waiting.
+TEST(Pipeline, ToolsStartedAheadAreLetGoInTurnOrStoppedUntouched)
+{
+    const QStringList enOrden = {"continuar pdfConv", "continuar PdfMerge", "continuar PostProcesoCabsPies"};
+    const QStringList preparados = {"preparar pdfConv", "preparar PdfMerge", "preparar PostProcesoCabsPies"};
+    {
+        SCOPED_TRACE("started for this run");
+        CarpetaJava c;
+        vvtest::FakeProcessRunner runner;
+        guion(runner);
+        TXMLTFORMS p;
+        llenar(p, 2);
+        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
+                     PrepararHerramientas("java", c.J(), c.pdf("N.pdf"), false));
+        EXPECT_EQ(runner.sucesos(), preparados + enOrden);
+        EXPECT_TRUE(QFileInfo::exists(c.pdf("N.pdf")));
+    }
+    {
+        SCOPED_TRACE("started for another output");
+        CarpetaJava c;
+        vvtest::FakeProcessRunner runner;
+        guion(runner);
+        TXMLTFORMS p;
+        llenar(p, 2);
+        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
+                     PrepararHerramientas("java", c.J(), c.pdf("Altre.pdf"), false));
+        const QStringList s = runner.sucesos();
+        ASSERT_EQ(s.size(), 12) << s.join(", ").toStdString();
+        EXPECT_EQ(s.mid(0, 6), preparados + preparados);
+        EXPECT_EQ(QSet<QString>(s.begin() + 6, s.begin() + 9),
+                  (QSet<QString>{"parar pdfConv", "parar PdfMerge", "parar PostProcesoCabsPies"}));
+        EXPECT_EQ(s.mid(9), enOrden);
+        ASSERT_EQ(runner.requests().size(), 3);
+        EXPECT_TRUE(runner.requests().at(2).arguments.contains(c.pdf("N.pdf")));
+        EXPECT_TRUE(QFileInfo::exists(c.pdf("N.pdf")));
+    }
+    {
+        SCOPED_TRACE("the converter fails");
+        CarpetaJava c;
+        vvtest::FakeProcessRunner runner;
+        guion(runner, "no es XML");
+        TXMLTFORMS p;
+        llenar(p, 2);
+        EXPECT_THROW(p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
+                                  PrepararHerramientas("java", c.J(), c.pdf("N.pdf"), false)),
+                     VvError);
+        const QStringList s = runner.sucesos();
+        ASSERT_EQ(s.size(), 6) << s.join(", ").toStdString();
+        EXPECT_EQ(s.mid(0, 4), preparados + QStringList{"continuar pdfConv"});
+        EXPECT_EQ(QSet<QString>(s.begin() + 4, s.end()), (QSet<QString>{"parar PdfMerge", "parar PostProcesoCabsPies"}));
+        EXPECT_EQ(runner.requests().size(), 1);
+        EXPECT_TRUE(c.temporales().isEmpty()) << c.temporales().join(' ').toStdString();
+    }
 }
 
 struct CasoRespuesta {

@@ -35,4 +35,42 @@ int FakeProcessRunner::run(const vv::ProcessRequest &request)
     return step.exitCode;
 }
 
+namespace {
+
+class PreparadoGrabado : public vv::ProgramaPreparado {
+public:
+    PreparadoGrabado(FakeProcessRunner &runner, vv::ProcessRequest request, QStringList &sucesos)
+        : m_runner(runner), m_request(std::move(request)), m_sucesos(sucesos)
+    {
+        m_sucesos << QStringLiteral("preparar ") + nombre();
+    }
+    ~PreparadoGrabado() override
+    {
+        if (!m_continuado)
+            m_sucesos << QStringLiteral("parar ") + nombre();
+    }
+    int continuar() override
+    {
+        m_continuado = true;
+        m_sucesos << QStringLiteral("continuar ") + nombre();
+        return m_runner.run(m_request);
+    }
+
+private:
+    // A Java tool's main class without its package.
+    QString nombre() const { return m_request.arguments.value(3).section(QLatin1Char('/'), -1); }
+
+    FakeProcessRunner &m_runner;
+    vv::ProcessRequest m_request;
+    QStringList &m_sucesos;
+    bool m_continuado = false;
+};
+
+} // namespace
+
+std::unique_ptr<vv::ProgramaPreparado> FakeProcessRunner::preparar(const vv::ProcessRequest &request)
+{
+    return std::make_unique<PreparadoGrabado>(*this, request, m_sucesos);
+}
+
 } // namespace vvtest

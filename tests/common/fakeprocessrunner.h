@@ -5,6 +5,7 @@
 #include "core/processrunner.h"
 
 #include <QList>
+#include <QStringList>
 #include <deque>
 #include <functional>
 
@@ -23,6 +24,12 @@ public:
     int run(const vv::ProcessRequest &request) override;
     const QList<vv::ProcessRequest> &requests() const { return m_requests; }
 
+    // Programs started ahead are recorded as they start, are let go (and then run as any
+    // other) or are stopped untouched: "preparar X", "continuar X", "parar X", X being the
+    // request's fourth argument (a Java tool's main class) without its package.
+    std::unique_ptr<vv::ProgramaPreparado> preparar(const vv::ProcessRequest &request) override;
+    const QStringList &sucesos() const { return m_sucesos; }
+
 private:
     struct Step {
         bool startFails = false;
@@ -31,6 +38,7 @@ private:
     };
     std::deque<Step> m_steps;
     QList<vv::ProcessRequest> m_requests;
+    QStringList m_sucesos;
     vv::ProcessRunner *m_previous = nullptr;
 };
 
