@@ -221,6 +221,23 @@ TEST(Pipeline, EmptyPackageWritesNoWorkPaths)
     EXPECT_TRUE(comando.contains("<comApp"));
 }
 
+// A run of two pages to N.pdf with the tools started ahead for the output `preparadaPara`.
+struct RunConPreparadas {
+    CarpetaJava c;
+    vvtest::FakeProcessRunner runner;
+    TXMLTFORMS p;
+    explicit RunConPreparadas(const QByteArray &respuesta = kRespuestaOk)
+    {
+        guion(runner, respuesta);
+        llenar(p, 2);
+    }
+    void generar(const QString &preparadaPara)
+    {
+        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
+                     PrepararHerramientas("java", c.J(), c.pdf(preparadaPara), false));
+    }
+};
+
 // Tools started ahead for the run's own values are the ones let go, each once its input is
 // written; tools started for other values are stopped untouched and started afresh; a failing
 // converter stops the two still waiting.
@@ -230,51 +247,35 @@ TEST(Pipeline, ToolsStartedAheadAreLetGoInTurnOrStoppedUntouched)
     const QStringList preparados = {"preparar pdfConv", "preparar PdfMerge", "preparar PostProcesoCabsPies"};
     {
         SCOPED_TRACE("started for this run");
-        CarpetaJava c;
-        vvtest::FakeProcessRunner runner;
-        guion(runner);
-        TXMLTFORMS p;
-        llenar(p, 2);
-        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
-                     PrepararHerramientas("java", c.J(), c.pdf("N.pdf"), false));
-        EXPECT_EQ(runner.sucesos(), preparados + enOrden);
-        EXPECT_TRUE(QFileInfo::exists(c.pdf("N.pdf")));
+        RunConPreparadas r;
+        r.generar("N.pdf");
+        EXPECT_EQ(r.runner.sucesos(), preparados + enOrden);
+        EXPECT_TRUE(QFileInfo::exists(r.c.pdf("N.pdf")));
     }
     {
         SCOPED_TRACE("started for another output");
-        CarpetaJava c;
-        vvtest::FakeProcessRunner runner;
-        guion(runner);
-        TXMLTFORMS p;
-        llenar(p, 2);
-        p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
-                     PrepararHerramientas("java", c.J(), c.pdf("Altre.pdf"), false));
-        const QStringList s = runner.sucesos();
+        RunConPreparadas r;
+        r.generar("Altre.pdf");
+        const QStringList s = r.runner.sucesos();
         ASSERT_EQ(s.size(), 12) << s.join(", ").toStdString();
         EXPECT_EQ(s.mid(0, 6), preparados + preparados);
         EXPECT_EQ(QSet<QString>(s.begin() + 6, s.begin() + 9),
                   (QSet<QString>{"parar pdfConv", "parar PdfMerge", "parar PostProcesoCabsPies"}));
         EXPECT_EQ(s.mid(9), enOrden);
-        ASSERT_EQ(runner.requests().size(), 3);
-        EXPECT_TRUE(runner.requests().at(2).arguments.contains(c.pdf("N.pdf")));
-        EXPECT_TRUE(QFileInfo::exists(c.pdf("N.pdf")));
+        ASSERT_EQ(r.runner.requests().size(), 3);
+        EXPECT_TRUE(r.runner.requests().at(2).arguments.contains(r.c.pdf("N.pdf")));
+        EXPECT_TRUE(QFileInfo::exists(r.c.pdf("N.pdf")));
     }
     {
         SCOPED_TRACE("the converter fails");
-        CarpetaJava c;
-        vvtest::FakeProcessRunner runner;
-        guion(runner, "no es XML");
-        TXMLTFORMS p;
-        llenar(p, 2);
-        EXPECT_THROW(p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1",
-                                  PrepararHerramientas("java", c.J(), c.pdf("N.pdf"), false)),
-                     VvError);
-        const QStringList s = runner.sucesos();
+        RunConPreparadas r("no es XML");
+        EXPECT_THROW(r.generar("N.pdf"), VvError);
+        const QStringList s = r.runner.sucesos();
         ASSERT_EQ(s.size(), 6) << s.join(", ").toStdString();
         EXPECT_EQ(s.mid(0, 4), preparados + QStringList{"continuar pdfConv"});
         EXPECT_EQ(QSet<QString>(s.begin() + 4, s.end()), (QSet<QString>{"parar PdfMerge", "parar PostProcesoCabsPies"}));
-        EXPECT_EQ(runner.requests().size(), 1);
-        EXPECT_TRUE(c.temporales().isEmpty()) << c.temporales().join(' ').toStdString();
+        EXPECT_EQ(r.runner.requests().size(), 1);
+        EXPECT_TRUE(r.c.temporales().isEmpty()) << r.c.temporales().join(' ').toStdString();
     }
 }
 
