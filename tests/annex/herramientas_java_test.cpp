@@ -619,11 +619,13 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(paginaDe("[3 0 R]", 1, ""));
     f.close();
-    // The page encrypted by qpdf with these passwords and options.
-    const auto xifrat = [&](const QString &usuari, const QStringList &opciones) {
+    // The page encrypted by qpdf with this user password and cipher, written with `generales`
+    // (qpdf takes them only ahead of the encryption's own); nothing when qpdf fails.
+    const auto xifrat = [&](const QString &usuari, const QString &aes, const QStringList &generales = {}) {
         const QString x = dir.filePath("xifrat.pdf");
-        QProcess::execute("qpdf", QStringList{"--allow-weak-crypto", "--encrypt", usuari, "propietari", "128"} + opciones
-                                      + QStringList{"--", llano, x});
+        QFile::remove(x);
+        QProcess::execute("qpdf", QStringList{"--allow-weak-crypto"} + generales
+                                      + QStringList{"--encrypt", usuari, "propietari", "128", aes, "--", llano, x});
         QFile r(x);
         return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
     };
@@ -635,12 +637,12 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
         int paginas, giro;
     };
     const QList<Caso> casos = {
-        {"encrypted", xifrat("", {"--use-aes=n"}), QString::fromUtf8("està xifrat"), 0, 0},
+        {"encrypted", xifrat("", "--use-aes=n"), QString::fromUtf8("està xifrat"), 0, 0},
         // Both go to iText, which cannot read the first and would copy the second only with
         // its owner's password.
-        {"encrypted with a password, in object streams", xifrat("usuari", {"--use-aes=y", "--object-streams=generate"}),
+        {"encrypted with a password, in object streams", xifrat("usuari", "--use-aes=y", {"--object-streams=generate"}),
          QString::fromUtf8("està xifrat"), 0, 0},
-        {"encrypted, in object streams", xifrat("", {"--use-aes=n", "--object-streams=generate"}),
+        {"encrypted, in object streams", xifrat("", "--use-aes=n", {"--object-streams=generate"}),
          QString::fromUtf8("està xifrat"), 0, 0},
         {"an object's header of another number", entradasCambiadas(paginaDe("[3 0 R]", 1, ""), 4, 5),
          QString::fromUtf8("està malmès (l'objecte"), 0, 0},

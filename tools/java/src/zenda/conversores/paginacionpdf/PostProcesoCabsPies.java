@@ -126,7 +126,11 @@ public class PostProcesoCabsPies {
                 stamp(paginasPropias(merged), os, draft, first, even, odd, band, firstNumber, fontsDir);
             os.close();
         } catch (Throwable e) {
-            os.close();
+            try {
+                os.close();
+            } catch (IOException cerrando) {
+                // the run fails with the first cause all the same
+            }
             tmp.delete();
             throw e;
         }
