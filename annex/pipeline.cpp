@@ -114,6 +114,17 @@ QString causaCarpetaSalida(const QString &salida)
     return errnum == 0 ? QString() : causaFallo(errnum, salida, OperacionFichero::Escribir);
 }
 
+// Raises the text a tool left in its error file `fichero`, which is deleted; nothing when it
+// left none.
+void errorDeHerramienta(const QString &fichero)
+{
+    if (!QFileInfo::exists(fichero))
+        return;
+    const QByteArray contenido = LeerFichero(fichero);
+    QFile::remove(fichero);
+    throw VvError(cp1252::decode(contenido));
+}
+
 // The tool's text for an output it cannot write names a file in use; where the cause is
 // another (the folder refuses writing), that cause follows it.
 [[noreturn]] void sinAcceso(const QString &salida, const QString &causa)
@@ -126,7 +137,7 @@ QString causaCarpetaSalida(const QString &salida)
 QRegularExpression trabajoDe(const QString &base, bool patron = false)
 {
     return QRegularExpression(QLatin1Char('^') + (patron ? base : QRegularExpression::escape(base))
-                              + QStringLiteral("(temp[0-9]+\\.(xml|pdf)|tempTotal\\.pdf|comunicacion\\.xml)(\\.part)?$"));
+                              + QStringLiteral("(temp[0-9]+\\.(xml|pdf)|tempTotal\\.pdf(\\.txt)?|comunicacion\\.xml)(\\.part)?$"));
 }
 
 } // namespace
@@ -305,8 +316,9 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         }
         const QString comunicacion = temporales + base + QStringLiteral("comunicacion.xml");
         const QString &fusionado = p.fusionado;
+        const QString errorFusion = fusionado + QStringLiteral(".txt");
         for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
-                                 fusionado + QStringLiteral(".part")})
+                                 fusionado + QStringLiteral(".part"), errorFusion})
             trabajo.registrar(f);
         for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
             trabajo.registrar(J + QLatin1Char('/') + QLatin1String(t));
@@ -334,6 +346,11 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
             prompter().info(*aviso);
 
         preparadas->merge->continuar();
+        // The merger's refusal, with its cause: the header/footer pass would only find no pages.
+        errorDeHerramienta(errorFusion);
+        if (!QFileInfo(fusionado).isFile())
+            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines ajuntades '") + fusionado
+                          + QStringLiteral("'."));
 
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);

@@ -26,13 +26,24 @@ bool hayHerramientas()
         && !QStandardPaths::findExecutable("pdftotext").isEmpty();
 }
 
-QString java(const QStringList &args)
+struct Ejecucion {
+    int estado;
+    QString salida;
+};
+
+Ejecucion ejecutarJava(const QStringList &args)
 {
     QProcess p;
     p.setWorkingDirectory(kJava);
     p.start(QStandardPaths::findExecutable("java"), args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+QString java(const QStringList &args)
+{
+    return ejecutarJava(args).salida;
 }
 
 void paginaPdf(const QString &ruta, const QString &texto)
@@ -408,12 +419,24 @@ bool qpdfBien(const QString &pdf)
     return QProcess::execute("qpdf", {"--check", pdf}) == 0;
 }
 
-// The header/footer pass with one template for every page (and the draft's, when named).
+// The header/footer pass's arguments with one template for every page (and the draft's, when
+// named).
+QStringList argumentosEstampar(const QString &borrador, const QString &plantilla, const QString &entrada,
+                               const QString &salida)
+{
+    return {"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PostProcesoCabsPies",
+            borrador, "", "", "", plantilla, plantilla, plantilla, "2.5", "1", "0", entrada, salida,
+            "/usr/share/fonts/truetype/"};
+}
+
 QString estampar(const QString &borrador, const QString &plantilla, const QString &entrada, const QString &salida)
 {
-    return java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PostProcesoCabsPies",
-                 borrador, "", "", "", plantilla, plantilla, plantilla, "2.5", "1", "0", entrada, salida,
-                 "/usr/share/fonts/truetype/"});
+    return java(argumentosEstampar(borrador, plantilla, entrada, salida));
+}
+
+QStringList argumentosFusion(const QString &carpeta, const QString &fusionado)
+{
+    return {"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PdfMerge", carpeta, fusionado};
 }
 
 // The merger and the header/footer pass on pages of three kinds: drawn by Qt, taking their
@@ -596,11 +619,13 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(paginaDe("[3 0 R]", 1, ""));
     f.close();
-    // The page encrypted by qpdf with these passwords and options.
-    const auto xifrat = [&](const QString &usuari, const QStringList &opciones) {
+    // The page encrypted by qpdf with this user password and cipher, written with `generales`
+    // (qpdf takes them only ahead of the encryption's own); nothing when qpdf fails.
+    const auto xifrat = [&](const QString &usuari, const QString &aes, const QStringList &generales = {}) {
         const QString x = dir.filePath("xifrat.pdf");
-        QProcess::execute("qpdf", QStringList{"--allow-weak-crypto", "--encrypt", usuari, "propietari", "128"} + opciones
-                                      + QStringList{"--", llano, x});
+        QFile::remove(x);
+        QProcess::execute("qpdf", QStringList{"--allow-weak-crypto"} + generales
+                                      + QStringList{"--encrypt", usuari, "propietari", "128", aes, "--", llano, x});
         QFile r(x);
         return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
     };
@@ -612,18 +637,23 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
         int paginas, giro;
     };
     const QList<Caso> casos = {
-        {"encrypted", xifrat("", {"--use-aes=n"}), QString::fromUtf8("està xifrat"), 0, 0},
+        {"encrypted", xifrat("", "--use-aes=n"), QString::fromUtf8("està xifrat"), 0, 0},
         // Both go to iText, which cannot read the first and would copy the second only with
         // its owner's password.
-        {"encrypted with a password, in object streams", xifrat("usuari", {"--use-aes=y", "--object-streams=generate"}),
+        {"encrypted with a password, in object streams", xifrat("usuari", "--use-aes=y", {"--object-streams=generate"}),
          QString::fromUtf8("està xifrat"), 0, 0},
-        {"encrypted, in object streams", xifrat("", {"--use-aes=n", "--object-streams=generate"}),
+        {"encrypted, in object streams", xifrat("", "--use-aes=n", {"--object-streams=generate"}),
          QString::fromUtf8("està xifrat"), 0, 0},
         {"an object's header of another number", entradasCambiadas(paginaDe("[3 0 R]", 1, ""), 4, 5),
          QString::fromUtf8("està malmès (l'objecte"), 0, 0},
         {"a /Length past the stream's data", paginaDe("[3 0 R]", 1, "", 40, {"(lo que sigue a la pagina)"}), {}, 1, 0},
         {"an indirect /Rotate", paginaDe("[3 0 R]", 1, "/Rotate 6 0 R", 0, {"90"}), {}, 1, 90},
         {"a page listed twice", paginaDe("[3 0 R 3 0 R]", 2, ""), {}, 2, 0},
+        // A node of the page tree without kids holds no page, read by either reader.
+        {"a page tree node without kids", paginaDe("[3 0 R 6 0 R]", 2, "", 0, {"<</Type/Pages/Parent 2 0 R/Count 0>>"}),
+         {}, 1, 0},
+        {"a page tree node without kids, read by iText",
+         paginaDe("[3 0 R 6 0 R]", 2, "/Rotate 7 0 R", 0, {"<</Type/Pages/Parent 2 0 R/Count 0>>", "0"}), {}, 1, 0},
     };
     QFile t(dir.filePath("t.xtf"));
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
@@ -639,8 +669,7 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
         ASSERT_FALSE(c.pdf.isEmpty());
         e.write(c.pdf);
         e.close();
-        const QString fusion = java({"-cp", ".:PaginaZEVEZ.jar:" + kJava + "/*", "zenda/conversores/paginacionpdf/PdfMerge",
-                                     trabajo.path(), M});
+        const QString fusion = java(argumentosFusion(trabajo.path(), M));
         estampar("", t.fileName(), entrada, S);
         if (!c.rechazo.isEmpty()) {
             EXPECT_FALSE(QFile::exists(M));
@@ -698,6 +727,92 @@ TEST(HerramientasJava, HeaderAndFooterSitInsideTheCropBox)
         ASSERT_TRUE(QFile::exists(S)) << textoEstampado(S).toStdString();
         EXPECT_TRUE(qpdfBien(S));
         comprobarEstampado(S, 1, c.ancho, c.alto);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString textoDe(const QString &fichero)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? vv::cp1252::decode(f.readAll()) : QString();
+}
+
+// Two pages, "texto" and "segona", each with its own content (objects 5 and 7); the first page
+// takes `atributos`, and `mas` follows from object 8 on.
+QByteArray dosPaginas(const QByteArray &atributos, const QList<QByteArray> &mas = {})
+{
+    const QByteArray segona = "BT /F1 14 Tf 72 700 Td (segona) Tj ET";
+    return paginaDe("[3 0 R 6 0 R]", 2, atributos, 0,
+                    QList<QByteArray>{"<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Resources<</Font<</F1 4 0 R>>>>"
+                                      "/Contents 7 0 R>>",
+                                      "<</Length " + QByteArray::number(segona.size()) + ">>\nstream\n" + segona
+                                          + "\nendstream"}
+                        + mas);
+}
+
+// Whatever breaks the merger and the header/footer pass, the file they read or the memory and
+// stack they have (the small reader's files, and those it hands to iText, which an indirect
+// /Rotate does): each ends with a non-zero status and its cause, in Catalan, in its error file,
+// and leaves neither its output nor a partial one.
+TEST(HerramientasJava, EveryFailureEndsWithItsCauseAndNoPartialFile)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    const QString lectura = QString::fromUtf8("No es pot llegir el fitxer de pàgines Ftemp00.pdf: ");
+    const QByteArray niados = QByteArray(20000, '[') + QByteArray(20000, ']');
+    QByteArray enorme = "BT /F1 14 Tf 72 700 Td (texto) Tj ET\n%";
+    enorme += QByteArray(20 * 1024 * 1024, 'x');
+    struct Caso {
+        const char *nombre;
+        QByteArray pdf;
+        QStringList jvm;
+        QString fusion, estampado; // the causes; the header/footer pass's is the merger's when empty
+    };
+    const QList<Caso> casos = {
+        {"a /Length near 2 GB", paginaDe("[3 0 R]", 1, "", 2147483600 - 37), {},
+         lectura + QString::fromUtf8("està malmès o no és un PDF"), {}},
+        {"a page larger than the memory",
+         pdftest::construir({"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+                             "<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R>>",
+                             "<</Length " + QByteArray::number(enorme.size()) + ">>\nstream\n" + enorme + "\nendstream"}),
+         {"-Xmx16m"}, QString::fromUtf8("No s'han pogut ajuntar les pàgines de l'annex: no hi ha prou memòria"),
+         QString::fromUtf8("No s'han pogut posar les capçaleres i els peus a les pàgines de l'annex: no hi ha prou memòria")},
+        {"a page tree that holds itself", paginaDe("[2 0 R 3 0 R]", 1, ""), {},
+         lectura + QString::fromUtf8("l'arbre de pàgines es conté a si mateix."), {}},
+        {"a page tree that holds itself, read by iText", paginaDe("[3 0 R 2 0 R]", 1, "/Rotate 6 0 R", 0, {"0"}), {},
+         lectura + QString::fromUtf8("l'arbre de pàgines es conté a si mateix."), {}},
+        {"20,000 nested arrays", paginaDe("[3 0 R]", 1, "/X " + niados), {},
+         lectura + QString::fromUtf8("té valors niats a més de 256 nivells."), {}},
+        {"20,000 nested arrays, read by iText", paginaDe("[3 0 R]", 1, "/Rotate 6 0 R", 0, {"0", niados}), {},
+         lectura + QString::fromUtf8("té valors niats a més de 256 nivells."), {}},
+        // iText would take object 7 for page 1's content, and object 5 for page 2's.
+        {"an entry leading to another page's content, read by iText",
+         entradasCambiadas(dosPaginas("/Rotate 8 0 R", {"0"}), 5, 7), {},
+         lectura + QString::fromUtf8("està malmès (l'objecte 5 no és on l'indica la taula de referències)."), {}},
+    };
+    QTemporaryDir dir;
+    const QString plantilla = dir.filePath("t.xtf");
+    escribir(plantilla, "size=9\r\nheader.right=Pagina {page} de {pages}\r\n");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir trabajo;
+        const QString entrada = trabajo.filePath("Ftemp00.pdf"), M = trabajo.filePath("FtempTotal.pdf"),
+                      S = trabajo.filePath("S.pdf");
+        escribir(entrada, c.pdf);
+        const Ejecucion fusion = ejecutarJava(c.jvm + argumentosFusion(trabajo.path(), M));
+        const Ejecucion estampado = ejecutarJava(c.jvm + argumentosEstampar("", plantilla, entrada, S));
+        const QString causaEstampado = c.estampado.isEmpty() ? c.fusion : c.estampado;
+        EXPECT_NE(fusion.estado, 0) << fusion.salida.toStdString();
+        EXPECT_TRUE(textoDe(M + ".txt").startsWith(c.fusion)) << textoDe(M + ".txt").toStdString();
+        EXPECT_NE(estampado.estado, 0) << estampado.salida.toStdString();
+        EXPECT_TRUE(textoDe(S + ".txt").startsWith(causaEstampado)) << textoDe(S + ".txt").toStdString();
+        EXPECT_FALSE(fusion.salida.contains("Exception in thread")) << fusion.salida.toStdString();
+        EXPECT_FALSE(estampado.salida.contains("Exception in thread")) << estampado.salida.toStdString();
+        for (const QString &f : {M, M + ".part", S, S + ".part"})
+            EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     }
 }
 

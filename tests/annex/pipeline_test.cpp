@@ -366,6 +366,48 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
     }
 }
 
+// The merger's refusal reaches the user with its own cause, and the header/footer pass, which
+// would only find no pages, is stopped untouched; a merger that leaves neither pages nor a cause
+// is a failure all the same.
+TEST(Pipeline, MergerFailureGivesItsOwnCause)
+{
+    struct Caso { const char *nombre; QByteArray errorFile; QString texto; };
+    CarpetaJava c;
+    const QString M = QDir::cleanPath(c.tmp()) + "/NtempTotal.pdf";
+    const QList<Caso> casos = {
+        {"refused", "No es pot llegir el fitxer de p\xe0gines Ntemp00.pdf: l'arbre de p\xe0gines es cont\xe9 a si mateix.",
+         QString::fromUtf8("No es pot llegir el fitxer de pàgines Ntemp00.pdf: l'arbre de pàgines es conté a si mateix.")},
+        {"no merged file, no error file", {},
+         QString::fromUtf8("No s'ha pogut generar el fitxer de pàgines ajuntades '") + M + "'."},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nombre);
+        vvtest::FakeProcessRunner runner;
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(1, [&](const vv::ProcessRequest &r) {
+            if (!k.errorFile.isNull())
+                escribir(r.arguments.at(5) + ".txt", k.errorFile);
+        });
+        // The header/footer pass as it would answer on finding no pages.
+        runner.queueExit(1, [](const vv::ProcessRequest &r) {
+            escribir(r.arguments.at(r.arguments.size() - 2) + ".txt", "No s'ha trobat el fitxer de p\xe0gines NtempTotal.pdf.");
+        });
+        TXMLTFORMS p;
+        llenar(p, 2);
+        try {
+            p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
+            ADD_FAILURE() << "no failure";
+        } catch (const VvError &e) {
+            EXPECT_EQ(e.text(), k.texto);
+        }
+        EXPECT_EQ(runner.requests().size(), 2);
+        EXPECT_TRUE(runner.sucesos().contains("parar PostProcesoCabsPies")) << runner.sucesos().join(", ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.pdf("N.pdf")));
+        EXPECT_FALSE(QFileInfo::exists(c.pdf("N.pdf.txt")));
+        EXPECT_TRUE(c.temporales().isEmpty()) << c.temporales().join(' ').toStdString();
+    }
+}
+
 // Neither the output nor the stamper's error file can be written into the output's folder: the
 // tool's text speaks of a file in use, so the real cause, the folder, follows it.
 TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
@@ -409,8 +451,8 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
 TEST(Pipeline, StaleWorkFilesOfTheBaseNameAreRemovedFirst)
 {
     CarpetaJava c;
-    for (const char *f : {"Soltemp00.pdf", "Soltemp07.pdf", "Soltemp07.xml", "SoltempTotal.pdf", "Solcomunicacion.xml",
-                          "Soltemp03.pdf.part", "Altretemp05.pdf", "Sol-notes.txt"})
+    for (const char *f : {"Soltemp00.pdf", "Soltemp07.pdf", "Soltemp07.xml", "SoltempTotal.pdf", "SoltempTotal.pdf.txt",
+                          "Solcomunicacion.xml", "Soltemp03.pdf.part", "Altretemp05.pdf", "Sol-notes.txt"})
         escribir(c.tmp() + f, "old");
     vvtest::FakeProcessRunner runner;
     QStringList alEmpezar;

@@ -51,12 +51,50 @@ final class PdfLigero {
         Unsupported(String m) { super(m); }
     }
 
+    // A failure whose text is already the cause, in Catalan, as the user reads it.
+    static class Causa extends Exception {
+        private static final long serialVersionUID = 1L;
+        Causa(String texto) { super(texto); }
+    }
+
     // A file that iText would read wrong or not at all: the run fails with this text instead.
-    static final class Rechazo extends Exception {
+    static final class Rechazo extends Causa {
         private static final long serialVersionUID = 1L;
         Rechazo(String nombre, String causa) {
             super("No es pot llegir el fitxer de pàgines " + nombre + ": " + causa + ".");
         }
+    }
+
+    // Deeper values or page trees are refused: the readers (iText's too) descend them by
+    // recursion, and no writer nests so deep.
+    static final int MAX_NIVELES = 256;
+    static final String NIVELES = "té valors niats a més de " + MAX_NIVELES + " nivells";
+    static final String ARBOL_NIVELES = "l'arbre de pàgines té més de " + MAX_NIVELES + " nivells";
+    static final String ARBOL_CICLO = "l'arbre de pàgines es conté a si mateix";
+    static final String SIN_PAGINAS = "no té cap pàgina";
+    static final String SIN_PAGINAS_TODOS = "Cap dels fitxers de pàgines no té cap pàgina.";
+
+    static String entradaAjena(int num) {
+        return "està malmès (l'objecte " + num + " no és on l'indica la taula de referències)";
+    }
+
+    // The cause of any failure of a tool's run, in Catalan: `fallo` says what could not be done
+    // ("No s'han pogut ajuntar les pàgines de l'annex"); running out of memory or stack is said
+    // as such, and a failure of no text of ours keeps its own after ours.
+    static String causa(Throwable e, String fallo) {
+        if (e instanceof Causa)
+            return e.getMessage();
+        if (e instanceof OutOfMemoryError)
+            return fallo + ": no hi ha prou memòria (les pàgines són massa grans).";
+        if (e instanceof StackOverflowError)
+            return fallo + ": les pàgines tenen valors niats a massa nivells.";
+        return fallo + " (" + detalle(e) + ").";
+    }
+
+    // A failure's own text, or its kind when it has none.
+    static String detalle(Throwable e) {
+        String d = e.getMessage();
+        return d == null || d.trim().isEmpty() ? e.getClass().getSimpleName() : d;
     }
 
     interface Trabajo {
@@ -66,10 +104,10 @@ final class PdfLigero {
     // The bytes `trabajo` writes with this small reader and writer, or null when it does not know
     // the file (the tool then does the work with iText; `herramienta` says so on the error output,
     // with `conIText`). A file refused stays refused: iText would read it wrong as well.
-    static byte[] oConIText(String herramienta, String conIText, Trabajo trabajo) throws Rechazo {
+    static byte[] oConIText(String herramienta, String conIText, Trabajo trabajo) throws Causa {
         try {
             return trabajo.hacer();
-        } catch (Rechazo e) {
+        } catch (Causa e) {
             throw e;
         } catch (Exception | StackOverflowError e) {
             System.err.println(herramienta + ": " + e.getMessage() + "; " + conIText);
@@ -97,7 +135,7 @@ final class PdfLigero {
             if (sx < 0)
                 throw new Unsupported("no startxref");
             pos = sx + 9;
-            int xref = (int) number();
+            int xref = posicion(number());
             Map<String, Object> first = null;
             for (int guard = 0; xref > 0 && guard < 64; ++guard) {
                 pos = xref;
@@ -113,7 +151,7 @@ final class PdfLigero {
                 if (t.containsKey("Encrypt"))
                     throw rechazo("està xifrat");
                 Object prev = t.get("Prev");
-                xref = prev instanceof Raw ? Integer.parseInt(((Raw) prev).texto()) : -1;
+                xref = prev instanceof Raw ? posicion(Long.parseLong(((Raw) prev).texto())) : -1;
             }
             trailer = first;
             if (trailer == null || !(trailer.get("Root") instanceof Ref))
@@ -122,6 +160,13 @@ final class PdfLigero {
 
         private Rechazo rechazo(String causa) {
             return new Rechazo(nombre, causa);
+        }
+
+        // An offset within the file.
+        private int posicion(long p) throws Unsupported {
+            if (p < 0 || p >= b.length)
+                throw new Unsupported("offset " + p + " outside the file");
+            return (int) p;
         }
 
         private int lastIndexOf(String s) {
@@ -175,6 +220,9 @@ final class PdfLigero {
                 return loaded.get(num);
             if (!reading.add(num))
                 throw new Unsupported("object " + num + " refers to itself");
+            // Only a stream's indirect /Length reads another object on the way.
+            if (reading.size() > 8)
+                throw new Unsupported("a stream length through too many objects");
             Integer off = offsets.get(num);
             Object o = null;
             if (off != null && off >= 0) {
@@ -182,7 +230,7 @@ final class PdfLigero {
                 // Another number in the header: the table is damaged and the object asked for is
                 // elsewhere; iText would take the wrong one too.
                 if (number() != num)
-                    throw rechazo("està malmès (l'objecte " + num + " no és on l'indica la taula de referències)");
+                    throw rechazo(entradaAjena(num));
                 number();
                 if (!keyword("obj"))
                     throw new Unsupported("object " + num + " not at its offset");
@@ -202,13 +250,13 @@ final class PdfLigero {
                         len = resolve(len);
                     if (!(len instanceof Raw))
                         throw new Unsupported("stream without length");
-                    int n = Integer.parseInt(((Raw) len).texto());
-                    if (n < 0 || start + n > b.length)
+                    long n = Long.parseLong(((Raw) len).texto());
+                    if (n < 0 || n > b.length - start)
                         throw new Unsupported("stream beyond the file");
-                    byte[] data = new byte[n];
-                    System.arraycopy(b, start, data, 0, n);
+                    byte[] data = new byte[(int) n];
+                    System.arraycopy(b, start, data, 0, data.length);
                     // A length that misses the end of the data would carry other bytes along.
-                    pos = start + n;
+                    pos = start + data.length;
                     if (!keyword("endstream"))
                         throw new Unsupported("stream " + num + " not ending at its length");
                     o = new Stream(d, data);
@@ -276,6 +324,12 @@ final class PdfLigero {
         }
 
         Object object() throws Exception {
+            return object(0);
+        }
+
+        private Object object(int nivel) throws Exception {
+            if (nivel > MAX_NIVELES)
+                throw rechazo(NIVELES);
             skipBlanks();
             if (pos >= b.length)
                 throw new Unsupported("unexpected end");
@@ -289,10 +343,10 @@ final class PdfLigero {
                         pos += 2;
                         return d;
                     }
-                    Object k = object();
+                    Object k = object(nivel + 1);
                     if (!(k instanceof Raw) || ((Raw) k).text[0] != '/')
                         throw new Unsupported("dictionary key expected at " + pos);
-                    d.put(new String(((Raw) k).text, 1, ((Raw) k).text.length - 1, StandardCharsets.ISO_8859_1), object());
+                    d.put(new String(((Raw) k).text, 1, ((Raw) k).text.length - 1, StandardCharsets.ISO_8859_1), object(nivel + 1));
                 }
             }
             if (c == '[') {
@@ -304,7 +358,7 @@ final class PdfLigero {
                         ++pos;
                         return a;
                     }
-                    a.add(object());
+                    a.add(object(nivel + 1));
                 }
             }
             if (c == '(') {
@@ -388,7 +442,8 @@ final class PdfLigero {
             Map<String, Object> root = dict(trailer.get("Root"));
             if (root == null)
                 throw new Unsupported("no catalog");
-            collect(root.get("Pages"), new HashMap<String, Object>(), out, 0);
+            collect(root.get("Pages"), new HashMap<String, Object>(), out, new java.util.HashSet<Integer>(),
+                    new java.util.HashSet<Integer>(), 0);
             // One object is one page: the copies would share a number.
             java.util.Set<Integer> seen = new java.util.HashSet<>();
             for (Object[] p : out)
@@ -397,20 +452,34 @@ final class PdfLigero {
             return out;
         }
 
-        private void collect(Object node, Map<String, Object> inherited, List<Object[]> out, int depth) throws Exception {
-            if (depth > 64)
-                throw new Unsupported("page tree too deep");
+        // `camino` holds the nodes above this one, `nodos` every node with kids met so far.
+        private void collect(Object node, Map<String, Object> inherited, List<Object[]> out, java.util.Set<Integer> camino,
+                             java.util.Set<Integer> nodos, int depth) throws Exception {
+            if (depth > MAX_NIVELES)
+                throw rechazo(ARBOL_NIVELES);
+            int num = node instanceof Ref ? ((Ref) node).num : -1;
+            if (num >= 0 && camino.contains(num))
+                throw rechazo(ARBOL_CICLO);
             Map<String, Object> d = dict(node);
             if (d == null)
                 throw new Unsupported("bad page tree");
             Object kids = resolve(d.get("Kids"));
+            Object type = d.get("Type");
             if (kids instanceof List) {
+                // Its pages would be listed twice (and a tree of such nodes walked for ever).
+                if (num >= 0 && !nodos.add(num))
+                    throw new Unsupported("a page listed twice");
                 Map<String, Object> inh = new HashMap<>(inherited);
                 for (String k : new String[] {"Resources", "MediaBox", "CropBox", "Rotate"})
                     if (d.containsKey(k))
                         inh.put(k, d.get(k));
+                if (num >= 0)
+                    camino.add(num);
                 for (Object kid : (List<?>) kids)
-                    collect(kid, inh, out, depth + 1);
+                    collect(kid, inh, out, camino, nodos, depth + 1);
+                camino.remove(num);
+            } else if (type instanceof Raw && ((Raw) type).isName("Pages")) {
+                // A node of the tree without kids holds no page.
             } else {
                 Map<String, Object> page = new LinkedHashMap<>(d);
                 for (Map.Entry<String, Object> e : inherited.entrySet())
@@ -648,7 +717,7 @@ final class PdfLigero {
             total += p.size();
         }
         if (total == 0)
-            throw new Unsupported("no pages");
+            throw readers.size() == 1 ? new Rechazo(readers.get(0).nombre, SIN_PAGINAS) : new Causa(SIN_PAGINAS_TODOS);
         int index = 0;
         for (int k = 0; k < readers.size(); ++k) {
             Reader r = readers.get(k);

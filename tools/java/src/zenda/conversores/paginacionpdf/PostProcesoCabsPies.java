@@ -3,8 +3,9 @@
 //                       <merged> <output> [fontsDir]
 // Stamps every page of the merged PDF with the ".xtf" template for its place (the first page,
 // then even and odd pages), plus the draft template's mark when one is named, and writes the
-// output through a temporary name. Any failure writes output + ".txt" with the reason; an
-// output that cannot be written gives a text with "El proceso no tiene acceso".
+// output through a temporary name. Any failure writes output + ".txt" with the reason, in
+// Catalan, and leaves no output; an output that cannot be written gives a text with "El
+// proceso no tiene acceso".
 // Formats: see tools/java/FORMATS.md.
 package zenda.conversores.paginacionpdf;
 
@@ -39,7 +40,7 @@ public class PostProcesoCabsPies {
 
     public static void main(String[] args) {
         if (args.length < 12) {
-            System.err.println("PostProcesoCabsPies: 12 or 13 arguments expected");
+            System.err.println("PostProcesoCabsPies: calen 12 o 13 arguments");
             System.exit(2);
         }
         Preparacion.esperarTurno(new Runnable() {
@@ -58,9 +59,9 @@ public class PostProcesoCabsPies {
         File output = new File(args[11]);
         try {
             run(args, output);
-        } catch (Exception e) {
-            String m = e.getMessage() == null ? e.toString() : e.getMessage();
-            writeError(output, m);
+        } catch (Throwable e) {
+            // Running out of memory or stack included: what failed has let go of what it held.
+            writeError(output, PdfLigero.causa(e, "No s'han pogut posar les capçaleres i els peus a les pàgines de l'annex"));
             System.exit(1);
         }
     }
@@ -76,7 +77,12 @@ public class PostProcesoCabsPies {
 
     static Xtf read(File f) throws Exception {
         Xtf x = new Xtf();
-        String text = new String(Files.readAllBytes(f.toPath()), Charset.forName("windows-1252"));
+        String text;
+        try {
+            text = new String(Files.readAllBytes(f.toPath()), Charset.forName("windows-1252"));
+        } catch (IOException e) {
+            throw new PdfLigero.Causa("No es pot llegir la plantilla de capçaleres i peus " + f.getName() + ".");
+        }
         for (String line : text.split("\r\n|\r|\n")) {
             if (line.startsWith("#") || line.trim().isEmpty())
                 continue;
@@ -96,17 +102,17 @@ public class PostProcesoCabsPies {
         int firstNumber = Integer.parseInt(a[8]);
         File merged = new File(a[10]);
         if (!merged.isFile())
-            throw new Exception("No s'ha trobat el fitxer de pàgines " + merged.getName() + ".");
+            throw new PdfLigero.Causa("No s'ha trobat el fitxer de pàgines " + merged.getName() + ".");
         String fontsDir = a.length > 12 ? a[12] : "";
 
         if (output.exists() && !output.canWrite())
-            throw new Exception(NO_ACCESS + output.getPath());
+            throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         File tmp = new File(output.getPath() + ".part");
         FileOutputStream os;
         try {
             os = new FileOutputStream(tmp);
         } catch (IOException e) {
-            throw new Exception(NO_ACCESS + output.getPath());
+            throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         }
         try {
             byte[] ligero = PdfLigero.oConIText("PostProcesoCabsPies", "stamping with iText", new PdfLigero.Trabajo() {
@@ -119,15 +125,19 @@ public class PostProcesoCabsPies {
             else
                 stamp(paginasPropias(merged), os, draft, first, even, odd, band, firstNumber, fontsDir);
             os.close();
-        } catch (Exception e) {
-            os.close();
+        } catch (Throwable e) {
+            try {
+                os.close();
+            } catch (IOException cerrando) {
+                // the run fails with the first cause all the same
+            }
             tmp.delete();
             throw e;
         }
         output.delete();
         if (!tmp.renameTo(output)) {
             tmp.delete();
-            throw new Exception(NO_ACCESS + output.getPath());
+            throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         }
     }
 
@@ -136,6 +146,10 @@ public class PostProcesoCabsPies {
     // copied first (the copy gives each its own object).
     static PdfReader paginasPropias(File f) throws Exception {
         PdfReader reader = PdfMerge.abrir(f);
+        if (reader.getNumberOfPages() == 0) {
+            reader.close();
+            throw new PdfLigero.Rechazo(f.getName(), PdfLigero.SIN_PAGINAS);
+        }
         java.util.Set<Integer> vistas = new java.util.HashSet<>();
         for (int i = 1; i <= reader.getNumberOfPages(); ++i)
             if (!vistas.add(reader.getPageOrigRef(i).getNumber())) {
