@@ -10,7 +10,6 @@
 #include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
 
-#include <QDirIterator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -688,21 +687,6 @@ TEST_P(RenameNameTest, RefusesNamesThatCannotBeDocuments)
 INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom. ", "a\tb"),
     vvtest::PorValor());
 
-// Every file and folder under `dir`, with the contents of the files.
-QMap<QString, QByteArray> contenido(const QString &dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo fi(it.next());
-        QFile f(fi.filePath());
-        out.insert(QDir(dir).relativeFilePath(fi.filePath()),
-                   fi.isDir() ? QByteArray("<dir>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()));
-    }
-    return out;
-}
-
 struct SoloLecturaCase {
     const char *accion;
     const char *mensaje; // empty: any message; "%1" stands for the documents folder
@@ -720,7 +704,7 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
     escribir(externo, {}, QStringLiteral("imp"));
     auto p = panel();
     ASSERT_TRUE(p->seleccionar(t("Sol·licitud àè")));
-    const QMap<QString, QByteArray> abans = contenido(docs());
+    const QStringList abans = arbol(docs());
     auto ro = std::make_unique<vvtest::SoloLectura>(docs());
     if (!ro->ok())
         GTEST_SKIP() << "cannot make a folder read-only here";
@@ -748,13 +732,14 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
     if (*c.mensaje) {
         EXPECT_EQ(prompts.lastText(), t(c.mensaje).replace(QStringLiteral("%1"), QFileInfo(docs()).absoluteFilePath()));
     }
-    EXPECT_EQ(contenido(docs()), abans);
+    EXPECT_EQ(arbol(docs()), abans);
     EXPECT_EQ(p->nombres(), QStringList{t("Sol·licitud àè")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(
     SoloLecturaCase{"Nova", ""},
-    SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."},
+    SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n"
+                               "No té permís per escriure a la carpeta '%1'."},
     SoloLecturaCase{"Suprimir", "Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el fitxer o té permisos d'accés."},
     SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents.\nNo té permís per escriure a la carpeta '%1'."}),
     [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.accion); });
