@@ -1,6 +1,7 @@
 #pragma once
 // Documents on disk for the panel, import and export tests: real encrypted documents in a fresh
 // program folder, a list of open windows and the scripted prompter and dialogs.
+#include "common/discople.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/sololectura.h"
@@ -137,6 +138,12 @@ protected:
     static QString resumen(const QByteArray &bytes)
     {
         return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+    }
+    // The documents folder on the small disk `disco` (for full-disk tests).
+    void documentosEn(const DiscoPle &disco) const
+    {
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        ASSERT_TRUE(QFile::link(disco.path(), docs()));
     }
     // A file and a folder next to the documents that nothing may touch.
     void centinelas(const QString &dir) const

@@ -1,5 +1,4 @@
 #include "shell/documentos_fixture.h"
-#include "common/discople.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 #include "shell/copiadocumento.h"
@@ -189,8 +188,7 @@ TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
     vvtest::DiscoPle disco(1024);
     if (!disco.ok())
         GTEST_SKIP() << "cannot mount a small file system here";
-    ASSERT_TRUE(QDir(docs()).removeRecursively());
-    ASSERT_TRUE(QFile::link(disco.path(), docs()));
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
     crear(QStringLiteral("A"), {}, QStringLiteral("a"));
     const QString f = exportado(QStringLiteral("N"));
     const QByteArray informe(300 * 1024, 'r');

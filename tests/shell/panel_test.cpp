@@ -1,5 +1,4 @@
 #include "shell/documentos_fixture.h"
-#include "common/discople.h"
 #include "common/otroprograma.h"
 #include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
@@ -378,8 +377,7 @@ TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
     vvtest::DiscoPle disco(1024);
     if (!disco.ok())
         GTEST_SKIP() << "cannot mount a small file system here";
-    ASSERT_TRUE(QDir(docs()).removeRecursively());
-    ASSERT_TRUE(QFile::link(disco.path(), docs()));
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
     crear(QStringLiteral("Big"), {}, QStringLiteral("b"));
     const QByteArray informe(300 * 1024, 'r');
     write(QDir(carpeta(QStringLiteral("Big"))).filePath(QStringLiteral("informe.pdf")), informe);
@@ -417,8 +415,7 @@ TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
     vvtest::DiscoPle disco(256);
     if (!disco.ok())
         GTEST_SKIP() << "cannot mount a small file system here";
-    ASSERT_TRUE(QDir(docs()).removeRecursively());
-    ASSERT_TRUE(QFile::link(disco.path(), docs()));
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
     crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
     auto p = panel();
     const QStringList antes = disco.contingut();
