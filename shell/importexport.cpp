@@ -7,6 +7,7 @@
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
 #include "core/identidad.h"
+#include "shell/copiadocumento.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 #include "core/widgets/guard.h"
@@ -22,13 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace vv::shell {
 namespace {
@@ -54,12 +50,6 @@ SelectorImportacion &selector()
     return s;
 }
 
-bool mismoFichero(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 // The documents folder lists only ".qvd" files: an export there would leave a second copy
 // that no list shows.
 bool esCarpetaSolicitudes(const QString &carpeta)
@@ -71,89 +61,6 @@ bool esCarpetaSolicitudes(const QString &carpeta)
 QString textoExportarASolicitudes()
 {
     return txt("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
-}
-
-// Copies the folder tree `origen` to the new folder `destino` (links are passed over); a file
-// that cannot be written throws with the cause.
-void copiarArbolConCausa(const QString &origen, const QString &destino)
-{
-    if (::mkdir(QFile::encodeName(destino).constData(), 0777) != 0)
-        throw errorCarpeta(destino, errno);
-    const QFileInfoList entradas =
-        QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entradas) {
-        if (e.isSymLink())
-            continue;
-        const QString destinoEntrada = QDir(destino).filePath(e.fileName());
-        if (e.isDir())
-            copiarArbolConCausa(e.filePath(), destinoEntrada);
-        else
-            writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
-    }
-}
-
-// A folder of our temporary names beside `carpeta`, free to be made.
-QString nombrePreparado(const QString &carpeta)
-{
-    QString plantilla = temporaryNameTemplate(carpeta);
-    plantilla.chop(6);
-    for (;;) {
-        const QString nombre = plantilla + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
-        if (!QFileInfo::exists(nombre))
-            return nombre;
-    }
-}
-
-// Copies a document, its file and (when `origenCarpeta` is given) its attachment folder, to
-// `destinoFichero` and `destinoCarpeta`, replacing what is there. Both are copied under names of
-// our own first; only then does the folder take its place, and the file last. A failure on the
-// way (a full disk) leaves the destination as it was and nothing of the copy; it is thrown with
-// a cause that names the destination. Nothing outside the destination folder's own folder is
-// deleted.
-void copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
-                     const QString &destinoCarpeta)
-{
-    struct Preparados {
-        QString carpeta, fichero;
-        ~Preparados()
-        {
-            if (!carpeta.isEmpty())
-                QDir(carpeta).removeRecursively();
-            if (!fichero.isEmpty())
-                QFile::remove(fichero);
-        }
-    } preparados;
-    try {
-        if (!origenCarpeta.isEmpty() && !mismoFichero(destinoCarpeta, origenCarpeta)) {
-            const QString canonOrigen = QFileInfo(origenCarpeta).canonicalFilePath();
-            // Neither may hold the other: replacing one would take the other with it.
-            if (estaDentroDe(destinoCarpeta, canonOrigen)
-                || (QFileInfo::exists(destinoCarpeta)
-                    && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
-                throw VvError(QStringLiteral("folder copy failed"));
-            preparados.carpeta = nombrePreparado(destinoCarpeta);
-            copiarArbolConCausa(origenCarpeta, preparados.carpeta);
-        }
-        if (!mismoFichero(origenFichero, destinoFichero))
-            preparados.fichero = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
-        if (!preparados.carpeta.isEmpty()) {
-            if (QFileInfo(destinoCarpeta).isDir()
-                && !borrarCarpetaDentro(destinoCarpeta, QFileInfo(destinoCarpeta).absolutePath()))
-                throw VvError(QStringLiteral("folder copy failed"));
-            if (::rename(QFile::encodeName(preparados.carpeta).constData(), QFile::encodeName(destinoCarpeta).constData()) != 0)
-                throw errorCarpeta(destinoCarpeta, errno);
-            preparados.carpeta.clear();
-        }
-        if (!preparados.fichero.isEmpty()) {
-            renameTemporary(preparados.fichero, destinoFichero);
-            preparados.fichero.clear();
-        }
-    } catch (const VvError &e) {
-        // The folder copy's own name never reaches the user.
-        if (preparados.carpeta.isEmpty())
-            throw;
-        throw VvError(e.text(), QString(e.detail()).replace(preparados.carpeta, destinoCarpeta));
-    }
 }
 
 // Asks for a name until one is free or the user agrees to replace it; empty when cancelled.
@@ -327,29 +234,6 @@ void TSelDir::done(int result)
     QDialog::done(Aceptado ? QDialog::Accepted : result == QDialog::Accepted ? QDialog::Rejected : result);
 }
 
-// ---- Folder copy ----
-
-int CopiarCarpeta(const QString &destino, const QString &origen, const QString &raiz)
-{
-    const QFileInfo src(origen);
-    if (!src.isDir())
-        return 0;
-    const QString canonOrigen = src.canonicalFilePath();
-    if (QFileInfo(destino).exists()) {
-        const QString canonDestino = QFileInfo(destino).canonicalFilePath();
-        if (canonDestino == canonOrigen)
-            return 0; // already in place
-        // Removing the destination must not take the source with it.
-        if (canonOrigen.startsWith(canonDestino + QLatin1Char('/')))
-            return 1;
-        if (QFileInfo(destino).isDir() && !borrarCarpetaDentro(destino, raiz))
-            return 1;
-    }
-    if (estaDentroDe(destino, canonOrigen))
-        return 1;
-    return copiarArbol(origen, destino) ? 0 : 1;
-}
-
 // ---- Import ----
 
 int ImportarSolicitudes(TUPanel &panel, QString *causa)
@@ -434,7 +318,7 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
             }
         }
         const bool conCarpeta = QFileInfo(carpetaOrigen).isDir();
-        if (conCarpeta && QFileInfo::exists(destinoCarpeta) && !mismoFichero(destinoCarpeta, carpetaOrigen) &&
+        if (conCarpeta && QFileInfo::exists(destinoCarpeta) && !mismaRuta(destinoCarpeta, carpetaOrigen) &&
             !prompter().confirm(txt("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 txt(" ja existeix. Desitja substituir-la?")))
             return 1;

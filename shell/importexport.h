@@ -64,9 +64,6 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
 // 1 when the export ran or was cancelled, -1 when it failed; then `causa` (when given) gets the
 // cause in Catalan, when known. A failed export leaves the destination as it was.
 int ExportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
-// Replaces the folder `destino` by a copy of `origen`; `destino` is removed first only when it
-// lies strictly inside `raiz`. 0 on success, also when `origen` is no folder.
-int CopiarCarpeta(const QString &destino, const QString &origen, const QString &raiz);
 
 // The import's file chooser (several files): the chosen paths, empty when cancelled.
 using SelectorImportacion = std::function<QStringList(QWidget *parent)>;

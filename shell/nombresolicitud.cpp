@@ -162,28 +162,4 @@ bool borrarCarpetaDentro(const QString &ruta, const QString &raiz)
     return QDir(ruta).removeRecursively();
 }
 
-bool copiarArbol(const QString &origen, const QString &destino)
-{
-    const QFileInfo src(origen);
-    if (!src.isDir() || src.isSymLink() || QFileInfo::exists(destino))
-        return false;
-    if (!QDir().mkpath(destino))
-        return false;
-    QDir from(origen);
-    const auto entries = from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                            QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entries) {
-        if (e.isSymLink())
-            continue;
-        const QString target = QDir(destino).filePath(e.fileName());
-        if (e.isDir()) {
-            if (!copiarArbol(e.filePath(), target))
-                return false;
-        } else if (!QFile::copy(e.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace vv

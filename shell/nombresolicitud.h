@@ -56,8 +56,4 @@ bool estaDentroDe(const QString &ruta, const QString &raiz);
 // false when it is outside `raiz`, is not a folder or could not be removed entirely.
 bool borrarCarpetaDentro(const QString &ruta, const QString &raiz);
 
-// Copies the folder tree `origen` to `destino`, which must not exist yet (creates it).
-// Symbolic links inside are skipped. True on success.
-bool copiarArbol(const QString &origen, const QString &destino);
-
 } // namespace vv

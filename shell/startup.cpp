@@ -6,9 +6,11 @@
 #include "core/programfolder.h"
 
 #include "core/codelists.h"
+#include "core/identidad.h"
 #include "core/prompter.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
+#include "shell/copiadocumento.h"
 #include "shell/panelwiring.h"
 #include "shell/tfimprimir.h"
 #include "shell/tfjava.h"
@@ -86,7 +88,9 @@ int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute 
         return kSalidaFraseClave;
     // A plain settings copy left by an interrupted run holds the proxy password: remove it.
     removeStalePlainSettings();
-    // So are the temporaries of saves that a killed run never finished.
+    // A killed copy of a document leaves the old one or the new one whole, and nothing else;
+    // so do the saves that a killed run never finished.
+    recuperarCopiasInterrumpidas(identidad::GetRutaSolicitudes());
     removeStaleTemporaries(programFolder());
     if (!cargarListadosInicio())
         return kSalidaListados;

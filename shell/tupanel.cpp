@@ -4,10 +4,12 @@
 #include "core/bloqueodocumento.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
+#include "core/tcrypto.h"
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
 #include "shell/documentwindow.h"
 #include "core/identidad.h"
+#include "shell/copiadocumento.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tfrenombre.h"
@@ -45,6 +47,13 @@ QString txt(const char *s) { return QString::fromUtf8(s); }
 
 QString textoNoPertany() { return txt("Esta sol·licitud no pertany a este programa."); }
 QString textoVersioAnterior() { return txt("Esta sol·licitud pertany a una versió anterior de l'aplicació"); }
+
+// The action's own text, then the failure's cause in Catalan on the next line, when known.
+QString conCausa(const QString &texto, const std::exception &fallo)
+{
+    const auto *e = dynamic_cast<const VvError *>(&fallo);
+    return e && !e->detail().isEmpty() ? texto + QLatin1Char('\n') + e->detail() : texto;
+}
 
 struct Fila {
     QString nombre;
@@ -404,17 +413,6 @@ bool TUPanel::BorrarCarpeta(const QString &ruta) const
     return borrarCarpetaDentro(ruta, identidad::GetRutaSolicitudes());
 }
 
-int TUPanel::DuplicarCarpeta(const QString &nuevo, const QString &viejo) const
-{
-    const QString origen = identidad::carpetaSolicitud(viejo);
-    const QString destino = identidad::carpetaSolicitud(nuevo);
-    if (!QFileInfo(origen).isDir())
-        return 0;
-    if (QFileInfo(destino).isDir() && !BorrarCarpeta(destino))
-        return 1;
-    return copiarArbol(origen, destino) ? 0 : 1;
-}
-
 void TUPanel::MoverCarpeta(const QString &nuevo, const QString &viejo) const
 {
     const QString origen = identidad::carpetaSolicitud(viejo);
@@ -573,20 +571,22 @@ void TUPanel::DuplicarExecute()
             prompter().info(textoCopiaMassaLlarga());
             return;
         }
-        // The copy's header is reset in memory and the copy written once.
+        // The copy's header is reset in memory; the copy goes in as an import does, whole or not
+        // at all.
         XmlDocument doc = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
         const FicheroDatos::TXMLSolicitudType raiz = FicheroDatos::GetSolicitud(doc);
         raiz.Get_Cabecera().Set_Estado(QString());
         raiz.Get_Cabecera().Set_CodigoZEVEZ(QString());
         FicheroDatos::updateHash(raiz);
-        FicheroDatos::saveEncryptedDocument(doc, identidad::ficheroSolicitud(nuevo));
-        if (DuplicarCarpeta(nuevo, nombre) != 0)
-            throw VvError(QStringLiteral("folder copy failed"));
+        const QString carpeta = identidad::carpetaSolicitud(nombre);
+        ponerDocumento(TCrypto().EncriptarStream(doc.toBytes()), identidad::ficheroSolicitud(nuevo),
+                       QFileInfo(carpeta).isDir() ? carpeta : QString(), identidad::carpetaSolicitud(nuevo));
         RefrescarLista();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         RefrescarLista();
-        prompter().info(txt("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos "
-                            "d'accés."));
+        prompter().info(conCausa(txt("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos "
+                                     "d'accés."),
+                                 e));
     }
 }
 
@@ -623,9 +623,10 @@ void TUPanel::RenombrarExecute()
         }
         dialogo.reset();
         RefrescarLista();
-    } catch (const std::exception &) {
-        prompter().info(txt("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos "
-                            "d'accés."));
+    } catch (const std::exception &e) {
+        prompter().info(conCausa(txt("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos "
+                                     "d'accés."),
+                                 e));
     }
 }
 

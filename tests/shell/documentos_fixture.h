@@ -1,6 +1,7 @@
 #pragma once
 // Documents on disk for the panel, import and export tests: real encrypted documents in a fresh
 // program folder, a list of open windows and the scripted prompter and dialogs.
+#include "common/discople.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/sololectura.h"
@@ -11,7 +12,9 @@
 #include "core/identidad.h"
 #include "shell/ventanaprueba.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -113,6 +116,34 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Everything under `dir`, hidden entries included, in order: each file as "<name> <digest of
+    // its bytes>", a folder as "<name>/", a link as "<name> -> <target>" (not followed).
+    static QStringList arbol(const QString &dir)
+    {
+        QStringList out;
+        QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo fi = it.fileInfo();
+            const QString nombre = QDir(dir).relativeFilePath(fi.filePath());
+            out << (fi.isSymLink() ? nombre + QStringLiteral(" -> ") + fi.symLinkTarget()
+                    : fi.isDir()   ? nombre + QLatin1Char('/')
+                                   : nombre + QLatin1Char(' ') + resumen(read(fi.filePath())));
+        }
+        out.sort();
+        return out;
+    }
+    static QString resumen(const QByteArray &bytes)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+    }
+    // The documents folder on the small disk `disco` (for full-disk tests).
+    void documentosEn(const DiscoPle &disco) const
+    {
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        ASSERT_TRUE(QFile::link(disco.path(), docs()));
     }
     // A file and a folder next to the documents that nothing may touch.
     void centinelas(const QString &dir) const

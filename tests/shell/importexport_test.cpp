@@ -1,6 +1,7 @@
 #include "shell/documentos_fixture.h"
-#include "common/discople.h"
 #include "core/fileutil.h"
+#include "core/vverror.h"
+#include "shell/copiadocumento.h"
 #include "shell/importexport.h"
 #include "shell/tupanel.h"
 
@@ -26,7 +27,19 @@ protected:
         QDir().mkpath(fuera());
         p = std::make_unique<TUPanel>(&ventanas, [] { return new vvtest::VentanaPrueba; });
     }
-    void TearDown() override { vv::shell::setSelectorImportacion({}); }
+    void TearDown() override
+    {
+        vv::shell::setSelectorImportacion({});
+        vv::shell::setObservadorCopia({});
+    }
+    // Makes the copy fail at `momento`, as a refused rename there would, with `causa`.
+    static void fallarEn(vv::shell::PasoCopia momento, const QString &causa)
+    {
+        vv::shell::setObservadorCopia([momento, causa](vv::shell::PasoCopia paso) {
+            if (paso == momento)
+                throw VvError(QStringLiteral("rename refused"), causa);
+        });
+    }
     void elegir(const QStringList &files)
     {
         vv::shell::setSelectorImportacion([files](QWidget *) { return files; });
@@ -77,6 +90,27 @@ TEST_F(ImportTest, AnswerYesReplacesTheFileAndTheWholeFolder)
     EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))));
     esperarCentinelas(docs());
+}
+
+// A copy that fails half way, after the old document went aside, puts it back before it says why:
+// file and folder as they were, and nothing of the copy left.
+TEST_F(ImportTest, AFailureAtAnyMomentOfAReplacingImportPutsTheOldDocumentBackAtOnce)
+{
+    using vv::shell::PasoCopia;
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "old");
+    const QStringList antes = arbol(docs());
+    const QString f = exportado(QStringLiteral("X"));
+    for (int momento = int(PasoCopia::Preparada); momento < int(PasoCopia::FicheroPuesto); ++momento) {
+        SCOPED_TRACE(momento);
+        fallarEn(PasoCopia(momento), t("la causa"));
+        elegir({f});
+        prompts.answer(true);
+        p->ImportarExecute();
+        EXPECT_EQ(prompts.lastText(), t("Ha ocorregut un error important els documents.\nla causa"));
+        EXPECT_EQ(arbol(docs()), antes);
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("X")});
+    }
 }
 
 TEST_F(ImportTest, AnswerNoTakesANewNameAndAsksAgainWhenThatOneIsTakenToo)
@@ -154,8 +188,7 @@ TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
     vvtest::DiscoPle disco(1024);
     if (!disco.ok())
         GTEST_SKIP() << "cannot mount a small file system here";
-    ASSERT_TRUE(QDir(docs()).removeRecursively());
-    ASSERT_TRUE(QFile::link(disco.path(), docs()));
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
     crear(QStringLiteral("A"), {}, QStringLiteral("a"));
     const QString f = exportado(QStringLiteral("N"));
     const QByteArray informe(300 * 1024, 'r');
@@ -379,6 +412,28 @@ TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
     p->ExportarExecute();
     EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt"))));
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/memoria.pdf"))), QByteArray("pdf new"));
+}
+
+// Outside the documents folder too, a failed export puts the earlier one back at once.
+TEST_F(ExportTest, AFailureAtAnyMomentOfAReplacingExportPutsTheEarlierOneBackAtOnce)
+{
+    using vv::shell::PasoCopia;
+    crear(QStringLiteral("D"), {}, QStringLiteral("e"));
+    write(QDir(fuera()).filePath(QStringLiteral("D.QVD")), "old export");
+    write(QDir(fuera()).filePath(QStringLiteral("D/old.txt")), "old");
+    centinelas(fuera());
+    const QStringList antes = arbol(fuera());
+    for (int momento = int(PasoCopia::Preparada); momento < int(PasoCopia::FicheroPuesto); ++momento) {
+        SCOPED_TRACE(momento);
+        fallarEn(PasoCopia(momento), t("la causa"));
+        elegirDocumento(QStringLiteral("D"));
+        carpetaElegida(fuera());
+        prompts.answer(true); // replace the file
+        prompts.answer(true); // and the folder
+        p->ExportarExecute();
+        EXPECT_EQ(prompts.lastText(), t("Ha ocorregut un error exportant els documents.\nla causa"));
+        EXPECT_EQ(arbol(fuera()), antes);
+    }
 }
 
 TEST_F(ExportTest, AReadOnlyTargetReportsTheFailure)

@@ -1,11 +1,13 @@
 // Saves killed (SIGKILL) at random moments: the file always decrypts to the old or the new
 // version, the documents panel never lists a temporary, and the next start removes what the
-// killed saves left.
+// killed saves left. Copies of a document killed at each of their moments: after the next start
+// the old document or the new one is there, whole, and nothing else.
 #include "shell/documentos_fixture.h"
 
 #include "core/atomicfile.h"
 #include "core/ini.h"
 #include "kill/versiones.h"
+#include "shell/copiadocumento.h"
 #include "shell/tupanel.h"
 
 #include <QDirIterator>
@@ -148,6 +150,54 @@ TEST_F(MuerteTest, AKilledSettingsChangeLeavesTheOldOrTheNewSettings)
     EXPECT_EQ(vvtest::marcasEnClaro({home.path()}, {vvtest::claveProxy(0), vvtest::claveProxy(1)}), QStringList());
     vv::removeStaleTemporaries(home.path());
     EXPECT_EQ(temporales(home.path()), QStringList());
+}
+
+// What the destination holds before a copy over it.
+enum class Destino { DocumentoConCarpeta, DocumentoSinCarpeta, Nada };
+
+TEST_F(MuerteTest, ACopyKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAfterTheNextStart)
+{
+    using vv::shell::PasoCopia;
+    const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
+    const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
+    escribir(origen, {}, QStringLiteral("nou"));
+    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+    write(QDir(carpetaOrigen).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
+    const auto nuevo = arbol(fuera.path());
+
+    for (const Destino destino : {Destino::DocumentoConCarpeta, Destino::DocumentoSinCarpeta, Destino::Nada}) {
+        for (int momento = int(PasoCopia::Preparada); momento <= int(PasoCopia::Acabada); ++momento) {
+            SCOPED_TRACE(testing::Message() << "destination " << int(destino) << ", killed at moment " << momento);
+            ASSERT_TRUE(QDir(docs()).removeRecursively());
+            QDir().mkpath(docs());
+            if (destino != Destino::Nada) {
+                crear(QStringLiteral("X"), {}, QStringLiteral("vell"), destino == Destino::DocumentoConCarpeta);
+                if (destino == Destino::DocumentoConCarpeta)
+                    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+            }
+            write(QDir(docs()).filePath(QStringLiteral("Y.qvd")), "another document");
+            const auto antes = arbol(docs());
+
+            QProcess copia;
+            copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                        {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
+                         QString::number(momento)});
+            ASSERT_TRUE(copia.waitForFinished(30000));
+            ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+
+            // As the start does.
+            vv::shell::recuperarCopiasInterrumpidas(docs());
+            vv::removeStaleTemporaries(home.path());
+            QStringList esperado = antes;
+            if (momento >= int(PasoCopia::FicheroPuesto)) {
+                esperado.removeIf([](const QString &e) { return e.startsWith(QLatin1Char('X')); });
+                for (const QString &e : nuevo)
+                    esperado << (e.startsWith(QStringLiteral("X.QVD")) ? QStringLiteral("X.qvd") + e.mid(5) : e);
+                esperado.sort();
+            }
+            EXPECT_EQ(arbol(docs()), esperado);
+        }
+    }
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
 
-#include <QDirIterator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +28,23 @@ protected:
     {
         QDir().mkpath(docs());
         return std::make_unique<TUPanel>(&ventanas, [] { return new vvtest::VentanaPrueba; });
+    }
+    // "Renombra" on `viejo`, the new name typed and accepted.
+    void renombrar(TUPanel &p, const QString &viejo, const QString &nuevo)
+    {
+        dialogs.expect(QStringLiteral("FRenombre"), [nuevo](QDialog &d) {
+            auto &r = static_cast<vv::shell::TFRenombre &>(d);
+            r.nombre->setText(nuevo);
+            r.Accepta->click();
+            return r.result();
+        });
+        p.seleccionar(viejo);
+        p.RenombrarExecute();
+    }
+    // The rename's failure, then its cause on the next line.
+    static QString noRenombrat(const QString &causa)
+    {
+        return t("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n") + causa;
     }
 };
 
@@ -354,6 +370,65 @@ TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
     EXPECT_TRUE(QFileInfo::exists(fichero(copia1)));
 }
 
+// On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
+// nothing: no copy listed without its folder. Once there is room it goes through.
+TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
+{
+    vvtest::DiscoPle disco(1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
+    crear(QStringLiteral("Big"), {}, QStringLiteral("b"));
+    const QByteArray informe(300 * 1024, 'r');
+    write(QDir(carpeta(QStringLiteral("Big"))).filePath(QStringLiteral("informe.pdf")), informe);
+    auto p = panel();
+    const QStringList antes = disco.contingut();
+    const QString copia = QStringLiteral("Copia de Big");
+
+    for (const qint64 lliures : {qint64(4), qint64(68)}) {
+        SCOPED_TRACE(lliures);
+        disco.omplir(lliures);
+        p->seleccionar(QStringLiteral("Big"));
+        p->DuplicarExecute();
+        EXPECT_EQ(prompts.lastText(),
+                  t("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
+                      + t("El disc on es troba la carpeta '") + carpeta(copia)
+                      + t("' és ple. Alliberi espai al disc i torni-ho a provar."));
+        EXPECT_EQ(disco.contingut(), antes);
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
+        disco.alliberar();
+    }
+
+    prompts.clear();
+    p->seleccionar(QStringLiteral("Big"));
+    p->DuplicarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Big"), copia}));
+    EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("informe.pdf"))), informe);
+    EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf b"));
+    EXPECT_EQ(marcaDe(fichero(copia)), QStringLiteral("b"));
+}
+
+// A rename on a full disk says why, in Catalan, naming the folder, and keeps the document.
+TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
+{
+    vvtest::DiscoPle disco(256);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
+    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+    auto p = panel();
+    const QStringList antes = disco.contingut();
+    disco.omplir(0);
+    renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
+    disco.alliberar();
+    EXPECT_EQ(prompts.lastText(), noRenombrat(t("El disc on es troba la carpeta '") + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
+                                              + t("' és ple. Alliberi espai al disc i torni-ho a provar.")));
+    EXPECT_EQ(disco.contingut(), antes);
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
+}
+
 TEST_F(PanelTest, RenamingRefusesATakenNameAndMovesFileFolderAndWindow)
 {
     crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
@@ -393,17 +468,10 @@ TEST_F(PanelTest, ARenameThatCannotBeWrittenKeepsTheDocument)
     auto ro = std::make_unique<vvtest::SoloLectura>(docs());
     if (!ro->ok())
         GTEST_SKIP() << "cannot make a folder read-only here";
-    dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
-        auto &r = static_cast<vv::shell::TFRenombre &>(d);
-        r.nombre->setText(QStringLiteral("nou"));
-        r.Accepta->click();
-        return r.result();
-    });
-    p->seleccionar(QStringLiteral("vell"));
-    p->RenombrarExecute();
+    renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
     ro.reset();
-    EXPECT_EQ(prompts.lastText(),
-              t("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."));
+    EXPECT_EQ(prompts.lastText(), noRenombrat(t("No té permís per escriure a la carpeta '")
+                                              + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath() + QStringLiteral("'.")));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("x"));
     EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("vell"))).isDir());
 }
@@ -616,21 +684,6 @@ TEST_P(RenameNameTest, RefusesNamesThatCannotBeDocuments)
 INSTANTIATE_TEST_SUITE_P(Names, RenameNameTest, ::testing::Values(".", "..", "nom.", "nom. ", "a\tb"),
     vvtest::PorValor());
 
-// Every file and folder under `dir`, with the contents of the files.
-QMap<QString, QByteArray> contenido(const QString &dir)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo fi(it.next());
-        QFile f(fi.filePath());
-        out.insert(QDir(dir).relativeFilePath(fi.filePath()),
-                   fi.isDir() ? QByteArray("<dir>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()));
-    }
-    return out;
-}
-
 struct SoloLecturaCase {
     const char *accion;
     const char *mensaje; // empty: any message; "%1" stands for the documents folder
@@ -648,7 +701,7 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
     escribir(externo, {}, QStringLiteral("imp"));
     auto p = panel();
     ASSERT_TRUE(p->seleccionar(t("Sol·licitud àè")));
-    const QMap<QString, QByteArray> abans = contenido(docs());
+    const QStringList abans = arbol(docs());
     auto ro = std::make_unique<vvtest::SoloLectura>(docs());
     if (!ro->ok())
         GTEST_SKIP() << "cannot make a folder read-only here";
@@ -676,13 +729,14 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
     if (*c.mensaje) {
         EXPECT_EQ(prompts.lastText(), t(c.mensaje).replace(QStringLiteral("%1"), QFileInfo(docs()).absoluteFilePath()));
     }
-    EXPECT_EQ(contenido(docs()), abans);
+    EXPECT_EQ(arbol(docs()), abans);
     EXPECT_EQ(p->nombres(), QStringList{t("Sol·licitud àè")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(
     SoloLecturaCase{"Nova", ""},
-    SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."},
+    SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n"
+                               "No té permís per escriure a la carpeta '%1'."},
     SoloLecturaCase{"Suprimir", "Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el fitxer o té permisos d'accés."},
     SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents.\nNo té permís per escriure a la carpeta '%1'."}),
     [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.accion); });

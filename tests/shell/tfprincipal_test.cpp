@@ -8,11 +8,13 @@
 #include "core/fileutil.h"
 #include "core/ini.h"
 #include "core/tcrypto.h"
+#include "shell/copiadocumento.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -187,6 +189,58 @@ TEST_F(TFPrincipalTest, AMissingCnaeListStopsStartUpBeforeAnyWindowAndLoadsNoLat
     EXPECT_TRUE(cargadas.ListaCodisSIC.isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<vv::shell::TFPrincipal *>(w), nullptr) << "no window before the lists";
+}
+
+// What killed copies left in the documents folder is set right at start, before anything else
+// reads it: the document set aside is back, whole, and the copies' folders are gone. Nothing else
+// is touched: not a folder of the user's, not what a link of our name points at, not a folder of
+// our name outside the documents folder.
+TEST_F(TFPrincipalTest, StartUpPutsBackADocumentAKilledCopySetAsideAndRemovesItsFolders)
+{
+    const QString docs = QString::fromUtf8("Sol·licituds/");
+    folder.write(docs + QStringLiteral("X.qvd"), "old document");
+    folder.write(docs + QStringLiteral("X/memoria.pdf"), "old report");
+    folder.write(QStringLiteral("fora/X.QVD"), "new document");
+    folder.write(QStringLiteral("fora/X/annex.txt"), "new annex");
+    // Killed with the new folder in place and the old document aside; killed with both copies
+    // written under our names.
+    for (const auto &[nom, momento] : {std::pair{"X", vv::shell::PasoCopia::CarpetaPuesta},
+                                       std::pair{"Y", vv::shell::PasoCopia::Preparada}}) {
+        QProcess copia;
+        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                    {folder.file(QStringLiteral("fora/X.QVD")), folder.file(QStringLiteral("fora/X")),
+                     folder.file(docs + QLatin1String(nom) + QStringLiteral(".qvd")), folder.file(docs + QLatin1String(nom)),
+                     QString::number(int(momento))});
+        ASSERT_TRUE(copia.waitForFinished(30000));
+        ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+    }
+    QDir dir(folder.file(docs));
+    ASSERT_FALSE(dir.entryList({QStringLiteral(".vvant-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+    ASSERT_FALSE(dir.entryList({QStringLiteral(".vvtmp-Y-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+    folder.write(docs + QStringLiteral(".vvtmp-notes/mine.txt"), "user's");
+    folder.write(QStringLiteral("fora/enllac/dins.txt"), "behind a link");
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("fora/enllac")), folder.file(docs + QStringLiteral(".vvtmp-L-123456"))));
+    folder.write(QStringLiteral(".vvtmp-P-123456/dins.txt"), "outside the documents");
+
+    vv::CodeLists &listas = vv::codeLists();
+    const vv::CodeLists antes = listas;
+    QElapsedTimer inicio;
+    inicio.start();
+    const int status = vv::shell::ejecutarAplicacion(*qobject_cast<QApplication *>(qApp), services, route, inicio);
+    listas = antes;
+    EXPECT_EQ(status, vv::shell::kSalidaListados);
+
+    QStringList quedan = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    quedan.sort();
+    EXPECT_EQ(quedan, (QStringList{QStringLiteral(".vvtmp-L-123456"), QStringLiteral(".vvtmp-notes"), QStringLiteral("X"),
+                                   QStringLiteral("X.qvd")}));
+    EXPECT_EQ(folder.read(docs + QStringLiteral("X.qvd")), QByteArray("old document"));
+    EXPECT_EQ(QDir(folder.file(docs + QStringLiteral("X"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("memoria.pdf")});
+    EXPECT_EQ(folder.read(docs + QStringLiteral("X/memoria.pdf")), QByteArray("old report"));
+    EXPECT_EQ(folder.read(docs + QStringLiteral(".vvtmp-notes/mine.txt")), QByteArray("user's"));
+    EXPECT_EQ(folder.read(docs + QStringLiteral(".vvtmp-L-123456/dins.txt")), QByteArray("behind a link"));
+    EXPECT_EQ(folder.read(QStringLiteral(".vvtmp-P-123456/dins.txt")), QByteArray("outside the documents"));
 }
 
 TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)

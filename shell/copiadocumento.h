@@ -1,0 +1,52 @@
+#pragma once
+// The one copy of a document, its file and its attachment folder, into a folder (import,
+// export, duplicate): all or nothing, also when the program is killed half way.
+//
+// Both new parts are written under temporary names of ours (".vvtmp-<name>-NNNNNN") first. When
+// there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-NNNNNN")
+// records what is replaced and takes the replaced document's file ("fitxer") and folder
+// ("carpeta") aside; then the new folder and, last, the new file take their names, and the old
+// document goes with that folder. A failure on the way puts the old document back at once; after
+// a kill, the next start does (recuperarCopiasInterrumpidas), inside the documents folder.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace vv::shell {
+
+// Puts `fichero` (the stored bytes of a document) at `destinoFichero` and a copy of the folder
+// `origenCarpeta` (when not empty; links inside are passed over) at `destinoCarpeta`, replacing
+// what is there; both destinations lie in one folder. A failure (a full disk) leaves the
+// destination as it was and nothing of the copy; it is thrown as VvError whose detail() is the
+// cause in Catalan, naming the destination, never a name of ours.
+void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
+                    const QString &destinoCarpeta);
+// The same from the document file `origenFichero`. Nothing is copied when that file is already
+// the destination; a folder that is already its destination is left as it is.
+void copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
+                     const QString &destinoCarpeta);
+
+// Whether two paths name one existing file or folder.
+bool mismaRuta(const QString &a, const QString &b);
+
+// At start, in the documents folder `carpeta` (its own entries only, of our names only; links are
+// never followed): a document that a killed copy set aside is put back when the new one is not
+// whole, and dropped when it is; the temporary folders of killed copies are removed. A folder
+// aside that another running program is still using is left to it.
+void recuperarCopiasInterrumpidas(const QString &carpeta);
+
+// The moments of a copy with a folder, in order; tests stop a copy at each.
+enum class PasoCopia {
+    Preparada,        // both new parts written under our names
+    Anotada,          // the folder aside made and what it replaces recorded
+    CarpetaApartada,  // the old folder aside (when there was one)
+    FicheroApartado,  // the old file aside (when there was one)
+    CarpetaPuesta,    // the new folder in place
+    FicheroPuesto,    // the new file in place: the new document is whole
+    Acabada,          // the old document gone
+};
+using ObservadorCopia = std::function<void(PasoCopia)>;
+// Tests: called at each moment; answers the observer it replaces (none by default).
+ObservadorCopia setObservadorCopia(ObservadorCopia observador);
+
+} // namespace vv::shell
