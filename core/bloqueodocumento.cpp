@@ -1,5 +1,7 @@
 #include "core/bloqueodocumento.h"
 
+#include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/vverror.h"
 
 #include <QCryptographicHash>
@@ -8,6 +10,10 @@
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
 
 namespace vv {
 namespace {
@@ -16,6 +22,24 @@ namespace {
 // the program, which decides for itself whether to open it again (the panel does not).
 QMutex g_mutex;
 QHash<QString, std::weak_ptr<QLockFile>> g_locks;
+
+// Whether the lock file names a program of this machine that is no longer running.
+bool abandonado(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString maquina, programa;
+    if (!lock.getLockInfo(&pid, &maquina, &programa) || pid <= 0)
+        return false;
+    if (!maquina.isEmpty() && maquina != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+QString textoNoEsPotReservar(const QString &nombre)
+{
+    return QString::fromUtf8("No es pot reservar la sol·licitud '") + nombre
+        + QString::fromUtf8("' per a aquest programa.");
+}
 
 } // namespace
 
@@ -44,6 +68,18 @@ QString textoDocumentoEnUso(const QString &nombre)
                             "abans d'obrir-la aquí.");
 }
 
+QString textoDocumentoCambiadoFuera(const QString &nombre)
+{
+    return QString::fromUtf8("La sol·licitud '") + nombre
+        + QString::fromUtf8("' s'ha modificat en un altre programa des que es va obrir aquí i no s'ha desat, per no "
+                            "esborrar aquells canvis. Tanqui-la i torni-la a obrir.");
+}
+
+QByteArray resumenDocumento(const QByteArray &contenido)
+{
+    return QCryptographicHash::hash(contenido, QCryptographicHash::Sha256);
+}
+
 QString textoDocumentoEnUsoAlDesar(const QString &nombre)
 {
     return QString::fromUtf8("La sol·licitud '") + nombre
@@ -52,7 +88,7 @@ QString textoDocumentoEnUsoAlDesar(const QString &nombre)
 }
 
 BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre)
-    : m_ruta(QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath()), m_nombre(nombre)
+    : m_documento(rutaDocumento), m_ruta(QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath()), m_nombre(nombre)
 {
     if (!tomar())
         throw VvError(textoDocumentoEnUso(nombre), textoDocumentoEnUso(nombre));
@@ -75,13 +111,43 @@ bool BloqueoDocumento::tomar()
     }
     // No lock file can be made (a read-only folder, a full disk): no program can save there
     // either, so the document opens to be read, as it always could.
-    return nuevo->error() != QLockFile::LockFailedError;
+    if (nuevo->error() != QLockFile::LockFailedError)
+        return true;
+    // A lock whose program is gone was not taken over: that needs new files beside it, which
+    // the folder refuses (a full disk). Its cause is told, not a program that is not there.
+    if (abandonado(*nuevo)) {
+        try {
+            QFile::remove(writeTemporaryFile(m_ruta, QByteArray(512, '\n')));
+        } catch (const VvError &e) {
+            throw VvError(textoNoEsPotReservar(m_nombre) + QLatin1Char('\n') + e.detail(), e.detail());
+        }
+    }
+    return false;
 }
 
-void BloqueoDocumento::tomarAlDesar()
+void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido)
 {
-    if (!m_lock && !tomar())
+    if (m_lock)
+        return;
+    if (!tomar())
         throw VvError(textoDocumentoEnUsoAlDesar(m_nombre), textoDocumentoEnUsoAlDesar(m_nombre));
+    if (!m_lock || resumenLeido.isEmpty())
+        return;
+    // Taken late: another program may have opened, saved and closed the document meanwhile,
+    // and this program's copy would erase that work.
+    QByteArray actual;
+    try {
+        actual = resumenDocumento(readWholeFile(m_documento, kLimiteDocumento));
+    } catch (const VvError &) {
+        // gone or unreadable: not the file read at opening
+    }
+    if (actual != resumenLeido) {
+        {
+            QMutexLocker lock(&g_mutex);
+            m_lock.reset();
+        }
+        throw VvError(textoDocumentoCambiadoFuera(m_nombre), textoDocumentoCambiadoFuera(m_nombre));
+    }
 }
 
 BloqueoDocumento::~BloqueoDocumento()

@@ -4,6 +4,7 @@
 // document closes. A second program, on the same program folder, is told that the document is
 // in use and opens nothing. A lock left by a program that is gone (killed, crashed) is taken
 // over.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -16,22 +17,28 @@ public:
     // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user). Throws
     // VvError(textoDocumentoEnUso(nombre)) when another running program holds it. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
-    // document is left unlocked until tomarAlDesar() takes the lock.
+    // document is left unlocked until tomarAlDesar() takes the lock. A lock left by a program
+    // that is gone is taken over by way of new files beside it; where the folder takes none
+    // (a full disk), VvError with the cause (causaFallo), never another program's use.
     BloqueoDocumento(const QString &rutaDocumento, const QString &nombre);
     ~BloqueoDocumento(); // the program's last holder releases the lock and removes its file
     BloqueoDocumento(const BloqueoDocumento &) = delete;
     BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
 
-    // Before a save: a document left unlocked takes its lock now that its folder may allow it.
-    // Throws VvError(textoDocumentoEnUsoAlDesar(nombre)) when another program has taken it
-    // meanwhile, whose changes the save would overwrite. Where still no lock file can be made,
-    // nothing changes.
-    void tomarAlDesar();
+    // Before anything is written to the document: a document left unlocked takes its lock now
+    // that its folder may allow it. Throws VvError(textoDocumentoEnUsoAlDesar(nombre)) when
+    // another program has taken it meanwhile, whose changes the write would overwrite. Taken
+    // now, the file must still be the one read at opening (`resumenLeido`, resumenDocumento of
+    // its bytes; empty checks nothing): otherwise another program saved it since, and the lock
+    // is let go again and VvError(textoDocumentoCambiadoFuera(nombre)) thrown. Where still no
+    // lock file can be made, nothing changes.
+    void tomarAlDesar(const QByteArray &resumenLeido = {});
 
 private:
     // Takes the lock; false when another running program holds it.
     bool tomar();
 
+    QString m_documento;
     QString m_ruta;
     QString m_nombre;
     std::shared_ptr<QLockFile> m_lock; // shared by the program's holders of one document
@@ -42,5 +49,9 @@ QString rutaBloqueo(const QString &rutaDocumento);
 
 QString textoDocumentoEnUso(const QString &nombre);
 QString textoDocumentoEnUsoAlDesar(const QString &nombre);
+QString textoDocumentoCambiadoFuera(const QString &nombre);
+
+// The digest of a document file's bytes, as tomarAlDesar() compares them.
+QByteArray resumenDocumento(const QByteArray &contenido);
 
 } // namespace vv

@@ -192,14 +192,17 @@ QByteArray updateHashAndSerialise(XmlDocument &document, QString &digest)
     return document.encode(escrito.text);
 }
 
-XmlDocument loadEncryptedDocument(const QString &path)
+XmlDocument loadEncryptedDocument(const QString &path, QByteArray *leido)
 {
     const QByteArray cifrado = readWholeFile(path, kLimiteDocumento);
-    return leerFicheroPropio(path, [&] {
+    XmlDocument doc = leerFicheroPropio(path, [&] {
         XmlDocument doc = XmlDocument::parse(TCrypto().DesencriptarStream(cifrado));
         GetSolicitud(doc);
         return doc;
     });
+    if (leido)
+        *leido = cifrado;
+    return doc;
 }
 
 void saveEncryptedDocument(const XmlDocument &document, const QString &path)

@@ -58,7 +58,8 @@ void BloquearFormulario(TFPIC &form);
 void HabilitarControles(TFPIC &form);
 
 // "Editar": discards the code and the state in the stored document (header and code fields,
-// new digest), reopens it into the form and makes the form editable again.
+// new digest), reopens it into the form and makes the form editable again. Takes the form's
+// lock step first (TFSolicitud::ReservarParaEscribir): refused with nothing written.
 void Desbloquear(TFPIC &form);
 // The stored-document half of the unlock: the code and state emptied, the digest renewed.
 // Answers the new digest (empty when it could not be computed).

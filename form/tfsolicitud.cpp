@@ -212,7 +212,9 @@ bool TFSolicitud::AbrirSolicitud(const QString &nombre)
     // Deciphered and parsed in memory: a plain copy beside the documents could be mistaken for
     // (or overwrite) a document, and would stay behind after a failure.
     try {
-        m_documento = loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
+        QByteArray leido;
+        m_documento = loadEncryptedDocument(identidad::ficheroSolicitud(nombre), &leido);
+        m_resumenLeido = resumenDocumento(leido);
     } catch (...) {
         m_bloqueo.reset();
         throw;
@@ -237,10 +239,7 @@ QByteArray TFSolicitud::GuardarEnDocumento()
     // stored document with it.
     if (!m_abierta || !m_documento.root())
         throw VvError(QString::fromUtf8("El document no s'ha obert correctament i no es pot desar."));
-    // Opened where no lock could be made (a read-only folder): taken now, before anything is
-    // written, so that another program that has opened it since keeps its changes.
-    if (m_bloqueo)
-        m_bloqueo->tomarAlDesar();
+    ReservarParaEscribir();
     const TXMLDatosType datos = GetSolicitud(m_documento).Get_Datos();
     GuardarCampos(datos.Get_Campos(), true);
     GuardarTablas(datos.Get_Tablas(), true);
@@ -249,6 +248,14 @@ QByteArray TFSolicitud::GuardarEnDocumento()
     if (!digest.isEmpty())
         m_hashGuardado = digest;
     return bytes;
+}
+
+void TFSolicitud::ReservarParaEscribir()
+{
+    // Opened where no lock could be made (a read-only folder): taken now, before anything is
+    // written, so that another program that has opened or saved it since keeps its changes.
+    if (m_bloqueo)
+        m_bloqueo->tomarAlDesar(m_resumenLeido);
 }
 
 // ---- Storage ----

@@ -101,6 +101,11 @@ public:
     // Moves the fields and grids into the tree and refreshes the digest; writes no file.
     // Throws VvError when no document was opened.
     void GuardarSolicitud() override;
+    // The lock step of every write of the stored document (a save, "Editar", the online
+    // route), before anything is written: a document opened without its lock takes it now, and
+    // is refused (VvError) while another program holds it or when another program saved it
+    // since it was opened here (BloqueoDocumento::tomarAlDesar).
+    void ReservarParaEscribir();
     // Reports the empty required fields among `controles` into the error list.
     void ValidarObligatorios(const shell::VectorControles &controles) override;
     // The controls inside `contenedor` in tab order, each followed by its own, recursively.
@@ -180,6 +185,8 @@ private:
     QString m_estado;
     XmlDocument m_documento;
     QString m_hashGuardado;
+    // resumenDocumento of the file's bytes as read at opening.
+    QByteArray m_resumenLeido;
     bool m_abierta = false;
     // Held from the opening until the window closes.
     std::unique_ptr<BloqueoDocumento> m_bloqueo;

@@ -1,6 +1,7 @@
 #include "shell/importexport.h"
 
 #include "core/atomicfile.h"
+#include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/dialogfactory.h"
 #include "core/identidad.h"
 #include "shell/copiadocumento.h"
+#include "shell/documentwindow.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 #include "core/widgets/guard.h"
@@ -83,6 +85,26 @@ QString nombreDestino(QWidget *parent, QString nombre)
             return {};
         nombre = dialogo->Edit1->text();
         tecleado = true;
+    }
+}
+
+// The document `nombre` is replaced only while no window has it open, of this program or of
+// another: that window's next save would write its copy back over the import, pointing at
+// attachments the import removed. The lock is held while the copy is put in place; null, the
+// user told, while the document is in use.
+std::unique_ptr<BloqueoDocumento> reservarDestino(const TUPanel &panel, const QString &nombre)
+{
+    if (panel.ventanas() && panel.ventanas()->buscar(nombre)) {
+        prompter().info(txt("La sol·licitud '") + nombre
+                        + txt("' està en ús: està oberta en aquest programa. Tanqui-la abans d'importar-ne una "
+                              "altra amb el mateix nom."));
+        return nullptr;
+    }
+    try {
+        return std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
+    } catch (const VvError &e) {
+        prompter().info(e.text());
+        return nullptr;
     }
 }
 
@@ -259,6 +281,9 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString n = nombreDestino(&panel, b);
             if (n.isEmpty())
                 break; // the name dialog was cancelled: nothing more is imported
+            const auto bloqueo = reservarDestino(panel, n);
+            if (!bloqueo)
+                break;
             QDir().mkpath(docs);
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
             const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();

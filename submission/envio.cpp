@@ -52,6 +52,9 @@ struct Preparacion {
 
 void preparar(form::TFPIC &form, Preparacion &p, bool obtener)
 {
+    // Both exchanges end by writing the document: refused before anything is asked or written
+    // while another program holds it or has saved it since it was opened here.
+    form.ReservarParaEscribir();
     QFile::remove(programPath(QStringLiteral("resultado.htm")));
     p.ruta = id::ficheroSolicitud(form.NombreSolicitud());
     p.documento = fd::loadEncryptedDocument(p.ruta);

@@ -42,7 +42,9 @@ inline constexpr int kTimeoutEnvioSegundos = 1800;
 // Requests the agency's code for the form's document. On "OK" the code and the state
 // "Presentada" go into the stored document's header and into the form's tree, with a new
 // `hash` that also becomes the form's saved digest; answers 1. Otherwise answers 0 and leaves
-// the reason in UltimoErrorEnvio (a failed exchange too: its explanation and code).
+// the reason in UltimoErrorEnvio (a failed exchange too: its explanation and code). Both
+// exchanges take the form's lock step (TFSolicitud::ReservarParaEscribir) before anything is
+// asked: refused, nothing is sent or written.
 int ObtenerCodigo(form::TFPIC &form);
 
 // Sends the form's document with the code in its stored header. On "DECATEGORIA" the form shows

@@ -4,8 +4,11 @@
 // or was killed does.
 #include "core/bloqueodocumento.h"
 
+#include <QFile>
 #include <QLockFile>
 #include <QString>
+
+#include <cstdio>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -55,5 +58,24 @@ private:
     pid_t m_pid = -1;
     bool m_ok = false;
 };
+
+// Another program that opens the document, saves it and closes: a child process that takes the
+// document's lock, puts the file `guardado` in the document's place and lets the lock go. True
+// when it took the lock and saved.
+inline bool otroProgramaDesa(const QString &rutaDocumento, const QString &guardado)
+{
+    const QString ruta = vv::rutaBloqueo(rutaDocumento);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        QLockFile lock(ruta);
+        lock.setStaleLockTime(0);
+        const bool ok = lock.tryLock(0)
+            && std::rename(QFile::encodeName(guardado).constData(), QFile::encodeName(rutaDocumento).constData()) == 0;
+        lock.unlock();
+        ::_exit(ok ? 0 : 1);
+    }
+    int estado = 0;
+    return pid > 0 && ::waitpid(pid, &estado, 0) == pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
 
 } // namespace vvtest

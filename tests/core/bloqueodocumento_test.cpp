@@ -1,7 +1,9 @@
 // One running program at a time holds a document for writing.
 #include "core/bloqueodocumento.h"
 
+#include "core/fileutil.h"
 #include "core/vverror.h"
+#include "tests/common/discople.h"
 #include "tests/common/otroprograma.h"
 #include "tests/common/testsupport.h"
 
@@ -65,6 +67,35 @@ TEST_F(BloqueoDocumentoTest, TheLockIsHiddenBesideTheDocumentAndIsNoDocumentItse
     EXPECT_NE(vv::rutaBloqueo(largo), vv::rutaBloqueo(otro));
     folder.write("Sol·licituds/" + QString(125, QChar(u'\u00e7')) + ".qvd", "x");
     EXPECT_NO_THROW(vv::BloqueoDocumento bloqueo(largo, QStringLiteral("llarg")));
+}
+
+// A lock left by a program that is gone is taken over by way of new files beside it. On a full
+// disk that cannot be done: the user is told that the disk is full, never that another program
+// has the document open. Once there is room it is taken over.
+TEST(BloqueoDiscoPleTest, AStaleLockOnAFullDiskSaysTheDiskIsFullNotThatAnotherProgramHasIt)
+{
+    vvtest::DiscoPle disco(256);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString doc = disco.path() + QStringLiteral("/Doc.qvd");
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    vvtest::OtroPrograma(doc).matar();
+    ASSERT_TRUE(QFileInfo::exists(vv::rutaBloqueo(doc)));
+    disco.omplir(0);
+
+    const QString texto = vvtest::textoDelFallo([&] { vv::BloqueoDocumento bloqueo(doc, QStringLiteral("Doc")); });
+    EXPECT_EQ(texto, QString::fromUtf8("No es pot reservar la sol·licitud 'Doc' per a aquest programa.\n")
+                         + vv::causaFallo(ENOSPC, vv::rutaBloqueo(doc), vv::OperacionFichero::Escribir));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("' és ple")) && texto.contains(disco.path())) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("altre programa"))) << texto.toStdString();
+    EXPECT_EQ(disco.contingut(), (QStringList{vv::rutaBloqueo(doc).mid(disco.path().size() + 1), QStringLiteral("Doc.qvd")}));
+
+    disco.alliberar();
+    EXPECT_NO_THROW(vv::BloqueoDocumento bloqueo(doc, QStringLiteral("Doc")));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 #include "form/codigo.h"
 
 #include "common/fakeprompter.h"
+#include "common/otroprograma.h"
 #include "common/partesinertes.h"
+#include "common/sololectura.h"
 #include "common/testsupport.h"
+#include "core/bloqueodocumento.h"
 #include "core/griddata.h"
 #include "core/reloj.h"
 #include "core/solicitud.h"
@@ -195,6 +198,36 @@ TEST_F(PresentacionTest, PresentedDocumentOnlyGetsItsAnnexAgain)
     EXPECT_EQ(form.Estado(), kEstadoPresentadaM);
     EXPECT_EQ(camposCodigo(form).first(), QStringLiteral("VEVERIVOV 111111111111111"));
     EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd")), antes);
+}
+
+// "Editar" rewrites the stored document through the save's lock step: on a document opened
+// without its lock, while another program holds it, it is refused before anything is written
+// and the window stays as it was, presented.
+TEST_F(PresentacionTest, EditarIsRefusedWithNothingWrittenWhileAnotherProgramHoldsTheDocument)
+{
+    guardarDocumento(QStringLiteral("Prova"), kEstadoPresentadaM, QStringLiteral("111111111111111"));
+    const QString doc = fichero(QStringLiteral("Prova"));
+    {
+        vvtest::SoloLectura ro(QFileInfo(doc).absolutePath());
+        if (!ro.ok())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        form.AbrirSolicitud(QStringLiteral("Prova"));
+    }
+    vvtest::OtroPrograma otro(doc);
+    ASSERT_TRUE(otro.ok());
+    const QByteArray antes = carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd"));
+
+    EXPECT_EQ(vvtest::textoDelFallo([&] { Desbloquear(form); }), textoDocumentoEnUsoAlDesar(QStringLiteral("Prova")));
+    EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd")), antes);
+    EXPECT_TRUE(form.Abierta());
+    EXPECT_EQ(form.Estado(), kEstadoPresentadaM);
+    EXPECT_EQ(camposCodigo(form).first(), QStringLiteral("VEVERIVOV 111111111111111"));
+
+    otro.matar(); // that program is gone: "Editar" goes through
+    Desbloquear(form);
+    EXPECT_EQ(form.Estado(), QString());
+    XmlDocument guardado = fd::loadEncryptedDocument(doc);
+    EXPECT_EQ(cabeceraGuardada(guardado).Get_CodigoZEVEZ(), QString());
 }
 
 // Every control that changes data is locked; browsing, the report viewer and "Editar" stay.

@@ -2,8 +2,11 @@
 
 #include "common/fakeprompter.h"
 #include "common/documentoempresas.h"
+#include "common/otroprograma.h"
 #include "common/partesinertes.h"
+#include "common/sololectura.h"
 #include "common/testsupport.h"
+#include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
@@ -19,6 +22,7 @@
 #include "form/partesformulario.h"
 #include "form/tframe_empresas.h"
 #include "core/identidad.h"
+#include "shell/importexport.h"
 #include "shell/panelwiring.h"
 #include "shell/tfprincipal.h"
 #include "shell/tupanel.h"
@@ -329,6 +333,95 @@ TEST_F(TFPICTest, AFailedWriteKeepsTheChangesUnsavedUntilAWriteSucceeds)
     auto g = abrir(QStringLiteral("Bloquejat"));
     EXPECT_EQ(control<TPBEditEx>(*g, "solemp")->text(), QStringLiteral("CANVI"));
     EXPECT_TRUE(g->SinCambios());
+}
+
+// A stored document whose `solemp` holds `empresa`, written at `path`.
+void guardarConEmpresa(const QString &path, const QString &empresa)
+{
+    XmlDocument doc = newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("1.0"));
+    const TXMLSolicitudType raiz = GetSolicitud(doc);
+    const TXMLCampoType campo = raiz.Get_Datos().Get_Campos().Add();
+    campo.Set_Nombre(QStringLiteral("solemp"));
+    campo.Set_Valor(empresa);
+    updateHash(raiz);
+    saveEncryptedDocument(doc, path);
+}
+
+// Opened while its folder took no files, a document holds no lock. Another program that opens
+// it once the folder takes files, saves an edit and closes keeps its work: this window's save,
+// which takes the lock late, finds the file changed since it was read here and writes nothing.
+TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    crearDocumento(QStringLiteral("Doc"));
+    const QString doc = ruta(QStringLiteral("Doc"));
+    std::unique_ptr<TFPIC> a;
+    {
+        vvtest::SoloLectura ro(QFileInfo(doc).absolutePath());
+        if (!ro.ok())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        a = abrir(QStringLiteral("Doc"));
+    }
+    ASSERT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+    const QString edicionB = carpeta.file(QStringLiteral("B/Doc.qvd"));
+    guardarConEmpresa(edicionB, QStringLiteral("EDICIO B"));
+    const QByteArray guardadoB = bytes(edicionB);
+    ASSERT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
+
+    control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoCambiadoFuera(QStringLiteral("Doc")));
+    EXPECT_EQ(bytes(doc), guardadoB);
+    EXPECT_FALSE(a->SinCambios());
+    // The refused save holds nothing: the lock it took is let go.
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+    EXPECT_EQ(control<TPBEditEx>(*abrir(QStringLiteral("Doc")), "solemp")->text(), QStringLiteral("EDICIO B"));
+}
+
+// The user's case: A has "Doc" open with its report; an import of another "Doc" is answered yes
+// to every question. A's document stays whole, file and report, and A's next save still
+// points at its report.
+TEST_F(TFPICTest, AnImportOverAnOpenDocumentLeavesItWholeAndItsSaveKeepsItsReport)
+{
+    struct UnaVentana : shell::DocumentWindowList {
+        shell::DocumentWindow *ventana = nullptr;
+        QList<shell::DocumentWindow *> ventanas() const override { return {ventana}; }
+        shell::DocumentWindow *activa() const override { return ventana; }
+        void activar(shell::DocumentWindow *) override {}
+        void agregar(shell::DocumentWindow *) override {}
+    };
+    crearDocumento(QStringLiteral("Doc"));
+    const QString informe = identidad::carpetaSolicitud(QStringLiteral("Doc")) + QStringLiteral("/memoria.pdf");
+    carpeta.write(QString::fromUtf8("Sol·licituds/Doc/memoria.pdf"), "informe A");
+    auto a = abrir(QStringLiteral("Doc"));
+    control<TPBEditEx>(*a, "ruta")->setText(QStringLiteral("memoria.pdf"));
+    a->GuardarSolicitud();
+    const QByteArray guardadoA = bytes(ruta(QStringLiteral("Doc")));
+
+    const QString importado = carpeta.file(QStringLiteral("fora/Doc.qvd"));
+    guardarConEmpresa(importado, QStringLiteral("IMPORTADA"));
+    carpeta.write(QStringLiteral("fora/Doc/altre.pdf"), "informe B");
+    const shell::SelectorImportacion anterior =
+        shell::setSelectorImportacion([importado](QWidget *) { return QStringList{importado}; });
+    UnaVentana lista;
+    lista.ventana = a.get();
+    {
+        shell::TUPanel panel(&lista);
+        for (int i = 0; i < 3; ++i)
+            prompter.answer(true);
+        panel.ImportarExecute();
+    }
+    shell::setSelectorImportacion(anterior);
+    EXPECT_TRUE(prompter.lastText().contains(QString::fromUtf8("està en ús"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(bytes(ruta(QStringLiteral("Doc"))), guardadoA);
+    EXPECT_EQ(bytes(informe), QByteArray("informe A"));
+    EXPECT_EQ(QDir(identidad::carpetaSolicitud(QStringLiteral("Doc"))).entryList(QDir::Files), QStringList{QStringLiteral("memoria.pdf")});
+
+    control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("CANVI A"));
+    a->GuardarSolicitud();
+    EXPECT_EQ(bytes(informe), QByteArray("informe A"));
+    a.reset();
+    auto reabierta = abrir(QStringLiteral("Doc"));
+    EXPECT_EQ(control<TPBEditEx>(*reabierta, "ruta")->text(), QStringLiteral("memoria.pdf"));
+    EXPECT_EQ(control<TPBEditEx>(*reabierta, "solemp")->text(), QStringLiteral("CANVI A"));
 }
 
 // ---- Damaged and foreign documents ----

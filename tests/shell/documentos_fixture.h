@@ -36,6 +36,7 @@ public:
     vv::shell::DocumentWindow *activa() const override { return m_ventanas.empty() ? nullptr : m_ventanas.back().get(); }
     void activar(vv::shell::DocumentWindow *) override {}
     void agregar(vv::shell::DocumentWindow *w) override { m_ventanas.emplace_back(w); }
+    void cerrarTodas() { m_ventanas.clear(); }
 
 private:
     std::vector<std::unique_ptr<vv::shell::DocumentWindow>> m_ventanas;

@@ -1,4 +1,7 @@
 #include "shell/documentos_fixture.h"
+#include "common/discople.h"
+#include "common/otroprograma.h"
+#include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 #include "shell/copiadocumento.h"
@@ -7,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDirIterator>
 #include <QTest>
 
 using vv::shell::TUPanel;
@@ -219,6 +223,75 @@ TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
     EXPECT_EQ(read(QDir(carpeta(QStringLiteral("N"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("A"))), QStringLiteral("a"));
 }
+
+// Every file of a document, its own and its attachment folder's, with their bytes.
+QMap<QString, QByteArray> documentoEntero(const QString &fichero, const QString &carpeta)
+{
+    QMap<QString, QByteArray> out;
+    QFile f(fichero);
+    out.insert(QFileInfo(fichero).fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>"));
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile e(it.next());
+        out.insert(QDir(carpeta).relativeFilePath(e.fileName()), e.open(QIODevice::ReadOnly) ? e.readAll() : QByteArray());
+    }
+    return out;
+}
+
+// A document open in a window, of another program (its real lock) or of this one, is not
+// replaced by an import, even when the user agrees to overwrite it: that window's next save
+// would write its copy back over the import, pointing at a report the import deleted. The
+// import says the document is in use and leaves every file of it as it was, with the other
+// program still holding it; once the window is closed the same import goes through.
+class ImportEnUsoTest : public ImportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
+{
+    const bool otroPrograma = GetParam();
+    crear(QStringLiteral("Doc"), {}, QStringLiteral("a"));
+    const auto documentoA = [&] { return documentoEntero(fichero(QStringLiteral("Doc")), carpeta(QStringLiteral("Doc"))); };
+    const auto antes = documentoA();
+    ASSERT_TRUE(antes.contains(QStringLiteral("memoria.pdf")));
+    std::unique_ptr<vvtest::OtroPrograma> a;
+    if (otroPrograma) {
+        a = std::make_unique<vvtest::OtroPrograma>(fichero(QStringLiteral("Doc")));
+        ASSERT_TRUE(a->ok());
+    } else {
+        abrirVentana(QStringLiteral("Doc"));
+    }
+    const QString importat = exportado(QStringLiteral("Doc"));
+    elegir({importat});
+    prompts.answer(true);
+    p->ImportarExecute();
+    ASSERT_EQ(prompts.texts().size(), 2);
+    EXPECT_EQ(prompts.texts()[0], t("Ja hi ha una sol·licitud amb el nom 'Doc'. Desitja sobreescriure-la?"));
+    if (otroPrograma)
+        EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc")));
+    else
+        EXPECT_EQ(prompts.lastText(), t("La sol·licitud 'Doc' està en ús: està oberta en aquest programa. Tanqui-la "
+                                        "abans d'importar-ne una altra amb el mateix nom."));
+    EXPECT_EQ(documentoA(), antes);
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
+    EXPECT_TRUE(QDir(docs()).entryList({QStringLiteral(".vvtmp-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    if (otroPrograma)
+        EXPECT_FALSE(vvtest::OtroPrograma(fichero(QStringLiteral("Doc"))).ok()); // A still holds it
+
+    if (otroPrograma)
+        a.reset(); // killed: its lock file stays behind
+    else
+        ventanas.cerrarTodas();
+    prompts.clear();
+    elegir({importat});
+    prompts.answer(true);
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Doc"))), QStringLiteral("imp"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("Doc"))).filePath(QStringLiteral("memoria.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(fichero(QStringLiteral("Doc")))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestres, ImportEnUsoTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "AltrePrograma" : "AquestPrograma"); });
 
 TEST_F(ImportTest, ReimportingADocumentFromTheDocumentsFolderKeepsIt)
 {

@@ -5,6 +5,8 @@
 #include "entorno.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/otroprograma.h"
+#include "common/sololectura.h"
 #include "common/testsupport.h"
 #include "core/base64.h"
 #include "core/bloqueodocumento.h"
@@ -365,6 +367,35 @@ TEST_F(EnvioTest, MissingPackageSourceFailsWithAClearText)
     EXPECT_TRUE(UltimoErrorEnvio().contains(u8("no està instal·lada"))) << UltimoErrorEnvio().toStdString();
     EXPECT_EQ(agencia.peticiones().size(), 1);
     comprobarSinCambios();
+}
+
+// Both exchanges end by writing the document, through the save's lock step: on a document
+// opened without its lock, while another program holds it, nothing is asked of the agency and
+// nothing is written.
+TEST_F(EnvioTest, ADocumentAnotherProgramHoldsIsRefusedBeforeAnythingIsAskedOrWritten)
+{
+    prompter.answer(false);
+    form.close(); // the window opened by the set-up lets its lock go, unsaved
+    ASSERT_FALSE(QFileInfo::exists(vv::rutaBloqueo(fichero())));
+    FormPrueba a;
+    {
+        SoloLectura ro(QFileInfo(fichero()).absolutePath());
+        if (!ro.ok())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        a.AbrirSolicitud(QStringLiteral("Prova"));
+    }
+    OtroPrograma otro(fichero());
+    ASSERT_TRUE(otro.ok());
+    const QByteArray antes = carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd"));
+
+    EXPECT_EQ(ObtenerCodigo(a), 0);
+    EXPECT_EQ(UltimoErrorEnvio(), vv::textoDocumentoEnUsoAlDesar(QStringLiteral("Prova")));
+    setUltimoErrorEnvio(QString());
+    EnviarDatos(a);
+    EXPECT_EQ(UltimoErrorEnvio(), vv::textoDocumentoEnUsoAlDesar(QStringLiteral("Prova")));
+    EXPECT_TRUE(agencia.peticiones().isEmpty());
+    EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd")), antes);
+    EXPECT_TRUE(a.Estado().isEmpty());
 }
 
 // ---- Success ----
