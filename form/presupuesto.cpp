@@ -315,12 +315,7 @@ void TotalesDeGrids(bool empresa, const std::function<const GridData *(const QSt
         if (!g)
             continue;
         for (const auto &[columna, campo] : pie.columnas) {
-            qint64 suma = 0;
-            try {
-                suma = TotalColumnaCentimos(*g, columna);
-            } catch (const VvError &) {
-                continue; // no sum to set against the stored one
-            }
+            const qint64 suma = TotalColumnaCentimos(*g, columna);
             if (!TotalConcuerda(leer(campo), suma))
                 escribir(campo, CentimosATexto(suma));
         }
@@ -447,11 +442,9 @@ QString NotaDeTotal(const GridData &grid)
             dichas << CentimosATexto(p.centimos) + QString::fromUtf8(" € ") + QString::fromUtf8(p.que);
     if (dichas.isEmpty())
         return {};
-    const bool una = dichas.size() == 1;
     const QString ultima = dichas.takeLast();
-    const QString lista = una ? ultima : dichas.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
-    return QStringLiteral("El total inclou ") + lista
-        + (una ? QString::fromUtf8(", que no té columna pròpia.") : QString::fromUtf8(", que no tenen columna pròpia."));
+    const QString lista = dichas.isEmpty() ? ultima : dichas.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
+    return QStringLiteral("El total inclou ") + lista + QString::fromUtf8(", sense columna pròpia a la taula.");
 }
 
 void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos)

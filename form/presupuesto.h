@@ -37,8 +37,8 @@ bool TotalConcuerda(const QString &guardado, qint64 centimos);
 
 // The totals that stand under the columns of the user's grids (the expense grids' totals and the
 // declaration grids' totals; not the budget's own summaries), on the form or on the company pages:
-// each one that lacks its column's sum or reads another amount is written that sum. A column
-// with a cell that is no amount leaves its total as stored.
+// each one that lacks its column's sum or reads another amount is written that sum. A cell that
+// is no amount throws VvError("1001"), as the grids' own totals always did.
 void TotalesDeGrids(bool empresa, const std::function<const GridData *(const QString &)> &grid,
                     const std::function<QString(const QString &)> &leer,
                     const std::function<void(const QString &, const QString &)> &escribir);
@@ -83,8 +83,8 @@ const std::vector<CategoriaGasto> &CategoriasTipadas();
 
 // A stored company with every total its pages compute from its rows (the totals of the tables it
 // holds, then the breakdown, the dissemination and audit totals included) set where the record
-// lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a typed row
-// whose amount is no amount, as the pages' breakdown does.
+// lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
+// that is no amount, as the pages do.
 EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e);
 
 // The summary grids whose total column counts amounts that no column of theirs prints: the

@@ -588,8 +588,8 @@ TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
     EXPECT_GE(comprobados, 20);
     QString todo = ejecutar("pdftotext", {pdfTotals, "-"});
     todo.replace('\n', ' ');
-    for (const char *nota : {"El total inclou 6.000,00 € de consultoria, que no té columna pròpia.",
-                             "El total inclou 3.200,00 € d'altres despeses, que no té columna pròpia."})
+    for (const char *nota : {"El total inclou 6.000,00 € de consultoria, sense columna pròpia a la taula.",
+                             "El total inclou 3.200,00 € d'altres despeses, sense columna pròpia a la taula."})
         EXPECT_TRUE(todo.contains(QString::fromUtf8(nota))) << nota;
     guardarPaginas(pdfTotals, "totals-final");
 }

@@ -429,8 +429,8 @@ TEST(Presupuesto, ARecordGetsEveryTotalItsRowsGiveWhereItLacksOrContradictsIt)
 }
 
 // The form's and the company pages' totals under their grids: each from its column's rows where
-// it lacks or contradicts them; an empty grid leaves an empty total, a cell that is no amount its
-// total as it was, and the budget's own grids are left to its runs.
+// it lacks or contradicts them; an empty grid leaves an empty total, the budget's own grids are
+// left to its runs, and a cell that is no amount stops with "1001".
 TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
 {
     std::map<QString, std::unique_ptr<GridData>> grids;
@@ -445,7 +445,6 @@ TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
     nuevo("ppp", 4, {{"A", "01/2021", "45.000,00", "12.000,00"}, {"B", "01/2022", "120.000,00", "60.000,00"}});
     nuevo("dcd2", 5, {});
     nuevo("dmi", 7, {filaTipo(2, "R", 5, "1.000,00")});
-    nuevo("dad", 5, {filaTipo(1, "R", 3, "no")});
     nuevo("dsp", 10, {{"Sol", "5,00"}});
     QHash<QString, QString> campos{{"Imp2", "0,00"}, {"Imp6", "1000"}, {"Imp4", "3,00"}, {"finperstotal", "0,00"}};
     int escrituras = 0;
@@ -468,6 +467,12 @@ TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
     EXPECT_EQ(campos.value("Imp4"), u("3,00"));
     EXPECT_EQ(campos.value("finperstotal"), u("0,00"));
     EXPECT_EQ(escrituras, 3);
+
+    nuevo("dad", 5, {filaTipo(1, "R", 3, "no")});
+    EXPECT_THROW(TotalesDeGrids(
+                     false, [&](const QString &n) -> const GridData * { return grids.count(n) ? grids[n].get() : nullptr; },
+                     [&](const QString &c) { return campos.value(c); }, [](const QString &, const QString &) {}),
+                 VvError);
 }
 
 // The line under a summary grid says what its total column counts beyond the printed columns,
@@ -483,20 +488,20 @@ TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
     const CasoNota casos[] = {
         {"gridResActSol",
          {{directos, "100.000,00", "50.000,00", "40.000,00", "9.730,50", "0,00", "0,00", "0,00", "", "205.730,50"}},
-         "El total inclou 6.000,00 € de consultoria, que no té columna pròpia."},
+         "El total inclou 6.000,00 € de consultoria, sense columna pròpia a la taula."},
         {"gridResumActivitats",
          {{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "", "55,00"},
           {directos, "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "17,00"}},
-         "El total inclou 7,00 € de consultoria i 25,00 € d'auditoria, que no tenen columna pròpia."},
+         "El total inclou 7,00 € de consultoria i 25,00 € d'auditoria, sense columna pròpia a la taula."},
         {"gridResumActivitats", {{directos, "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "10,00"}}, ""},
         {"dsp",
          {{"Sol", "50.000,00", "20.000,00", "0,00", "3.200,00", "0,00", "0,00", "0,00", "6.514,88", "79.714,88"},
           {"Part", "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "10,00"}},
-         "El total inclou 3.200,00 € d'altres despeses, que no té columna pròpia."},
+         "El total inclou 3.200,00 € d'altres despeses, sense columna pròpia a la taula."},
         {"dsp",
          {{"Sol", "1,00", "0,00", "0,00", "2,00", "3,00", "4,00", "0,00", "0,00", "15,00"}},
          "El total inclou 2,00 € d'altres despeses, 3,00 € de despeses de gestió, 4,00 € de despeses de gestió de "
-         "personal i 5,00 € de difusió i auditoria, que no tenen columna pròpia."},
+         "personal i 5,00 € de difusió i auditoria, sense columna pròpia a la taula."},
     };
     for (const CasoNota &c : casos) {
         GridData g(QString::fromLatin1(c.grid), 10);
