@@ -12,6 +12,7 @@
 #include "core/vverror.h"
 #include "core/xmltree.h"
 #include "form/description.h"
+#include "form/presupuesto.h"
 #include "core/identidad.h"
 
 #include <QFileInfo>
@@ -100,12 +101,12 @@ const XmlElement *tablaVacia()
 // field and grid of the company pages it leaves out prints as its empty control (an empty
 // text, an unchecked box, a memo without lines, a grid without rows, a cell a short stored row
 // lacks), never as its placeholder.
-void vaciarNoGuardados(const QList<XmlElement *> &campos, const QSet<QString> &tablasGuardadas, QByteArray &pagina,
-                       QByteArray &medidas, QByteArray &mateixes)
+void vaciarNoGuardados(const QList<QPair<QString, QString>> &campos, const QSet<QString> &tablasGuardadas,
+                       QByteArray &pagina, QByteArray &medidas, QByteArray &mateixes)
 {
     QSet<QString> guardados;
-    for (const XmlElement *campo : campos)
-        guardados.insert(textoHijo(campo, "nombre"));
+    for (const auto &campo : campos)
+        guardados.insert(campo.first);
     for (const vv::PageDesc &pg : form::companyPages().pages)
         for (const vv::ControlDesc &d : pg.controls) {
             const QByteArray m = marca(d.name);
@@ -309,6 +310,16 @@ void Relleno::grid(const ComponenteFormulario &c)
     } else {
         RellenarFilasGrid(*c.grid, m, p.pag24);
     }
+    if (form::GridsConNotaDeTotal().contains(n)) {
+        QString texto; // the budget writes these grids: a cell that is no amount has no note
+        try {
+            texto = form::NotaDeTotal(*c.grid);
+        } catch (const VvError &) {
+        }
+        const QByteArray nota = valorPagina(texto);
+        for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})
+            pg->replace(marca(QStringLiteral("nota_") + n), nota);
+    }
 }
 
 void Relleno::componentes()
@@ -352,14 +363,21 @@ void Relleno::empresas(TXMLTFORMS &paquete)
     const QList<XmlElement *> lista = anexos->elements(QStringLiteral("anexo"));
     // The company's number, as the company list and its own pages show it: a "pag" record
     // between two companies takes no number, so the company after it is not printed as another.
+    const std::vector<form::EmpresaGuardada> registros = form::LeerEmpresasGuardadas(anexos);
     int numero = 0;
-    for (const XmlElement *anexo : lista) {
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const XmlElement *anexo = lista[i];
         if (textoHijo(anexo, "id").contains(QLatin1String("pag")))
             continue;
         ++numero;
         const XmlElement *datos = hijo(anexo, "datos_anexo");
-        const QList<XmlElement *> campos =
-            hijo(datos, "campos") ? hijo(datos, "campos")->elements(QStringLiteral("campo")) : QList<XmlElement *>();
+        // The page prints the totals its rows give where the record lacks or contradicts them,
+        // as the company's pages show it; a row that is no amount leaves the record as stored.
+        QList<QPair<QString, QString>> campos = registros[size_t(i)].campos;
+        try {
+            campos = form::ConTotalesDeSusFilas(registros[size_t(i)]).campos;
+        } catch (const VvError &) {
+        }
         const QList<XmlElement *> tablas =
             hijo(datos, "tablas") ? hijo(datos, "tablas")->elements(QStringLiteral("tabla")) : QList<XmlElement *>();
         const XmlElement *capital = nullptr;
@@ -375,8 +393,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
 
         QByteArray estilo = ExtraerEstilo(pagina);
         sombrear(estilo, pagina, {"#fitxempporccapital#"});
-        for (const XmlElement *campo : campos) {
-            const QString n = textoHijo(campo, "nombre"), v = textoHijo(campo, "valor");
+        for (const auto &[n, v] : campos) {
             if (n == QLatin1String("fitxemppj2") && v == QLatin1String("N"))
                 sombrear(estilo, pagina, {"#fitxempdadesnom_2#", "#fitxempdadessigla_1#", "#fitxempdadesdirecc_2#",
                                           "#fitxempdadescp_1#", "#fitxempdadesmunici_1#", "#fitxempdadescomarca_1#",
@@ -395,8 +412,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         QByteArray mateixes = p.mateixes;
         bool fsol2 = false, fsol4_2 = false;
         pagina.replace("#fitxempnum#", QByteArray::number(numero));
-        for (const XmlElement *campo : campos) {
-            const QString n = textoHijo(campo, "nombre"), v = textoHijo(campo, "valor");
+        for (const auto &[n, v] : campos) {
             const QByteArray m = marca(n);
             const vv::ControlDesc *d = marco.find(n);
             if (n == QLatin1String("fitxempsoltip")) {

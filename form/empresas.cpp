@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include "form/accionesgrid.h"
+#include "form/presupuesto.h"
 #include "form/description.h"
 #include "form/reglasempresa.h"
 #include "form/registrosempresas.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include <QScopedValueRollback>
+#include <QSet>
 
 #include <QScrollArea>
 #include <QTabWidget>
@@ -253,11 +255,22 @@ void EmpresasPIC::CargarEmpresa(const QString &id)
     };
     mostrarPaginasOpcionales(marcado("fsol2"), marcado("fsol4"), marcado("fsol4_1"), marcado("fsol4_2"));
     ponerPagina("fitxempnum", QString::number(lista().Row()));
-    const std::tuple<const char *, const char *, int> totales[] = {
-        {"Imp5", "dcd3", 4}, {"Imp6", "dmi2", 5}, {"Imp4", "dad2", 3}, {"Imp9", "dce2", 4}};
-    for (const auto &[campo, grid, col] : totales)
-        if (GridData *g = paginas->registry().gridData(QLatin1String(grid)))
-            ponerPagina(campo, TotalColumna(*g, col));
+    // Every grid's total from its rows: a record may hold rows without their totals. A table
+    // the record leaves out has no rows to set against its stored total.
+    QSet<QString> tablas;
+    for (const XmlElement *t : tablasDe(*registro).elements(QStringLiteral("tabla")))
+        if (const XmlElement *idTabla = t->find(QStringLiteral("id")))
+            tablas.insert(idTabla->text());
+    TotalesDeGrids(
+        true,
+        [&](const QString &n) -> const GridData * {
+            return tablas.contains(n) ? paginas->registry().gridData(n) : nullptr;
+        },
+        [&](const QString &c) { return controlText(paginas->registry().widget(c)); },
+        [&](const QString &c, const QString &t) {
+            if (DataControl *d = DataControl::of(paginas->registry().widget(c)))
+                d->setFieldText(t);
+        });
     m_form.partes().presupuesto().SumarDesglosesParticipante();
     m_form.partes().presupuesto().CalcularPresupuesto();
     m_cargando = false;

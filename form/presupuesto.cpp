@@ -3,7 +3,9 @@
 #include "core/griddata.h"
 #include "core/presupuesto.h"
 #include "core/textutil.h"
+#include "core/vverror.h"
 #include "core/xmltree.h"
+#include "form/dibujogrids.h"
 
 #include <QHash>
 #include <QSet>
@@ -215,43 +217,54 @@ void DesglosarParticipante(const std::function<const GridData *(const QString &)
     ponerC(QStringLiteral("ea5"), SumaCentimos({suma.total(), otros}));
 }
 
-// The breakdown of a stored company from its own tables, as its pages would show it once
-// loaded: each table read into a grid as the pages load it (the last of an id wins), a missing
-// one empty; the dissemination and audit totals as stored, or from their tables when the
-// record lacks them.
-QHash<QString, QString> DesgloseGuardado(const EmpresaGuardada &e)
-{
-    // Each grid the breakdown asks for is read when first asked.
-    std::map<QString, std::unique_ptr<GridData>> grids;
-    const auto grid = [&](const QString &id) -> const GridData & {
-        std::unique_ptr<GridData> &g = grids[id];
+// The grids of a stored company, each read when first asked as the pages load it (the last table
+// of an id wins), a missing one empty.
+class GridsGuardados {
+public:
+    explicit GridsGuardados(const EmpresaGuardada &e) : m_e(e) {}
+    const GridData *operator()(const QString &id)
+    {
+        std::unique_ptr<GridData> &g = m_grids[id];
         if (g)
-            return *g;
-        g = std::make_unique<GridData>(id, kColumnasGuardadas);
+            return g.get();
         const QList<QStringList> *filas = nullptr;
-        for (const auto &[tabla, f] : e.tablas)
+        for (const auto &[tabla, f] : m_e.tablas)
             if (tabla == id)
                 filas = &f;
+        int columnas = kColumnasGuardadas;
+        if (filas)
+            for (const QStringList &f : *filas)
+                columnas = qMax(columnas, int(f.size()));
+        g = std::make_unique<GridData>(id, columnas);
         if (filas) {
             const int n = int(filas->size());
             g->setRowCount(qMax(2, n));
+            // The stored grid always ends with its empty row below the last.
             for (int f = 1; f < g->RowCount(); ++f)
                 g->setRowCells(f, f - 1 < n - 1 ? filas->at(f - 1) : QStringList());
         }
-        return *g;
-    };
-    const auto total = [&](const char *campo, const char *tabla) {
-        std::optional<QString> guardado; // the last of a name, as the pages load it
-        for (const auto &[nombre, valor] : e.campos)
-            if (nombre == QLatin1String(campo))
-                guardado = valor;
-        // Both grids hold their amount in column 2.
-        return guardado ? *guardado : CentimosATexto(TotalColumnaCentimos(grid(txt(tabla)), 2));
-    };
-    QHash<QString, QString> r;
-    DesglosarParticipante([&](const QString &n) { return &grid(n); }, total("Imp7", "ddv"), total("Imp8", "daud2"),
-        [&](const QString &c, const QString &t) { r.insert(c, t); });
-    return r;
+        return g.get();
+    }
+
+private:
+    const EmpresaGuardada &m_e;
+    std::map<QString, std::unique_ptr<GridData>> m_grids;
+};
+
+// The stored value of a field: the last of its name, as the pages load it.
+QString valorGuardado(const EmpresaGuardada &e, const QString &campo)
+{
+    QString v;
+    for (const auto &[nombre, valor] : e.campos)
+        if (nombre == campo)
+            v = valor;
+    return v;
+}
+
+bool esResumen(const QString &grid)
+{
+    // The budget's own grids, which its runs fill and total.
+    return grid == QLatin1String("dsp") || grid == QLatin1String("gridResActPar");
 }
 
 } // namespace
@@ -277,6 +290,67 @@ std::vector<EmpresaGuardada> LeerEmpresasGuardadas(const XmlElement *anexos)
         }
         r.push_back(std::move(e));
     }
+    return r;
+}
+
+bool TotalConcuerda(const QString &guardado, qint64 centimos)
+{
+    if (guardado.isEmpty())
+        return centimos == 0;
+    try {
+        return TextoACentimos(guardado) == centimos;
+    } catch (const VvError &) {
+        return false;
+    }
+}
+
+void TotalesDeGrids(bool empresa, const std::function<const GridData *(const QString &)> &grid,
+                    const std::function<QString(const QString &)> &leer,
+                    const std::function<void(const QString &, const QString &)> &escribir)
+{
+    for (const PieTotales &pie : TablaPies()) {
+        if (pie.empresa != empresa || esResumen(pie.grid))
+            continue;
+        const GridData *g = grid(pie.grid);
+        if (!g)
+            continue;
+        for (const auto &[columna, campo] : pie.columnas) {
+            const qint64 suma = TotalColumnaCentimos(*g, columna);
+            if (!TotalConcuerda(leer(campo), suma))
+                escribir(campo, CentimosATexto(suma));
+        }
+    }
+}
+
+EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
+{
+    EmpresaGuardada r = e;
+    const auto poner = [&](const QString &campo, const QString &texto) {
+        const QString t = texto.isEmpty() ? kCero : texto;
+        const qint64 centimos = TextoACentimos(t);
+        bool hay = false;
+        for (auto &[nombre, valor] : r.campos)
+            if (nombre == campo) {
+                hay = true;
+                if (!TotalConcuerda(valor, centimos))
+                    valor = t;
+            }
+        if (!hay)
+            r.campos.push_back({campo, t});
+    };
+    GridsGuardados grids(e);
+    // A total whose table the record leaves out has no rows to be set against.
+    const auto guardada = [&](const QString &id) {
+        for (const auto &t : e.tablas)
+            if (t.first == id)
+                return true;
+        return false;
+    };
+    TotalesDeGrids(
+        true, [&](const QString &id) { return guardada(id) ? grids(id) : nullptr; },
+        [&](const QString &c) { return valorGuardado(r, c); }, poner);
+    DesglosarParticipante([&](const QString &id) { return grids(id); }, valorGuardado(r, QStringLiteral("Imp7")),
+                          valorGuardado(r, QStringLiteral("Imp8")), poner);
     return r;
 }
 
@@ -320,6 +394,57 @@ const QList<QPair<QString, int>> &ColumnasFinanciacion()
         {QStringLiteral("gestotal"), 5},  {QStringLiteral("indtotal"), 7},
         {QStringLiteral("adqtotal"), 8},  {QStringLiteral("ea5"), 9}};
     return k;
+}
+
+const QStringList &GridsConNotaDeTotal()
+{
+    static const QStringList k = {QStringLiteral("gridResumActivitats"), QStringLiteral("gridResActSol"),
+                                  QStringLiteral("dsp")};
+    return k;
+}
+
+QString NotaDeTotal(const GridData &grid)
+{
+    struct Parte {
+        const char *que; // "de consultoria", as it follows an amount
+        qint64 centimos = 0;
+    };
+    QList<Parte> partes;
+    const auto celda = [&](int col, int fila) {
+        const QString t = grid.cell(col, fila);
+        return t.isEmpty() ? 0 : TextoACentimos(t);
+    };
+    // What a row's total holds beyond its columns first to last.
+    const auto resto = [&](int fila, int ultima) {
+        qint64 r = celda(9, fila);
+        for (int c = 1; c <= ultima; ++c)
+            r = SumarCentimos(r, -celda(c, fila));
+        return r;
+    };
+    if (grid.name() == QLatin1String("dsp")) {
+        // Columns 4 to 7 have no heading and do not print.
+        partes = {{"d'altres despeses"}, {"de despeses de gestió"}, {"de despeses de gestió de personal"},
+                  {"de costos indirectes"}, {"de difusió i auditoria"}};
+        for (int f = 1; f < grid.RowCount(); ++f) {
+            for (int c = 4; c <= 7; ++c)
+                sumar(partes[c - 4].centimos, celda(c, f));
+            sumar(partes[4].centimos, resto(f, 8));
+        }
+    } else if (GridsConNotaDeTotal().contains(grid.name())) {
+        // The direct costs count consultancy, the indirect-costs row (labelled "0") the audit.
+        partes = {{"de consultoria"}, {"d'auditoria"}};
+        for (int f = 1; f < grid.RowCount(); ++f)
+            sumar(partes[grid.cell(0, f) == QLatin1String("0") ? 1 : 0].centimos, resto(f, 7));
+    }
+    QStringList dichas;
+    for (const Parte &p : partes)
+        if (p.centimos > 0)
+            dichas << CentimosATexto(p.centimos) + QString::fromUtf8(" € ") + QString::fromUtf8(p.que);
+    if (dichas.isEmpty())
+        return {};
+    const QString ultima = dichas.takeLast();
+    const QString lista = dichas.isEmpty() ? ultima : dichas.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
+    return QStringLiteral("El total inclou ") + lista + QString::fromUtf8(", sense columna pròpia a la taula.");
 }
 
 void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos)
@@ -413,11 +538,14 @@ void Presupuesto::TotalesParticipantes()
     // "pag" record between two companies takes no row. Counting every record instead would
     // push the companies after it past the grid's last row, out of every total.
     int fila = 1;
-    for (const EmpresaGuardada &e : m_o.empresas()) {
-        if (e.id.contains(QLatin1String("pag")))
+    for (const EmpresaGuardada &guardada : m_o.empresas()) {
+        if (guardada.id.contains(QLatin1String("pag")))
             continue;
         ++fila;
-        QSet<QString> guardados;
+        // Its row as its pages would total it: what the record lacks or contradicts comes from
+        // its rows; `indtotal`, which the pages never compute, as stored or "0,00".
+        const EmpresaGuardada e = ConTotalesDeSusFilas(guardada);
+        QSet<QString> puestos;
         for (const auto &[nombre, valor] : e.campos) {
             if (!m_o.componenteEmpresa(nombre))
                 continue;
@@ -427,19 +555,13 @@ void Presupuesto::TotalesParticipantes()
                 for (const auto &[campo, col] : ColumnasFinanciacion())
                     if (nombre == campo) {
                         dsp->setCell(col, fila, valor.isEmpty() ? kCero : valor);
-                        guardados.insert(campo);
+                        puestos.insert(campo);
                     }
             }
         }
-        // A record without some stored total (another writer's, or an earlier version's) gets
-        // it from its own tables as its pages would compute it, so the row adds up to its
-        // total like the others; `indtotal`, which the pages never compute, shows "0,00".
-        if (guardados.size() < ColumnasFinanciacion().size()) {
-            const QHash<QString, QString> calculados = DesgloseGuardado(e);
-            for (const auto &[campo, col] : ColumnasFinanciacion())
-                if (!guardados.contains(campo))
-                    dsp->setCell(col, fila, calculados.value(campo, kCero));
-        }
+        for (const auto &[campo, col] : ColumnasFinanciacion())
+            if (!puestos.contains(campo))
+                dsp->setCell(col, fila, kCero);
         dsp->setCell(6, fila, kCero);
     }
     for (int r = 1; r < dsp->RowCount(); ++r)
@@ -469,8 +591,9 @@ void Presupuesto::CalcularPresupuesto()
 
     const std::vector<EmpresaGuardada> empresas = m_o.empresas();
     qint64 indPar = 0;
-    for (const EmpresaGuardada &e : empresas) {
-        for (const auto &[nombre, valor] : e.campos) {
+    for (const EmpresaGuardada &guardada : empresas) {
+        // The dissemination and audit totals as the record's rows give them.
+        for (const auto &[nombre, valor] : ConTotalesDeSusFilas(guardada).campos) {
             qint64 *destino = nombre == QLatin1String("Imp7")         ? &difusion
                               : nombre == QLatin1String("Imp8")       ? &auditoria
                               : nombre == QLatin1String("indtotal")   ? &indPar

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,18 @@ struct EmpresaGuardada {
 // The `anexo` entries under the document's `anexos` element, in stored order. Missing elements
 // read as empty; nothing is added to the tree.
 std::vector<EmpresaGuardada> LeerEmpresasGuardadas(const XmlElement *anexos);
+
+// A stored total agrees with its rows when it reads as their sum; an empty total agrees with no
+// sum, as a grid the user never filled leaves it.
+bool TotalConcuerda(const QString &guardado, qint64 centimos);
+
+// The totals that stand under the columns of the user's grids (the expense grids' totals and the
+// declaration grids' totals; not the budget's own summaries), on the form or on the company pages:
+// each one that lacks its column's sum or reads another amount is written that sum. A cell that
+// is no amount throws VvError("1001"), as the grids' own totals always did.
+void TotalesDeGrids(bool empresa, const std::function<const GridData *(const QString &)> &grid,
+                    const std::function<QString(const QString &)> &leer,
+                    const std::function<void(const QString &, const QString &)> &escribir);
 
 // What the budget reads and writes: fields and grids of the form or of the company page, by
 // name, and the stored companies. A missing field reads empty and ignores writes.
@@ -67,6 +80,23 @@ struct CategoriaGasto {
 };
 // The five typed categories, in the order of the breakdown.
 const std::vector<CategoriaGasto> &CategoriasTipadas();
+
+// A stored company with every total its pages compute from its rows (the totals of the tables it
+// holds, then the breakdown, the dissemination and audit totals included) set where the record
+// lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
+// that is no amount, as the pages do.
+EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e);
+
+// The summary grids whose total column counts amounts that no column of theirs prints: the
+// activities' budgets (consultancy; audit in the indirect-costs row) and the financing grid
+// (other expenses, management, personnel management and indirect costs in its hidden columns;
+// dissemination and audit in no column). Under each the annex prints one line, its placeholder
+// "#nota_<grid>#".
+const QStringList &GridsConNotaDeTotal();
+// That line: what the grid's totals include beyond its printed columns, with the amounts, worked
+// out from its rows; empty when they include nothing more. Throws VvError("1001") on a cell
+// that is no amount.
+QString NotaDeTotal(const GridData &grid);
 
 // The financing grid's columns read from a stored company, "fitxempnom" aside.
 const QList<QPair<QString, int>> &ColumnasFinanciacion();

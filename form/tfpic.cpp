@@ -12,6 +12,7 @@
 #include "form/carpetadocumento.h"
 #include "form/dibujogrids.h"
 #include "form/listaempresas.h"
+#include "form/presupuesto.h"
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
@@ -368,21 +369,15 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
 
 void TFPIC::recalcularTotalesDesgloses()
 {
-    struct Total {
-        const char *campo;
-        const char *grid;
-        int columna;
-    };
-    static const Total totales[] = {
-        {"Imp3", "dcd2", 4}, {"Imp6", "dmi", 5}, {"Imp4", "dad", 3},
-        {"Imp9", "dce", 4},  {"Imp5", "ddg", 3},
-    };
-    for (const Total &t : totales) {
-        auto *campo = m_registry.get<TPBEditEx>(QString::fromLatin1(t.campo));
-        const GridData *g = grid(QString::fromLatin1(t.grid));
-        if (campo && g)
-            campo->setText(TotalColumna(*g, t.columna));
-    }
+    // Every grid's total, as its row actions would have kept it: a document of another writer
+    // may store rows without their totals.
+    TotalesDeGrids(
+        false, [&](const QString &n) -> const GridData * { return grid(n); },
+        [&](const QString &c) { return controlText(m_registry.widget(c)); },
+        [&](const QString &c, const QString &t) {
+            if (DataControl *d = DataControl::of(m_registry.widget(c)))
+                d->setFieldText(t);
+        });
 }
 
 bool TFPIC::ProyectoColaborativo() const

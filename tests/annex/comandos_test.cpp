@@ -9,9 +9,11 @@
 #include "core/processrunner.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
+#include "core/textutil.h"
 #include "core/xmltree.h"
 #include "form/crearfpic.h"
 #include "form/description.h"
+#include "form/partesformulario.h"
 #include "form/tfpic.h"
 #include "core/identidad.h"
 
@@ -34,6 +36,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace vv;
 using namespace vv::annex;
@@ -427,6 +432,207 @@ TEST_F(Comandos, TheAnnexReadsAsADocument)
                 paginas(pdf("Prova.pdf")));
     guardarPaginas(pdf("Esborrany_Una.pdf"), "una-esborrany");
     guardarPaginas(pdf("Una.pdf"), "una-final");
+}
+
+// ---- Every printed total against its rows ----
+
+// A text placed on a page by the converter, as `pdftohtml -xml` reads it back.
+struct TextoPdf {
+    int pagina = 0, top = 0, left = 0, width = 0, height = 0;
+    QString texto;
+    int derecha() const { return left + width; }
+};
+
+QList<TextoPdf> textosPdf(const QString &pdf)
+{
+    QList<TextoPdf> r;
+    static const QRegularExpression pagina(QStringLiteral("<page number=\"(\\d+)\""));
+    static const QRegularExpression texto(QStringLiteral(
+        "<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"[^>]*>(.*)</text>"));
+    static const QRegularExpression etiquetas(QStringLiteral("<[^>]*>"));
+    int n = 0;
+    for (const QString &l : ejecutar("pdftohtml", {"-xml", "-i", "-q", "-stdout", pdf}).split('\n')) {
+        if (const auto m = pagina.match(l); m.hasMatch())
+            n = m.captured(1).toInt();
+        else if (const auto t = texto.match(l); t.hasMatch()) {
+            QString x = t.captured(5);
+            x.remove(etiquetas);
+            x.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'");
+            r.push_back({n, t.captured(1).toInt(), t.captured(2).toInt(), t.captured(3).toInt(), t.captured(4).toInt(),
+                         x.trimmed()});
+        }
+    }
+    return r;
+}
+
+bool esImporte(const QString &t)
+{
+    static const QRegularExpression re(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    return re.match(t).hasMatch();
+}
+
+// Every line of totals (a caption that begins "Total", amounts beside it) read against the rows
+// above it: each amount must be the sum of the amounts over it in its column, up to the column's
+// caption; a caption of totals with no amount on its line under a line of amounts is a blank
+// total. Each fault is listed with its page.
+QStringList totalesQueNoSumanSusFilas(const QList<TextoPdf> &textos, int *comprobados)
+{
+    QStringList faltas;
+    const auto mismaLinea = [](const TextoPdf &a, const TextoPdf &b) {
+        return a.pagina == b.pagina && std::abs((a.top + a.height / 2) - (b.top + b.height / 2)) <= a.height / 2;
+    };
+    for (const TextoPdf &rotulo : textos) {
+        if (!rotulo.texto.startsWith(QStringLiteral("Total")))
+            continue;
+        QList<TextoPdf> importes;
+        for (const TextoPdf &t : textos)
+            if (mismaLinea(rotulo, t) && t.left > rotulo.left && esImporte(t.texto))
+                importes << t;
+        const QString donde = QStringLiteral("page %1, \"%2\"").arg(rotulo.pagina).arg(rotulo.texto);
+        if (importes.isEmpty()) {
+            // The line just above: amounts there and none here is a blank total.
+            int arriba = -1;
+            for (const TextoPdf &t : textos)
+                if (t.pagina == rotulo.pagina && t.top < rotulo.top && !mismaLinea(rotulo, t))
+                    arriba = std::max(arriba, t.top);
+            for (const TextoPdf &t : textos)
+                if (t.pagina == rotulo.pagina && t.top == arriba && esImporte(t.texto) && t.left > rotulo.left) {
+                    faltas << donde + ": blank under " + t.texto;
+                    break;
+                }
+            continue;
+        }
+        for (const TextoPdf &total : importes) {
+            QList<TextoPdf> encima;
+            for (const TextoPdf &t : textos)
+                if (t.pagina == total.pagina && t.top < total.top && !mismaLinea(total, t) && t.left < total.derecha()
+                    && t.derecha() > total.left)
+                    encima << t;
+            std::sort(encima.begin(), encima.end(), [](const TextoPdf &a, const TextoPdf &b) { return a.top > b.top; });
+            qint64 suma = 0;
+            QStringList filas;
+            for (const TextoPdf &t : encima) {
+                if (!esImporte(t.texto))
+                    break;
+                suma += vv::TextoACentimos(t.texto);
+                filas << t.texto;
+            }
+            if (filas.isEmpty())
+                continue; // a total of its own, not under a column
+            ++*comprobados;
+            if (vv::CentimosATexto(suma) != total.texto)
+                faltas << donde + ": " + total.texto + " under " + filas.join(" + ");
+        }
+    }
+    return faltas;
+}
+
+// Another writer's two-company application: the applicant's and both companies' records hold
+// rows but none of their totals.
+void escribirSinTotales(const QString &nombre, const QString &estado)
+{
+    const auto empresa = [](int id, const QString &campos, const QString &tablas) {
+        return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>").arg(id)
+            + campoXml("fitxemnif", QStringLiteral("B0000000%1").arg(id))
+            + campoXml("fitxempnom", QStringLiteral("EMPRESA %1 S.L.").arg(id)) + campoXml("fitxempsoltip", "1")
+            + campos + "</campos><tablas>" + tablas + "</tablas></datos_anexo></anexo>";
+    };
+    const QString u1 = empresa(1, campoXml("fsol1", "N") + campoXml("fsol2", "S"),
+                               tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00"},
+                                                 {"Pere", QString::fromUtf8("Tècnic"), "D", "1", "585", "20,00", "11.700,00"}})
+                                   + tablaXml("mem2_7", {{"Organisme", "EXP-1", QString::fromUtf8("Títol"), "01/01/2019",
+                                                          "150.000,00", "01/03/2019", "120.000,00", "36.000,00",
+                                                          "60.000,00", "54.000,00", ""}}));
+    const QString u2 = empresa(2, QString(),
+                               tablaXml("dpc2", {{"Rosa", "Directora", "R", "1", "1000", "40,00", "40.000,00"}})
+                                   + tablaXml("dmi2", {{"Banc de proves", "", "D", "", "1", "6.750,00", ""}}));
+    const QString tablas =
+        tablaXml("dpc", {{"Anna", "Directora", "R", "1", "360", "40,00", "14.400,00"},
+                         {"Joan", QString::fromUtf8("Tècnic"), "D", "1", "975", "30,00", "29.250,00"},
+                         {"Laia", "Becaria", "R", "1", "500", "10,00", "5.000,00"}})
+        + tablaXml("ppp", {{"Prototip", "01/2021", "45.000,00", "120.000,00"}, {"Planta", "01/2022", "12.000,00", "60.000,00"}})
+        + tablaXml("dce", {{"Assessorament", "R", "", "40", "6.000,00"}})
+        + tablaXml("dad", {{"Material", "R", "", "3.200,00"}})
+        + tablaXml("mem2_5", {{"Organisme", "EXP-2", QString::fromUtf8("Títol"), "01/01/2019", "80.000,00", "01/03/2019",
+                               "40.000,00", "20.000,00", "", "", ""}});
+    const QString campos = campoXml("projtipus", QString::fromUtf8("Col·laboratius Empresa + Desenvolupador"))
+        + campoXml("solemp", QString::fromUtf8("SOL·LICITANT SL")) + campoXml("sol1", "N") + campoXml("sol2", "S")
+        + campoXml("prop1", "S") + campoXml("prop2", "N");
+    const QByteArray doc = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
+        "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>%5</estado>"
+        "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos><campos>%2</campos><tablas>%3</tablas><anexos>%4</anexos>"
+        "</datos></solicitud>").arg(kCodigo, campos, tablas, u1 + u2, estado).toUtf8();
+    QDir().mkpath(identidad::carpetaSolicitud(nombre));
+    TCrypto().encryptToFile(doc, identidad::ficheroSolicitud(nombre));
+}
+
+// The application without its totals: its final annex prints every total as the sum of its rows, no
+// total blank under amounts, and under the summaries what their totals count with no column.
+TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
+{
+    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    escribirSinTotales("Totals", "PresentadaM");
+    form::TFPIC totals;
+    form::instalarPartes(totals);
+    totals.setFormHost(&host);
+    totals.AbrirSolicitud("Totals");
+
+    anexo.GenerarPDFDefinitivo(totals);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    const QString pdfTotals = pdf("Totals.pdf");
+    comprobarAnexo(pdfTotals, anexo.ConstruirFormulariosSinCodigo(totals, false, QString())->numDocumentos());
+    int comprobados = 0;
+    EXPECT_EQ(totalesQueNoSumanSusFilas(textosPdf(pdfTotals), &comprobados).join('\n').toStdString(), "");
+    EXPECT_GE(comprobados, 20);
+    QString todo = ejecutar("pdftotext", {pdfTotals, "-"});
+    todo.replace('\n', ' ');
+    for (const char *nota : {"El total inclou 6.000,00 € de consultoria, sense columna pròpia a la taula.",
+                             "El total inclou 3.200,00 € d'altres despeses, sense columna pròpia a la taula."})
+        EXPECT_TRUE(todo.contains(QString::fromUtf8(nota))) << nota;
+    guardarPaginas(pdfTotals, "totals-final");
+}
+
+// The same application once the program has stored it, each company saved from its pages: its
+// totals agree with its rows, so opening it again changes neither its file nor its annex.
+TEST_F(Comandos, ADocumentMadeInTheProgramKeepsItsFileAndItsAnnex)
+{
+    escribirSinTotales("Desada", QString());
+    const auto texto = [] { return TCrypto().decryptFile(identidad::ficheroSolicitud("Desada")); };
+    const auto paginasAnexo = [&](form::TFPIC &f) {
+        QList<QByteArray> r;
+        const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, false, QString());
+        for (int i = 0; i < paquete->numDocumentos(); ++i)
+            r << paquete->documento(i)->texto();
+        return r;
+    };
+    QByteArray guardado;
+    QList<QByteArray> anexoGuardado;
+    {
+        form::TFPIC desada;
+        form::instalarPartes(desada);
+        desada.setFormHost(&host);
+        desada.AbrirSolicitud("Desada");
+        desada.partes().empresas().Mostrada().preguntar = false;
+        for (int fila : {1, 2}) {
+            desada.grid(QStringLiteral("empresaspp"))->click(fila);
+            desada.partes().empresas().GuardarEmpresa(true);
+        }
+        desada.GuardarSolicitud();
+        guardado = texto();
+        anexoGuardado = paginasAnexo(desada);
+    }
+    ASSERT_TRUE(guardado.contains("<nombre>Imp2</nombre><valor>41.700,00</valor>"));
+    form::TFPIC otraVez;
+    form::instalarPartes(otraVez);
+    otraVez.setFormHost(&host);
+    otraVez.AbrirSolicitud("Desada");
+    EXPECT_TRUE(otraVez.SinCambios());
+    EXPECT_TRUE(paginasAnexo(otraVez) == anexoGuardado);
+    otraVez.GuardarSolicitud();
+    EXPECT_EQ(texto(), guardado);
+    EXPECT_EQ(prompter.texts(), QStringList());
 }
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)

@@ -6,6 +6,7 @@
 #include "core/vverror.h"
 #include "core/xmltree.h"
 #include "form/description.h"
+#include "form/presupuesto.h"
 
 #include "common/testsupport.h"
 #include "formulariofalso.h"
@@ -149,6 +150,9 @@ QString reglaSolicitante(const Destino &dst, const QByteArray &t, const QString 
         // A memo fills its paragraph, line by line.
         return t.contains(vv::cp1252::encode("#" + m + "#</span></p>")) ? "the applicant's memo " + m : QString();
     }
+    if (m.startsWith("nota_")) // what a summary's total counts beyond its columns
+        return vv::form::GridsConNotaDeTotal().contains(m.mid(5)) && dst.grids.contains(m.mid(5))
+                   ? "the line under " + m.mid(5) : QString();
     if (m.startsWith("inicio_") || m.startsWith("fin_")) {
         const QString g = m.section('_', 1);
         return (g == "act" || g == "aep") && dst.grids.contains(g) && !ExtraerParrafo(vv::cp1252::encode("#" + m + "#"), t).isEmpty()

@@ -17,6 +17,7 @@
 #include "form/empresas.h"
 #include "form/filasgrid.h"
 #include "form/tfpic.h"
+#include "form/tframe_empresas.h"
 
 #include <QAction>
 
@@ -78,6 +79,16 @@ protected:
                 if (auto *e = form->registry().get<TPBEditEx>(c))
                     QObject::connect(e, &QLineEdit::textChanged, [this, h = handler] { ++cambios[h]; });
         presupuesto->veces.clear();
+    }
+    // "Doc" opened with the budget installed as the program installs it.
+    void abrirConPresupuesto()
+    {
+        form = std::make_unique<TFPIC>();
+        vvtest::instalarPartesInertes(*form);
+        instalarEmpresas(*form);
+        instalarFilasGrid(*form);
+        instalarPresupuesto(*form);
+        form->AbrirSolicitud(QStringLiteral("Doc"));
     }
     QString campo(const char *n) const { return form->registry().get<TPBEditEx>(QLatin1String(n))->text(); }
     // Adds one row to `grid` through its row dialog, as the user does with "Afegir".
@@ -185,12 +196,7 @@ TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCo
         + vvtest::tablaXml("dad2", {{"Material", "R", "1", "10,00"}})
         + vvtest::tablaXml("dad3", {{"Gestio", "D", "1", "5,00"}}) + u("</tablas></datos_anexo></anexo>");
     vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 3) + anexo);
-    form = std::make_unique<TFPIC>();
-    vvtest::instalarPartesInertes(*form);
-    instalarEmpresas(*form);
-    instalarFilasGrid(*form);
-    instalarPresupuesto(*form);
-    form->AbrirSolicitud(QStringLiteral("Doc"));
+    abrirConPresupuesto();
 
     const GridData &dsp = *form->grid(QStringLiteral("dsp"));
     ASSERT_EQ(dsp.RowCount(), 4);
@@ -212,6 +218,45 @@ TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCo
     EXPECT_EQ(registro->toXml().contains(QStringLiteral("<nombre>perstotal</nombre><valor>1.000,00</valor>")), true);
     EXPECT_EQ(dsp.rowCells(3).mid(1, 9), fila.mid(1));
     EXPECT_EQ(campo("fintotal"), u("1.865,00"));
+}
+
+// Another writer's document: the applicant's grids and a company's tables hold rows without their
+// totals. Opening it works every total out from its rows and the budget follows; showing the
+// company fills its pages' totals without rewriting its record.
+TEST_F(CadenaPresupuestoTest, OpeningAndShowingACompanyWorkEveryTotalOutFromItsRows)
+{
+    const QString anexo = u("<anexo><id>1</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena")
+        + vvtest::campoXml("fitxemnif", "B00000001") + vvtest::campoXml("validada", "NO") + u("</campos><tablas>")
+        + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "10", "100,00", "1.000,00"},
+                                    {"Q", "T", "D", "1", "10", "50,00", "500,00"}})
+        + vvtest::tablaXml("ddv", {{"Fira", "1", "250,00"}})
+        + vvtest::tablaXml("mem2_7", {{"Org", "X", u("Títol"), "01/01/2019", "150.000,00", "01/02/2019", "120.000,00",
+                                       "36.000,00", "60.000,00", "54.000,00", ""}})
+        + u("</tablas></datos_anexo></anexo>");
+    const QString tablas = vvtest::tablaXml("dpc", {{"Anna", "Directora", "R", "1", "360", "40,00", "14.400,00"},
+                                                    {"Joan", u("Tècnic"), "D", "1", "975", "30,00", "29.250,00"}})
+        + vvtest::tablaXml("ppp", {{"Prototip", "01/2021", "45.000,00", "12.000,00"},
+                                   {"Planta", "01/2022", "120.000,00", "60.000,00"}});
+    vvtest::escribirDocumentoPrueba(
+        QStringLiteral("Doc"),
+        u("<campos>") + vvtest::campoXml("projtipus", u("Col·laboratius Empresa + Desenvolupador"))
+            + vvtest::campoXml("solemp", "SOL") + u("</campos><tablas>") + tablas + u("</tablas><anexos>") + anexo
+            + u("</anexos>"));
+    abrirConPresupuesto();
+
+    for (const auto &[n, v] : {std::pair{"Imp2", "43.650,00"}, {"edt_totppp_1", "165.000,00"},
+                               {"edt_totppp_2", "72.000,00"}, {"perstotalsol", "43.650,00"},
+                               {"totcostsub", "43.650,00"}, {"fintotal", "45.400,00"}})
+        EXPECT_EQ(campo(n), u(v)) << n;
+    const ComponentRegistry &paginas = form->Frame_empresas1()->registry();
+    for (const auto &[n, v] : {std::pair{"Imp2", "1.500,00"}, {"Imp7", "250,00"}, {"mem2_7_11_4", "150.000,00"},
+                               {"mem2_7_11_9", "54.000,00"}, {"perstotal", "1.500,00"}, {"persrecerca", "1.000,00"},
+                               {"ea5", "1.750,00"}})
+        EXPECT_EQ(paginas.get<TPBEditEx>(QLatin1String(n))->text(), u(v)) << n;
+    EXPECT_EQ(form->grid(QStringLiteral("dsp"))->cell(9, 2), u("1.750,00"));
+    const QString registro = form->Anexos()->node()->elements(QStringLiteral("anexo")).at(0)->toXml();
+    EXPECT_FALSE(registro.contains(QStringLiteral("<nombre>Imp2</nombre>")));
+    EXPECT_FALSE(registro.contains(QStringLiteral("<nombre>ea5</nombre>")));
 }
 
 // Stored company records the budget cannot read: the opening stops with "1001" (the document is
@@ -250,17 +295,21 @@ TEST_P(EmpresaDanadaTest, StopsWith1001OrCountsWhatIsThere)
 INSTANTIATE_TEST_SUITE_P(
     Registros, EmpresaDanadaTest,
     ::testing::Values(
-        CasoEmpresaDanada{"TotalNotAnAmount",
+        CasoEmpresaDanada{"TotalNotAnAmountIsWhatItsRowsGive",
                           u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "abc")
                               + u("</campos></datos_anexo></anexo>"),
-                          "1001", nullptr},
+                          nullptr, "300,00"},
         CasoEmpresaDanada{"RowAmountNotAnAmount",
                           u("<anexo><id>2</id><datos_anexo><campos/><tablas>")
                               + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "1", "1,00", "1,2,3"}})
                               + u("</tablas></datos_anexo></anexo>"),
                           "1001", nullptr},
-        CasoEmpresaDanada{"NoTablesCountsItsTotals",
+        CasoEmpresaDanada{"NoTablesCountsNoRows",
                           u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "7,00")
+                              + u("</campos></datos_anexo></anexo>"),
+                          nullptr, "300,00"},
+        CasoEmpresaDanada{"NoTablesCountsTheDisseminationTotalItStores",
+                          u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("Imp7", "7,00")
                               + u("</campos></datos_anexo></anexo>"),
                           nullptr, "307,00"},
         CasoEmpresaDanada{"NoDataAtAll", u("<anexo><id>2</id></anexo>"), nullptr, "300,00"},

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -202,23 +203,25 @@ TEST(Presupuesto, FinancingGridOfAllParticipants)
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 1),
               (QStringList{"Empresa Sol", "3.700,00", "300,00", "500,00", "0,30", "100,00", "40,00",
                            "30,00", "1.234,56", "5.899,86"}));
-    // The totals a record lacks come from its own tables (none here).
+    // The totals a record lacks or contradicts come from its own tables: its management rows,
+    // and its total with them; the dissemination and audit totals, whose tables it leaves out, as
+    // stored.
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 2),
-              (QStringList{"Empresa U", "1.000,00", "0,00", "0,00", "0,00", "0,00", "0,00", "5,00", "0,00", "1.010,00"}));
+              (QStringList{"Empresa U", "1.000,00", "0,00", "0,00", "0,00", "1,00", "0,00", "5,00", "0,00", "1.006,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
               (QStringList{QString(43, QChar(u'B')), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}));
     esperar(o, L::Formulario,
             {{"finperstotal", "4.700,00"}, {"fincoltotal", "300,00"}, {"fincolexttotal", "500,00"},
-             {"finalttotal", "0,30"}, {"findertotal", "100,00"}, {"finderpertotal", "40,00"},
-             {"finindtotal", "35,00"}, {"finadqtotal", "1.234,56"}, {"fintotal", "6.909,86"}});
+             {"finalttotal", "0,30"}, {"findertotal", "101,00"}, {"finderpertotal", "40,00"},
+             {"finindtotal", "35,00"}, {"finadqtotal", "1.234,56"}, {"fintotal", "6.905,86"}});
     for (int r = 1; r < dsp.RowCount(); ++r)
         EXPECT_EQ(dsp.rowHeight(r), 18);
 }
 
-// A record without its stored totals gets each missing one from its own tables, as its pages
-// compute it once loaded: the last table of an id, the dissemination total from its table when
-// not stored, the stored audit total; a stored total, even empty, is kept.
-TEST(Presupuesto, AMissingStoredTotalComesFromTheRecordsOwnTables)
+// A record gets each total it lacks or contradicts from its own tables, as its pages compute it
+// once loaded: the last table of an id, the dissemination and audit totals from their tables; a
+// total that agrees with its rows is kept.
+TEST(Presupuesto, AMissingOrContradictedStoredTotalComesFromTheRecordsOwnTables)
 {
     Origen o;
     o.nuevo(L::Formulario, "empresaspp", 3).setRowCount(4);
@@ -235,10 +238,10 @@ TEST(Presupuesto, AMissingStoredTotalComesFromTheRecordsOwnTables)
     };
     Presupuesto(o).TotalesParticipantes();
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 2),
-              (QStringList{"Sense totals", "100,00", "0,00", "0,00", "0,00", "2,00", "0,00", "0,00", "0,00", "130,00"}));
+              (QStringList{"Sense totals", "100,00", "0,00", "0,00", "0,00", "2,00", "0,00", "0,00", "0,00", "209,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
-              (QStringList{"Part", "1,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "9,00"}));
-    EXPECT_EQ(o.f("fintotal"), u("139,00"));
+              (QStringList{"Part", "5,00", "4,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "9,00"}));
+    EXPECT_EQ(o.f("fintotal"), u("218,00"));
 
     // A table the budget cannot read stops the run with "1001", as on the pages.
     o.guardadas = {{"1", {{"ea5", "1,00"}}, {tabla("dcd3", {filaTipo(1, "R", 4, "x")})}}};
@@ -377,6 +380,139 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {{"altrecercasol", "1,00"}, {"a1", "1,00"}, {"totcostsub", "1,00"}, {"fintotal", "1,00"}}}),
     [](const auto &info) { return std::string(info.param.nombre); });
+
+// The value of the last field of that name in a record, or nothing when it has none.
+std::optional<QString> valor(const EmpresaGuardada &e, const char *campo)
+{
+    std::optional<QString> v;
+    for (const auto &[n, t] : e.campos)
+        if (n == QLatin1String(campo))
+            v = t;
+    return v;
+}
+
+// Another writer's record: staff rows without their totals, a contradicted breakdown total, the
+// same-costs aid rows without their totals, dissemination and audit totals that agree with their
+// rows in other spellings, and a total whose table it leaves out.
+TEST(Presupuesto, ARecordGetsEveryTotalItsRowsGiveWhereItLacksOrContradictsIt)
+{
+    QStringList ajuda(11);
+    ajuda[0] = u("Organisme");
+    ajuda[4] = u("150.000,00");
+    ajuda[6] = u("120.000,00");
+    ajuda[7] = u("36.000,00");
+    ajuda[8] = u("60.000,00");
+    ajuda[9] = u("54.000,00");
+    const EmpresaGuardada e{"1",
+                            {{"fitxempnom", "Empresa"}, {"perstotal", "0,00"}, {"Imp7", "1000,00"},
+                             {"Imp8", ""}, {"Imp6", "7,00"}},
+                            {tabla("dpc2", {filaTipo(2, "R", 6, "14.400,00"), filaTipo(2, "D", 6, "29.250,00"),
+                                            filaTipo(2, "R", 6, "5.000,00")}),
+                             tabla("mem2_7", {ajuda}), tabla("ddv", {{"Fira", "1", "1.000,00"}}),
+                             tabla("daud2", {})}};
+    const EmpresaGuardada r = ConTotalesDeSusFilas(e);
+    const std::vector<std::pair<const char *, const char *>> esperados = {
+        {"Imp2", "48.650,00"}, {"perstotal", "48.650,00"}, {"persrecerca", "19.400,00"},
+        {"persdesen", "29.250,00"}, {"mem2_7_11_4", "150.000,00"}, {"mem2_7_11_6", "120.000,00"},
+        {"mem2_7_11_7", "36.000,00"}, {"mem2_7_11_8", "60.000,00"}, {"mem2_7_11_9", "54.000,00"},
+        {"Imp7", "1000,00"}, {"viattotal", "1000,00"}, {"Imp8", ""}, {"audtotal", "0,00"},
+        {"Imp6", "7,00"}, {"adqtotal", "0,00"}, {"ea1", "19.400,00"}, {"ea3", "1.000,00"},
+        {"ea5", "49.650,00"}, {"fitxempnom", "Empresa"}};
+    for (const auto &[campo, texto] : esperados)
+        EXPECT_EQ(valor(r, campo), std::optional<QString>(u(texto))) << campo;
+    // An empty grid adds no total; the tables stay as stored.
+    EXPECT_EQ(valor(r, "Imp5"), std::nullopt);
+    EXPECT_EQ(r.tablas, e.tablas);
+    // A record whose totals agree with its rows comes back as it is.
+    const EmpresaGuardada otraVez = ConTotalesDeSusFilas(r);
+    EXPECT_EQ(otraVez.campos, r.campos);
+}
+
+// The form's and the company pages' totals under their grids: each from its column's rows where
+// it lacks or contradicts them; an empty grid leaves an empty total, the budget's own grids are
+// left to its runs, and a cell that is no amount stops with "1001".
+TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
+{
+    std::map<QString, std::unique_ptr<GridData>> grids;
+    const auto nuevo = [&](const char *n, int cols, const QList<QStringList> &filas) {
+        auto g = std::make_unique<GridData>(QString::fromLatin1(n), cols);
+        g->setRowCount(std::max<int>(2, int(filas.size()) + 1));
+        for (int r = 0; r < filas.size(); ++r)
+            g->setRowCells(r + 1, filas[r]);
+        grids[QString::fromLatin1(n)] = std::move(g);
+    };
+    nuevo("dpc", 7, {filaTipo(2, "R", 6, "14.400,00"), filaTipo(2, "D", 6, "29.250,00")});
+    nuevo("ppp", 4, {{"A", "01/2021", "45.000,00", "12.000,00"}, {"B", "01/2022", "120.000,00", "60.000,00"}});
+    nuevo("dcd2", 5, {});
+    nuevo("dmi", 7, {filaTipo(2, "R", 5, "1.000,00")});
+    nuevo("dsp", 10, {{"Sol", "5,00"}});
+    QHash<QString, QString> campos{{"Imp2", "0,00"}, {"Imp6", "1000"}, {"Imp4", "3,00"}, {"finperstotal", "0,00"}};
+    int escrituras = 0;
+    TotalesDeGrids(
+        false,
+        [&](const QString &n) -> const GridData * {
+            const auto it = grids.find(n);
+            return it == grids.end() ? nullptr : it->second.get();
+        },
+        [&](const QString &c) { return campos.value(c); },
+        [&](const QString &c, const QString &t) {
+            ++escrituras;
+            campos[c] = t;
+        });
+    EXPECT_EQ(campos.value("Imp2"), u("43.650,00"));
+    EXPECT_EQ(campos.value("edt_totppp_1"), u("165.000,00"));
+    EXPECT_EQ(campos.value("edt_totppp_2"), u("72.000,00"));
+    EXPECT_FALSE(campos.contains("Imp3"));
+    EXPECT_EQ(campos.value("Imp6"), u("1000"));
+    EXPECT_EQ(campos.value("Imp4"), u("3,00"));
+    EXPECT_EQ(campos.value("finperstotal"), u("0,00"));
+    EXPECT_EQ(escrituras, 3);
+
+    nuevo("dad", 5, {filaTipo(1, "R", 3, "no")});
+    EXPECT_THROW(TotalesDeGrids(
+                     false, [&](const QString &n) -> const GridData * { return grids.count(n) ? grids[n].get() : nullptr; },
+                     [&](const QString &c) { return campos.value(c); }, [](const QString &, const QString &) {}),
+                 VvError);
+}
+
+// The line under a summary grid says what its total column counts beyond the printed columns,
+// worked out from the rows.
+TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
+{
+    struct CasoNota {
+        const char *grid;
+        QList<QStringList> filas;
+        const char *nota;
+    };
+    const QString directos = u("Costos directes");
+    const CasoNota casos[] = {
+        {"gridResActSol",
+         {{directos, "100.000,00", "50.000,00", "40.000,00", "9.730,50", "0,00", "0,00", "0,00", "", "205.730,50"}},
+         "El total inclou 6.000,00 € de consultoria, sense columna pròpia a la taula."},
+        {"gridResumActivitats",
+         {{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "", "55,00"},
+          {directos, "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "17,00"}},
+         "El total inclou 7,00 € de consultoria i 25,00 € d'auditoria, sense columna pròpia a la taula."},
+        {"gridResumActivitats", {{directos, "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "10,00"}}, ""},
+        {"dsp",
+         {{"Sol", "50.000,00", "20.000,00", "0,00", "3.200,00", "0,00", "0,00", "0,00", "6.514,88", "79.714,88"},
+          {"Part", "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "10,00"}},
+         "El total inclou 3.200,00 € d'altres despeses, sense columna pròpia a la taula."},
+        {"dsp",
+         {{"Sol", "1,00", "0,00", "0,00", "2,00", "3,00", "4,00", "0,00", "0,00", "15,00"}},
+         "El total inclou 2,00 € d'altres despeses, 3,00 € de despeses de gestió, 4,00 € de despeses de gestió de "
+         "personal i 5,00 € de difusió i auditoria, sense columna pròpia a la taula."},
+    };
+    for (const CasoNota &c : casos) {
+        GridData g(QString::fromLatin1(c.grid), 10);
+        g.setRowCount(int(c.filas.size()) + 1);
+        for (int r = 0; r < c.filas.size(); ++r)
+            g.setRowCells(r + 1, c.filas[r]);
+        EXPECT_EQ(NotaDeTotal(g), u(c.nota)) << c.grid;
+    }
+    GridData otra(QStringLiteral("dpc"), 10);
+    EXPECT_EQ(NotaDeTotal(otra), QString());
+}
 
 TEST(Presupuesto, LongNamesAreCutInTheFinancingGrid)
 {

@@ -12,6 +12,7 @@
 #include "core/textutil.h"
 #include "form/description.h"
 #include "form/dibujogrids.h"
+#include "form/presupuesto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -292,6 +293,9 @@ public:
         if (totales)
             t += QStringLiteral("\r\n<tr class=\"t\">") + pie + QStringLiteral("</tr>");
         t += QStringLiteral("</table>\r\n");
+        if (GridsConNotaDeTotal().contains(d.name)) // what its total counts that no column prints
+            t += QStringLiteral("<p class=\"nota\"><span class=\"nota\">#nota_") + d.name
+                + QStringLiteral("#</span></p>\r\n");
         for (const QString &n : sueltos) { // totals of columns the grid does not print
             const ControlDesc *c = m_owner.find(n);
             t += kTablaCampos + QStringLiteral("<tr class=\"f\"><td class=\"etq\">")
