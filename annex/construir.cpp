@@ -459,6 +459,10 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         if (fsol2 && mem27)
             RellenarFilasTabla(*mem27, "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
         vaciarNoGuardados(campos, tablasGuardadas, pagina, medidas, mateixes);
+        // Its other pages name the company as its company page does, on every page.
+        const QByteArray cabecera = ExtraerCabecera(pagina);
+        mateixes = ReemplazarCabecera(mateixes, cabecera);
+        medidas = ReemplazarCabecera(medidas, cabecera);
         paquete.anadirDocumento(pagina);
         if (fsol2)
             paquete.anadirDocumento(mateixes);

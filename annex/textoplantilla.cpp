@@ -241,31 +241,51 @@ void RellenarSeccionesGrid(const GridData &grid, QByteArray &pagina)
 }
 
 namespace {
-// Start and length of the style block, or a negative start.
-std::pair<qsizetype, qsizetype> bloqueEstilo(const QByteArray &pagina)
+// Start and length of the first block from `abre` through `cierra`, or a negative start.
+std::pair<qsizetype, qsizetype> bloque(const QByteArray &pagina, const QByteArray &abre, const QByteArray &cierra)
 {
-    const qsizetype s = pagina.indexOf("<style>");
-    const qsizetype e = s < 0 ? -1 : pagina.indexOf("</style>", s);
+    const qsizetype s = pagina.indexOf(abre);
+    const qsizetype e = s < 0 ? -1 : pagina.indexOf(cierra, s);
     if (e < 0)
         return {-1, 0};
-    return {s, e + 8 - s};
+    return {s, e + cierra.size() - s};
+}
+
+QByteArray extraer(const QByteArray &pagina, const QByteArray &abre, const QByteArray &cierra)
+{
+    const auto [s, n] = bloque(pagina, abre, cierra);
+    return s < 0 ? QByteArray() : pagina.mid(s, n);
+}
+
+QByteArray reemplazar(const QByteArray &pagina, const QByteArray &abre, const QByteArray &cierra, const QByteArray &nuevo)
+{
+    const auto [s, n] = bloque(pagina, abre, cierra);
+    if (s < 0)
+        return pagina;
+    QByteArray r = pagina;
+    r.replace(s, n, nuevo);
+    return r;
 }
 } // namespace
 
 QByteArray ExtraerEstilo(const QByteArray &pagina)
 {
-    const auto [s, n] = bloqueEstilo(pagina);
-    return s < 0 ? QByteArray() : pagina.mid(s, n);
+    return extraer(pagina, "<style>", "</style>");
 }
 
 QByteArray ReemplazarEstilo(const QByteArray &pagina, const QByteArray &estilo)
 {
-    const auto [s, n] = bloqueEstilo(pagina);
-    if (s < 0)
-        return pagina;
-    QByteArray r = pagina;
-    r.replace(s, n, estilo);
-    return r;
+    return reemplazar(pagina, "<style>", "</style>", estilo);
+}
+
+QByteArray ExtraerCabecera(const QByteArray &pagina)
+{
+    return extraer(pagina, "<header", "</header>");
+}
+
+QByteArray ReemplazarCabecera(const QByteArray &pagina, const QByteArray &cabecera)
+{
+    return reemplazar(pagina, "<header", "</header>", cabecera);
 }
 
 void SombrearCelda(QByteArray &estilo, const QByteArray &pagina, const QByteArray &marca)

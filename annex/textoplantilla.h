@@ -48,6 +48,10 @@ void RellenarSeccionesGrid(const GridData &grid, QByteArray &pagina);
 // The style block "<style>" through "</style>", or an empty text.
 QByteArray ExtraerEstilo(const QByteArray &pagina);
 QByteArray ReemplazarEstilo(const QByteArray &pagina, const QByteArray &estilo);
+// The running line "<header" through "</header>", or an empty text; a page without one is
+// returned unchanged.
+QByteArray ExtraerCabecera(const QByteArray &pagina);
+QByteArray ReemplazarCabecera(const QByteArray &pagina, const QByteArray &cabecera);
 // Greys (#EFEFEF) the class rule of the table cell that holds the placeholder.
 void SombrearCelda(QByteArray &estilo, const QByteArray &pagina, const QByteArray &marca);
 // Recolours the printed check box rule written exactly ".check<name>{background-color:#FFFFFF;width:6em;}".

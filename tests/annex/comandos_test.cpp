@@ -1,6 +1,7 @@
 #include "annex/comandos.h"
 #include "annex/entornoanexo.h"
 #include "annex/construir.h"
+#include "annex/palabraspdf.h"
 #include "core/atomicfile.h"
 #include "core/programfolder.h"
 #include "core/widgets/controls.h"
@@ -11,6 +12,7 @@
 #include "core/tcrypto.h"
 #include "core/textutil.h"
 #include "core/xmltree.h"
+#include "form/accionesgrid.h"
 #include "form/crearfpic.h"
 #include "form/description.h"
 #include "form/partesformulario.h"
@@ -345,14 +347,24 @@ QStringList faltasDeLectura(const QString &pdf, bool encabezadosTambien)
     return faltas;
 }
 
+// The indicator pages, which no user reaches (their tabs never show).
+bool paginaIndicadores(const vv::PageDesc &p)
+{
+    return p.caption.trimmed() == QLatin1String("Indicadors");
+}
+
 // An application of one company made as a user makes it: the applicant, the project, an
-// activity, two staff rows, an R+D contract, an equipment row and one participant company.
+// activity, two staff rows, an R+D contract, an equipment row, an external entity and one
+// participant company; no prototypes, no aid for the same costs, no other measures, no
+// curriculum, no indicators.
 std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
 {
     QString campos;
     QString grupoAnterior;
     for (const vv::PageDesc &p : vv::form::companyPages().pages)
         for (const vv::ControlDesc &d : p.controls) {
+            if (paginaIndicadores(p))
+                continue;
             if (!d.isDataControl() || !d.visible || d.kind == vv::Kind::Memo)
                 continue;
             QString v = d.alignRight ? QStringLiteral("1.500,00") : QStringLiteral("Dada");
@@ -380,6 +392,17 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
     form->setFormHost(&host);
     form->AbrirSolicitud("Una");
     completarSolicitud(*form);
+    for (const vv::PageDesc &p : vv::form::applicationForm().pages)
+        for (const vv::ControlDesc &d : p.controls)
+            if (paginaIndicadores(p) && d.isDataControl())
+                vv::DataControl::of(form->registry().widget(d.name))->setFieldText(QString());
+    for (const char *m : {"altres_mesures", "curriculum"})
+        vv::DataControl::of(form->registry().widget(QLatin1String(m)))->setFieldText(QString());
+    form->registry().get<vv::TCheckBoxEx>(QStringLiteral("mesura10"))->setChecked(false);
+    form->registry().get<vv::TCheckBoxEx>(QStringLiteral("sol4_2"))->setChecked(true); // the measures page prints
+    form->registry().get<vv::TCheckBoxEx>(QStringLiteral("sol3_2"))->setChecked(false);
+    form->registry().get<vv::TCheckBoxEx>(QStringLiteral("prop2"))->setChecked(true);
+    form->registry().get<vv::TCheckBoxEx>(QStringLiteral("prop1"))->setChecked(false);
     for (const vv::PageDesc &p : vv::form::applicationForm().pages) // amounts as the form writes them
         for (const vv::ControlDesc &d : p.controls)
             if (d.kind == vv::Kind::Edit && d.alignRight)
@@ -396,6 +419,10 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
                   {"Joan Vila", QString::fromUtf8("Tècnic"), "D", "1", "250", "30,00", "7.500,00"}});
     filas("dcd2", {{QString::fromUtf8("Assaigs de seguretat del prototip"), "R", "", "80", "8.000,00"}});
     filas("dmi", {{"Banc de proves", "", "D", "", "1", "5.625,00", ""}});
+    filas("aep", {{"CENTRE TECNOLOGIC", "Girona", QString::fromUtf8("Centre tecnològic"), "", "N"}});
+    vv::form::VaciarGrid(*form->registry().gridData(QStringLiteral("ppp"))); // as answering "No" leaves it
+    for (const char *total : {"edt_totppp_1", "edt_totppp_2"})
+        vv::DataControl::of(form->registry().widget(QLatin1String(total)))->setFieldText(QStringLiteral("0,00"));
     // The grids' totals, as their row dialogs keep them.
     for (auto [campo, valor] : {std::pair{"Imp2", "15.500,00"}, {"Imp3", "8.000,00"}, {"Imp6", "5.625,00"}})
         vv::DataControl::of(form->registry().widget(QLatin1String(campo)))->setFieldText(QLatin1String(valor));
@@ -409,6 +436,67 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
                   {"EMPRESA 1 S.L.", "2.500,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "2.500,00"}});
     vv::DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
     return form;
+}
+
+// The pages of `pdftotext -layout`, each as one text.
+QStringList textosDePaginas(const QString &pdf)
+{
+    QStringList r = ejecutar("pdftotext", {"-layout", pdf, "-"}).split('\f');
+    r.removeLast(); // a form feed ends every page
+    return r;
+}
+
+// Only what is there prints, set as a reader expects, in the annex of the one-company application
+// `unaEmpresa` makes: a memo's caption only over text, a table without values as its caption
+// and one line, no grid under a "No", the declared totals said to be so, the staff amounts under
+// the right edge of their caption, a yes/no column in words, the company named on its every page.
+void comprobarLoQueHay(const QString &pdf)
+{
+    SCOPED_TRACE(pdf.toStdString());
+    const QStringList paginas = textosDePaginas(pdf);
+    const QString todo = paginas.join('\f');
+    const auto veces = [&](const QString &t) { return int(todo.count(t)); };
+    EXPECT_EQ(veces("Altres mesures"), 1);                 // the unticked box only
+    EXPECT_EQ(veces("Breu curriculum vitae"), 0);
+    EXPECT_EQ(veces("Observacions Indicadors"), 0);
+    EXPECT_EQ(veces("1. Empreses que reben ajudes"), 0);   // the indicators: neither party's rows
+    static const QRegularExpression indicadores(QStringLiteral("Indicadors [^\n]*\\(2017 a 2023\\)[^.]{0,400}Sense dades\\."));
+    EXPECT_EQ(int(todo.count(indicadores)), 2);
+    EXPECT_EQ(veces("Nom del prototip o planta pilot"), 0); // answered "No"
+    EXPECT_EQ(veces("Total cost prototips"), 0);
+    EXPECT_EQ(veces("El projecte contempla el desenvolupament de prototips"), 1);
+    EXPECT_EQ(veces("Ajuts per a les mateixes despeses (annex)"), 0);
+    EXPECT_GE(veces(QString::fromUtf8("Totals declarats al full")), 2); // (its caption wraps)
+    static const QRegularExpression centre(QStringLiteral("CENTRE TECNOLOGIC .* No\\s*\n"));
+    EXPECT_TRUE(centre.match(todo).hasMatch()) << todo.toStdString();
+
+    // The staff amounts, their total and their column's caption share one right edge.
+    bool visto = false;
+    for (const QList<vvtest::Palabra> &pagina : vvtest::palabrasPorPagina(pdf))
+        for (const vvtest::Palabra &p : pagina) {
+            if (p.texto != QLatin1String("Directora"))
+                continue;
+            visto = true;
+            double fila = 0, cabecera = 0, total = 0;
+            for (const vvtest::Palabra &q : pagina) {
+                if (std::abs(q.yMin - p.yMin) < 2)
+                    fila = std::max(fila, q.xMax);
+                else if (q.yMin < p.yMin && q.yMin > p.yMin - 30)
+                    cabecera = std::max(cabecera, q.xMax);
+                else if (q.texto == QLatin1String("15.500,00") && q.yMin > p.yMin && q.yMin < p.yMin + 30)
+                    total = q.xMax;
+            }
+            EXPECT_NEAR(fila, cabecera, 1.0);
+            EXPECT_NEAR(total, cabecera, 1.0);
+        }
+    EXPECT_TRUE(visto);
+
+    // From its first page on, every page names the company; none before.
+    const QString empresa = QStringLiteral("Entitat participant 1: EMPRESA 1 S.L.");
+    const qsizetype primera = paginas.indexOf(QRegularExpression(QStringLiteral("[\\s\\S]*") + QRegularExpression::escape(empresa) + QStringLiteral("[\\s\\S]*")));
+    ASSERT_GT(primera, 0);
+    for (qsizetype i = 0; i < paginas.size(); ++i)
+        EXPECT_EQ(paginas[i].contains(empresa), i >= primera) << "page " << i + 1;
 }
 
 TEST_F(Comandos, TheAnnexReadsAsADocument)
@@ -426,6 +514,15 @@ TEST_F(Comandos, TheAnnexReadsAsADocument)
         EXPECT_EQ(faltasDeLectura(f, true).join('\n').toStdString(), "");
     }
     EXPECT_EQ(faltasDeLectura(pdf("Esborrany_Una.pdf"), false).join('\n').toStdString(), "");
+    comprobarLoQueHay(pdf("Una.pdf"));
+    comprobarLoQueHay(pdf("Esborrany_Una.pdf"));
+    // Two companies: each page of theirs names its own.
+    const QStringList prova = textosDePaginas(pdf("Prova.pdf"));
+    int nombradas = 0;
+    for (const QString &t : prova)
+        nombradas += t.contains(QStringLiteral("Entitat participant 1: EMPRESA 1 S.L."))
+                   + 2 * t.contains(QStringLiteral("Entitat participant 2: EMPRESA 2 S.L."));
+    EXPECT_GE(nombradas, 2 + 2 * 2);
     RecordProperty("one_company_draft_pages", paginas(pdf("Esborrany_Una.pdf")));
     RecordProperty("two_company_final_pages", paginas(pdf("Prova.pdf")));
     std::printf("pages: one-company draft %d, two-company final %d\n", paginas(pdf("Esborrany_Una.pdf")),

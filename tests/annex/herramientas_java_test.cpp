@@ -4,6 +4,7 @@
 #include "core/fileutil.h"
 #include "core/xmltree.h"
 
+#include "annex/palabraspdf.h"
 #include "annex/pdf/pdftestutil.h"
 #include "common/testsupport.h"
 
@@ -138,29 +139,8 @@ QStringList convertidas(const QTemporaryDir &dir, const QList<QByteArray> &pagin
     return pdfs;
 }
 
-struct Palabra {
-    QString texto;
-    double xMin, xMax, yMin;
-};
-
-// The words of each page, placed as the page is shown: from the top left corner of its CropBox
-// (its MediaBox without one), turned by its rotation; words outside the box are left out.
-QList<QList<Palabra>> palabrasPorPagina(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-cropbox", "-bbox", pdf, "-"});
-    p.waitForFinished(30000);
-    QList<QList<Palabra>> r;
-    static const QRegularExpression re(QStringLiteral(
-        "<page |<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
-    for (const QRegularExpressionMatch &m : re.globalMatch(QString::fromUtf8(p.readAllStandardOutput()))) {
-        if (m.captured(0) == QLatin1String("<page "))
-            r.append(QList<Palabra>());
-        else if (!r.isEmpty())
-            r.last().append({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
-    }
-    return r;
-}
+using vvtest::Palabra;
+using vvtest::palabrasPorPagina;
 
 QList<Palabra> palabrasDe(const QString &pdf)
 {
@@ -289,6 +269,94 @@ TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
     EXPECT_TRUE(ultima.contains("Apartat ple") && ultima.contains("Subapartat ple"));
     static const QRegularExpression caixes(QStringLiteral("Pregunta +X +Si +No"));
     EXPECT_TRUE(caixes.match(ultima).hasMatch()) << ultima.toStdString();
+}
+
+// The markup of what depends on the filled values: a caption over an empty memo goes, a table
+// without values says so under its caption (zero totals are no values), a grid whose question
+// is answered "No" goes with its caption while it has no rows, a yes/no cell prints a word.
+TEST(HerramientasJava, OnlyWhatWasFilledInPrints)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    const QByteArray estilo = "<style>.a{font-size:10pt;font-weight:bold;page-break-after:avoid;}\n"
+                              ".r{font-size:8pt;font-weight:bold;page-break-after:avoid;}\n.n{font-style:italic;}\n"
+                              ".sn{display:yes-no;}</style>";
+    const auto taula = [](const QByteArray &fila, const QByteArray &total) {
+        return "<table><empty class=\"n\"><span>Sense dades.</span></empty><thead><tr><td>Columna</td><td>Import</td></tr></thead>"
+               "<tr><td>" + fila + "</td><td></td></tr><tfoot><tr><th>Total</th><td>" + total + "</td></tr></tfoot></table>";
+    };
+    const auto resposta = [&](const char *no, const QByteArray &fila) {
+        return "<div no=\"" + QByteArray(no) + "\"><p class=\"r\"><span>Prototips</span></p>" + taula(fila, "0,00")
+            + "</div><p><span>Despres</span></p>";
+    };
+    struct Caso {
+        const char *nombre;
+        QByteArray pagina;
+        QStringList hay, noHay;
+    };
+    const QList<Caso> casos = {
+        {"an empty memo", "<h2 class=\"a\"><span>Apartat</span></h2><p class=\"r\"><span>Rotol del memo</span></p>"
+                          "<p><span> </span></p><h2 class=\"a\"><span>Seguent</span></h2><p><span>Text</span></p>",
+         {"Seguent", "Text"}, {"Apartat", "Rotol del memo"}},
+        {"a memo with an empty line", "<p class=\"r\"><span>Memo ple</span></p><p><span> primera </span></p>"
+                                      "<p><span>  </span></p><p><span> darrera </span></p>",
+         {"Memo ple", "primera", "darrera"}, {}},
+        {"a table without values", "<p class=\"r\"><span>Taula buida</span></p>" + taula("", "0,00"),
+         {"Taula buida", "Sense dades."}, {"Columna", "Total"}},
+        {"a total without rows", taula("", "1.000,00"), {"Columna", "Total", "1.000,00"}, {"Sense dades."}},
+        {"a table with a value", taula("Valor", ""), {"Columna", "Valor"}, {"Sense dades."}},
+        {"a grid answered No without rows", resposta("S", ""), {"Despres"}, {"Prototips", "Sense dades.", "Columna"}},
+        {"a grid answered No with rows", resposta("S", "Prototip u"), {"Prototips", "Prototip u", "Despres"}, {}},
+        {"a grid answered Yes without rows", resposta("N", ""), {"Prototips", "Sense dades.", "Despres"}, {"Columna"}},
+        {"yes/no cells", "<table><tr><td class=\"sn\">S</td><td class=\"sn\">N</td><td class=\"sn\">X</td></tr></table>",
+         {QString::fromUtf8("S\u00ed No X")}, {}},
+    };
+    QList<QByteArray> paginas;
+    for (const Caso &c : casos)
+        paginas << estilo + vv::cp1252::encode(QString::fromUtf8(c.pagina));
+    const QList<QStringList> r = paginasRenderizadas(paginas);
+    ASSERT_EQ(r.size(), casos.size());
+    for (int i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].nombre);
+        const QString texto = r[i].join('\f').simplified();
+        for (const QString &t : casos[i].hay)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << " not in: " << texto.toStdString();
+        for (const QString &t : casos[i].noHay)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString() << " in: " << texto.toStdString();
+    }
+}
+
+// The running line of a page document stands above the content of each of its pages; one
+// without text prints nothing.
+TEST(HerramientasJava, TheRunningLineHeadsEveryPage)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    QByteArray taula = "<table><thead><tr><td>Columna</td></tr></thead>";
+    for (int i = 0; i < 150; ++i)
+        taula += "<tr><td>Fila " + QByteArray::number(i) + "</td></tr>";
+    taula += "</table>";
+    QTemporaryDir dir;
+    const QStringList pdfs = convertidas(dir, {"<style>.e{font-size:8pt;}</style><header class=\"e\"><span>Entitat participant 2: "
+                                               "EMPRESA DOS</span></header><p><span>Titol</span></p>" + taula,
+                                               "<header class=\"e\"><span> </span></header><p><span>Titol</span></p>"});
+    const QList<QList<Palabra>> paginas = palabrasPorPagina(pdfs[0]);
+    ASSERT_GT(paginas.size(), 2);
+    for (const QList<Palabra> &p : paginas) {
+        ASSERT_FALSE(p.isEmpty());
+        // the line first, whole, in the top margin above the content
+        QStringList linea;
+        for (int i = 0; i < 5 && i < p.size(); ++i)
+            linea << p[i].texto;
+        EXPECT_EQ(linea.join(' '), "Entitat participant 2: EMPRESA DOS");
+        for (int i = 5; i < p.size(); ++i)
+            EXPECT_GT(p[i].yMin, p[0].yMin + 8) << p[i].texto.toStdString();
+        EXPECT_GT(p[0].yMin, 71); // below the header band of the header/footer pass (2.5 cm)
+    }
+    const QList<QList<Palabra>> sola = palabrasPorPagina(pdfs[1]);
+    ASSERT_EQ(sola.size(), 1);
+    ASSERT_EQ(sola[0].size(), 1);
+    EXPECT_EQ(sola[0][0].texto, "Titol");
 }
 
 // A thead row that takes no place (every cell hidden) makes no body row a repeated header.

@@ -327,6 +327,58 @@ TEST(Plantillas, CompaniesNumberingTemplatesAndPages)
     EXPECT_FALSE(pagina(*q, 8).contains("(9 accionistes"));
 }
 
+// Every page of a participant company names it: its company page, its shared aid page and its
+// measures page carry the company page's running line, filled; the applicant's shared aid page
+// names no company.
+TEST(Plantillas, EveryPageOfACompanyNamesIt)
+{
+    ConPlantillas c;
+    vvtest::FormularioFalso form({"1", "pag2", "2"}, 8);
+    auto p = ConstruirFormulariosSinCodigo(form, false, QString());
+    ASSERT_EQ(p->numDocumentos(), 8 + 2 * 3);
+    EXPECT_EQ(ExtraerCabecera(pagina(*p, 6)), "<header class=\"empresa\"><span></span></header>"); // the applicant's shared aid
+    for (int empresa : {1, 2}) {
+        const QByteArray linea = "<header class=\"empresa\"><span>Entitat participant " + QByteArray::number(empresa)
+            + ": v_fitxempnom-" + QByteArray::number(empresa) + "</span></header>";
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(8 + 3 * (empresa - 1) + i);
+            EXPECT_EQ(ExtraerCabecera(pagina(*p, 8 + 3 * (empresa - 1) + i)), linea);
+        }
+    }
+}
+
+// The generator writes the markup of what depends on the values: a table of values says when it
+// holds none, a grid its question's "No" disables stands in a div with that answer, a grid whose
+// rows never print says its totals are the declared ones, amounts and their captions stand
+// right, a yes/no column prints words.
+TEST(Plantillas, TablesCarryTheMarkupOfWhatTheyHold)
+{
+    const QByteArray p24 = fuente("VEVERIVOV19_formulari_pag2-4");
+    const QByteArray empresa = fuente("VEVERIVOV19_formulariempresa_pag12-14");
+    for (const QString &pl : plantillas()) {
+        const QByteArray t = fuente(pl);
+        EXPECT_EQ(t.count("<thead>"), t.count("<empty class=\"nota\"><span>Sense dades.</span></empty><thead>")) << pl.toStdString();
+    }
+    static const QRegularExpression enDiv(QStringLiteral("<div no=\"#(\\w+)#\"><p class=\"rotul\"><span>([^<]*)</span></p>\\s*<table[\\s\\S]*?#%1_1#"));
+    const QString t = vv::cp1252::decode(p24);
+    auto div = [&](const QString &grid) {
+        const QRegularExpression re(enDiv.pattern().arg(grid));
+        const auto m = re.match(t);
+        return m.hasMatch() ? m.captured(1) + "|" + m.captured(2) : QString();
+    };
+    EXPECT_EQ(div("mem2_5_1"), QString::fromUtf8("sol1|Ajuts per a les mateixes despeses (annex)"));
+    EXPECT_TRUE(t.contains(QStringLiteral("<div no=\"#prop2#\"><table")));
+    EXPECT_LT(t.indexOf(QStringLiteral("<div no=\"#prop2#\">")), t.indexOf(QStringLiteral("#ppp_1#")));
+    // de minimis and fishing de minimis; the company's also its same-costs summary
+    const QByteArray declarados = "<th class=\"tot\">Totals declarats al full adjunt (\x80)</th><td class=\"impv\">";
+    EXPECT_EQ(p24.count(declarados), 2);
+    EXPECT_EQ(empresa.count(declarados), 3);
+    EXPECT_TRUE(p24.contains("<td class=\"sn\">#aep_5#</td>"));
+    EXPECT_TRUE(fuente("VEVERIVOV19_formulari_pag8").contains("<td class=\"impcap\">Import (\x80)</td>"));
+    EXPECT_TRUE(fuente("VEVERIVOV19_formulari_pag8").contains("<td class=\"imp\">#dpc_7#</td>"));
+    EXPECT_TRUE(p24.contains("<td class=\"g\">#rolActivitat_3#</td>"));
+}
+
 TEST(Plantillas, ReportComesOnlyFromTheDocumentFolder)
 {
     ConPlantillas c;

@@ -10,6 +10,8 @@
 //   plantillagen --check <folder>  exits 1 when any differs from what it would write
 #include "core/cp1252.h"
 #include "core/textutil.h"
+#include "dialogs/tablasfilas.h"
+#include "form/accionesgrid.h"
 #include "form/description.h"
 #include "form/dibujogrids.h"
 #include "form/presupuesto.h"
@@ -71,8 +73,20 @@ const QList<RejillaCampos> &rejillas()
     return r;
 }
 
-// Grids whose rows the filling never writes: only their totals print, under their columns' captions.
+// Grids whose rows the filling never writes: only their totals print, under their columns' captions
+// and a caption that says so.
 const QStringList kSoloTotales = {"mem2_6", "mem2_7", "mem2_8", "mem2_9"};
+const QString kTotalesDeclarados = QString::fromUtf8("Totals declarats al full adjunt (€)");
+
+// Grids that the form disables while their question is answered "No": the check box of that
+// answer. The converter leaves such a grid out, caption and all, while it holds no rows.
+const QHash<QString, QString> kGridsDeRespuesta = {{"ppp", "prop2"}, {"mem2_5_1", "sol1"}};
+
+// Grids that share the form's drawing of amount columns but hold text there (the roles).
+const QStringList kSinImportes = {"rolActivitat", "rolActivitatGes"};
+
+// What a table with no value in any cell prints under its caption instead.
+const QString kSinDatos = QStringLiteral("Sense dades.");
 
 // Hidden fields that print all the same: the filling greys the company's percentage of capital.
 const QStringList kOcultosImpresos = {"fitxempporccapital"};
@@ -90,6 +104,37 @@ const PieTotales *pieDe(const OwnerDesc &o, const QString &grid)
     return nullptr;
 }
 
+// What a grid's column holds, as its row dialog enters it, or for a grid that no dialog fills (the
+// summaries) as the form draws it: amounts stand right-aligned, a yes/no answer prints as a word.
+enum class Contenido { Texto, Importe, SiNo };
+
+Contenido contenidoColumna(const OwnerDesc &o, const QString &grid, int columna)
+{
+    const bool empresa = &o == &companyPages();
+    if (const PieTotales *p = pieDe(o, grid))
+        for (const auto &t : p->columnas)
+            if (t.first == columna)
+                return Contenido::Importe;
+    for (const AccionGrid &a : accionesGrids()) {
+        if (a.grid != grid || a.empresa != empresa || a.dialogo.isEmpty())
+            continue;
+        for (const vv::dialogs::TablaDialogo &t : vv::dialogs::tablasDialogos()) {
+            if (t.clase != a.dialogo)
+                continue;
+            for (const vv::dialogs::CampoFila &c : t.campos)
+                if (c.valor == columna)
+                    return c.tipo == vv::dialogs::TipoCampo::Importe ? Contenido::Importe
+                         : c.tipo == vv::dialogs::TipoCampo::SiNo  ? Contenido::SiNo
+                                                                    : Contenido::Texto;
+        }
+        return Contenido::Texto;
+    }
+    for (const FilaDibujo &f : TablaDibujo())
+        if (f.empresa == empresa && f.grids.contains(grid) && !kSinImportes.contains(grid))
+            return alineacionColumna(f.variante, columna) == Alineacion::Derecha ? Contenido::Importe : Contenido::Texto;
+    return Contenido::Texto;
+}
+
 // The caption a field shows on the form; the field's name in messages only where it has none.
 QString etiqueta(const ControlDesc &d)
 {
@@ -98,16 +143,19 @@ QString etiqueta(const ControlDesc &d)
 }
 
 // Cells that the filling may grey: each gets a class of its own (fixed width, so that no
-// class name is the prefix of another).
+// class name is the prefix of another); an amount's stands right-aligned.
 class Sombreables {
 public:
     explicit Sombreables(QStringList marcas) : m_marcas(std::move(marcas)) {}
-    QString clase(const QString &nombre)
+    // `otra`: the class of the cell when the filling never greys it.
+    QString clase(const QString &nombre, const QString &otra, bool importe)
     {
         if (!m_marcas.contains(nombre))
-            return QStringLiteral("v");
+            return otra;
         if (!m_clases.contains(nombre))
             m_clases.insert(nombre, QStringLiteral("s%1").arg(m_clases.size() + 1, 2, 10, QLatin1Char('0')));
+        if (importe)
+            m_derecha.insert(m_clases.value(nombre));
         return m_clases.value(nombre);
     }
     QString reglas() const
@@ -116,22 +164,26 @@ public:
         QStringList nombres = m_clases.values();
         nombres.sort();
         for (const QString &c : nombres)
-            r += QStringLiteral(".%1{background-color:#FFFFFF;font-size:8pt;}\r\n").arg(c);
+            r += QStringLiteral(".%1{background-color:#FFFFFF;font-size:8pt;%2}\r\n")
+                     .arg(c, m_derecha.contains(c) ? QStringLiteral("text-align:right;") : QString());
         return r;
     }
 
 private:
     QStringList m_marcas;
     QHash<QString, QString> m_clases;
+    QSet<QString> m_derecha;
 };
 
 // Headings are kept with what follows them (and left out by the converter when nothing does);
-// a check box cell is drawn as a box, marked when the filling writes "S".
+// a check box cell is drawn as a box, marked when the filling writes "S"; amounts and their
+// columns' captions stand right-aligned; a yes/no cell prints its answer as a word; the running
+// line names the participant company on every page of its own.
 const QString kEstiloBase = QStringLiteral(
     ".titol{font-size:13pt;font-weight:bold;text-align:center;}\r\n"
     ".apartat{font-size:10pt;font-weight:bold;background-color:#D9E2F3;margin-top:6pt;page-break-after:avoid;}\r\n"
     ".rotul{font-size:8pt;font-weight:bold;margin-top:4pt;page-break-after:avoid;}\r\n"
-    ".etq{font-size:8pt;color:#333333;background-color:#F2F2F2;}\r\n"
+    ".etq{font-size:8pt;font-weight:normal;color:#333333;background-color:#F2F2F2;}\r\n"
     ".v{font-size:8pt;background-color:#FFFFFF;}\r\n"
     ".cap{font-size:7pt;font-weight:bold;background-color:#E7E6E6;}\r\n"
     ".g{font-size:7pt;}\r\n"
@@ -141,7 +193,26 @@ const QString kEstiloBase = QStringLiteral(
     ".resp{font-size:8pt;border:none;}\r\n"
     ".memo{font-size:8pt;}\r\n"
     ".marca{display:none;}\r\n"
-    ".nota{font-size:8pt;font-style:italic;}\r\n");
+    ".nota{font-size:8pt;font-style:italic;}\r\n"
+    ".imp{font-size:7pt;text-align:right;}\r\n"
+    ".impcap{font-size:7pt;font-weight:bold;background-color:#E7E6E6;text-align:right;}\r\n"
+    ".impv{font-size:8pt;background-color:#FFFFFF;text-align:right;}\r\n"
+    ".sn{font-size:7pt;display:yes-no;}\r\n"
+    ".empresa{font-size:8pt;font-style:italic;color:#555555;}\r\n");
+
+// Opens a table of values: under its caption it prints kSinDatos when no cell holds one.
+QString obrirTaula(const QString &anchos)
+{
+    return QStringLiteral("<table") + (anchos.isEmpty() ? QString() : QStringLiteral(" widths=\"") + anchos + QStringLiteral("\""))
+        + QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>");
+}
+
+// The caption cell of a column: an amount's stands right.
+QString capcalera(const QString &titol, bool importe)
+{
+    return QStringLiteral("<td class=\"") + (importe ? QStringLiteral("impcap") : QStringLiteral("cap")) + QStringLiteral("\">")
+        + esc(titol) + QStringLiteral("</td>");
+}
 
 // The fields' table: a caption and its value, or a question and its boxes with their answers.
 const QString kTablaCampos = QStringLiteral("<table widths=\"46 4 23 4 23\">");
@@ -198,8 +269,12 @@ public:
             if (d.kind == Kind::Grid) {
                 if (grids(d.name)) {
                     cerrar();
-                    rotular(d.label);
-                    contenido(grid(d));
+                    const QString html = rotulo(d.label) + grid(d);
+                    // a grid its question's "No" disables goes with its caption
+                    contenido(kGridsDeRespuesta.contains(d.name)
+                                  ? QStringLiteral("<div no=\"#%1#\">").arg(kGridsDeRespuesta.value(d.name)) + html
+                                        + QStringLiteral("</div>\r\n")
+                                  : html);
                 } else if (kSoloTotales.contains(d.name) && (permite & kEdit)) {
                     cerrar();
                     rotular(d.label);
@@ -272,26 +347,29 @@ public:
                     sueltos << total;
                 continue;
             }
+            const Contenido contenido = contenidoColumna(m_owner, d.name, int(c));
+            const bool importe = contenido == Contenido::Importe;
             const QString m = QStringLiteral("#%1_%2#").arg(d.name).arg(c + 1);
-            cap += QStringLiteral("<td class=\"cap\">") + esc(d.columns[c].title) + QStringLiteral("</td>");
+            cap += capcalera(d.columns[c].title, importe);
             anchos << QString::number(d.columns[c].width);
-            const QString clase = m_s.clase(m);
-            fila += QStringLiteral("<td class=\"") + (clase == QLatin1String("v") ? QStringLiteral("g") : clase)
-                + QStringLiteral("\">") + m + QStringLiteral("</td>");
+            const QString clase = m_s.clase(m, importe ? QStringLiteral("imp") : contenido == Contenido::SiNo ? QStringLiteral("sn")
+                                                                                                               : QStringLiteral("g"),
+                                            importe);
+            fila += QStringLiteral("<td class=\"") + clase + QStringLiteral("\">") + m + QStringLiteral("</td>");
             if (!total.isEmpty())
-                pie += QStringLiteral("<td class=\"g\">#") + total + QStringLiteral("#</td>");
+                pie += QStringLiteral("<td class=\"imp\">#") + total + QStringLiteral("#</td>");
             else if (totales && !rotuloPuesto)
-                pie += QStringLiteral("<td class=\"tot\">") + esc(rotuloTotales(*totales)) + QStringLiteral("</td>");
+                pie += QStringLiteral("<th class=\"tot\">") + esc(rotuloTotales(*totales)) + QStringLiteral("</th>");
             else
                 pie += QStringLiteral("<td class=\"buit\"></td>");
             rotuloPuesto = rotuloPuesto || total.isEmpty();
         }
         if (!fila.contains(QStringLiteral("#%1_1#").arg(d.name))) // the row is found by its first column
             fila = QStringLiteral("<td class=\"marca\">#%1_1#</td>").arg(d.name) + fila;
-        QString t = QStringLiteral("<table widths=\"") + anchos.join(' ') + QStringLiteral("\"><thead><tr class=\"h\">") + cap
+        QString t = obrirTaula(anchos.join(' ')) + QStringLiteral("<thead><tr class=\"h\">") + cap
             + QStringLiteral("</tr></thead>\r\n<tr>") + fila + QStringLiteral("</tr>");
         if (totales)
-            t += QStringLiteral("\r\n<tr class=\"t\">") + pie + QStringLiteral("</tr>");
+            t += QStringLiteral("\r\n<tfoot><tr class=\"t\">") + pie + QStringLiteral("</tr></tfoot>");
         t += QStringLiteral("</table>\r\n");
         if (GridsConNotaDeTotal().contains(d.name)) // what its total counts that no column prints
             t += QStringLiteral("<p class=\"nota\"><span class=\"nota\">#nota_") + d.name
@@ -311,12 +389,18 @@ private:
         m_out += m_apartado + html;
         m_apartado.clear();
     }
-    void rotular(const QString &propio)
+    // The caption over what comes next: its own, else the pending one, unless the section's
+    // heading says it.
+    QString rotulo(const QString &propio)
     {
         const QString r = propio.isEmpty() ? m_rotulo : propio;
-        if (!r.isEmpty() && r != m_textoApartado)
-            contenido(rotuloHtml(r));
         m_rotulo.clear();
+        return !r.isEmpty() && r != m_textoApartado ? rotuloHtml(r) : QString();
+    }
+    void rotular(const QString &propio)
+    {
+        if (const QString r = rotulo(propio); !r.isEmpty())
+            contenido(r);
     }
     void fila(const QString &celdas)
     {
@@ -331,10 +415,11 @@ private:
         m_filas.clear();
     }
 
-    // A value cell: shadeable cells keep their class; a printed check box its rule.
+    // A value cell: shadeable cells keep their class; an amount stands right.
     QString valor(const ControlDesc &d, int span)
     {
-        const QString clase = m_s.clase(QLatin1Char('#') + d.name + QLatin1Char('#'));
+        const QString clase = m_s.clase(QLatin1Char('#') + d.name + QLatin1Char('#'),
+                                        d.alignRight ? QStringLiteral("impv") : QStringLiteral("v"), d.alignRight);
         return QStringLiteral("<td class=\"") + clase + QStringLiteral("\"")
             + (span > 1 ? QStringLiteral(" colspan=\"%1\"").arg(span) : QString()) + QStringLiteral(">#") + d.name
             + QStringLiteral("#</td>");
@@ -387,18 +472,23 @@ private:
     size_t filasDeValores(const std::vector<ControlDesc> &cs, size_t i, const RejillaCampos &r)
     {
         cerrar();
-        QString t = QStringLiteral("<table widths=\"40") + QString(" 8").repeated(r.columnas.size())
-            + QStringLiteral("\"><thead><tr class=\"h\"><td class=\"cap\">") + esc(r.cabecera) + QStringLiteral("</td>");
+        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()))
+            + QStringLiteral("<thead><tr class=\"h\">") + capcalera(r.cabecera, false);
         for (const QString &c : r.columnas)
-            t += QStringLiteral("<td class=\"cap\">") + esc(c) + QStringLiteral("</td>");
+            t += capcalera(c, true);
         t += QStringLiteral("</tr></thead>\r\n");
         size_t j = i;
+        // The values are counts and amounts: they stand right, as numbers do.
+        const auto numero = [this](ControlDesc c) {
+            c.alignRight = true;
+            return valor(c, 1);
+        };
         while (j < cs.size() && rejilla(cs[j])) {
             const ControlDesc &primero = cs[j];
-            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(etiqueta(primero)) + QStringLiteral("</td>") + valor(primero, 1);
+            t += QStringLiteral("<tr class=\"f\"><th class=\"etq\">") + esc(etiqueta(primero)) + QStringLiteral("</th>") + numero(primero);
             ++j;
             while (j < cs.size() && cs[j].beside == primero.name && cs[j].label.isEmpty()) {
-                t += valor(cs[j], 1);
+                t += numero(cs[j]);
                 ++j;
             }
             t += QStringLiteral("</tr>\r\n");
@@ -418,10 +508,10 @@ private:
         size_t j = i;
         for (; j < cs.size() && cs[j].kind == Kind::Label && (j == i || cs[j].beside == cabeza); ++j)
             columnas.insert(cs[j].cell, cs[j].label);
-        QString t = QStringLiteral("<table widths=\"34") + QString(" 11").repeated(columnas.size())
-            + QStringLiteral("\"><thead><tr class=\"h\"><td class=\"buit\"></td>");
+        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()))
+            + QStringLiteral("<thead><tr class=\"h\"><td class=\"buit\"></td>");
         for (const QString &c : columnas)
-            t += QStringLiteral("<td class=\"cap\">") + esc(c) + QStringLiteral("</td>");
+            t += capcalera(c, true);
         t += QStringLiteral("</tr></thead>\r\n");
         bool alguna = false;
         while (j < cs.size() && cs[j].isDataControl() && cs[j].cell > 0 && cs[j].beside.isEmpty()) {
@@ -436,7 +526,7 @@ private:
                 continue;
             }
             alguna = true;
-            t += QStringLiteral("<tr class=\"f\"><td class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</td>");
+            t += QStringLiteral("<tr class=\"f\"><th class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</th>");
             for (auto it = columnas.begin(); it != columnas.end(); ++it)
                 t += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
             t += QStringLiteral("</tr>\r\n");
@@ -463,16 +553,17 @@ private:
         const PieTotales *p = pieDe(m_owner, d.name);
         if (!p)
             return {};
-        QString cap = QStringLiteral("<td class=\"buit\"></td>"), fila = QStringLiteral("<td class=\"tot\">") + esc(rotuloTotales(*p)) + QStringLiteral("</td>");
+        QString cap = QStringLiteral("<td class=\"buit\"></td>"),
+                fila = QStringLiteral("<th class=\"tot\">") + esc(kTotalesDeclarados) + QStringLiteral("</th>");
         for (const auto &c : p->columnas) {
             const ControlDesc *t = m_owner.find(c.second);
             if (!t)
                 continue;
-            cap += QStringLiteral("<td class=\"cap\">") + esc(d.columns.at(c.first).title) + QStringLiteral("</td>");
+            cap += capcalera(d.columns.at(c.first).title, true);
             fila += valor(*t, 1);
         }
-        return QStringLiteral("<table><thead><tr class=\"h\">") + cap + QStringLiteral("</tr></thead>\r\n<tr class=\"f\">") + fila
-            + QStringLiteral("</tr></table>\r\n");
+        return obrirTaula(QString()) + QStringLiteral("<thead><tr class=\"h\">") + cap + QStringLiteral("</tr></thead>\r\n<tr class=\"f\">")
+            + fila + QStringLiteral("</tr></table>\r\n");
     }
 
     const OwnerDesc &m_owner;
@@ -481,13 +572,21 @@ private:
     QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
 };
 
+// The running line of a participant company's pages: its number and name on every page. The
+// company's shared aid and measures pages get it, filled, from its company page.
+QString cabeceraEmpresa(const QString &texto)
+{
+    return QStringLiteral("<header class=\"empresa\"><span>") + texto + QStringLiteral("</span></header>\r\n");
+}
+const QString kCabeceraEmpresa = cabeceraEmpresa(QStringLiteral("Entitat participant #fitxempnum#: #fitxempnom#"));
+
 QByteArray documento(const QString &nombre, const QString &titulo, const QString &estilo, QString cuerpo,
-                     const QString &extra = {})
+                     const QString &extra = {}, const QString &cabecera = {})
 {
     cuerpo.remove(apartadoHtml(titulo)); // the title says it
     const QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform>\r\n<name>") + nombre
         + QStringLiteral("</name>\r\n<label>") + esc(titulo) + QStringLiteral("</label>\r\n<page>\r\n<style>\r\n")
-        + estilo + QStringLiteral("</style>\r\n<p class=\"titol\"><span>") + esc(titulo)
+        + estilo + QStringLiteral("</style>\r\n") + cabecera + QStringLiteral("<p class=\"titol\"><span>") + esc(titulo)
         + QStringLiteral("</span></p>\r\n") + cuerpo + QStringLiteral("</page>\r\n") + extra
         + QStringLiteral("</tform>\r\n");
     bool ok = true;
@@ -582,13 +681,15 @@ QMap<QString, QByteArray> generar()
                             + QStringLiteral("<p class=\"memo\"><span class=\"memo\">") + m + QStringLiteral("</span></p>\r\n");
                         continue;
                     }
-                    cap += QStringLiteral("<td class=\"cap\">") + esc(d->columns[c].title) + QStringLiteral("</td>");
-                    fila += QStringLiteral("<td class=\"g\">") + m + QStringLiteral("</td>");
+                    const Contenido contenido = contenidoColumna(f, grid, int(c));
+                    cap += capcalera(d->columns[c].title, contenido == Contenido::Importe);
+                    fila += QStringLiteral("<td class=\"%1\">").arg(contenido == Contenido::Importe ? "imp" : contenido == Contenido::SiNo ? "sn" : "g")
+                        + m + QStringLiteral("</td>");
                     anchos << QString::number(std::max(d->columns[c].width, 60));
                 }
                 cuerpo += apartadoHtml(titulo)
                     + QStringLiteral("<p class=\"marca\"><span>#inicio_%1#</span></p>\r\n").arg(grid)
-                    + QStringLiteral("<table widths=\"") + anchos.join(' ') + QStringLiteral("\"><thead><tr class=\"h\">") + cap
+                    + obrirTaula(anchos.join(' ')) + QStringLiteral("<thead><tr class=\"h\">") + cap
                     + QStringLiteral("</tr></thead><tr class=\"f\">") + fila + QStringLiteral("</tr></table>\r\n") + memos
                     + QStringLiteral("<p class=\"marca\"><span>#fin_%1#</span></p>\r\n").arg(grid);
             }
@@ -647,7 +748,8 @@ QMap<QString, QByteArray> generar()
         QString cuerpo;
         if (pgMateixes)
             cuerpo += g.campos(*pgMateixes, kEdit | kCheck | kCombo, [](const QString &n) { return n == "mem2_5"; });
-        r["VEVERIVOV19_formularimateixes_pag9-15"] = documento("pag9-15", QString::fromUtf8("Declaració d'altres ajuts per als mateixos costos"), kEstiloBase, cuerpo);
+        r["VEVERIVOV19_formularimateixes_pag9-15"] = documento("pag9-15", QString::fromUtf8("Declaració d'altres ajuts per als mateixos costos"), kEstiloBase, cuerpo,
+                                                              {}, cabeceraEmpresa(QString()));
     }
     // ---- measures pages ----
     {
@@ -661,7 +763,7 @@ QMap<QString, QByteArray> generar()
             if (p.scrollBox == QLatin1String("ScrollBox3") || p.scrollBox == QLatin1String("ScrollBox8"))
                 cuerpo += ge.campos(p, kEdit | kCheck | kCombo | kMemo, [](const QString &) { return false; });
         r["VEVERIVOV19_formulariplantillasuperior_pag15"] = documento("pag15", QString::fromUtf8("Entitat participant #fitxempnom#: mesures contra l'assetjament sexual"),
-                                                                     kEstiloBase, cuerpo);
+                                                                     kEstiloBase, cuerpo, {}, cabeceraEmpresa(QString()));
     }
     // ---- company pages ----
     for (int larga = 0; larga < 2; ++larga) {
@@ -685,7 +787,7 @@ QMap<QString, QByteArray> generar()
             + QStringLiteral(".checkfep1{background-color:#FFFFFF;width:6em;}\r\n.checkfep2{background-color:#FFFFFF;width:6em;}\r\n"
                              ".checkfep1{font-size:8pt;display:check-box;}\r\n.checkfep2{font-size:8pt;display:check-box;}\r\n");
         r[larga ? "VEVERIVOV19_formulariempresa_pag12-14-2" : "VEVERIVOV19_formulariempresa_pag12-14"] =
-            documento(larga ? "pag12-14-2" : "pag12-14", "Entitat participant", estilo, cuerpo);
+            documento(larga ? "pag12-14-2" : "pag12-14", "Entitat participant", estilo, cuerpo, {}, kCabeceraEmpresa);
     }
     return r;
 }

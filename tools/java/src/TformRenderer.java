@@ -11,10 +11,12 @@ import com.lowagie.text.Paragraph;
 import com.lowagie.text.Phrase;
 import com.lowagie.text.Rectangle;
 import com.lowagie.text.SplitCharacter;
+import com.lowagie.text.pdf.ColumnText;
 import com.lowagie.text.pdf.PdfChunk;
 import com.lowagie.text.pdf.PdfContentByte;
 import com.lowagie.text.pdf.PdfPCell;
 import com.lowagie.text.pdf.PdfPCellEvent;
+import com.lowagie.text.pdf.PdfPageEventHelper;
 import com.lowagie.text.pdf.PdfPTable;
 import com.lowagie.text.pdf.PdfWriter;
 import java.awt.Color;
@@ -32,7 +34,7 @@ public class TformRenderer {
     static final class Style implements Cloneable {
         String family = "Arial";
         float size = 9f;
-        boolean bold, italic, pre, hidden, noBorder, keepWithNext, checkBox;
+        boolean bold, italic, pre, hidden, noBorder, keepWithNext, checkBox, yesNo;
         Color color, background;
         int align = Element.ALIGN_LEFT;
         float widthEm = 0;
@@ -72,9 +74,11 @@ public class TformRenderer {
     private static final class Block {
         final Element element;
         final int level; // 0: content; 1 h1, 2 h2, 3 any other heading
-        Block(Element element, int level) {
+        final boolean blank; // a paragraph with no text (an empty memo, an empty line of one)
+        Block(Element element, int level, boolean blank) {
             this.element = element;
             this.level = level;
+            this.blank = blank;
         }
     }
 
@@ -102,8 +106,12 @@ public class TformRenderer {
         fontScale = 1f;
         Style base = new Style();
         List<Block> laid = new ArrayList<>();
-        for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling())
-            topBlocks(n, base, laid);
+        for (Node n = page.getFirstChild(); n != null; n = n.getNextSibling()) {
+            if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("header"))
+                runningHeader((org.w3c.dom.Element) n, base, pdf, writer);
+            else
+                topBlocks(n, base, laid);
+        }
         laid = withoutEmptyHeadings(laid);
         for (int i = 0; i < laid.size(); ++i) {
             Block b = laid.get(i);
@@ -118,40 +126,58 @@ public class TformRenderer {
     private void topBlocks(Node n, Style parent, List<Block> out) throws Exception {
         if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("div")) {
             Style s = style((org.w3c.dom.Element) n, parent);
-            if (!s.hidden)
+            if (!s.hidden && !answeredNo((org.w3c.dom.Element) n, s))
                 for (Node c = n.getFirstChild(); c != null; c = c.getNextSibling())
                     topBlocks(c, s, out);
             return;
         }
         int level = 0;
+        boolean blank = false;
         if (n instanceof org.w3c.dom.Element) {
             org.w3c.dom.Element e = (org.w3c.dom.Element) n;
             Style s = style(e, parent);
             if (s.keepWithNext || e.getNodeName().equals("h1") || e.getNodeName().equals("h2"))
                 level = e.getNodeName().equals("h1") ? 1 : e.getNodeName().equals("h2") ? 2 : 3;
+            blank = level == 0 && !e.getNodeName().equals("table") && e.getTextContent().trim().isEmpty()
+                && e.getElementsByTagName("img").getLength() == 0 && !e.getNodeName().equals("img");
         }
         for (Element e : blocks(n, parent))
-            out.add(new Block(e, level));
+            out.add(new Block(e, level, blank));
     }
 
     // A heading prints only over content of its own: one followed by nothing, or only by
     // headings of its level or above, is left out (an empty grid's section, a page's last line).
+    // A paragraph without text is no content: it heads nothing's way (an empty memo under its
+    // caption) and prints only between two blocks of content (an empty line inside a memo).
     static List<Block> withoutEmptyHeadings(List<Block> in) {
         List<Block> out = new ArrayList<>();
         for (int i = 0; i < in.size(); ++i) {
             Block b = in.get(i);
-            boolean content = b.level == 0;
-            for (int j = i + 1; !content && j < in.size(); ++j) {
-                int l = in.get(j).level;
-                if (l == 0)
-                    content = true;
-                else if (l <= b.level)
-                    break;
+            boolean keep;
+            if (b.blank) {
+                keep = contentNext(in, i, -1) && contentNext(in, i, 1);
+            } else {
+                keep = b.level == 0;
+                for (int j = i + 1; !keep && j < in.size(); ++j) {
+                    Block n = in.get(j);
+                    if (n.level == 0 && !n.blank)
+                        keep = true;
+                    else if (n.level > 0 && n.level <= b.level)
+                        break;
+                }
             }
-            if (content)
+            if (keep)
                 out.add(b);
         }
         return out;
+    }
+
+    // Whether the nearest block with text on that side of `i` is content, not a heading.
+    private static boolean contentNext(List<Block> in, int i, int step) {
+        for (int j = i + step; j >= 0 && j < in.size(); j += step)
+            if (!in.get(j).blank)
+                return in.get(j).level == 0;
+        return false;
     }
 
     // Starts a new page when the headings from `first` on and the beginning of the content they
@@ -251,6 +277,7 @@ public class TformRenderer {
         case "display":
             s.hidden = lv.equals("none");
             s.checkBox = lv.equals("check-box");
+            s.yesNo = lv.equals("yes-no");
             break;
         case "page-break-after": s.keepWithNext = lv.equals("avoid"); break;
         case "border": s.noBorder = lv.equals("none") || lv.equals("0"); break;
@@ -328,7 +355,14 @@ public class TformRenderer {
         if (s.hidden)
             return out;
         switch (tag) {
-        case "table": out.add(table(e, s)); break;
+        case "table": {
+            org.w3c.dom.Element none = pdfConv.child(e, "empty");
+            if (none != null && withoutValues(e, s))
+                out.add(paragraph(none, style(none, s)));
+            else
+                out.add(table(e, s));
+            break;
+        }
         case "img": {
             Image img = image(e);
             if (img != null)
@@ -336,8 +370,9 @@ public class TformRenderer {
             break;
         }
         case "div":
-            for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling())
-                out.addAll(blocks(c, s));
+            if (!answeredNo(e, s))
+                for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling())
+                    out.addAll(blocks(c, s));
             break;
         case "br": out.add(new Paragraph(chunk(" ", s))); break;
         default: out.add(paragraph(e, s)); break;
@@ -386,6 +421,10 @@ public class TformRenderer {
     }
 
     private static String text(String t, Style s) {
+        if (s.yesNo && t.trim().equals("S"))
+            return "S\u00ed";
+        if (s.yesNo && t.trim().equals("N"))
+            return "No";
         if (s.pre)
             return t.replace("\r\n", "\n").replace('\r', '\n');
         return WHITESPACE.matcher(t).replaceAll(" ");
@@ -734,9 +773,78 @@ public class TformRenderer {
                 continue;
             if (c.getNodeName().equals("tr"))
                 rows.add((org.w3c.dom.Element) c);
-            else if (c.getNodeName().equals("tbody") || c.getNodeName().equals("thead"))
+            else if (c.getNodeName().equals("tbody") || c.getNodeName().equals("thead") || c.getNodeName().equals("tfoot"))
                 collectRows((org.w3c.dom.Element) c, rows);
         }
+    }
+
+    // ---- What was filled in ----
+    //
+    // The values of a table are its visible td cells outside its thead (th cells are captions);
+    // its tfoot holds totals, which count as no value while they are blank or zero.
+
+    private static final Pattern ZERO = Pattern.compile("-?0+([.,]0+)*");
+
+    private boolean withoutValues(org.w3c.dom.Element table, Style s) {
+        List<org.w3c.dom.Element> rows = new ArrayList<>();
+        collectRows(table, rows);
+        for (List<Placed> row : place(rows, s)) {
+            String part = row.get(0).td.getParentNode().getParentNode().getNodeName();
+            if (part.equals("thead"))
+                continue;
+            for (Placed pc : row) {
+                if (!pc.td.getNodeName().equals("td"))
+                    continue;
+                String t = pc.td.getTextContent().trim();
+                if (!t.isEmpty() && !(part.equals("tfoot") && ZERO.matcher(t).matches()))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // A div whose `no` attribute is "S" depends on a question answered "No": it is left out
+    // while its tables hold no rows of values (their totals may still read zero).
+    private boolean answeredNo(org.w3c.dom.Element div, Style s) {
+        if (!div.getAttribute("no").trim().equals("S"))
+            return false;
+        org.w3c.dom.NodeList tables = div.getElementsByTagName("table");
+        for (int i = 0; i < tables.getLength(); ++i) {
+            org.w3c.dom.Element t = (org.w3c.dom.Element) tables.item(i);
+            if (!withoutValues(t, style(t, s)))
+                return false;
+        }
+        return true;
+    }
+
+    // ---- The line that names what every page of the document belongs to ----
+
+    private void runningHeader(org.w3c.dom.Element header, Style parent, final Document pdf, PdfWriter writer)
+        throws Exception {
+        final Style s = style(header, parent);
+        if (s.hidden || header.getTextContent().trim().isEmpty())
+            return;
+        final Phrase line = new Phrase();
+        line.setFont(font(s));
+        line.setLeading(size(s) * 1.2f);
+        inline(header, s, line);
+        writer.setPageEvent(new PdfPageEventHelper() {
+            public void onEndPage(PdfWriter w, Document d) {
+                try {
+                    // Laid out once to measure it, then set just above the page's content.
+                    ColumnText probe = new ColumnText(w.getDirectContent());
+                    probe.setSimpleColumn(new Phrase(line), pdf.left(), 0, pdf.right(), 1000, line.getLeading(), s.align);
+                    probe.go(true);
+                    float height = 1000 - probe.getYLine();
+                    ColumnText ct = new ColumnText(w.getDirectContent());
+                    ct.setSimpleColumn(new Phrase(line), pdf.left(), pdf.top() + 4, pdf.right(), pdf.top() + 4 + height,
+                                       line.getLeading(), s.align);
+                    ct.go();
+                } catch (com.lowagie.text.DocumentException e) {
+                    throw new com.lowagie.text.ExceptionConverter(e);
+                }
+            }
+        });
     }
 
     private static int span(org.w3c.dom.Element c) {
