@@ -27,6 +27,7 @@
 #include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 
+#include <QSet>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -568,6 +569,41 @@ bool esImporte(const QString &t)
     return re.match(t).hasMatch();
 }
 
+// Whether `t` opens its page's content: above it only the running lines (page header, the
+// company's name), at most two lines.
+bool esInicioDePagina(const QList<TextoPdf> &textos, const TextoPdf &t)
+{
+    QSet<int> lineas;
+    for (const TextoPdf &o : textos)
+        if (o.pagina == t.pagina && o.top + o.height <= t.top)
+            lineas.insert(o.top);
+    return lineas.size() <= 2;
+}
+
+// The amounts in `total`'s column under the last caption `rotulo` of the page before, down to the
+// first text that is no amount (the page's foot).
+QList<TextoPdf> filasAntesDelSalto(const QList<TextoPdf> &textos, const TextoPdf &rotulo, const TextoPdf &total)
+{
+    int desde = -1;
+    for (const TextoPdf &t : textos)
+        if (t.pagina == rotulo.pagina - 1 && t.texto == rotulo.texto && std::abs(t.left - rotulo.left) <= 2)
+            desde = std::max(desde, t.top);
+    QList<TextoPdf> debajo;
+    if (desde < 0)
+        return debajo;
+    for (const TextoPdf &t : textos)
+        if (t.pagina == rotulo.pagina - 1 && t.top > desde && t.left < total.derecha() && t.derecha() > total.left)
+            debajo << t;
+    std::sort(debajo.begin(), debajo.end(), [](const TextoPdf &a, const TextoPdf &b) { return a.top < b.top; });
+    QList<TextoPdf> filas;
+    for (const TextoPdf &t : debajo) {
+        if (!esImporte(t.texto))
+            break;
+        filas << t;
+    }
+    return filas;
+}
+
 // Every line of totals (a caption that begins "Total", amounts beside it) read against the rows
 // above it: each amount must be the sum of the amounts over it in its column, up to the column's
 // caption; a caption of totals with no amount on its line under a line of amounts is a blank
@@ -608,12 +644,22 @@ QStringList totalesQueNoSumanSusFilas(const QList<TextoPdf> &textos, int *compro
             std::sort(encima.begin(), encima.end(), [](const TextoPdf &a, const TextoPdf &b) { return a.top > b.top; });
             qint64 suma = 0;
             QStringList filas;
+            const TextoPdf *rotuloColumna = nullptr;
             for (const TextoPdf &t : encima) {
-                if (!esImporte(t.texto))
+                if (!esImporte(t.texto)) {
+                    rotuloColumna = &t;
                     break;
+                }
                 suma += vv::TextoACentimos(t.texto);
                 filas << t.texto;
             }
+            // A table that runs over a page break repeats its column captions at the top of the
+            // next page: its rows before the break count too.
+            if (rotuloColumna && esInicioDePagina(textos, *rotuloColumna))
+                for (const TextoPdf &t : filasAntesDelSalto(textos, *rotuloColumna, total)) {
+                    suma += vv::TextoACentimos(t.texto);
+                    filas << t.texto;
+                }
             if (filas.isEmpty())
                 continue; // a total of its own, not under a column
             ++*comprobados;
