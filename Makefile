@@ -2,7 +2,11 @@
 BUILD ?= build
 TYPE  ?= RelWithDebInfo
 JOBS  ?= $(shell nproc)
-LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The compiler launcher (ccache when installed) is decided by the shell of each configure recipe,
+# after `deps` has installed the packages: decided when make reads this file, it would be
+# missing on a fresh machine's first command and present on its second, which would then
+# configure anew and recompile every object.
+LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: deps configure build run test bench sanitize clean
 

@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <locale.h>
 #include <optional>
 #include <unistd.h>
 
@@ -33,6 +36,9 @@ const QString kPaginaCp = QStringLiteral(".:PaginaZEVEZ.jar:XMLConv.jar:iText-2.
 
 // A tool that runs longer than this is taken for hung and stopped.
 constexpr int kLimiteHerramientaMs = 10 * 60 * 1000;
+
+// Far more than the converter's answer takes: a work folder with less room could not hold it.
+constexpr qint64 kHolguraRespuesta = 64 * 1024;
 
 QString sinSeparadorFinal(QString carpeta)
 {
@@ -114,23 +120,71 @@ QString causaCarpetaSalida(const QString &salida)
     return errnum == 0 ? QString() : causaFallo(errnum, salida, OperacionFichero::Escribir);
 }
 
-// Raises the text a tool left in its error file `fichero`, which is deleted; nothing when it
-// left none.
-void errorDeHerramienta(const QString &fichero)
-{
-    if (!QFileInfo::exists(fichero))
-        return;
-    const QByteArray contenido = LeerFichero(fichero);
-    QFile::remove(fichero);
-    throw VvError(cp1252::decode(contenido));
-}
-
 // The tool's text for an output it cannot write names a file in use; where the cause is
 // another (the folder refuses writing), that cause follows it.
 [[noreturn]] void sinAcceso(const QString &salida, const QString &causa)
 {
     const QString texto = textoSinAcceso(salida);
     throw VvError(causa.isEmpty() ? texto : texto + QLatin1Char('\n') + causa, causa);
+}
+
+// The tools (Java) and the PDF library say a failed write in the system's words ("No space left
+// on device"), in the C locale or in the user's, after the names of Java's exceptions. A text
+// that holds those words of a full disk gets the Catalan cause in their place, naming the folder
+// of `ruta`, the file the failing step writes; any other text stays as it is.
+QString causaDiscoPle(const QString &texto, const QString &ruta)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    for (const int errnum : {ENOSPC, EDQUOT}) {
+        QStringList palabras{QString::fromLocal8Bit(std::strerror(errnum))};
+        if (c)
+            palabras << QString::fromLocal8Bit(strerror_l(errnum, c));
+        for (const QString &p : palabras) {
+            const QRegularExpression sistema(QStringLiteral("(?:[\\w$.]*(?:Exception|Error|Converter)\\w*: )*")
+                                             + QRegularExpression::escape(p));
+            if (p.isEmpty() || !texto.contains(sistema))
+                continue;
+            if (texto.trimmed().remove(sistema).isEmpty())
+                return errorFichero(ruta, errnum, OperacionFichero::Escribir).text();
+            return QString(texto).replace(sistema, causaFallo(errnum, ruta, OperacionFichero::Escribir));
+        }
+    }
+    return texto;
+}
+
+// Raises the text a tool left in its error file `fichero`, which is deleted, with a full disk
+// said as the Catalan cause for `ruta`, the file the tool writes; nothing when it left none.
+void errorDeHerramienta(const QString &fichero, const QString &ruta)
+{
+    if (!QFileInfo::exists(fichero))
+        return;
+    const QByteArray contenido = LeerFichero(fichero);
+    QFile::remove(fichero);
+    if (!contenido.trimmed().isEmpty())
+        throw VvError(causaDiscoPle(cp1252::decode(contenido), ruta));
+}
+
+bool conDiscoPle(const QString &texto, const QString &ruta) { return causaDiscoPle(texto, ruta) != texto; }
+
+// Whether the disk of `ruta`'s folder has less room than `bytes`: a tool that wrote nothing,
+// not even its reason, failed for want of it.
+bool sinEspacio(const QString &ruta, qint64 bytes)
+{
+    const QStorageInfo disco(QFileInfo(ruta).absolutePath());
+    return disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < bytes;
+}
+
+[[noreturn]] void discoPle(const QString &ruta)
+{
+    throw errorFichero(ruta, ENOSPC, OperacionFichero::Escribir);
+}
+
+qint64 tamanoTotal(const QStringList &ficheros)
+{
+    qint64 total = 0;
+    for (const QString &f : ficheros)
+        total += QFileInfo(f).size();
+    return total;
 }
 
 // Work files a base name leaves in the work folder.
@@ -342,15 +396,35 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         escribir(comunicacion, comando.toBytes());
 
         preparadas->conv->continuar();
-        if (const std::optional<QString> aviso = ResultadoComApp(CargarComApp(comunicacion)))
+        std::optional<QString> aviso;
+        try {
+            aviso = ResultadoComApp(CargarComApp(comunicacion));
+        } catch (const VvError &e) {
+            const QString pagina = paginas.value(0) + QStringLiteral(".pdf");
+            if (conDiscoPle(e.text(), pagina))
+                throw VvError(causaDiscoPle(e.text(), pagina));
+            // Not even its answer could be written: the work folder's disk holds no more.
+            if (sinEspacio(comunicacion, kHolguraRespuesta))
+                discoPle(comunicacion);
+            throw;
+        }
+        if (aviso)
             prompter().info(*aviso);
 
         preparadas->merge->continuar();
         // The merger's refusal, with its cause: the header/footer pass would only find no pages.
-        errorDeHerramienta(errorFusion);
-        if (!QFileInfo(fusionado).isFile())
+        errorDeHerramienta(errorFusion, fusionado);
+        if (!QFileInfo(fusionado).isFile()) {
+            // Not even its reason written: where the disk has less room than the pages took, it
+            // failed for want of room.
+            QStringList pdfs;
+            for (const QString &pagina : paginas)
+                pdfs << pagina + QStringLiteral(".pdf");
+            if (sinEspacio(fusionado, tamanoTotal(pdfs)))
+                discoPle(fusionado);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines ajuntades '") + fusionado
                           + QStringLiteral("'."));
+        }
 
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
                             QStringLiteral("#codigoZEVEZ#"), textoCodigo);
@@ -366,12 +440,17 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
             QFile::remove(ficheroError);
             if (contenido.contains("El proceso no tiene acceso"))
                 sinAcceso(salida, causaCarpetaSalida(salida));
-            throw VvError(cp1252::decode(contenido));
+            // An empty one: the reason itself found no room; said as a missing output.
+            if (!contenido.trimmed().isEmpty())
+                throw VvError(causaDiscoPle(cp1252::decode(contenido), salida));
         }
         if (!QFileInfo(salida).isFile()) {
-            // Not even the error file could be written: the output's folder refuses writing.
+            // Not even the reason could be written: the output's folder refuses writing, or its
+            // disk has less room than the stamped pages take.
             if (const QString causa = causaCarpetaSalida(salida); !causa.isEmpty())
                 sinAcceso(salida, causa);
+            if (sinEspacio(salida, QFileInfo(fusionado).size()))
+                discoPle(salida);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
         }
 
@@ -388,7 +467,16 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
                 pdf::TLibPDF adjunto(flujo);
                 pdf::TLibPDF documento(salida);
                 documento.adjuntar(adjunto, 1, false);
-                documento.generar(salida);
+                try {
+                    documento.generar(salida);
+                } catch (const VvError &e) {
+                    // The PDF without its report is no annex: none is left.
+                    if (conDiscoPle(e.text(), salida)) {
+                        QFile::remove(salida);
+                        discoPle(salida);
+                    }
+                    throw;
+                }
             }
         }
     } catch (const VvError &e) {

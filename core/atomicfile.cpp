@@ -217,7 +217,7 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
         cannotOpen(path, EISDIR);
     // Refused before anything is read: a file far larger than any of its kind is damaged.
     if (limite >= 0 && st.st_size > limite)
-        throw VvError(textoFicheroMalmes(path), textoFicheroMalmes(path));
+        throw FicheroDesmesurado(textoFicheroMalmes(path), textoFicheroMalmes(path));
     // One allocation of the file's size, not a buffer grown while reading.
     QByteArray data;
     if (st.st_size > 0 && st.st_size < (qint64(1) << 31))
@@ -235,7 +235,7 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
         data.append(bloque, n);
         // A file that grows past the limit while it is read (a pipe, a device) is refused too.
         if (limite >= 0 && data.size() > limite)
-            throw VvError(textoFicheroMalmes(path), textoFicheroMalmes(path));
+            throw FicheroDesmesurado(textoFicheroMalmes(path), textoFicheroMalmes(path));
     }
     return data;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Saving files safely: the new content goes to a temporary name in the same folder and is
 // renamed over the old file, so a failed or interrupted save leaves the previous file intact.
+#include "core/vverror.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,9 +38,16 @@ bool isOwnTemporaryName(const QString &fileName);
 // names; symbolic links are not followed).
 void removeStaleTemporaries(const QString &folder);
 
+// A file far larger than any of its kind, refused unread: its text is textoFicheroMalmes of the
+// file. Its own type, so that a reader tells it from the other failures without their texts.
+class FicheroDesmesurado : public VvError {
+public:
+    using VvError::VvError;
+};
+
 // Reads a whole file. Throws VvError "No es pot obrir el fitxer "<path>"." followed by the
 // cause in Catalan. A file larger than `limite` bytes (when not negative) is refused, before it
-// is read, with textoFicheroMalmes.
+// is read, with FicheroDesmesurado.
 QByteArray readWholeFile(const QString &path, qint64 limite = -1);
 
 // Removes a file when it goes out of scope (also on an exception), unless released.

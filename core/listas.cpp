@@ -71,10 +71,8 @@ QByteArray leerListaCifrada(const QString &ruta, const std::function<bool(const 
     QByteArray cifrado;
     try {
         cifrado = readWholeFile(ruta, kLimiteLlista);
-    } catch (const VvError &e) {
-        if (e.text() == malmes)
-            throw ListaMalmesa(malmes, malmes);
-        throw;
+    } catch (const FicheroDesmesurado &) {
+        throw ListaMalmesa(malmes, malmes);
     }
     try {
         const QByteArray plano = TCrypto().DesencriptarStream(cifrado);

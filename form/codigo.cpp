@@ -493,10 +493,11 @@ void HabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &campos)
         g->setEnabled(true);
 }
 
-void DeshabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &campos)
+void DeshabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &campos, ValoresTipo valores)
 {
     const bool con26 = marcada(reg, campos.pj2);
     const bool ninguno = !con26 && !marcada(reg, campos.pj1);
+    const bool vaciar = valores == ValoresTipo::Vaciar;
     if (con26)
         return;
     for (QObject *c : reg.components()) {
@@ -509,13 +510,15 @@ void DeshabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &camp
         const QString n = w->objectName();
         if (auto *e = qobject_cast<TPBEditEx *>(w)) {
             aspecto(e, false, kGris);
-            e->clear();
+            if (vaciar)
+                e->clear();
             if (!ninguno)
                 e->SetObligado(false);
         } else if (auto *b = qobject_cast<TCheckBoxEx *>(w)) {
             aspecto(b, false, kBlanco);
             if (ninguno) {
-                b->setChecked(false);
+                if (vaciar)
+                    b->setChecked(false);
                 if (b->Grupo())
                     b->Grupo()->SetObligado(false);
             }
@@ -526,7 +529,8 @@ void DeshabilitarCamposTipo(const ComponentRegistry &reg, const CamposTipo &camp
     }
     if (ninguno)
         if (auto *g = reg.get<GridView>(campos.capital)) {
-            vaciarPorDefecto(*g->grid());
+            if (vaciar)
+                vaciarPorDefecto(*g->grid());
             g->setEnabled(false);
         }
 }

@@ -76,11 +76,18 @@ struct CamposTipo {
 const CamposTipo &CamposTipoSolicitante();
 const CamposTipo &CamposTipoEmpresa();
 
+// What the legal-form rules do to the values of the fields they disable: after a user's answer
+// or type they empty them; while a stored owner is shown they keep them, since a record without
+// the answer (another writer's) would otherwise lose its centre's data to a mere look.
+enum class ValoresTipo { Vaciar, Conservar };
+
 // The legal-form rules on one owner's components with `Tag` 25 (either answer) and 26 ("yes"):
-// enabled and required with an answer; disabled, emptied and optional without ("no" keeps the
-// `Tag` 25 fields); the shareholder grid enabled, or emptied and disabled with no answer.
+// enabled and required with an answer; disabled, emptied (as `valores` says) and optional
+// without ("no" keeps the `Tag` 25 fields); the shareholder grid enabled, or emptied (as
+// `valores` says) and disabled with no answer.
 void HabilitarCamposTipo(const ComponentRegistry &registro, const CamposTipo &campos);
-void DeshabilitarCamposTipo(const ComponentRegistry &registro, const CamposTipo &campos);
+void DeshabilitarCamposTipo(const ComponentRegistry &registro, const CamposTipo &campos,
+                            ValoresTipo valores = ValoresTipo::Vaciar);
 
 // The applicant-type rules on the fields of the applicant's legal form (`pj1`, `pj2`) and its
 // work centre (`Tag` 25, 26) and on `GridCapital`.

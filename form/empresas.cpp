@@ -344,7 +344,7 @@ void EmpresasPIC::AplicarTipoParticipante()
     ReglasEmpresa &reglas = ReglasEmpresa::de(m_form);
     if (auto *tipo = m_form.Frame_empresas1()->registry().get<TComboBoxExt>(QStringLiteral("fitxempsoltip")))
         reglas.FTipoAnterior = tipo->ItemIndex();
-    reglas.AplicarTipoEmpresa();
+    reglas.AplicarTipoEmpresa(true);
 }
 
 void EmpresasPIC::NovaExecute()

@@ -48,7 +48,8 @@ public:
     virtual EmpresaMostrada &Mostrada() = 0;
     // Rebuilds `empresaspp` from the document's annexes.
     virtual void CargarListaEmpresas() = 0;
-    // The company pages' type rules (legal form, IAE, capital) for the participant type.
+    // The company pages' type rules (legal form, IAE, capital) for the participant type, as a
+    // company is shown: the centre's fields keep what the record holds.
     virtual void AplicarTipoParticipante() = 0;
     // The click handler of `empresaspp`: loads the selected company into the pages.
     virtual void MostrarEmpresaSeleccionada() = 0;

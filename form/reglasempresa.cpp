@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -358,7 +359,7 @@ void ReglasEmpresa::fitxempsoltipChange()
     }
     FTipoAnterior = nuevo;
     poner("fitxempsoltip2", tipo->currentText());
-    AplicarTipoEmpresa();
+    AplicarTipoEmpresa(cargando());
 }
 
 void ReglasEmpresa::RecalcularPresupuesto()
@@ -380,7 +381,10 @@ void ReglasEmpresa::RecalcularPresupuesto()
 
 void ReglasEmpresa::HabilitarCamposTipo() { form::HabilitarCamposTipo(Registro(), CamposTipoEmpresa()); }
 
-void ReglasEmpresa::DeshabilitarCamposTipo() { form::DeshabilitarCamposTipo(Registro(), CamposTipoEmpresa()); }
+void ReglasEmpresa::DeshabilitarCamposTipo(ValoresTipo valores)
+{
+    form::DeshabilitarCamposTipo(Registro(), CamposTipoEmpresa(), valores);
+}
 
 void ReglasEmpresa::HabilitarCapital(bool habilitado)
 {
@@ -392,8 +396,9 @@ void ReglasEmpresa::HabilitarCapital(bool habilitado)
         VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
 }
 
-void ReglasEmpresa::AplicarTipoEmpresa()
+void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
 {
+    const QScopedValueRollback<bool> mostrando(m_mostrando, m_mostrando || alMostrar);
     const ComponentRegistry &r = Registro();
     auto *pj1 = r.get<TCheckBoxEx>(QStringLiteral("fitxemppj1"));
     auto *pj2 = r.get<TCheckBoxEx>(QStringLiteral("fitxemppj2"));
@@ -402,7 +407,7 @@ void ReglasEmpresa::AplicarTipoEmpresa()
     if (pj2 && pj2->isChecked())
         HabilitarCamposTipo();
     else
-        DeshabilitarCamposTipo();
+        DeshabilitarCamposTipo(m_mostrando ? ValoresTipo::Conservar : ValoresTipo::Vaciar);
 
     const QString textoTipo = tipo ? tipo->currentText() : QString();
     const bool organismo = contieneOrganismo(textoTipo);

@@ -7,6 +7,7 @@
 //
 // One per form, on that form's own company pages: every handler acts on this form and saves
 // this document, whatever other document is open.
+#include "form/codigo.h"
 #include "form/declaraciones.h"
 
 #include <QObject>
@@ -76,9 +77,10 @@ public:
     int FTipoAnterior = -1;
     void fitxempsoltipChange();
     void RecalcularPresupuesto();
-    void AplicarTipoEmpresa();
+    // `alMostrar`: the rules follow a company being shown, and empty none of its centre's fields.
+    void AplicarTipoEmpresa(bool alMostrar = false);
     void HabilitarCamposTipo();
-    void DeshabilitarCamposTipo();
+    void DeshabilitarCamposTipo(ValoresTipo valores = ValoresTipo::Vaciar);
     void HabilitarCapital(bool habilitado);
 
     // ---- Pickers ----
@@ -112,6 +114,9 @@ private:
     void elegirLista(const QString &lista, const char *campo);
 
     TFPIC &m_form;
+    // The rules follow a company being shown, also where they check an answer themselves (a
+    // checked box runs its click and the rules again).
+    bool m_mostrando = false;
 };
 
 // Installs the rules on the form's company pages (once) and binds their hooks.

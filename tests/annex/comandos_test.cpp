@@ -41,7 +41,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 using namespace vv;
 using namespace vv::annex;
@@ -791,6 +793,82 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
     EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(abridor.abiertos.isEmpty());
 }
+
+// The system's words for a full disk, which the user never reads: the tools and the PDF library
+// say their failures in them.
+QString palabrasDiscoPle()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
+
+// The annex made with the real tools while the disk of the tools' work folder or of the output's
+// folder is full, at every step in turn: from the pages' own files up to the room a whole run
+// takes, a few KB more at each try, so that the disk fills at the pages, the merged file, the
+// stamped output or the report's append. Each failure tells the user in Catalan that the disk
+// of that folder is full, naming it, and leaves nothing of the run there; the first try with
+// room enough makes the annex.
+class ComandosDiscoPleReal : public Comandos, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWithItsFolder)
+{
+    if (!hayJava())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    vvtest::DiscoPle disco(8 * 1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString plena = carpeta.path() + "/" + GetParam();
+    ASSERT_TRUE(QDir(plena).removeRecursively());
+    ASSERT_TRUE(QFile::link(disco.path(), plena));
+    const QStringList antes = disco.contingut();
+    const bool trabajo = plena.endsWith("temporals");
+
+    for (const bool borrador : {false, true}) {
+        const QString salida = pdf(borrador ? "Esborrany_Prova.pdf" : "Prova.pdf");
+        // Below the pages' own files the program's first writes fail, as another test shows.
+        qint64 paginasKb = 0;
+        if (trabajo) {
+            const auto paquete = borrador ? anexo.ConstruirFormularios(*form, true, QString())
+                                          : anexo.ConstruirFormulariosSinCodigo(*form, false, QString());
+            for (int i = 0; i < paquete->numDocumentos(); ++i)
+                paginasKb += paquete->xmlDocumento(i).size();
+            paginasKb /= 1024;
+        }
+        int fallos = 0;
+        for (qint64 lliures = paginasKb;; lliures += 16) {
+            SCOPED_TRACE(QStringLiteral("%1 KB free, draft %2").arg(lliures).arg(borrador).toStdString());
+            ASSERT_LT(lliures, 4 * 1024) << "never made";
+            prompter.clear();
+            disco.omplir(lliures);
+            anexo.GenerarPDF(*form, borrador, nullptr);
+            disco.alliberar();
+            if (prompter.texts().isEmpty()) {
+                EXPECT_TRUE(QFile::exists(salida));
+                EXPECT_EQ(abridor.abiertos.size(), 1);
+                break;
+            }
+            ++fallos;
+            ASSERT_EQ(prompter.texts().size(), 1);
+            const QString text = prompter.texts().first();
+            EXPECT_TRUE(text.startsWith(error(QString()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8("El disc on es troba la carpeta '") + plena
+                                      + QString::fromUtf8("' és ple.")))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(palabrasDiscoPle())) << text.toStdString();
+            EXPECT_EQ(disco.contingut(), antes);
+            EXPECT_FALSE(QFile::exists(salida));
+            EXPECT_TRUE(abridor.abiertos.isEmpty());
+            EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+        }
+        EXPECT_GT(fallos, 2);
+        QFile::remove(salida);
+        abridor.abiertos.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Carpetes, ComandosDiscoPleReal, ::testing::Values("PDF", "java/temporals"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return vvtest::nombreCaso(i.index, QString::fromLatin1(i.param).section('/', -1));
+                         });
 
 } // namespace
 

@@ -2,7 +2,12 @@
 
 #include "common/listadanada.h"
 #include "common/testsupport.h"
+#include "core/atomicfile.h"
 #include "core/fileutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,28 @@ TEST_P(LeerListaTest, ADamagedShippedListIsNamedAsDamaged)
 INSTANTIATE_TEST_SUITE_P(Danos, LeerListaTest,
                          ::testing::Values(vvtest::Dano::Vacia, vvtest::Dano::Cortada, vvtest::Dano::Alterada),
                          [](const auto &i) { return std::string(vvtest::nombreDano(i.param)); });
+
+// A list far larger than any list is refused unread by a failure of its own type, which the
+// reader names as a damaged list.
+TEST(LeerListaTest, AListFarLargerThanAnyIsRefusedUnreadAsDamaged)
+{
+    vvtest::TempProgramFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("Llistats/mesos.bd"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).path()));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kLimiteLlista + 1));
+    }
+    EXPECT_THROW(readWholeFile(ruta, kLimiteLlista), FicheroDesmesurado);
+    EXPECT_NO_THROW(readWholeFile(ruta, kLimiteLlista + 1));
+    try {
+        leerListaTexto(ruta, UltimaLinea::Cierre);
+        ADD_FAILURE() << "read";
+    } catch (const ListaMalmesa &e) {
+        EXPECT_EQ(e.text(), textoFicheroMalmes(ruta));
+    }
+}
 
 TEST(LeerListaTest, AMissingListIsNoDamagedOne)
 {

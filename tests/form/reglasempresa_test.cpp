@@ -10,6 +10,7 @@
 #include "core/widgets/focuscontroller.h"
 #include "core/griddata.h"
 #include "core/identidad.h"
+#include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
@@ -109,6 +110,7 @@ QString tabla(const QString &id, const QList<QStringList> &filas)
 struct Empresa {
     QString id;
     QString tipo = QStringLiteral("3");
+    bool respuesta = true; // the legal-form answer "no" stored (another writer's record may lack it)
     QList<QPair<QString, QString>> campos;
     QList<QPair<QString, QList<QStringList>>> tablas;
 };
@@ -130,8 +132,9 @@ QString anexo(const Empresa &e)
     QString c = campo(QStringLiteral("fitxemnif"), QStringLiteral("B0000000") + e.id)
         + campo(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA ") + e.id) + campo(QStringLiteral("validada"), u("SÍ"))
         + campo(QStringLiteral("fitxempsoltip"), e.tipo)
-        + campo(QStringLiteral("fitxempsoltip2"), tipo >= 0 ? kTipos.at(tipo) : QString())
-        + campo(QStringLiteral("fitxemppj1"), QStringLiteral("S"));
+        + campo(QStringLiteral("fitxempsoltip2"), tipo >= 0 ? kTipos.at(tipo) : QString());
+    if (e.respuesta)
+        c += campo(QStringLiteral("fitxemppj1"), QStringLiteral("S"));
     for (const auto &[n, v] : e.campos)
         c += campo(n, v);
     QString t;
@@ -731,9 +734,8 @@ TEST_P(ReglasTipoTest, TypeAndLegalFormDecideTheFields)
             << n;
     }
     EXPECT_EQ(w("btnBitBtncnae2")->isEnabled(), c.centre);
-    if (!c.centre) {
-        EXPECT_EQ(texto("fitxempdadesnom_2"), QString());
-    }
+    // Showing a company empties none of its fields, where they apply or not.
+    EXPECT_EQ(texto("fitxempdadesnom_2"), QStringLiteral("Centre"));
     EXPECT_TRUE(prompts.records().isEmpty());
 }
 
@@ -746,6 +748,58 @@ INSTANTIATE_TEST_SUITE_P(
         CasoReglas{"organisme_amb_personalitat", 4, "fitxemppj2", false, true, true, false, false, false, true, true,
                    true, true}),
     [](const ::testing::TestParamInfo<CasoReglas> &i) { return vvtest::nombreCaso(i.index, i.param.nombre); });
+
+// A record without the legal-form answer (another writer's) keeps its centre's nine values
+// however often it is shown and saved, whatever the type; only a user's "No" empties them.
+class SinRespuestaTest : public ReglasEmpresaTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SinRespuestaTest, ARecordWithoutTheLegalFormAnswerKeepsItsCentreUntilTheUserSaysNo)
+{
+    const QList<QPair<QString, QString>> centre = {
+        {"fitxempdadesnom_2", "CENTRE NORD"},  {"fitxempdadessigla_1", "CN"},
+        {"fitxempdadesdirecc_2", "Carrer Major 1"}, {"fitxempdadescp_1", "08001"},
+        {"fitxempdadesmunici_1", "Barcelona"}, {"fitxempdadescomarca_1", u("Barcelonès")},
+        {"fitxempdadescnae_1", "2611"},        {"fitxempdadesact1_1", u("Fabricació")},
+        {"fitxempdadestel1_1", "934000000"}};
+    Empresa e = empresa("1", GetParam());
+    e.respuesta = false;
+    e.campos = centre;
+    abrir({e}); // shown, stored from the pages and shown again
+    mostrar();
+    form().partes().empresas().GuardarEmpresa(true);
+    seleccionar(2);
+    seleccionar(1);
+    XmlDocument guardado = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(QStringLiteral("Doc")));
+    const XmlElement *anexos = FicheroDatos::GetSolicitud(guardado).node()->find(QStringLiteral("datos"));
+    anexos = anexos ? anexos->find(QStringLiteral("anexos")) : nullptr;
+    ASSERT_NE(anexos, nullptr);
+    const XmlElement *enDisco = buscarAnexo(*anexos, QStringLiteral("1"));
+    ASSERT_NE(enDisco, nullptr);
+    for (const auto &[n, v] : centre) {
+        EXPECT_EQ(texto(n.toLatin1().constData()), v) << n.toStdString();
+        EXPECT_EQ(campoAnexo(*enDisco, n), v) << n.toStdString();
+    }
+    EXPECT_TRUE(prompts.records().isEmpty());
+    if (!caja("fitxemppj1")->isEnabled())
+        return; // the type leaves the user no answer to give
+
+    clic(caja("fitxemppj2"));
+    EXPECT_EQ(texto("fitxempdadesnom_2"), QStringLiteral("CENTRE NORD"));
+    EXPECT_TRUE(w("fitxempdadesnom_2")->isEnabled());
+    clic(caja("fitxemppj1"));
+    ASSERT_TRUE(caja("fitxemppj1")->isChecked());
+    for (const auto &[n, v] : centre)
+        EXPECT_EQ(texto(n.toLatin1().constData()), QString()) << n.toStdString();
+    form().partes().empresas().GuardarEmpresa(true);
+    for (const auto &[n, v] : centre)
+        EXPECT_EQ(campoAnexo(*registro("1"), n), QString()) << n.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipus, SinRespuestaTest, ::testing::Values(-1, 0, 4),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return vvtest::nombreCaso(i.index, i.param < 0 ? QStringLiteral("sense_tipus")
+                                                                            : kTipos.at(i.param).section(' ', 0, 0));
+                         });
 
 // ---- Pickers ----
 
