@@ -200,4 +200,83 @@ TEST_F(MuerteTest, ACopyKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAfterT
     }
 }
 
+// A rename killed at each of its moments: after the next start the old name or the new one has
+// the document, file and folder, and nothing else is left.
+TEST_F(MuerteTest, ARenameKilledAtAnyMomentLeavesTheOldOrTheNewNameWholeAfterTheNextStart)
+{
+    using vv::shell::PasoCopia;
+    for (const bool conCarpeta : {true, false}) {
+        for (const PasoCopia momento : {PasoCopia::Preparada, PasoCopia::Anotada, PasoCopia::FicheroApartado,
+                                        PasoCopia::CarpetaPuesta, PasoCopia::FicheroPuesto, PasoCopia::Acabada}) {
+            SCOPED_TRACE(testing::Message() << "with folder " << conCarpeta << ", killed at moment " << int(momento));
+            ASSERT_TRUE(QDir(docs()).removeRecursively());
+            QDir().mkpath(docs());
+            crear(QStringLiteral("X"), {}, QStringLiteral("vell"), conCarpeta);
+            if (conCarpeta)
+                write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("sub/dins.txt")), "dins");
+            write(QDir(docs()).filePath(QStringLiteral("Y.qvd")), "another document");
+            const auto antes = arbol(docs());
+
+            QProcess renombre;
+            renombre.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                           {fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                            carpeta(QStringLiteral("Z")), QString::number(int(momento)), QStringLiteral("renombra")});
+            ASSERT_TRUE(renombre.waitForFinished(30000));
+            ASSERT_EQ(renombre.exitStatus(), QProcess::CrashExit) << renombre.readAllStandardError().toStdString();
+
+            // As the start does.
+            vv::shell::recuperarCopiasInterrumpidas(docs());
+            vv::removeStaleTemporaries(home.path());
+            QStringList esperado = antes;
+            if (momento >= PasoCopia::FicheroPuesto) {
+                for (QString &e : esperado)
+                    if (e.startsWith(QStringLiteral("X.")) || e.startsWith(QStringLiteral("X/")))
+                        e.replace(0, 1, QStringLiteral("Z"));
+                esperado.sort();
+            }
+            EXPECT_EQ(arbol(docs()), esperado);
+        }
+    }
+}
+
+// Another program starting while a copy or a rename has its new file written under our name
+// leaves that file to it: the copy then goes through.
+TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
+{
+    const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
+    const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
+    escribir(origen, {}, QStringLiteral("nou"));
+    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+    for (const bool renombra : {false, true}) {
+        SCOPED_TRACE(renombra ? "rename" : "copy");
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("V"), {}, QStringLiteral("vell"));
+        QStringList argumentos = renombra ? QStringList{fichero(QStringLiteral("V")), carpeta(QStringLiteral("V"))}
+                                          : QStringList{origen, carpetaOrigen};
+        argumentos << fichero(QStringLiteral("X")) << carpeta(QStringLiteral("X"))
+                   << QString::number(int(vv::shell::PasoCopia::Preparada))
+                   << (renombra ? QStringLiteral("renombra-espera") : QStringLiteral("espera"));
+        QProcess copia;
+        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), argumentos);
+        ASSERT_TRUE(copia.waitForStarted(10000));
+        QByteArray salida;
+        while (!salida.contains("parada\n")) {
+            ASSERT_TRUE(copia.waitForReadyRead(30000)) << copia.readAllStandardError().toStdString();
+            salida += copia.readAllStandardOutput();
+        }
+        ASSERT_FALSE(temporales(docs()).isEmpty());
+
+        // As the start of the other program does.
+        vv::shell::recuperarCopiasInterrumpidas(docs());
+        vv::removeStaleTemporaries(home.path());
+        EXPECT_FALSE(temporales(docs()).isEmpty());
+
+        copia.closeWriteChannel();
+        ASSERT_TRUE(copia.waitForFinished(30000));
+        EXPECT_EQ(copia.exitCode(), 0) << copia.readAllStandardError().toStdString();
+        EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), renombra ? QStringLiteral("vell") : QStringLiteral("nou"));
+        EXPECT_EQ(temporales(docs()), QStringList());
+    }
+}
+
 } // namespace
