@@ -119,6 +119,43 @@ TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemp
     EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral(".vvtmp-notes"))), QByteArray("user's file"));
 }
 
+// Another program starting while this one saves leaves the save's temporary file alone: every
+// save goes through.
+TEST_F(MuerteTest, AStartDuringSavesLeavesTheirTemporariesAlone)
+{
+    const QByteArray versiones[2] = {vvtest::documentoGrande(0).toBytes(), vvtest::documentoGrande(1).toBytes()};
+    const QStringList argumentos{"documento", fichero(QStringLiteral("gran")), fuera.filePath("a.xml"),
+                                 fuera.filePath("b.xml"), "1"};
+    write(argumentos[2], versiones[0]);
+    write(argumentos[3], versiones[1]);
+    QDir().mkpath(docs());
+    vv::TCrypto().encryptToFile(versiones[0], argumentos[1]);
+    QProcess bucle;
+    bucle.start(QStringLiteral(VV_BUILD_DIR "/bin/guardar_bucle"), argumentos);
+    ASSERT_TRUE(bucle.waitForStarted(10000));
+    QByteArray salida;
+    while (!salida.contains("listo\n")) {
+        ASSERT_TRUE(bucle.waitForReadyRead(30000)) << "the save loop did not start";
+        salida += bucle.readAllStandardOutput();
+    }
+    // As the start of the other program does, again and again, until it has met a save's
+    // temporary often enough (a temporary lives for a small part of each save).
+    const auto vivo = [&bucle] { return !bucle.waitForFinished(0) && bucle.state() == QProcess::Running; };
+    int enUso = 0;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (enUso < 50 && reloj.elapsed() < 30000 && vivo()) {
+        enUso += !temporales(docs()).isEmpty();
+        vv::removeStaleTemporaries(home.path());
+    }
+    EXPECT_GT(enUso, 0) << "no save was met half way";
+    ASSERT_TRUE(vivo()) << "a save failed: " << bucle.readAllStandardError().toStdString();
+    ::kill(pid_t(bucle.processId()), SIGKILL);
+    ASSERT_TRUE(bucle.waitForFinished(10000));
+    const QByteArray ahora = vv::TCrypto().decryptFile(fichero(QStringLiteral("gran")));
+    EXPECT_TRUE(ahora == versiones[0] || ahora == versiones[1]);
+}
+
 TEST_F(MuerteTest, AKilledSettingsChangeLeavesTheOldOrTheNewSettings)
 {
     const QString conf = home.file(QStringLiteral("conf.bd"));
