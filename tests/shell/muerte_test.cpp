@@ -41,17 +41,24 @@ QStringList temporales(const QString &carpeta)
 
 class MuerteTest : public vvtest::DocumentosTest {
 protected:
+    // Starts the helper `programa` and returns once it has said `marca` on a line of its own.
+    static void arrancar(QProcess &proceso, const char *programa, const QStringList &argumentos, const char *marca)
+    {
+        proceso.start(QStringLiteral(VV_BUILD_DIR "/bin/") + QLatin1String(programa), argumentos);
+        ASSERT_TRUE(proceso.waitForStarted(10000));
+        QByteArray salida;
+        while (!salida.contains(QByteArray(marca) + '\n')) {
+            ASSERT_TRUE(proceso.waitForReadyRead(30000)) << programa << " did not get there: "
+                                                         << proceso.readAllStandardError().toStdString();
+            salida += proceso.readAllStandardOutput();
+        }
+    }
+
     // Starts the save loop on `ruta`, kills it after a random pause, and returns once it is gone.
     void matarDurante(const QStringList &argumentos, std::chrono::microseconds pausa)
     {
         QProcess bucle;
-        bucle.start(QStringLiteral(VV_BUILD_DIR "/bin/guardar_bucle"), argumentos);
-        ASSERT_TRUE(bucle.waitForStarted(10000));
-        QByteArray salida;
-        while (!salida.contains("listo\n")) {
-            ASSERT_TRUE(bucle.waitForReadyRead(30000)) << "the save loop did not start";
-            salida += bucle.readAllStandardOutput();
-        }
+        ASSERT_NO_FATAL_FAILURE(arrancar(bucle, "guardar_bucle", argumentos, "listo"));
         std::this_thread::sleep_for(pausa);
         ASSERT_EQ(bucle.state(), QProcess::Running) << "the save loop ended: " << bucle.readAllStandardError().toStdString();
         ::kill(pid_t(bucle.processId()), SIGKILL);
@@ -131,13 +138,7 @@ TEST_F(MuerteTest, AStartDuringSavesLeavesTheirTemporariesAlone)
     QDir().mkpath(docs());
     vv::TCrypto().encryptToFile(versiones[0], argumentos[1]);
     QProcess bucle;
-    bucle.start(QStringLiteral(VV_BUILD_DIR "/bin/guardar_bucle"), argumentos);
-    ASSERT_TRUE(bucle.waitForStarted(10000));
-    QByteArray salida;
-    while (!salida.contains("listo\n")) {
-        ASSERT_TRUE(bucle.waitForReadyRead(30000)) << "the save loop did not start";
-        salida += bucle.readAllStandardOutput();
-    }
+    ASSERT_NO_FATAL_FAILURE(arrancar(bucle, "guardar_bucle", argumentos, "listo"));
     // As the start of the other program does, again and again, until it has met a save's
     // temporary often enough (a temporary lives for a small part of each save).
     const auto vivo = [&bucle] { return !bucle.waitForFinished(0) && bucle.state() == QProcess::Running; };
@@ -294,13 +295,7 @@ TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
                    << QString::number(int(vv::shell::PasoCopia::Preparada))
                    << (renombra ? QStringLiteral("renombra-espera") : QStringLiteral("espera"));
         QProcess copia;
-        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), argumentos);
-        ASSERT_TRUE(copia.waitForStarted(10000));
-        QByteArray salida;
-        while (!salida.contains("parada\n")) {
-            ASSERT_TRUE(copia.waitForReadyRead(30000)) << copia.readAllStandardError().toStdString();
-            salida += copia.readAllStandardOutput();
-        }
+        ASSERT_NO_FATAL_FAILURE(arrancar(copia, "copia_pasos", argumentos, "parada"));
         ASSERT_FALSE(temporales(docs()).isEmpty());
 
         // As the start of the other program does.
