@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vv {
 namespace {
@@ -63,14 +65,6 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
-    // close() reports a write the file system could not keep (NFS, quotas).
-    bool cerrar()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
 private:
     int m_fd;
 };
@@ -92,7 +86,16 @@ mode_t defaultMode()
     return 0666 & ~mask;
 }
 
-// A new file of our temporary name beside `path`, readable by its owner only; -1 with errno set.
+// Whether the open file `fd` still has the name `nombre` (a link in its place is not it).
+bool mismoFichero(int fd, const QString &nombre)
+{
+    struct stat abierto {}, nombrado {};
+    return ::fstat(fd, &abierto) == 0 && ::lstat(QFile::encodeName(nombre).constData(), &nombrado) == 0
+        && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
+}
+
+// A new file of our temporary name beside `path`, readable by its owner only and locked for as
+// long as the descriptor is open; -1 with errno set.
 int crearTemporal(const QString &path, QString &nombre)
 {
     static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -104,43 +107,66 @@ int crearTemporal(const QString &path, QString &nombre)
             sufijo += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras) - 1)]);
         nombre = plantilla + sufijo;
         const int fd = ::open(QFile::encodeName(nombre).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return fd;
+            continue;
+        }
+        int r;
+        do
+            r = ::flock(fd, LOCK_EX);
+        while (r != 0 && errno == EINTR);
+        // Where files take no locks the file goes unlocked: the start-up then leaves every
+        // temporary there alone. A program starting before the lock was taken may have removed the
+        // new file: another name is taken.
+        if (r != 0 || mismoFichero(fd, nombre))
             return fd;
+        ::close(fd);
     }
     return -1;
 }
 
-// `data` in a new temporary of ours beside `path`, on disk; its name. Failures name `path`.
-QString escribirTemporal(const QString &path, const QByteArray &data, bool ownerOnly)
+// `data` in a new temporary of ours beside `path`, on disk. Failures name `path`.
+TemporaryFile escribirTemporal(const QString &path, const QByteArray &data, bool ownerOnly)
 {
     // The temporary is created readable by its owner only, so a plain interface file is never
     // readable by others, not even for a moment; a replaced file keeps its mode.
     QString temporal;
-    Descriptor fd(crearTemporal(path, temporal));
-    if (fd.get() < 0)
+    const int descriptor = crearTemporal(path, temporal);
+    if (descriptor < 0)
         cannotCreate(path, errno);
-    ScopedFileRemover quitar(temporal);
+    TemporaryFile archivo(temporal, descriptor);
     struct stat previo {};
     const bool hayPrevio = ::stat(QFile::encodeName(path).constData(), &previo) == 0 && S_ISREG(previo.st_mode);
     const mode_t mode = ownerOnly ? mode_t(0600) : hayPrevio ? mode_t(previo.st_mode & 0777) : defaultMode();
-    if (::fchmod(fd.get(), mode) != 0)
+    if (::fchmod(descriptor, mode) != 0)
         cannotCreate(path, errno);
-    if (!escribirTodo(fd.get(), data.constData(), data.size()))
+    if (!escribirTodo(descriptor, data.constData(), data.size()))
         cannotCreate(path, errno);
     // On disk before it takes the old file's name: a crash leaves the old or the new content.
-    if (::fdatasync(fd.get()) != 0)
+    if (::fdatasync(descriptor) != 0)
         cannotCreate(path, errno);
-    if (!fd.cerrar())
+    // close() reports a write the file system could not keep (NFS, quotas); a duplicate is closed
+    // for it, so that the open file, and with it the lock, stays until the file is in place.
+    const int duplicado = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (duplicado < 0 || ::close(duplicado) != 0)
         cannotCreate(path, errno);
-    quitar.release();
-    return temporal;
+    return archivo;
 }
 
 void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly)
 {
-    ScopedFileRemover quitar(escribirTemporal(path, data, ownerOnly));
-    renameTemporary(quitar.path(), path);
-    quitar.release();
+    escribirTemporal(path, data, ownerOnly).putInPlace(path);
+}
+
+// Removes our temporary `ruta` unless a running program holds its lock. The name is checked under
+// the lock: its writer renames it away only while holding the lock.
+void quitarSiAbandonado(const QString &ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    Descriptor fd(::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && mismoFichero(fd.get(), ruta))
+        ::unlink(nombre.constData());
 }
 
 } // namespace
@@ -150,15 +176,31 @@ void writeFileAtomically(const QString &path, const QByteArray &data)
     writeAtomically(path, data, false);
 }
 
-QString writeTemporaryFile(const QString &path, const QByteArray &data)
+TemporaryFile writeTemporaryFile(const QString &path, const QByteArray &data)
 {
     return escribirTemporal(path, data, false);
 }
 
-void renameTemporary(const QString &temporal, const QString &path)
+TemporaryFile::TemporaryFile(TemporaryFile &&other) noexcept
+    : m_path(std::exchange(other.m_path, QString())), m_lock(std::exchange(other.m_lock, -1))
 {
-    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(path).constData()) != 0)
-        cannotCreate(path, errno);
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    // Removed before its lock goes, so that no other program finds it unlocked.
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void TemporaryFile::putInPlace(const QString &target)
+{
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+        cannotCreate(target, errno);
+    m_path.clear();
+    ::close(std::exchange(m_lock, -1));
 }
 
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data)
@@ -172,8 +214,8 @@ int pruebaEscritura(const QString &path)
     const int fd = crearTemporal(path, temporal);
     if (fd < 0)
         return errno ? errno : EACCES;
-    ::close(fd);
     QFile::remove(temporal);
+    ::close(fd);
     return 0;
 }
 
@@ -201,7 +243,7 @@ void removeStaleTemporaries(const QString &folder)
     while (it.hasNext()) {
         it.next();
         if (isOwnTemporaryName(it.fileName()))
-            QFile::remove(it.filePath());
+            quitarSiAbandonado(it.filePath());
     }
 }
 

@@ -13,13 +13,27 @@ namespace vv {
 // the folder cannot be written, ...), and leaves any previous file untouched and no temporary.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
+// A temporary of ours, locked while it lives: a program starting meanwhile leaves it alone
+// (removeStaleTemporaries). Removed when it goes out of scope unless it was put in place.
+class TemporaryFile {
+public:
+    TemporaryFile(QString path, int lock) : m_path(std::move(path)), m_lock(lock) {}
+    TemporaryFile(TemporaryFile &&other) noexcept;
+    TemporaryFile &operator=(TemporaryFile &&) = delete;
+    ~TemporaryFile();
+    const QString &path() const { return m_path; }
+    // Renames it over `target`; throws as writeFileAtomically.
+    void putInPlace(const QString &target);
+
+private:
+    QString m_path;
+    int m_lock;
+};
+
 // The first half of writeFileAtomically, for a caller that puts several files in place together:
-// `data` in a new temporary of ours beside `path`, on disk, with the mode `path` would get; its
-// name. The caller renames it over `path` (renameTemporary) or removes it. Throws as
-// writeFileAtomically.
-QString writeTemporaryFile(const QString &path, const QByteArray &data);
-// Renames `temporal` over `path`; throws as writeFileAtomically.
-void renameTemporary(const QString &temporal, const QString &path);
+// `data` in a new temporary of ours beside `path`, on disk, with the mode `path` would get. The
+// caller puts it over `path` or lets it go. Throws as writeFileAtomically.
+TemporaryFile writeTemporaryFile(const QString &path, const QByteArray &data);
 
 // Writes a plain interface file readable and writable by its owner only (replacing it
 // atomically). Throws as writeFileAtomically.
@@ -35,7 +49,8 @@ int pruebaEscritura(const QString &path);
 QString temporaryNameTemplate(const QString &path);
 bool isOwnTemporaryName(const QString &fileName);
 // Removes the temporaries a killed run left in `folder` and its sub-folders (only our own
-// names; symbolic links are not followed).
+// names; symbolic links are not followed). One that another running program is still writing
+// (locked) is left to it, and so is one this program may not open to tell.
 void removeStaleTemporaries(const QString &folder);
 
 // A file far larger than any of its kind, refused unread: its text is textoFicheroMalmes of the

@@ -125,18 +125,22 @@ void copiarContenido(const QString &origen, const QString &destino)
 }
 
 // What a copy replaces, in the folder `padre`: the document file `fichero` and its folder
-// `carpeta`, each as it was found there before anything moved.
+// `carpeta`, each as it was found there before anything moved. A rename names the document it
+// moves in `origen`: its file is what goes aside, and its folder (`habiaCarpeta`) goes straight
+// to the new name, where nothing was.
 struct Plan {
     QString padre;
     QString fichero;
     QString carpeta;
     bool habiaFichero = false;
     bool habiaCarpeta = false;
+    QString origen;
 
     QByteArray texto() const
     {
         return (fichero + QLatin1Char('\n') + carpeta + QLatin1Char('\n') + QLatin1Char(habiaFichero ? '1' : '0')
-                + QLatin1Char(habiaCarpeta ? '1' : '0') + QLatin1Char('\n'))
+                + QLatin1Char(habiaCarpeta ? '1' : '0') + QLatin1Char('\n')
+                + (origen.isEmpty() ? QString() : origen + QLatin1Char('\n')))
             .toUtf8();
     }
 
@@ -146,12 +150,19 @@ struct Plan {
     {
         const QStringList lineas = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
         static const QRegularExpression marcas(QStringLiteral("^[01]{2}$"));
-        if (lineas.size() != 4 || !lineas[3].isEmpty() || !marcas.match(lineas[2]).hasMatch())
+        if ((lineas.size() != 4 && lineas.size() != 5) || !lineas.last().isEmpty()
+            || !marcas.match(lineas[2]).hasMatch())
             return std::nullopt;
-        Plan p{padre, lineas[0], lineas[1], lineas[2][0] == QLatin1Char('1'), lineas[2][1] == QLatin1Char('1')};
+        Plan p{padre, lineas[0], lineas[1], lineas[2][0] == QLatin1Char('1'), lineas[2][1] == QLatin1Char('1'),
+               lineas.size() == 5 ? lineas[3] : QString()};
         const QString ext = identidad::GetExtension();
         const QString nombre = p.fichero.chopped(qMin(ext.size(), p.fichero.size()));
         if (!p.fichero.endsWith(ext) || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
+            return std::nullopt;
+        // A document renamed may have a name that is no longer given; it is only kept in the folder.
+        if (lineas.size() == 5
+            && (p.origen.isEmpty() || p.origen.contains(QLatin1Char('/')) || p.origen == QLatin1String(".")
+                || p.origen == QLatin1String("..") || p.origen == nombre || !p.habiaFichero))
             return std::nullopt;
         return p;
     }
@@ -185,7 +196,15 @@ public:
         const QString carpeta = dentro(p.padre, p.carpeta);
         // The new file takes its name last, and the old one left that name before.
         const bool nuevaEntera = existe(fichero) && (!p.habiaFichero || existe(this->fichero()));
-        if (!nuevaEntera) {
+        if (!nuevaEntera && !p.origen.isEmpty()) {
+            // A rename: the folder goes back to the old name unless that is taken again.
+            const QString carpetaVieja = dentro(p.padre, p.origen);
+            if (p.habiaCarpeta && existe(carpeta) && !existe(carpetaVieja) && !renombrar(carpeta, carpetaVieja))
+                return false;
+            if (existe(this->fichero())
+                && !renombrar(this->fichero(), dentro(p.padre, p.origen + identidad::GetExtension())))
+                return false;
+        } else if (!nuevaEntera) {
             // Once the old folder is aside, or when there was none, what has its name is the new one.
             if (!p.habiaCarpeta || existe(this->carpeta())) {
                 if (existe(carpeta) && !borrarCarpetaDentro(carpeta, p.padre))
@@ -207,30 +226,25 @@ private:
 
 // The parts of a copy under our names, removed unless they took their places.
 struct Preparados {
-    QString carpeta, fichero;
+    QString carpeta;
     BloqueoCarpeta bloqueo; // of the folder, while it is filled
+    std::optional<TemporaryFile> fichero;
     ~Preparados()
     {
         if (!carpeta.isEmpty())
             QDir(carpeta).removeRecursively();
-        if (!fichero.isEmpty())
-            QFile::remove(fichero);
     }
 };
 
-// Takes the old document aside and puts the new one in place, both parts prepared; the folder
-// aside is named in `nombreApartado` as soon as it is chosen.
-void sustituir(Preparados &preparados, const QString &destinoFichero, const QString &destinoCarpeta,
-               QString &nombreApartado)
+// Makes the folder aside of `plan`, records the plan in it, and has `mover` take the old document
+// aside and put the new one in place; then the old document goes. A failure on the way puts it
+// back first. The folder aside is named in `nombreApartado` as soon as it is chosen; failures
+// name `destinoCarpeta`.
+void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombreApartado,
+                 const std::function<void(const Apartado &)> &mover)
 {
-    const QFileInfo fi(destinoFichero);
-    Plan plan{fi.absolutePath(), fi.fileName(), QFileInfo(destinoCarpeta).fileName(), existe(destinoFichero),
-              existe(destinoCarpeta)};
-    // A file in the folder's place is the user's: it is not taken for a folder.
-    if (plan.habiaCarpeta && !QFileInfo(destinoCarpeta).isDir())
-        throw errorCarpeta(destinoCarpeta, EEXIST);
     for (;;) {
-        nombreApartado = nombreLibre(destinoFichero, kPrefijoApartado);
+        nombreApartado = nombreLibre(dentro(plan.padre, plan.fichero), kPrefijoApartado);
         if (::mkdir(nativo(nombreApartado).constData(), 0700) == 0)
             break;
         if (errno != EEXIST)
@@ -242,6 +256,27 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
             throw errorCarpeta(destinoCarpeta, errno);
         writeFileAtomically(dentro(nombreApartado, kPlan), plan.texto());
         avisar(PasoCopia::Anotada);
+        mover(apartado);
+    } catch (...) {
+        // What cannot be put back stays aside, whole, in the folder of ours.
+        apartado.resolver(plan);
+        throw;
+    }
+    apartado.descartar();
+    avisar(PasoCopia::Acabada);
+}
+
+// Takes the old document aside and puts the new one in place, both parts prepared.
+void sustituir(Preparados &preparados, const QString &destinoFichero, const QString &destinoCarpeta,
+               QString &nombreApartado)
+{
+    const QFileInfo fi(destinoFichero);
+    Plan plan{fi.absolutePath(), fi.fileName(), QFileInfo(destinoCarpeta).fileName(), existe(destinoFichero),
+              existe(destinoCarpeta), {}};
+    // A file in the folder's place is the user's: it is not taken for a folder.
+    if (plan.habiaCarpeta && !QFileInfo(destinoCarpeta).isDir())
+        throw errorCarpeta(destinoCarpeta, EEXIST);
+    conApartado(plan, destinoCarpeta, nombreApartado, [&](const Apartado &apartado) {
         if (plan.habiaCarpeta && !renombrar(destinoCarpeta, apartado.carpeta()))
             throw errorCarpeta(destinoCarpeta, errno);
         avisar(PasoCopia::CarpetaApartada);
@@ -252,16 +287,22 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
             throw errorCarpeta(destinoCarpeta, errno);
         preparados.carpeta.clear();
         avisar(PasoCopia::CarpetaPuesta);
-        renameTemporary(preparados.fichero, destinoFichero);
-        preparados.fichero.clear();
+        preparados.fichero->putInPlace(destinoFichero);
         avisar(PasoCopia::FicheroPuesto);
-    } catch (...) {
-        // What cannot be put back stays aside, whole, in the folder of ours.
-        apartado.resolver(plan);
-        throw;
+    });
+}
+
+// Our own names never reach the user: the cause names the document's folder.
+VvError sinNombresNuestros(const VvError &e, const QStringList &nuestros, const QString &destinoCarpeta)
+{
+    QString texto = e.text(), detalle = e.detail();
+    for (const QString &nuestro : nuestros) {
+        if (nuestro.isEmpty())
+            continue;
+        texto.replace(nuestro, destinoCarpeta);
+        detalle.replace(nuestro, destinoCarpeta);
     }
-    apartado.descartar();
-    avisar(PasoCopia::Acabada);
+    return VvError(texto, detalle);
 }
 
 } // namespace
@@ -302,25 +343,52 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
                 throw errorCarpeta(destinoCarpeta, errno);
             copiarContenido(origenCarpeta, preparados.carpeta);
         }
-        preparados.fichero = writeTemporaryFile(destinoFichero, fichero);
+        preparados.fichero.emplace(writeTemporaryFile(destinoFichero, fichero));
         if (preparados.carpeta.isEmpty()) {
             // One rename: the old file or the new one, whatever the moment.
-            renameTemporary(preparados.fichero, destinoFichero);
-            preparados.fichero.clear();
+            preparados.fichero->putInPlace(destinoFichero);
             return;
         }
         avisar(PasoCopia::Preparada);
         sustituir(preparados, destinoFichero, destinoCarpeta, apartado);
     } catch (const VvError &e) {
-        // Our own names never reach the user: the cause names the document's folder.
-        QString texto = e.text(), detalle = e.detail();
-        for (const QString &nuestro : {preparados.carpeta, apartado}) {
-            if (nuestro.isEmpty())
-                continue;
-            texto.replace(nuestro, destinoCarpeta);
-            detalle.replace(nuestro, destinoCarpeta);
-        }
-        throw VvError(texto, detalle);
+        throw sinNombresNuestros(e, {preparados.carpeta, apartado}, destinoCarpeta);
+    }
+}
+
+void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
+                        const QString &destinoCarpeta)
+{
+    QString apartado;
+    try {
+        // Nothing is replaced: a name taken meanwhile is refused.
+        if (existe(destinoFichero))
+            throw errorFichero(destinoFichero, EEXIST, OperacionFichero::Escribir);
+        if (existe(destinoCarpeta))
+            throw errorCarpeta(destinoCarpeta, EEXIST);
+        // The file is copied, so that a full disk shows before anything moves; the folder, which
+        // may be large, is moved.
+        TemporaryFile nuevo = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
+        avisar(PasoCopia::Preparada);
+        const QFileInfo fi(destinoFichero);
+        const Plan plan{fi.absolutePath(),
+                        fi.fileName(),
+                        QFileInfo(destinoCarpeta).fileName(),
+                        true,
+                        QFileInfo(origenCarpeta).isDir(),
+                        QFileInfo(origenCarpeta).fileName()};
+        conApartado(plan, destinoCarpeta, apartado, [&](const Apartado &a) {
+            if (!renombrar(origenFichero, a.fichero()))
+                throw errorFichero(origenFichero, errno, OperacionFichero::Escribir);
+            avisar(PasoCopia::FicheroApartado);
+            if (plan.habiaCarpeta && !renombrar(origenCarpeta, destinoCarpeta))
+                throw errorCarpeta(destinoCarpeta, errno);
+            avisar(PasoCopia::CarpetaPuesta);
+            nuevo.putInPlace(destinoFichero);
+            avisar(PasoCopia::FicheroPuesto);
+        });
+    } catch (const VvError &e) {
+        throw sinNombresNuestros(e, {apartado}, destinoCarpeta);
     }
 }
 

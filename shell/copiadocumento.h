@@ -1,6 +1,7 @@
 #pragma once
 // The one copy of a document, its file and its attachment folder, into a folder (import,
-// export, duplicate): all or nothing, also when the program is killed half way.
+// export, duplicate), and the rename of one: all or nothing, also when the program is killed
+// half way.
 //
 // Both new parts are written under temporary names of ours (".vvtmp-<name>-NNNNNN") first. When
 // there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-NNNNNN")
@@ -26,6 +27,14 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
 void copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
                      const QString &destinoCarpeta);
 
+// Gives the document file `origenFichero` and its folder `origenCarpeta` (when there is one) the
+// names `destinoFichero` and `destinoCarpeta`, where nothing is, all in one folder; all or nothing
+// as a copy: the new file is written under a name of ours, the old one goes aside while the
+// folder takes its new name, and the new file takes its name last. Throws as ponerDocumento,
+// the old document whole.
+void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
+                        const QString &destinoCarpeta);
+
 // Whether two paths name one existing file or folder.
 bool mismaRuta(const QString &a, const QString &b);
 
@@ -35,7 +44,8 @@ bool mismaRuta(const QString &a, const QString &b);
 // aside that another running program is still using is left to it.
 void recuperarCopiasInterrumpidas(const QString &carpeta);
 
-// The moments of a copy with a folder, in order; tests stop a copy at each.
+// The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all
+// but CarpetaApartada, its folder going straight to the new name at CarpetaPuesta.
 enum class PasoCopia {
     Preparada,        // both new parts written under our names
     Anotada,          // the folder aside made and what it replaces recorded

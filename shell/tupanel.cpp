@@ -413,13 +413,6 @@ bool TUPanel::BorrarCarpeta(const QString &ruta) const
     return borrarCarpetaDentro(ruta, identidad::GetRutaSolicitudes());
 }
 
-void TUPanel::MoverCarpeta(const QString &nuevo, const QString &viejo) const
-{
-    const QString origen = identidad::carpetaSolicitud(viejo);
-    if (QFileInfo(origen).isDir())
-        QDir().rename(origen, identidad::carpetaSolicitud(nuevo));
-}
-
 // ---- Actions ----
 
 void TUPanel::NovaExecute()
@@ -606,11 +599,9 @@ void TUPanel::RenombrarExecute()
         execDialog(*dialogo);
         if (dialogo->Aceptado) {
             const QString nuevo = dialogo->nombre->text();
-            const QString viejoFichero = identidad::ficheroSolicitud(nombre);
-            // The new file is written before the old one goes, so a refused name loses nothing.
-            writeFileAtomically(identidad::ficheroSolicitud(nuevo), readWholeFile(viejoFichero));
-            if (!QFile::remove(viejoFichero))
-                throw VvError(QStringLiteral("cannot remove the old file"));
+            // File and folder together, or neither: a failure leaves the old document whole.
+            renombrarDocumento(identidad::ficheroSolicitud(nombre), identidad::carpetaSolicitud(nombre),
+                               identidad::ficheroSolicitud(nuevo), identidad::carpetaSolicitud(nuevo));
             if (m_ventanas) {
                 for (DocumentWindow *w : m_ventanas->ventanas()) {
                     if (w->NombreSolicitud() != nombre)
@@ -619,7 +610,6 @@ void TUPanel::RenombrarExecute()
                     w->setWindowTitle(txt("Sol·licitud-") + nuevo);
                 }
             }
-            MoverCarpeta(nuevo, nombre);
         }
         dialogo.reset();
         RefrescarLista();

@@ -56,7 +56,6 @@ public:
     bool EliminarSeleccionadas();
     // Deletes a folder with everything in it; only inside the documents folder.
     bool BorrarCarpeta(const QString &ruta) const;
-    void MoverCarpeta(const QString &nuevo, const QString &viejo) const;
     void OrdenarPorNombre(bool ascendente);
     void OrdenarPorFecha(bool ascendente);
 

@@ -1,8 +1,11 @@
-// Copies a document over the one at the destination and is killed (SIGKILL) at one moment of the
-// copy:
-//   copia_pasos <file> <folder> <destination file> <destination folder> <moment>
+// Copies a document over the one at the destination, or renames one, and is killed (SIGKILL) at
+// one moment of it:
+//   copia_pasos <file> <folder> <destination file> <destination folder> <moment> [renombra][-][espera]
 // <moment> is the number of a PasoCopia; the process ends with exit status 0 only when the copy
-// went past that moment without reaching it (it does not, with a folder to copy).
+// went past that moment without reaching it (it does not, with a folder to copy). "renombra"
+// renames <file> and <folder> to the destination instead of copying them. "espera" stops the copy
+// at that moment instead: "parada" on its own line says it has stopped, and it goes on when its
+// input ends.
 #include "shell/copiadocumento.h"
 
 #include "core/vverror.h"
@@ -14,16 +17,27 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 6)
+    if (argc != 6 && argc != 7)
         return 2;
     const auto arg = [argv](int i) { return QString::fromLocal8Bit(argv[i]); };
     const int momento = QByteArray(argv[5]).toInt();
-    vv::shell::setObservadorCopia([momento](vv::shell::PasoCopia paso) {
-        if (int(paso) == momento)
+    const QByteArray modo = argc == 7 ? QByteArray(argv[6]) : QByteArray();
+    const bool espera = modo.endsWith("espera");
+    vv::shell::setObservadorCopia([momento, espera](vv::shell::PasoCopia paso) {
+        if (int(paso) != momento)
+            return;
+        if (!espera)
             ::kill(::getpid(), SIGKILL);
+        std::puts("parada");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
     });
     try {
-        vv::shell::copiarDocumento(arg(1), arg(3), arg(2), arg(4));
+        if (modo.startsWith("renombra"))
+            vv::shell::renombrarDocumento(arg(1), arg(2), arg(3), arg(4));
+        else
+            vv::shell::copiarDocumento(arg(1), arg(3), arg(2), arg(4));
     } catch (const VvError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

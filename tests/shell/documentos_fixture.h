@@ -10,6 +10,8 @@
 #include "core/tcrypto.h"
 #include "shell/documentwindow.h"
 #include "core/identidad.h"
+#include "core/vverror.h"
+#include "shell/copiadocumento.h"
 #include "shell/ventanaprueba.h"
 
 #include <QCryptographicHash>
@@ -60,6 +62,7 @@ class DocumentosTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        vv::shell::setObservadorCopia({});
         EXPECT_EQ(marcasEnClaro({home.path(), temporal.path()}, {kNifMarca, kMemoriaMarca}), QStringList());
     }
     TempTemporaryFolder temporal;
@@ -68,6 +71,14 @@ protected:
     FakeDialogs dialogs;
     ListaVentanas ventanas;
 
+    // Makes copies and renames fail at `momento`, as a refused rename there would, with `causa`.
+    static void fallarEn(vv::shell::PasoCopia momento, const QString &causa)
+    {
+        vv::shell::setObservadorCopia([momento, causa](vv::shell::PasoCopia paso) {
+            if (paso == momento)
+                throw VvError(QStringLiteral("rename refused"), causa);
+        });
+    }
     QString docs() const { return vv::identidad::GetRutaSolicitudes(); }
     QString fichero(const QString &n) const { return vv::identidad::ficheroSolicitud(n); }
     QString carpeta(const QString &n) const { return vv::identidad::carpetaSolicitud(n); }

@@ -36,14 +36,6 @@ protected:
         vv::shell::setSelectorImportacion({});
         vv::shell::setObservadorCopia({});
     }
-    // Makes the copy fail at `momento`, as a refused rename there would, with `causa`.
-    static void fallarEn(vv::shell::PasoCopia momento, const QString &causa)
-    {
-        vv::shell::setObservadorCopia([momento, causa](vv::shell::PasoCopia paso) {
-            if (paso == momento)
-                throw VvError(QStringLiteral("rename refused"), causa);
-        });
-    }
     void elegir(const QStringList &files)
     {
         vv::shell::setSelectorImportacion([files](QWidget *) { return files; });

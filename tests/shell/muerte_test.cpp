@@ -41,17 +41,24 @@ QStringList temporales(const QString &carpeta)
 
 class MuerteTest : public vvtest::DocumentosTest {
 protected:
+    // Starts the helper `programa` and returns once it has said `marca` on a line of its own.
+    static void arrancar(QProcess &proceso, const char *programa, const QStringList &argumentos, const char *marca)
+    {
+        proceso.start(QStringLiteral(VV_BUILD_DIR "/bin/") + QLatin1String(programa), argumentos);
+        ASSERT_TRUE(proceso.waitForStarted(10000));
+        QByteArray salida;
+        while (!salida.contains(QByteArray(marca) + '\n')) {
+            ASSERT_TRUE(proceso.waitForReadyRead(30000)) << programa << " did not get there: "
+                                                         << proceso.readAllStandardError().toStdString();
+            salida += proceso.readAllStandardOutput();
+        }
+    }
+
     // Starts the save loop on `ruta`, kills it after a random pause, and returns once it is gone.
     void matarDurante(const QStringList &argumentos, std::chrono::microseconds pausa)
     {
         QProcess bucle;
-        bucle.start(QStringLiteral(VV_BUILD_DIR "/bin/guardar_bucle"), argumentos);
-        ASSERT_TRUE(bucle.waitForStarted(10000));
-        QByteArray salida;
-        while (!salida.contains("listo\n")) {
-            ASSERT_TRUE(bucle.waitForReadyRead(30000)) << "the save loop did not start";
-            salida += bucle.readAllStandardOutput();
-        }
+        ASSERT_NO_FATAL_FAILURE(arrancar(bucle, "guardar_bucle", argumentos, "listo"));
         std::this_thread::sleep_for(pausa);
         ASSERT_EQ(bucle.state(), QProcess::Running) << "the save loop ended: " << bucle.readAllStandardError().toStdString();
         ::kill(pid_t(bucle.processId()), SIGKILL);
@@ -117,6 +124,37 @@ TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemp
     EXPECT_EQ(temporales(home.path()), QStringList());
     EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral("gran.qvd.part"))), QByteArray("user's file"));
     EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral(".vvtmp-notes"))), QByteArray("user's file"));
+}
+
+// Another program starting while this one saves leaves the save's temporary file alone: every
+// save goes through.
+TEST_F(MuerteTest, AStartDuringSavesLeavesTheirTemporariesAlone)
+{
+    const QByteArray versiones[2] = {vvtest::documentoGrande(0).toBytes(), vvtest::documentoGrande(1).toBytes()};
+    const QStringList argumentos{"documento", fichero(QStringLiteral("gran")), fuera.filePath("a.xml"),
+                                 fuera.filePath("b.xml"), "1"};
+    write(argumentos[2], versiones[0]);
+    write(argumentos[3], versiones[1]);
+    QDir().mkpath(docs());
+    vv::TCrypto().encryptToFile(versiones[0], argumentos[1]);
+    QProcess bucle;
+    ASSERT_NO_FATAL_FAILURE(arrancar(bucle, "guardar_bucle", argumentos, "listo"));
+    // As the start of the other program does, again and again, until it has met a save's
+    // temporary often enough (a temporary lives for a small part of each save).
+    const auto vivo = [&bucle] { return !bucle.waitForFinished(0) && bucle.state() == QProcess::Running; };
+    int enUso = 0;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (enUso < 50 && reloj.elapsed() < 30000 && vivo()) {
+        enUso += !temporales(docs()).isEmpty();
+        vv::removeStaleTemporaries(home.path());
+    }
+    EXPECT_GT(enUso, 0) << "no save was met half way";
+    ASSERT_TRUE(vivo()) << "a save failed: " << bucle.readAllStandardError().toStdString();
+    ::kill(pid_t(bucle.processId()), SIGKILL);
+    ASSERT_TRUE(bucle.waitForFinished(10000));
+    const QByteArray ahora = vv::TCrypto().decryptFile(fichero(QStringLiteral("gran")));
+    EXPECT_TRUE(ahora == versiones[0] || ahora == versiones[1]);
 }
 
 TEST_F(MuerteTest, AKilledSettingsChangeLeavesTheOldOrTheNewSettings)
@@ -197,6 +235,79 @@ TEST_F(MuerteTest, ACopyKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAfterT
             }
             EXPECT_EQ(arbol(docs()), esperado);
         }
+    }
+}
+
+// A rename killed at each of its moments: after the next start the old name or the new one has
+// the document, file and folder, and nothing else is left.
+TEST_F(MuerteTest, ARenameKilledAtAnyMomentLeavesTheOldOrTheNewNameWholeAfterTheNextStart)
+{
+    using vv::shell::PasoCopia;
+    for (const bool conCarpeta : {true, false}) {
+        for (const PasoCopia momento : {PasoCopia::Preparada, PasoCopia::Anotada, PasoCopia::FicheroApartado,
+                                        PasoCopia::CarpetaPuesta, PasoCopia::FicheroPuesto, PasoCopia::Acabada}) {
+            SCOPED_TRACE(testing::Message() << "with folder " << conCarpeta << ", killed at moment " << int(momento));
+            ASSERT_TRUE(QDir(docs()).removeRecursively());
+            QDir().mkpath(docs());
+            crear(QStringLiteral("X"), {}, QStringLiteral("vell"), conCarpeta);
+            if (conCarpeta)
+                write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("sub/dins.txt")), "dins");
+            write(QDir(docs()).filePath(QStringLiteral("Y.qvd")), "another document");
+            const auto antes = arbol(docs());
+
+            QProcess renombre;
+            renombre.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                           {fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                            carpeta(QStringLiteral("Z")), QString::number(int(momento)), QStringLiteral("renombra")});
+            ASSERT_TRUE(renombre.waitForFinished(30000));
+            ASSERT_EQ(renombre.exitStatus(), QProcess::CrashExit) << renombre.readAllStandardError().toStdString();
+
+            // As the start does.
+            vv::shell::recuperarCopiasInterrumpidas(docs());
+            vv::removeStaleTemporaries(home.path());
+            QStringList esperado = antes;
+            if (momento >= PasoCopia::FicheroPuesto) {
+                for (QString &e : esperado)
+                    if (e.startsWith(QStringLiteral("X.")) || e.startsWith(QStringLiteral("X/")))
+                        e.replace(0, 1, QStringLiteral("Z"));
+                esperado.sort();
+            }
+            EXPECT_EQ(arbol(docs()), esperado);
+        }
+    }
+}
+
+// Another program starting while a copy or a rename has its new file written under our name
+// leaves that file to it: the copy then goes through.
+TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
+{
+    const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
+    const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
+    escribir(origen, {}, QStringLiteral("nou"));
+    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+    for (const bool renombra : {false, true}) {
+        SCOPED_TRACE(renombra ? "rename" : "copy");
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("V"), {}, QStringLiteral("vell"));
+        QStringList argumentos = renombra ? QStringList{fichero(QStringLiteral("V")), carpeta(QStringLiteral("V"))}
+                                          : QStringList{origen, carpetaOrigen};
+        argumentos << fichero(QStringLiteral("X")) << carpeta(QStringLiteral("X"))
+                   << QString::number(int(vv::shell::PasoCopia::Preparada))
+                   << (renombra ? QStringLiteral("renombra-espera") : QStringLiteral("espera"));
+        QProcess copia;
+        ASSERT_NO_FATAL_FAILURE(arrancar(copia, "copia_pasos", argumentos, "parada"));
+        ASSERT_FALSE(temporales(docs()).isEmpty());
+
+        // As the start of the other program does.
+        vv::shell::recuperarCopiasInterrumpidas(docs());
+        vv::removeStaleTemporaries(home.path());
+        EXPECT_FALSE(temporales(docs()).isEmpty());
+
+        copia.closeWriteChannel();
+        ASSERT_TRUE(copia.waitForFinished(30000));
+        EXPECT_EQ(copia.exitCode(), 0) << copia.readAllStandardError().toStdString();
+        EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), renombra ? QStringLiteral("vell") : QStringLiteral("nou"));
+        EXPECT_EQ(temporales(docs()), QStringList());
     }
 }
 

@@ -476,6 +476,71 @@ TEST_F(PanelTest, ARenameThatCannotBeWrittenKeepsTheDocument)
     EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("vell"))).isDir());
 }
 
+// A rename that fails at any of its moments puts the old document back, file and folder, before
+// it says why; the open window keeps the old name.
+TEST_F(PanelTest, ARenameThatFailsAtAnyMomentKeepsTheOldDocumentWholeAndSaysWhy)
+{
+    using vv::shell::PasoCopia;
+    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+    write(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("sub/dins.txt")), "dins");
+    abrirVentana(QStringLiteral("vell"));
+    auto p = panel();
+    const QStringList antes = arbol(docs());
+    for (const PasoCopia momento :
+         {PasoCopia::Preparada, PasoCopia::Anotada, PasoCopia::FicheroApartado, PasoCopia::CarpetaPuesta}) {
+        SCOPED_TRACE(int(momento));
+        fallarEn(momento, t("la causa"));
+        renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
+        EXPECT_EQ(prompts.lastText(), noRenombrat(t("la causa")));
+        EXPECT_EQ(arbol(docs()), antes);
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
+        EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), QStringLiteral("vell"));
+    }
+}
+
+// Made immutable while it lives (as root): it can be neither removed nor renamed.
+class Inmutable {
+public:
+    explicit Inmutable(QString ruta) : m_ruta(std::move(ruta))
+    {
+        m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_ruta}) == 0;
+    }
+    ~Inmutable()
+    {
+        if (m_ok)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_ruta});
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_ruta;
+    bool m_ok = false;
+};
+
+// The old file that cannot leave its name, or the folder that cannot take the new one: one
+// document, the old one, whole, and the cause.
+TEST_F(PanelTest, ARenameWhoseFileOrFolderCannotMoveKeepsTheOldDocumentAndSaysWhy)
+{
+    for (const bool fijaLaCarpeta : {false, true}) {
+        SCOPED_TRACE(fijaLaCarpeta ? "folder" : "file");
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+        auto p = panel();
+        const QStringList antes = arbol(docs());
+        {
+            Inmutable fija(fijaLaCarpeta ? carpeta(QStringLiteral("vell")) : fichero(QStringLiteral("vell")));
+            if (!fija.ok())
+                GTEST_SKIP() << "cannot make a file immutable here";
+            renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
+        }
+        EXPECT_EQ(prompts.lastText(), noRenombrat(t("No té permís per escriure a la carpeta '")
+                                                  + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
+                                                  + QStringLiteral("'.")));
+        EXPECT_EQ(arbol(docs()), antes);
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
+    }
+}
+
 TEST_F(PanelTest, DeletingRemovesOnlyTheDocumentsFileAndFolder)
 {
     crear(QStringLiteral("a"));
