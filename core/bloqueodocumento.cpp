@@ -117,7 +117,7 @@ bool BloqueoDocumento::tomar()
     // the folder refuses (a full disk). Its cause is told, not a program that is not there.
     if (abandonado(*nuevo)) {
         try {
-            QFile::remove(writeTemporaryFile(m_ruta, QByteArray(512, '\n')));
+            writeTemporaryFile(m_ruta, QByteArray(512, '\n')); // removed as it goes
         } catch (const VvError &e) {
             throw VvError(textoNoEsPotReservar(m_nombre) + QLatin1Char('\n') + e.detail(), e.detail());
         }
