@@ -206,8 +206,9 @@ bool TFSolicitud::AbrirSolicitud(const QString &nombre)
     m_abierta = false;
     m_nombreSolicitud = nombre;
     setWindowTitle(Titulo());
-    // Two programs on one program folder would each save over the other's changes.
-    m_bloqueo.reset();
+    // Two programs on one program folder would each save over the other's changes. The lock is
+    // taken before the one held goes: reopening the same document ("Editar") never lets it go,
+    // which would let another program take it in between.
     m_bloqueo = std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
     // Deciphered and parsed in memory: a plain copy beside the documents could be mistaken for
     // (or overwrite) a document, and would stay behind after a failure.

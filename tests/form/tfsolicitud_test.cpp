@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace vv;
 using namespace vv::form;
@@ -693,6 +695,35 @@ TEST_F(TFSolicitudTest, ADocumentOpenedWithoutALockTakesItAtTheNextSave)
     EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());
     EXPECT_TRUE(v.close());
     EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+}
+
+// Reopening the document a window holds ("Editar" does, after rewriting it) keeps its lock all
+// along: a moment without it would let another program take the document.
+TEST_F(TFSolicitudTest, ReopeningTheDocumentNeverLetsItsLockGo)
+{
+    escribirDocumento(QStringLiteral("doc"));
+    const QString doc = docPath(QStringLiteral("doc"));
+    VentanaPrueba v(&host);
+    v.AbrirSolicitud(QStringLiteral("doc"));
+    ASSERT_TRUE(QFileInfo::exists(rutaBloqueo(doc)));
+    const int vigia = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(vigia, 0);
+    ASSERT_GE(inotify_add_watch(vigia, QFile::encodeName(QFileInfo(doc).absolutePath()).constData(),
+                                IN_DELETE | IN_MOVED_FROM),
+              0);
+    v.AbrirSolicitud(QStringLiteral("doc"));
+    QStringList idos;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(vigia, buf, sizeof buf)) > 0;)
+        for (char *p = buf; p < buf + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            if (e->len)
+                idos << QFile::decodeName(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(vigia);
+    EXPECT_FALSE(idos.contains(QFileInfo(rutaBloqueo(doc)).fileName())) << idos.join(' ').toStdString();
+    EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());
 }
 
 TEST_F(TFSolicitudTest, ARenamedOpenDocumentKeepsItsLockUnderTheNewName)
