@@ -383,7 +383,8 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
             campos += campoXml(d.name, v);
         }
     const QString anexo = "<anexos><anexo><id>1</id><datos_anexo><campos>" + campos + "</campos><tablas>"
-        + tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00"}})
+        // with the row key the company pages store after the last column
+        + tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00", ""}})
         + "</tablas></datos_anexo></anexo></anexos>";
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
@@ -741,6 +742,26 @@ TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
                              "El total inclou 3.200,00 € d'altres despeses, sense columna pròpia a la taula."})
         EXPECT_TRUE(todo.contains(QString::fromUtf8(nota))) << nota;
     guardarPaginas(pdfTotals, "totals-final");
+}
+
+// The one-company application made in the program: its draft and its final annex print every
+// total as the sum of its rows. (The two-company "Prova" fills every cell with "1" to show that
+// every placeholder prints: its totals are no user's.)
+TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
+{
+    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    FormHostPrueba hostUna;
+    auto una = unaEmpresa(hostUna);
+    anexo.GenerarPDF(*una, true, nullptr);
+    anexo.GenerarPDFDefinitivo(*una);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    for (const QString &f : {pdf("Una.pdf"), pdf("Esborrany_Una.pdf")}) {
+        SCOPED_TRACE(f.toStdString());
+        int comprobados = 0;
+        EXPECT_EQ(totalesQueNoSumanSusFilas(textosPdf(f), &comprobados).join('\n').toStdString(), "");
+        EXPECT_GE(comprobados, 10);
+    }
 }
 
 // The same application once the program has stored it, each company saved from its pages: its
