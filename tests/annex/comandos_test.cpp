@@ -359,7 +359,8 @@ bool paginaIndicadores(const vv::PageDesc &p)
 // An application of one company made as a user makes it: the applicant, the project, an
 // activity, two staff rows, an R+D contract, an equipment row, an external entity and one
 // participant company; no prototypes, no aid for the same costs, no other measures, no
-// curriculum, no indicators.
+// curriculum, no indicators. It holds what a user types, no computed amount, and comes back as the
+// program opens it.
 std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
 {
     QString campos;
@@ -368,7 +369,7 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
         for (const vv::ControlDesc &d : p.controls) {
             if (paginaIndicadores(p))
                 continue;
-            if (!d.isDataControl() || !d.visible || d.kind == vv::Kind::Memo)
+            if (!d.isDataControl() || !d.visible || d.kind == vv::Kind::Memo || d.look == vv::Look::Computed)
                 continue;
             QString v = d.alignRight ? QStringLiteral("1.500,00") : QStringLiteral("Dada");
             if (d.kind == vv::Kind::Check) { // the first answer of each question
@@ -382,7 +383,8 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
             campos += campoXml(d.name, v);
         }
     const QString anexo = "<anexos><anexo><id>1</id><datos_anexo><campos>" + campos + "</campos><tablas>"
-        + tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00"}})
+        // with the row key the company pages store after the last column
+        + tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00", ""}})
         + "</tablas></datos_anexo></anexo></anexos>";
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
@@ -399,6 +401,8 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
         for (const vv::ControlDesc &d : p.controls)
             if (paginaIndicadores(p) && d.isDataControl())
                 vv::DataControl::of(form->registry().widget(d.name))->setFieldText(QString());
+    for (auto [campo, valor] : {std::pair{"soldiaf", "15"}, {"solmesf", "Gener "}, {"solanyof", "2019"}}) // as picked
+        vv::DataControl::of(form->registry().widget(QLatin1String(campo)))->setFieldText(QString::fromUtf8(valor));
     for (const char *m : {"altres_mesures", "curriculum"})
         vv::DataControl::of(form->registry().widget(QLatin1String(m)))->setFieldText(QString());
     form->registry().get<vv::TCheckBoxEx>(QStringLiteral("mesura10"))->setChecked(false);
@@ -406,11 +410,15 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
     form->registry().get<vv::TCheckBoxEx>(QStringLiteral("sol3_2"))->setChecked(false);
     form->registry().get<vv::TCheckBoxEx>(QStringLiteral("prop2"))->setChecked(true);
     form->registry().get<vv::TCheckBoxEx>(QStringLiteral("prop1"))->setChecked(false);
-    for (const vv::PageDesc &p : vv::form::applicationForm().pages) // amounts as the form writes them
+    for (auto [si, no] : {std::pair{"sol4", "sol3"}, {"sol4_1", "sol3_1"}}) { // de minimis aid, one of each
+        form->registry().get<vv::TCheckBoxEx>(QLatin1String(si))->setChecked(true);
+        form->registry().get<vv::TCheckBoxEx>(QLatin1String(no))->setChecked(false);
+    }
+    for (const vv::PageDesc &p : vv::form::applicationForm().pages) // amounts as a user types them; none computed
         for (const vv::ControlDesc &d : p.controls)
             if (d.kind == vv::Kind::Edit && d.alignRight)
                 if (vv::DataControl *c = vv::DataControl::of(form->registry().widget(d.name)); c && c->fieldText() == "1")
-                    c->setFieldText(QStringLiteral("2.000,00"));
+                    c->setFieldText(d.look == vv::Look::Computed ? QString() : QStringLiteral("2.000,00"));
     const auto filas = [&](const char *grid, const QList<QStringList> &f) {
         vv::GridData &g = *form->registry().gridData(QLatin1String(grid));
         g.setRowCount(int(f.size()) + 1);
@@ -422,23 +430,20 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
                   {"Joan Vila", QString::fromUtf8("Tècnic"), "D", "1", "250", "30,00", "7.500,00"}});
     filas("dcd2", {{QString::fromUtf8("Assaigs de seguretat del prototip"), "R", "", "80", "8.000,00"}});
     filas("dmi", {{"Banc de proves", "", "D", "", "1", "5.625,00", ""}});
+    for (const char *minimis : {"mem2_6", "mem2_7"})
+        filas(minimis, {{"EXP-3", QString::fromUtf8("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00",
+                         "01/01/2019", "01/03/2019", "Organisme", ""}});
     filas("aep", {{"CENTRE TECNOLOGIC", "Girona", QString::fromUtf8("Centre tecnològic"), "", "N"}});
     vv::form::VaciarGrid(*form->registry().gridData(QStringLiteral("ppp"))); // as answering "No" leaves it
-    for (const char *total : {"edt_totppp_1", "edt_totppp_2"})
-        vv::DataControl::of(form->registry().widget(QLatin1String(total)))->setFieldText(QStringLiteral("0,00"));
-    // The grids' totals, as their row dialogs keep them.
-    for (auto [campo, valor] : {std::pair{"Imp2", "15.500,00"}, {"Imp3", "8.000,00"}, {"Imp6", "5.625,00"}})
-        vv::DataControl::of(form->registry().widget(QLatin1String(campo)))->setFieldText(QLatin1String(valor));
-    // The budget's summaries of these rows, as the budget writes them.
-    const QStringList directos = {QString::fromUtf8("Costos directes"), "15.500,00", "8.000,00", "5.625,00", "0,00",
-                                  "0,00", "0,00", "0,00", "", "29.125,00"};
-    filas("gridResActSol", {directos});
-    filas("gridResumActivitats", {directos});
-    filas("dsp", {{QString::fromUtf8("Sol·licitant"), "15.500,00", "8.000,00", "0,00", "0,00", "0,00", "0,00",
-                   "0,00", "5.625,00", "29.125,00"},
-                  {"EMPRESA 1 S.L.", "2.500,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "2.500,00"}});
     vv::DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
-    return form;
+    // Saved and opened again as its user does: opening computes every total from its rows.
+    form->GuardarSolicitud();
+    form.reset();
+    auto reabierto = std::make_unique<form::TFPIC>();
+    form::instalarPartes(*reabierto);
+    reabierto->setFormHost(&host);
+    reabierto->AbrirSolicitud("Una");
+    return reabierto;
 }
 
 // The pages of `pdftotext -layout`, each as one text.
@@ -737,6 +742,26 @@ TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
                              "El total inclou 3.200,00 € d'altres despeses, sense columna pròpia a la taula."})
         EXPECT_TRUE(todo.contains(QString::fromUtf8(nota))) << nota;
     guardarPaginas(pdfTotals, "totals-final");
+}
+
+// The one-company application made in the program: its draft and its final annex print every
+// total as the sum of its rows. (The two-company "Prova" fills every cell with "1" to show that
+// every placeholder prints: its totals are no user's.)
+TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
+{
+    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    FormHostPrueba hostUna;
+    auto una = unaEmpresa(hostUna);
+    anexo.GenerarPDF(*una, true, nullptr);
+    anexo.GenerarPDFDefinitivo(*una);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    for (const QString &f : {pdf("Una.pdf"), pdf("Esborrany_Una.pdf")}) {
+        SCOPED_TRACE(f.toStdString());
+        int comprobados = 0;
+        EXPECT_EQ(totalesQueNoSumanSusFilas(textosPdf(f), &comprobados).join('\n').toStdString(), "");
+        EXPECT_GE(comprobados, 10);
+    }
 }
 
 // The same application once the program has stored it, each company saved from its pages: its

@@ -187,8 +187,13 @@ public class TformRenderer {
         int i = first;
         for (; i < laid.size() && laid.get(i).level > 0; ++i)
             needed += height(laid.get(i).element, false);
-        if (i < laid.size())
-            needed += height(laid.get(i).element, true);
+        if (i < laid.size()) {
+            Element e = laid.get(i).element;
+            needed += height(e, true);
+            // The document sets a line only with a further line's leading of room below it.
+            if (e instanceof Paragraph)
+                needed += ((Paragraph) e).getTotalLeading();
+        }
         float room = writer.getVerticalPosition(true) - pdf.bottom();
         float page = pdf.top() - pdf.bottom();
         if (needed > room && needed <= page)
@@ -215,7 +220,9 @@ public class TformRenderer {
         c.setPadding(0);
         c.addElement(e);
         box.addCell(c);
-        float extra = e instanceof Paragraph ? ((Paragraph) e).getSpacingBefore() : 0;
+        // A heading's space after stands between it and what it heads, on the same page.
+        float extra = e instanceof Paragraph
+            ? ((Paragraph) e).getSpacingBefore() + (beginning ? 0 : ((Paragraph) e).getSpacingAfter()) : 0;
         return box.getRowHeight(0) + extra;
     }
 
