@@ -351,6 +351,8 @@ EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
         [&](const QString &c) { return valorGuardado(r, c); }, poner);
     DesglosarParticipante([&](const QString &id) { return grids(id); }, valorGuardado(r, QStringLiteral("Imp7")),
                           valorGuardado(r, QStringLiteral("Imp8")), poner);
+    // The page's read-only copy of the company's budget, as its page keeps it.
+    poner(QStringLiteral("fitxempinvpre"), valorGuardado(r, QStringLiteral("ea5")));
     return r;
 }
 

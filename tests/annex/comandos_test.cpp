@@ -688,14 +688,14 @@ void escribirSinTotales(const QString &nombre, const QString &estado)
             + campos + "</campos><tablas>" + tablas + "</tablas></datos_anexo></anexo>";
     };
     const QString u1 = empresa(1, campoXml("fsol1", "N") + campoXml("fsol2", "S"),
-                               tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00"},
-                                                 {"Pere", QString::fromUtf8("Tècnic"), "D", "1", "585", "20,00", "11.700,00"}})
+                               tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""},
+                                                 {"Pere", QString::fromUtf8("Tècnic"), "D", "1", "585", "20,00", "11.700,00", ""}})
                                    + tablaXml("mem2_7", {{"Organisme", "EXP-1", QString::fromUtf8("Títol"), "01/01/2019",
                                                           "150.000,00", "01/03/2019", "120.000,00", "36.000,00",
                                                           "60.000,00", "54.000,00", ""}}));
     const QString u2 = empresa(2, QString(),
-                               tablaXml("dpc2", {{"Rosa", "Directora", "R", "1", "1000", "40,00", "40.000,00"}})
-                                   + tablaXml("dmi2", {{"Banc de proves", "", "D", "", "1", "6.750,00", ""}}));
+                               tablaXml("dpc2", {{"Rosa", "Directora", "R", "1", "1000", "40,00", "40.000,00", ""}})
+                                   + tablaXml("dmi2", {{"Banc de proves", "", "D", "", "1", "6.750,00", "", ""}}));
     const QString tablas =
         tablaXml("dpc", {{"Anna", "Directora", "R", "1", "360", "40,00", "14.400,00"},
                          {"Joan", QString::fromUtf8("Tècnic"), "D", "1", "975", "30,00", "29.250,00"},

@@ -417,7 +417,7 @@ TEST(Presupuesto, ARecordGetsEveryTotalItsRowsGiveWhereItLacksOrContradictsIt)
         {"mem2_7_11_7", "36.000,00"}, {"mem2_7_11_8", "60.000,00"}, {"mem2_7_11_9", "54.000,00"},
         {"Imp7", "1000,00"}, {"viattotal", "1000,00"}, {"Imp8", ""}, {"audtotal", "0,00"},
         {"Imp6", "7,00"}, {"adqtotal", "0,00"}, {"ea1", "19.400,00"}, {"ea3", "1.000,00"},
-        {"ea5", "49.650,00"}, {"fitxempnom", "Empresa"}};
+        {"ea5", "49.650,00"}, {"fitxempinvpre", "49.650,00"}, {"fitxempnom", "Empresa"}};
     for (const auto &[campo, texto] : esperados)
         EXPECT_EQ(valor(r, campo), std::optional<QString>(u(texto))) << campo;
     // An empty grid adds no total; the tables stay as stored.
