@@ -292,6 +292,15 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
     });
 }
 
+// A copy of a folder into itself, or over a folder that holds it, would lose the copy's source.
+QString textoCarpetasUnaDinsLaAltra(const QString &origen, const QString &destino)
+{
+    return QString::fromUtf8("La carpeta '") + QDir::toNativeSeparators(destino)
+        + QString::fromUtf8("' i la carpeta dels documents adjunts '") + QDir::toNativeSeparators(origen)
+        + QString::fromUtf8("' són l'una dins de l'altra: no es pot substituir l'una sense perdre l'altra. "
+                            "Triï una altra carpeta.");
+}
+
 // Our own names never reach the user: the cause names the document's folder.
 VvError sinNombresNuestros(const VvError &e, const QStringList &nuestros, const QString &destinoCarpeta)
 {
@@ -332,7 +341,8 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
             if (estaDentroDe(destinoCarpeta, canonOrigen)
                 || (QFileInfo::exists(destinoCarpeta)
                     && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
-                throw VvError(QStringLiteral("folder copy failed"));
+                throw VvError(textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta),
+                              textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta));
             preparados.carpeta = nombreLibre(destinoCarpeta, kPrefijoTemporal);
             if (::mkdir(nativo(preparados.carpeta).constData(), 0777) != 0) {
                 const int e = errno;

@@ -384,6 +384,19 @@ TEST_F(ExportTest, WritesTheFileWithAnUpperCaseExtensionAndAFolderCopy)
     esperarCentinelas(fuera());
 }
 
+// Exported into its own attachment folder, a document would replace the folder it copies from.
+TEST_F(ExportTest, ExportingIntoItsOwnAttachmentFolderIsRefusedWithTheCauseAndChangesNothing)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("e"));
+    const QStringList abans = arbol(docs());
+    elegirDocumento(QStringLiteral("X"));
+    carpetaElegida(carpeta(QStringLiteral("X")));
+    p->ExportarExecute();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.lastText().contains(t("són l'una dins de l'altra"))) << prompts.lastText().toStdString();
+    EXPECT_EQ(arbol(docs()), abans);
+}
+
 TEST_F(ExportTest, ExportingIntoTheDocumentsFolderIsRefusedAndLeavesNoSecondCopy)
 {
     crear(QStringLiteral("X"), {}, QStringLiteral("e"));
