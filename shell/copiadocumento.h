@@ -35,13 +35,12 @@ void copiarDocumento(const QString &origenFichero, const QString &destinoFichero
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
                         const QString &destinoCarpeta);
 
-// Whether two paths name one existing file or folder.
-bool mismaRuta(const QString &a, const QString &b);
-
 // At start, in the documents folder `carpeta` (its own entries only, of our names only; links are
 // never followed): a document that a killed copy set aside is put back when the new one is not
 // whole, and dropped when it is; the temporary folders of killed copies are removed. A folder
-// aside that another running program is still using is left to it.
+// aside that another running program is still using is left to it, and so is one whose document
+// another running program holds. What has the document's names and was not put there by the copy
+// stays: the old document then comes back as "<name> (recuperada)" (or "(recuperada 2)", ...).
 void recuperarCopiasInterrumpidas(const QString &carpeta);
 
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all
