@@ -3,8 +3,8 @@
 // export, duplicate), and the rename of one: all or nothing, also when the program is killed
 // half way.
 //
-// Both new parts are written under temporary names of ours (".vvtmp-<name>-NNNNNN") first. When
-// there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-NNNNNN")
+// Both new parts are written under temporary names of ours (".vvtmp-<name>-XXXXXX") first. When
+// there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-XXXXXX")
 // records what is replaced and takes the replaced document's file ("fitxer") and folder
 // ("carpeta") aside; then the new folder and, last, the new file take their names, and the old
 // document goes with that folder. A failure on the way puts the old document back at once; after
