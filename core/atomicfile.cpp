@@ -294,8 +294,8 @@ bool BloqueoRuta::tomar(const QString &ruta)
         return false;
     // The name is checked under the lock: its maker renames it away or removes it only while
     // holding the lock.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sigueConNombre(fd, ruta)) {
-        const int e = errno ? errno : ENOENT;
+    const int e = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : sigueConNombre(fd, ruta) ? 0 : ENOENT;
+    if (e != 0) {
         ::close(fd);
         errno = e;
         return false;
