@@ -297,6 +297,7 @@ private:
         }
         if (!carpetaVieja.isEmpty() && carpetaVieja != carpetaFinal && !renombrarSinReemplazar(carpetaVieja, carpetaFinal))
             return false;
+        avisar(PasoCopia::CarpetaDevuelta);
         if (ficheroAparte && !renombrarSinReemplazar(fichero(), ficheroFinal))
             return false;
         descartar();

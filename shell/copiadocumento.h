@@ -53,6 +53,8 @@ enum class PasoCopia {
     CarpetaPuesta,    // the new folder in place
     FicheroPuesto,    // the new file in place: the new document is whole
     Acabada,          // the old document gone
+    // At a start, after a kill:
+    CarpetaDevuelta,  // the old folder under the name its document goes back under
 };
 using ObservadorCopia = std::function<void(PasoCopia)>;
 // Tests: called at each moment; answers the observer it replaces (none by default).

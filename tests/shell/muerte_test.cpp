@@ -434,6 +434,29 @@ TEST_F(MuerteTest, AStartKeepsADocumentMadeInTheNamesAKilledCopyFreedAndTheOldOn
     }
 }
 
+// A start killed while it gives the old document a name of its own: the next start puts the rest
+// of it under that same name.
+TEST_F(MuerteTest, AStartKilledWhileItSetsTheOldDocumentBesideANewOneIsFinishedByTheNext)
+{
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::FicheroApartado));
+    crear(QStringLiteral("X"), {}, QStringLiteral("nova"));
+    const QStringList nova = arbol(carpeta(QStringLiteral("X")));
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaDevuelta, QStringLiteral("recupera")));
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    ASSERT_TRUE(QFileInfo(carpeta(recuperada)).isDir());
+    ASSERT_FALSE(QFile::exists(fichero(recuperada)));
+
+    arrancarOtro();
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("nova"));
+    EXPECT_EQ(arbol(carpeta(QStringLiteral("X"))), nova);
+    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // Another program starting just as a copy has made a folder or file of ours, before the copy
 // has locked it, may remove it: the copy makes another and goes through.
 TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
