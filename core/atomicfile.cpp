@@ -86,27 +86,46 @@ mode_t defaultMode()
     return 0666 & ~mask;
 }
 
-// Whether the open file `fd` still has the name `nombre` (a link in its place is not it).
-bool mismoFichero(int fd, const QString &nombre)
+Identidad identidadDeStat(const struct stat &st)
 {
-    struct stat abierto {}, nombrado {};
-    return ::fstat(fd, &abierto) == 0 && ::lstat(QFile::encodeName(nombre).constData(), &nombrado) == 0
-        && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// A new file of our temporary name beside `path`, readable by its owner only and locked for as
-// long as the descriptor is open; -1 with errno set.
-int crearTemporal(const QString &path, QString &nombre)
+// Whether the open file or folder `fd` still has the name `nombre` (a link in its place is not it).
+bool sigueConNombre(int fd, const QString &nombre)
 {
-    static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString plantilla = temporaryNameTemplate(path);
-    plantilla.chop(6);
+    struct stat abierto {};
+    const auto nombrado = identidadDe(nombre);
+    return ::fstat(fd, &abierto) == 0 && nombrado && identidadDeStat(abierto).mismoObjeto(*nombrado);
+}
+
+GanchoCreacion &gancho()
+{
+    static GanchoCreacion g;
+    return g;
+}
+
+// "<folder>/<prefijo><name>-XXXXXX" for `path`. Any name that fits the file system has one that
+// fits too: the name is cut.
+QString plantillaPropia(const QString &path, QLatin1String prefijo)
+{
+    const QFileInfo fi(path);
+    QString nombre = fi.fileName();
+    while (QFile::encodeName(nombre).size() > 255 - prefijo.size() - 7)
+        nombre.chop(1);
+    return fi.path() + QLatin1Char('/') + prefijo + nombre + QStringLiteral("-XXXXXX");
+}
+
+// Makes a new file or folder of ours with `hacer` (a descriptor of it, -1 with errno set) under
+// a free name beside `path`, and locks it for as long as the descriptor is open; -1 with errno set.
+// A program starting before the lock was taken may have removed it: another name is taken.
+int crearPropio(const QString &path, QLatin1String prefijo, QString &nombre,
+                const std::function<int(const QByteArray &)> &hacer)
+{
     for (int intento = 0; intento < 100; ++intento) {
-        QString sufijo;
-        for (int i = 0; i < 6; ++i)
-            sufijo += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras) - 1)]);
-        nombre = plantilla + sufijo;
-        const int fd = ::open(QFile::encodeName(nombre).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        nombre = nombrePropio(path, prefijo);
+        const int fd = hacer(QFile::encodeName(nombre));
         if (fd < 0) {
             if (errno != EEXIST)
                 return fd;
@@ -116,14 +135,25 @@ int crearTemporal(const QString &path, QString &nombre)
         do
             r = ::flock(fd, LOCK_EX);
         while (r != 0 && errno == EINTR);
-        // Where files take no locks the file goes unlocked: the start-up then leaves every
-        // temporary there alone. A program starting before the lock was taken may have removed the
-        // new file: another name is taken.
-        if (r != 0 || mismoFichero(fd, nombre))
+        // Where files take no locks it goes unlocked: the start-up then leaves all of ours there
+        // alone.
+        if (r != 0 || sigueConNombre(fd, nombre))
             return fd;
         ::close(fd);
     }
     return -1;
+}
+
+// A new file of our temporary name beside `path`, readable by its owner only and locked for as
+// long as the descriptor is open; -1 with errno set.
+int crearTemporal(const QString &path, QString &nombre)
+{
+    return crearPropio(path, kPrefijoTemporal, nombre, [&nombre](const QByteArray &nativo) {
+        const int fd = ::open(nativo.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 && gancho())
+            gancho()(nombre);
+        return fd;
+    });
 }
 
 // `data` in a new temporary of ours beside `path`, on disk. Failures name `path`.
@@ -159,14 +189,12 @@ void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly
     escribirTemporal(path, data, ownerOnly).putInPlace(path);
 }
 
-// Removes our temporary `ruta` unless a running program holds its lock. The name is checked under
-// the lock: its writer renames it away only while holding the lock.
+// Removes our temporary `ruta` unless a running program holds its lock.
 void quitarSiAbandonado(const QString &ruta)
 {
-    const QByteArray nombre = QFile::encodeName(ruta);
-    Descriptor fd(::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && mismoFichero(fd.get(), ruta))
-        ::unlink(nombre.constData());
+    BloqueoRuta bloqueo;
+    if (bloqueo.tomar(ruta))
+        ::unlink(QFile::encodeName(ruta).constData());
 }
 
 } // namespace
@@ -195,9 +223,10 @@ TemporaryFile::~TemporaryFile()
         ::close(m_lock);
 }
 
-void TemporaryFile::putInPlace(const QString &target)
+void TemporaryFile::putInPlace(const QString &target, bool reemplazar)
 {
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+    if (reemplazar ? ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0
+                   : !renombrarSinReemplazar(m_path, target))
         cannotCreate(target, errno);
     m_path.clear();
     ::close(std::exchange(m_lock, -1));
@@ -206,6 +235,102 @@ void TemporaryFile::putInPlace(const QString &target)
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data)
 {
     writeAtomically(path, data, true);
+}
+
+bool renombrarSinReemplazar(const QString &de, const QString &a)
+{
+    const QByteArray origen = QFile::encodeName(de), destino = QFile::encodeName(a);
+    if (::renameat2(AT_FDCWD, origen.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: checked just before.
+    struct stat st {};
+    if (::lstat(destino.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(origen.constData(), destino.constData()) == 0;
+}
+
+QString nombrePropio(const QString &path, QLatin1String prefijo)
+{
+    static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString nombre = plantillaPropia(path, prefijo);
+    nombre.chop(6);
+    for (int i = 0; i < 6; ++i)
+        nombre += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras) - 1)]);
+    return nombre;
+}
+
+std::optional<Identidad> identidadDe(const QString &ruta, bool seguirEnlaces)
+{
+    struct stat st {};
+    const QByteArray nativo = QFile::encodeName(ruta);
+    if ((seguirEnlaces ? ::stat(nativo.constData(), &st) : ::lstat(nativo.constData(), &st)) != 0)
+        return std::nullopt;
+    return identidadDeStat(st);
+}
+
+bool mismaRuta(const QString &a, const QString &b)
+{
+    const auto ia = identidadDe(a, true);
+    const auto ib = identidadDe(b, true);
+    return ia && ib && ia->mismoObjeto(*ib);
+}
+
+BloqueoRuta::~BloqueoRuta()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool BloqueoRuta::tomar(const QString &ruta)
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The name is checked under the lock: its maker renames it away or removes it only while
+    // holding the lock.
+    const int e = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : sigueConNombre(fd, ruta) ? 0 : ENOENT;
+    if (e != 0) {
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo, BloqueoRuta &bloqueo)
+{
+    QString nombre;
+    const int fd = crearPropio(path, prefijo, nombre, [&nombre, modo](const QByteArray &nativo) {
+        if (::mkdir(nativo.constData(), mode_t(modo)) != 0)
+            return -1;
+        if (gancho())
+            gancho()(nombre);
+        const int fd = ::open(nativo.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Removed by a program starting meanwhile: another name is taken.
+        if (fd < 0 && errno == ENOENT)
+            errno = EEXIST;
+        return fd;
+    });
+    if (fd < 0)
+        return {};
+    if (bloqueo.m_fd >= 0)
+        ::close(bloqueo.m_fd);
+    bloqueo.m_fd = fd;
+    return nombre;
+}
+
+GanchoCreacion setGanchoCreacion(GanchoCreacion g)
+{
+    GanchoCreacion previo = std::move(gancho());
+    gancho() = std::move(g);
+    return previo;
 }
 
 int pruebaEscritura(const QString &path)
@@ -221,12 +346,7 @@ int pruebaEscritura(const QString &path)
 
 QString temporaryNameTemplate(const QString &path)
 {
-    const QFileInfo fi(path);
-    // Any name that fits the file system has a temporary that fits too: the name is cut.
-    QString nombre = fi.fileName();
-    while (QFile::encodeName(nombre).size() > 255 - 14)
-        nombre.chop(1);
-    return fi.path() + QLatin1Char('/') + kPrefijoTemporal + nombre + QStringLiteral("-XXXXXX");
+    return plantillaPropia(path, kPrefijoTemporal);
 }
 
 bool isOwnTemporaryName(const QString &fileName)

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace vv {
 
 // Replaces (or creates) `path` with `data` atomically. On failure throws VvError
@@ -22,8 +25,9 @@ public:
     TemporaryFile &operator=(TemporaryFile &&) = delete;
     ~TemporaryFile();
     const QString &path() const { return m_path; }
-    // Renames it over `target`; throws as writeFileAtomically.
-    void putInPlace(const QString &target);
+    // Renames it over `target` (only where nothing has that name, unless `reemplazar`); throws
+    // as writeFileAtomically.
+    void putInPlace(const QString &target, bool reemplazar = true);
 
 private:
     QString m_path;
@@ -38,6 +42,59 @@ TemporaryFile writeTemporaryFile(const QString &path, const QByteArray &data);
 // Writes a plain interface file readable and writable by its owner only (replacing it
 // atomically). Throws as writeFileAtomically.
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data);
+
+// What a name points at, as the file system tells one file or folder from another. A file or
+// folder keeps it through renames; a file saved anew gets another.
+struct Identidad {
+    quint64 dispositivo = 0;
+    quint64 inodo = 0;
+    qint64 tamano = 0;
+    qint64 modificado = 0; // nanoseconds
+    // The same file or folder, whatever was done to it since.
+    bool mismoObjeto(const Identidad &o) const { return dispositivo == o.dispositivo && inodo == o.inodo; }
+    bool operator==(const Identidad &) const = default;
+};
+// Of the file or folder `ruta` (of a link itself, unless `seguirEnlaces`); none when nothing has
+// that name.
+std::optional<Identidad> identidadDe(const QString &ruta, bool seguirEnlaces = false);
+// Whether two paths name one existing file or folder (links followed).
+bool mismaRuta(const QString &a, const QString &b);
+
+// A lock on a file or folder of ours, held while this program works with it: a program starting
+// meanwhile leaves it alone. It goes with the object, and with the process, also when the
+// process is killed.
+class BloqueoRuta {
+public:
+    BloqueoRuta() = default;
+    ~BloqueoRuta();
+    BloqueoRuta(const BloqueoRuta &) = delete;
+    BloqueoRuta &operator=(const BloqueoRuta &) = delete;
+    // Takes it without waiting (a link is not followed): false, with errno set, when another
+    // running program holds it or the name is no longer the one opened.
+    bool tomar(const QString &ruta);
+
+private:
+    friend QString crearCarpetaPropia(const QString &, QLatin1String, int, BloqueoRuta &);
+    int m_fd = -1;
+};
+
+// Gives `de` the name `a` where nothing has it; false, with errno set, otherwise.
+bool renombrarSinReemplazar(const QString &de, const QString &a);
+
+// A name of ours beside `path`, "<prefijo><name>-XXXXXX" with six random letters, that may be
+// taken: the caller checks.
+QString nombrePropio(const QString &path, QLatin1String prefijo);
+
+// Makes a new folder of ours beside `path`, "<prefijo><name>-XXXXXX" (as temporaryNameTemplate
+// names it), with the mode `modo` less the umask, and locks it in `bloqueo`; a program starting
+// meanwhile never finds it unlocked (one removed before the lock was taken is made again under
+// another name). Empty, with errno set, when it cannot be made.
+QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo, BloqueoRuta &bloqueo);
+
+// Tests: called with the name of each new file or folder of ours just made, before it is locked;
+// answers the hook it replaces (none by default).
+using GanchoCreacion = std::function<void(const QString &)>;
+GanchoCreacion setGanchoCreacion(GanchoCreacion gancho);
 
 // Whether a file can be made beside `path` (tried with one of our temporary names, removed at
 // once, as permission bits do not tell it all): 0 when it can, otherwise the system's error

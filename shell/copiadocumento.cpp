@@ -1,6 +1,7 @@
 #include "shell/copiadocumento.h"
 
 #include "core/atomicfile.h"
+#include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/identidad.h"
 #include "core/vverror.h"
@@ -9,16 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vv::shell {
 namespace {
@@ -29,6 +26,8 @@ const QLatin1String kPrefijoApartado(".vvant-");
 const QLatin1String kPlan("pla");
 const QLatin1String kFicheroApartado("fitxer");
 const QLatin1String kCarpetaApartada("carpeta");
+// The name the old document goes back under, once chosen.
+const QLatin1String kDestino("desti");
 
 ObservadorCopia &observador()
 {
@@ -58,16 +57,11 @@ bool renombrar(const QString &de, const QString &a)
 
 QString dentro(const QString &carpeta, const QString &nombre) { return QDir(carpeta).filePath(nombre); }
 
-// A name of ours beside `ruta`, "<prefijo><name>-NNNNNN", that nothing has; the name is cut as
-// temporaryNameTemplate cuts it, so that it always fits.
+// A name of ours beside `ruta` that nothing has.
 QString nombreLibre(const QString &ruta, QLatin1String prefijo)
 {
-    const QFileInfo plantilla(temporaryNameTemplate(ruta));
-    QString nombre = plantilla.fileName().mid(kPrefijoTemporal.size());
-    nombre.chop(6);
     for (;;) {
-        const QString libre = dentro(plantilla.path(), prefijo + nombre
-                                                           + QString::number(QRandomGenerator::global()->bounded(100000, 999999)));
+        const QString libre = nombrePropio(ruta, prefijo);
         if (!existe(libre))
             return libre;
     }
@@ -75,34 +69,10 @@ QString nombreLibre(const QString &ruta, QLatin1String prefijo)
 
 bool esNombreApartado(const QString &nombre)
 {
-    static const QRegularExpression patron(QStringLiteral("^\\.vvant-.*-[0-9]{6}$"),
+    static const QRegularExpression patron(QStringLiteral("^\\.vvant-.*-[A-Za-z0-9]{6}$"),
                                            QRegularExpression::DotMatchesEverythingOption);
     return patron.match(nombre).hasMatch();
 }
-
-// A lock on a folder of ours, held while this program works in it: a program starting meanwhile
-// leaves the folder alone. It goes with the process, also when the process is killed.
-class BloqueoCarpeta {
-public:
-    BloqueoCarpeta() = default;
-    ~BloqueoCarpeta()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    BloqueoCarpeta(const BloqueoCarpeta &) = delete;
-    BloqueoCarpeta &operator=(const BloqueoCarpeta &) = delete;
-
-    // False, with errno set, when another running program holds it (or it is no folder).
-    bool tomar(const QString &ruta)
-    {
-        m_fd = ::open(nativo(ruta).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 // Copies what the folder `origen` holds into the folder `destino` (links are passed over); a
 // file or folder that cannot be written throws with the cause.
@@ -125,9 +95,11 @@ void copiarContenido(const QString &origen, const QString &destino)
 }
 
 // What a copy replaces, in the folder `padre`: the document file `fichero` and its folder
-// `carpeta`, each as it was found there before anything moved. A rename names the document it
-// moves in `origen`: its file is what goes aside, and its folder (`habiaCarpeta`) goes straight
-// to the new name, where nothing was.
+// `carpeta`, each as it was found there before anything moved; and what the copy puts in their
+// places, `ficheroNuevo` and `carpetaNueva`, known by what they are, not by their names: after a
+// kill another program may have made a document of that name. A rename names the document it
+// moves in `origen`: its file is what goes aside, and its folder (`habiaCarpeta`, the new folder)
+// goes straight to the new name, where nothing was.
 struct Plan {
     QString padre;
     QString fichero;
@@ -135,12 +107,23 @@ struct Plan {
     bool habiaFichero = false;
     bool habiaCarpeta = false;
     QString origen;
+    std::optional<Identidad> ficheroNuevo;
+    std::optional<Identidad> carpetaNueva;
 
     QByteArray texto() const
     {
-        return (fichero + QLatin1Char('\n') + carpeta + QLatin1Char('\n') + QLatin1Char(habiaFichero ? '1' : '0')
-                + QLatin1Char(habiaCarpeta ? '1' : '0') + QLatin1Char('\n')
-                + (origen.isEmpty() ? QString() : origen + QLatin1Char('\n')))
+        const auto identidad = [](const std::optional<Identidad> &i) {
+            return i ? QStringLiteral("%1 %2 %3 %4").arg(i->dispositivo).arg(i->inodo).arg(i->tamano).arg(i->modificado)
+                     : QString();
+        };
+        return QStringList{fichero,
+                           carpeta,
+                           QString(QLatin1Char(habiaFichero ? '1' : '0')) + QLatin1Char(habiaCarpeta ? '1' : '0'),
+                           origen,
+                           identidad(ficheroNuevo),
+                           identidad(carpetaNueva),
+                           QString()}
+            .join(QLatin1Char('\n'))
             .toUtf8();
     }
 
@@ -150,30 +133,82 @@ struct Plan {
     {
         const QStringList lineas = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
         static const QRegularExpression marcas(QStringLiteral("^[01]{2}$"));
-        if ((lineas.size() != 4 && lineas.size() != 5) || !lineas.last().isEmpty()
-            || !marcas.match(lineas[2]).hasMatch())
+        if (lineas.size() != 7 || !lineas.last().isEmpty() || !marcas.match(lineas[2]).hasMatch())
             return std::nullopt;
-        Plan p{padre, lineas[0], lineas[1], lineas[2][0] == QLatin1Char('1'), lineas[2][1] == QLatin1Char('1'),
-               lineas.size() == 5 ? lineas[3] : QString()};
+        const auto identidad = [](const QString &texto, bool &bien) -> std::optional<Identidad> {
+            if (texto.isEmpty())
+                return std::nullopt;
+            const QStringList partes = texto.split(QLatin1Char(' '));
+            bool ok[4] = {};
+            Identidad i;
+            if (partes.size() == 4) {
+                i.dispositivo = partes[0].toULongLong(&ok[0]);
+                i.inodo = partes[1].toULongLong(&ok[1]);
+                i.tamano = partes[2].toLongLong(&ok[2]);
+                i.modificado = partes[3].toLongLong(&ok[3]);
+            }
+            bien = bien && ok[0] && ok[1] && ok[2] && ok[3];
+            return i;
+        };
+        bool bien = true;
+        Plan p{padre,
+               lineas[0],
+               lineas[1],
+               lineas[2][0] == QLatin1Char('1'),
+               lineas[2][1] == QLatin1Char('1'),
+               lineas[3],
+               identidad(lineas[4], bien),
+               identidad(lineas[5], bien)};
         const QString ext = identidad::GetExtension();
         const QString nombre = p.fichero.chopped(qMin(ext.size(), p.fichero.size()));
-        if (!p.fichero.endsWith(ext) || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
+        if (!bien || !p.fichero.endsWith(ext) || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
             return std::nullopt;
         // A document renamed may have a name that is no longer given; it is only kept in the folder.
-        if (lineas.size() == 5
-            && (p.origen.isEmpty() || p.origen.contains(QLatin1Char('/')) || p.origen == QLatin1String(".")
-                || p.origen == QLatin1String("..") || p.origen == nombre || !p.habiaFichero))
+        if (!p.origen.isEmpty()
+            && (p.origen.contains(QLatin1Char('/')) || p.origen == QLatin1String(".") || p.origen == QLatin1String("..")
+                || p.origen == nombre || !p.habiaFichero))
             return std::nullopt;
         return p;
     }
 };
 
+// "<nombre> (recuperada)", or "<nombre> (recuperada 2)" and on: the first name that nothing in
+// `padre` has, as file (with `ext`) or as folder, cut so that its file fits. Empty when none will
+// do.
+QString nombreRecuperado(const QString &padre, const QString &nombre, const QString &ext)
+{
+    for (int k = 1; k < 1000; ++k) {
+        const QString marca = k == 1 ? QStringLiteral(" (recuperada)") : QStringLiteral(" (recuperada %1)").arg(k);
+        QString base = nombre;
+        while (!base.isEmpty() && !nombreCabeEnDisco(base + marca, ext))
+            base.chop(1);
+        const QString candidato = base + marca;
+        if (!base.isEmpty() && nombreSolicitudValido(candidato) && !existe(dentro(padre, candidato + ext))
+            && !existe(dentro(padre, candidato)))
+            return candidato;
+    }
+    return {};
+}
+
+// Whether `ruta` is the file or folder `id` (`tal cual`: as it was then, not changed since).
+bool sigueSiendo(const QString &ruta, const std::optional<Identidad> &id, bool talCual)
+{
+    const auto ahora = identidadDe(ruta);
+    return id && ahora && (talCual ? *ahora == *id : ahora->mismoObjeto(*id));
+}
+
 // A folder aside, locked while this program uses it.
 class Apartado {
 public:
-    explicit Apartado(QString ruta) : m_ruta(std::move(ruta)) {}
+    explicit Apartado(QString ruta = {}) : m_ruta(std::move(ruta)) {}
 
     bool bloquear() { return m_bloqueo.tomar(m_ruta); }
+    // A new one beside the document file `fichero`, locked; false with errno set.
+    bool crear(const QString &fichero)
+    {
+        m_ruta = crearCarpetaPropia(fichero, kPrefijoApartado, 0700, m_bloqueo);
+        return !m_ruta.isEmpty();
+    }
 
     const QString &ruta() const { return m_ruta; }
     QString fichero() const { return dentro(m_ruta, kFicheroApartado); }
@@ -188,46 +223,95 @@ public:
             QDir(temporal).removeRecursively();
     }
 
-    // Puts the old document back unless the new one is whole, then goes. False (and kept) when
-    // something could not be put back.
+    // Puts the old document back unless the new one is whole, then goes. Nothing that has the
+    // document's names and is not the copy's is touched or removed: when they were taken
+    // meanwhile, the old document takes a name of its own (nombreRecuperado). False (and kept)
+    // when something could not be put back.
     bool resolver(const Plan &p) const
     {
-        const QString fichero = dentro(p.padre, p.fichero);
-        const QString carpeta = dentro(p.padre, p.carpeta);
-        // The new file takes its name last, and the old one left that name before.
-        const bool nuevaEntera = existe(fichero) && (!p.habiaFichero || existe(this->fichero()));
-        if (!nuevaEntera && !p.origen.isEmpty()) {
-            // A rename: the folder goes back to the old name unless that is taken again.
-            const QString carpetaVieja = dentro(p.padre, p.origen);
-            if (p.habiaCarpeta && existe(carpeta) && !existe(carpetaVieja) && !renombrar(carpeta, carpetaVieja))
-                return false;
-            if (existe(this->fichero())
-                && !renombrar(this->fichero(), dentro(p.padre, p.origen + identidad::GetExtension())))
-                return false;
-        } else if (!nuevaEntera) {
-            // Once the old folder is aside, or when there was none, what has its name is the new one.
-            if (!p.habiaCarpeta || existe(this->carpeta())) {
-                if (existe(carpeta) && !borrarCarpetaDentro(carpeta, p.padre))
-                    return false;
-                if (p.habiaCarpeta && !renombrar(this->carpeta(), carpeta))
-                    return false;
-            }
-            if (p.habiaFichero && existe(this->fichero()) && !renombrar(this->fichero(), fichero))
-                return false;
+        try {
+            return resolverSinFallos(p);
+        } catch (const VvError &) {
+            return false;
         }
+    }
+
+private:
+    bool resolverSinFallos(const Plan &p) const
+    {
+        // The document file is its folder's name and an extension (upper case in an export).
+        const QString ext = p.fichero.startsWith(p.carpeta) ? p.fichero.mid(p.carpeta.size()) : identidad::GetExtension();
+        const QString carpetaDestino = dentro(p.padre, p.carpeta);
+        // The new file takes its name last: there, the new document is whole.
+        if (sigueSiendo(dentro(p.padre, p.fichero), p.ficheroNuevo, true)) {
+            descartar();
+            return true;
+        }
+        const bool renombre = !p.origen.isEmpty();
+        const QString casa = renombre ? p.origen : p.carpeta; // the old document's name
+        const QString ficheroCasa = dentro(p.padre, casa + ext);
+        const QString carpetaCasa = dentro(p.padre, casa);
+        // Where the old document's folder is now, when it is to move.
+        QString carpetaVieja;
+        if (!renombre) {
+            // The new folder holds nothing of the old document: as the copy left it, it goes.
+            if (sigueSiendo(carpetaDestino, p.carpetaNueva, true) && !borrarCarpetaDentro(carpetaDestino, p.padre))
+                return false;
+            if (existe(carpeta()))
+                carpetaVieja = carpeta();
+        } else if (sigueSiendo(carpetaDestino, p.carpetaNueva, false)) {
+            carpetaVieja = carpetaDestino;
+        } else if (sigueSiendo(carpetaCasa, p.carpetaNueva, false)) {
+            carpetaVieja = carpetaCasa;
+        }
+        const bool ficheroAparte = existe(fichero());
+        // A copy killed with the old folder aside and the old file still in its place.
+        const bool soloCarpeta = !renombre && !ficheroAparte && !carpetaVieja.isEmpty();
+        if (!ficheroAparte && !soloCarpeta) {
+            descartar(); // nothing of the old document is out of its place
+            return true;
+        }
+        // Chosen once, so that a start killed half way here goes on as it began.
+        const QString eleccion = dentro(m_ruta, kDestino);
+        QString nombre;
+        if (existe(eleccion)) {
+            nombre = QString::fromUtf8(readWholeFile(eleccion, 4096));
+            if (!nombreSolicitudValido(nombre) || nombre.contains(QLatin1Char('/')))
+                return false;
+        } else {
+            const bool casaLibre = soloCarpeta ? !existe(carpetaCasa)
+                                               : !existe(ficheroCasa) && (!existe(carpetaCasa) || carpetaVieja == carpetaCasa);
+            // A folder with no document to go with it stays aside until its name is free.
+            if (!casaLibre && soloCarpeta && !existe(ficheroCasa))
+                return false;
+            nombre = casaLibre ? casa : nombreRecuperado(p.padre, casa, ext);
+            if (nombre.isEmpty())
+                return false;
+            writeFileAtomically(eleccion, nombre.toUtf8());
+        }
+        const QString ficheroFinal = dentro(p.padre, nombre + ext);
+        const QString carpetaFinal = dentro(p.padre, nombre);
+        // The old folder under a name of its own goes with a copy of the document it belonged to.
+        if (soloCarpeta && nombre != casa && !existe(ficheroFinal)) {
+            writeTemporaryFile(ficheroFinal, readWholeFile(ficheroCasa, kLimiteDocumento)).putInPlace(ficheroFinal, false);
+        }
+        if (!carpetaVieja.isEmpty() && carpetaVieja != carpetaFinal && !renombrarSinReemplazar(carpetaVieja, carpetaFinal))
+            return false;
+        avisar(PasoCopia::CarpetaDevuelta);
+        if (ficheroAparte && !renombrarSinReemplazar(fichero(), ficheroFinal))
+            return false;
         descartar();
         return true;
     }
 
-private:
     QString m_ruta;
-    BloqueoCarpeta m_bloqueo;
+    BloqueoRuta m_bloqueo;
 };
 
 // The parts of a copy under our names, removed unless they took their places.
 struct Preparados {
     QString carpeta;
-    BloqueoCarpeta bloqueo; // of the folder, while it is filled
+    BloqueoRuta bloqueo; // of the folder, while it is filled
     std::optional<TemporaryFile> fichero;
     ~Preparados()
     {
@@ -238,22 +322,16 @@ struct Preparados {
 
 // Makes the folder aside of `plan`, records the plan in it, and has `mover` take the old document
 // aside and put the new one in place; then the old document goes. A failure on the way puts it
-// back first. The folder aside is named in `nombreApartado` as soon as it is chosen; failures
+// back first. The folder aside is named in `nombreApartado` as soon as it is made; failures
 // name `destinoCarpeta`.
 void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombreApartado,
                  const std::function<void(const Apartado &)> &mover)
 {
-    for (;;) {
-        nombreApartado = nombreLibre(dentro(plan.padre, plan.fichero), kPrefijoApartado);
-        if (::mkdir(nativo(nombreApartado).constData(), 0700) == 0)
-            break;
-        if (errno != EEXIST)
-            throw errorCarpeta(destinoCarpeta, errno);
-    }
-    Apartado apartado(nombreApartado);
+    Apartado apartado;
+    if (!apartado.crear(dentro(plan.padre, plan.fichero)))
+        throw errorCarpeta(destinoCarpeta, errno);
+    nombreApartado = apartado.ruta();
     try {
-        if (!apartado.bloquear())
-            throw errorCarpeta(destinoCarpeta, errno);
         writeFileAtomically(dentro(nombreApartado, kPlan), plan.texto());
         avisar(PasoCopia::Anotada);
         mover(apartado);
@@ -271,8 +349,14 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
                QString &nombreApartado)
 {
     const QFileInfo fi(destinoFichero);
-    Plan plan{fi.absolutePath(), fi.fileName(), QFileInfo(destinoCarpeta).fileName(), existe(destinoFichero),
-              existe(destinoCarpeta), {}};
+    Plan plan{fi.absolutePath(),
+              fi.fileName(),
+              QFileInfo(destinoCarpeta).fileName(),
+              existe(destinoFichero),
+              existe(destinoCarpeta),
+              {},
+              identidadDe(preparados.fichero->path()),
+              identidadDe(preparados.carpeta)};
     // A file in the folder's place is the user's: it is not taken for a folder.
     if (plan.habiaCarpeta && !QFileInfo(destinoCarpeta).isDir())
         throw errorCarpeta(destinoCarpeta, EEXIST);
@@ -316,12 +400,6 @@ VvError sinNombresNuestros(const VvError &e, const QStringList &nuestros, const 
 
 } // namespace
 
-bool mismaRuta(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 ObservadorCopia setObservadorCopia(ObservadorCopia o)
 {
     ObservadorCopia previo = std::move(observador());
@@ -343,13 +421,8 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
                     && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
                 throw VvError(textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta),
                               textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta));
-            preparados.carpeta = nombreLibre(destinoCarpeta, kPrefijoTemporal);
-            if (::mkdir(nativo(preparados.carpeta).constData(), 0777) != 0) {
-                const int e = errno;
-                preparados.carpeta.clear();
-                throw errorCarpeta(destinoCarpeta, e);
-            }
-            if (!preparados.bloqueo.tomar(preparados.carpeta))
+            preparados.carpeta = crearCarpetaPropia(destinoCarpeta, kPrefijoTemporal, 0777, preparados.bloqueo);
+            if (preparados.carpeta.isEmpty())
                 throw errorCarpeta(destinoCarpeta, errno);
             copiarContenido(origenCarpeta, preparados.carpeta);
         }
@@ -386,7 +459,9 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
                         QFileInfo(destinoCarpeta).fileName(),
                         true,
                         QFileInfo(origenCarpeta).isDir(),
-                        QFileInfo(origenCarpeta).fileName()};
+                        QFileInfo(origenCarpeta).fileName(),
+                        identidadDe(nuevo.path()),
+                        QFileInfo(origenCarpeta).isDir() ? identidadDe(origenCarpeta) : std::nullopt};
         conApartado(plan, destinoCarpeta, apartado, [&](const Apartado &a) {
             if (!renombrar(origenFichero, a.fichero()))
                 throw errorFichero(origenFichero, errno, OperacionFichero::Escribir);
@@ -430,14 +505,21 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
             continue;
         }
         try {
-            if (const auto p = Plan::leer(readWholeFile(plan, 4096), e.absolutePath()))
+            if (const auto p = Plan::leer(readWholeFile(plan, 4096), e.absolutePath())) {
+                // A document another running program holds is left to it, and so is what was set
+                // aside for it: a later start sees to it.
+                const BloqueoDocumento destino(dentro(p->padre, p->fichero), p->carpeta);
+                std::optional<BloqueoDocumento> origen;
+                if (!p->origen.isEmpty())
+                    origen.emplace(dentro(p->padre, p->origen + identidad::GetExtension()), p->origen);
                 apartado.resolver(*p);
+            }
         } catch (const VvError &) {
-            // Unreadable: left as it is, with the old document in it.
+            // Unreadable, or held: left as it is, with the old document in it.
         }
     }
     for (const QFileInfo &e : dir.entryInfoList(filtro)) {
-        BloqueoCarpeta bloqueo;
+        BloqueoRuta bloqueo;
         if (isOwnTemporaryName(e.fileName()) && bloqueo.tomar(e.absoluteFilePath()))
             QDir(e.absoluteFilePath()).removeRecursively();
     }

@@ -3,8 +3,8 @@
 // export, duplicate), and the rename of one: all or nothing, also when the program is killed
 // half way.
 //
-// Both new parts are written under temporary names of ours (".vvtmp-<name>-NNNNNN") first. When
-// there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-NNNNNN")
+// Both new parts are written under temporary names of ours (".vvtmp-<name>-XXXXXX") first. When
+// there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-XXXXXX")
 // records what is replaced and takes the replaced document's file ("fitxer") and folder
 // ("carpeta") aside; then the new folder and, last, the new file take their names, and the old
 // document goes with that folder. A failure on the way puts the old document back at once; after
@@ -35,13 +35,12 @@ void copiarDocumento(const QString &origenFichero, const QString &destinoFichero
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
                         const QString &destinoCarpeta);
 
-// Whether two paths name one existing file or folder.
-bool mismaRuta(const QString &a, const QString &b);
-
 // At start, in the documents folder `carpeta` (its own entries only, of our names only; links are
 // never followed): a document that a killed copy set aside is put back when the new one is not
 // whole, and dropped when it is; the temporary folders of killed copies are removed. A folder
-// aside that another running program is still using is left to it.
+// aside that another running program is still using is left to it, and so is one whose document
+// another running program holds. What has the document's names and was not put there by the copy
+// stays: the old document then comes back as "<name> (recuperada)" (or "(recuperada 2)", ...).
 void recuperarCopiasInterrumpidas(const QString &carpeta);
 
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all
@@ -54,6 +53,8 @@ enum class PasoCopia {
     CarpetaPuesta,    // the new folder in place
     FicheroPuesto,    // the new file in place: the new document is whole
     Acabada,          // the old document gone
+    // At a start, after a kill:
+    CarpetaDevuelta,  // the old folder under the name its document goes back under
 };
 using ObservadorCopia = std::function<void(PasoCopia)>;
 // Tests: called at each moment; answers the observer it replaces (none by default).

@@ -1,15 +1,17 @@
 // Copies a document over the one at the destination, or renames one, and is killed (SIGKILL) at
 // one moment of it:
-//   copia_pasos <file> <folder> <destination file> <destination folder> <moment> [renombra][-][espera]
+//   copia_pasos <file> <folder> <destination file> <destination folder> <moment> [renombra|recupera][-][espera]
 // <moment> is the number of a PasoCopia; the process ends with exit status 0 only when the copy
 // went past that moment without reaching it (it does not, with a folder to copy). "renombra"
-// renames <file> and <folder> to the destination instead of copying them. "espera" stops the copy
-// at that moment instead: "parada" on its own line says it has stopped, and it goes on when its
-// input ends.
+// renames <file> and <folder> to the destination instead of copying them; "recupera" does what a
+// start does in the destination's folder after a kill (the other paths are not used). "espera"
+// stops the copy at that moment instead: "parada" on its own line says it has stopped, and it goes
+// on when its input ends.
 #include "shell/copiadocumento.h"
 
 #include "core/vverror.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <csignal>
 #include <cstdio>
@@ -34,7 +36,9 @@ int main(int argc, char **argv)
         }
     });
     try {
-        if (modo.startsWith("renombra"))
+        if (modo.startsWith("recupera"))
+            vv::shell::recuperarCopiasInterrumpidas(QFileInfo(arg(3)).absolutePath());
+        else if (modo.startsWith("renombra"))
             vv::shell::renombrarDocumento(arg(1), arg(2), arg(3), arg(4));
         else
             vv::shell::copiarDocumento(arg(1), arg(3), arg(2), arg(4));

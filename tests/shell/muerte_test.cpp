@@ -1,9 +1,11 @@
 // Saves killed (SIGKILL) at random moments: the file always decrypts to the old or the new
 // version, the documents panel never lists a temporary, and the next start removes what the
 // killed saves left. Copies of a document killed at each of their moments: after the next start
-// the old document or the new one is there, whole, and nothing else.
+// the old document or the new one is there, whole, and nothing else; what another program made
+// or holds since is left as it is.
 #include "shell/documentos_fixture.h"
 
+#include "common/otroprograma.h"
 #include "core/atomicfile.h"
 #include "core/ini.h"
 #include "kill/versiones.h"
@@ -78,6 +80,39 @@ protected:
         }
         std::sort(t.begin(), t.end());
         return std::chrono::microseconds(t[1]);
+    }
+
+    // Runs a copy (or, with "renombra", a rename) that is killed at `momento`.
+    static void matarCopia(const QStringList &argumentos, vv::shell::PasoCopia momento, const QString &modo = {})
+    {
+        QProcess copia;
+        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                    argumentos + QStringList{QString::number(int(momento))} + (modo.isEmpty() ? QStringList() : QStringList{modo}));
+        ASSERT_TRUE(copia.waitForFinished(30000));
+        ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+    }
+    // As the start does.
+    void arrancarOtro() const
+    {
+        vv::shell::recuperarCopiasInterrumpidas(docs());
+        vv::removeStaleTemporaries(home.path());
+    }
+    QStringList nombresEnPanel()
+    {
+        vv::shell::TUPanel panel(&ventanas);
+        panel.RefrescarLista();
+        QStringList nombres = panel.nombres();
+        nombres.sort();
+        return nombres;
+    }
+    // The document to copy over "X": "nou", with a folder.
+    QStringList copiaSobreX()
+    {
+        const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
+        const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
+        escribir(origen, {}, QStringLiteral("nou"));
+        write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+        return {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X"))};
     }
 
     std::mt19937 azar{std::random_device{}()};
@@ -216,16 +251,9 @@ TEST_F(MuerteTest, ACopyKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAfterT
             write(QDir(docs()).filePath(QStringLiteral("Y.qvd")), "another document");
             const auto antes = arbol(docs());
 
-            QProcess copia;
-            copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
-                        {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
-                         QString::number(momento)});
-            ASSERT_TRUE(copia.waitForFinished(30000));
-            ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
-
-            // As the start does.
-            vv::shell::recuperarCopiasInterrumpidas(docs());
-            vv::removeStaleTemporaries(home.path());
+            ASSERT_NO_FATAL_FAILURE(matarCopia({origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X"))},
+                                               PasoCopia(momento)));
+            arrancarOtro();
             QStringList esperado = antes;
             if (momento >= int(PasoCopia::FicheroPuesto)) {
                 esperado.removeIf([](const QString &e) { return e.startsWith(QLatin1Char('X')); });
@@ -255,16 +283,10 @@ TEST_F(MuerteTest, ARenameKilledAtAnyMomentLeavesTheOldOrTheNewNameWholeAfterThe
             write(QDir(docs()).filePath(QStringLiteral("Y.qvd")), "another document");
             const auto antes = arbol(docs());
 
-            QProcess renombre;
-            renombre.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
-                           {fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
-                            carpeta(QStringLiteral("Z")), QString::number(int(momento)), QStringLiteral("renombra")});
-            ASSERT_TRUE(renombre.waitForFinished(30000));
-            ASSERT_EQ(renombre.exitStatus(), QProcess::CrashExit) << renombre.readAllStandardError().toStdString();
-
-            // As the start does.
-            vv::shell::recuperarCopiasInterrumpidas(docs());
-            vv::removeStaleTemporaries(home.path());
+            ASSERT_NO_FATAL_FAILURE(matarCopia({fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
+                                                fichero(QStringLiteral("Z")), carpeta(QStringLiteral("Z"))},
+                                               momento, QStringLiteral("renombra")));
+            arrancarOtro();
             QStringList esperado = antes;
             if (momento >= PasoCopia::FicheroPuesto) {
                 for (QString &e : esperado)
@@ -298,9 +320,7 @@ TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
         ASSERT_NO_FATAL_FAILURE(arrancar(copia, "copia_pasos", argumentos, "parada"));
         ASSERT_FALSE(temporales(docs()).isEmpty());
 
-        // As the start of the other program does.
-        vv::shell::recuperarCopiasInterrumpidas(docs());
-        vv::removeStaleTemporaries(home.path());
+        arrancarOtro();
         EXPECT_FALSE(temporales(docs()).isEmpty());
 
         copia.closeWriteChannel();
@@ -309,6 +329,160 @@ TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), renombra ? QStringLiteral("vell") : QStringLiteral("nou"));
         EXPECT_EQ(temporales(docs()), QStringList());
     }
+}
+
+// A copy killed with the old folder aside and the old file in its place; another running program
+// opens the document and attaches a report, its folder made anew. A start leaves all of it alone
+// while that program holds the document; once it is gone, the report stays in the document's
+// folder and the old folder comes back as a document of its own.
+TEST_F(MuerteTest, AStartLeavesAKilledCopysDocumentToTheProgramHoldingItAndRemovesNothingMadeSince)
+{
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaApartada));
+    ASSERT_TRUE(QFile::exists(fichero(QStringLiteral("X"))));
+    ASSERT_FALSE(QFile::exists(carpeta(QStringLiteral("X"))));
+
+    auto otro = std::make_unique<vvtest::OtroPrograma>(fichero(QStringLiteral("X")));
+    ASSERT_TRUE(otro->ok());
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf")), "informe nou");
+    // The killed copy's temporaries go; nothing else changes.
+    QStringList abierto = arbol(docs());
+    abierto.removeIf([](const QString &e) { return e.startsWith(QStringLiteral(".vvtmp-")); });
+    arrancarOtro();
+    EXPECT_EQ(arbol(docs()), abierto);
+
+    otro.reset(); // killed: its lock is left behind
+    arrancarOtro();
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("vell"));
+    EXPECT_EQ(QDir(carpeta(QStringLiteral("X"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("memoria.pdf")});
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("informe nou"));
+    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("vell.txt"))), QByteArray("vell"));
+    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// A copy or a rename killed with the old document aside and its names free; a new "X" is made
+// in them. The next start keeps the new one as it is and the old one under a name of its own
+// that the panel lists.
+TEST_F(MuerteTest, AStartKeepsADocumentMadeInTheNamesAKilledCopyFreedAndTheOldOneBesideIt)
+{
+    struct Caso {
+        const char *que;
+        bool renombra;
+        bool carpetaVieja;  // the old "X" had a folder
+        bool ficheroNuevo;  // the new "X" has a file
+        bool carpetaNueva;  // and a folder
+        const char *recuperada; // the old one's name, after any taken
+    };
+    const Caso casos[] = {
+        {"copy; new file and folder", false, true, true, true, "X (recuperada)"},
+        {"copy; new file", false, true, true, false, "X (recuperada)"},
+        {"copy; new folder", false, true, false, true, "X (recuperada)"},
+        {"copy of a document without a folder; new folder; name taken", false, false, false, true, "X (recuperada 2)"},
+        {"rename of a document without a folder; new file and folder", true, false, true, true, "X (recuperada)"},
+        {"rename; new file beside the old folder", true, true, true, false, "X (recuperada)"},
+    };
+    const QStringList copia = copiaSobreX();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("X"), {}, QStringLiteral("vell"), c.carpetaVieja);
+        QStringList listados{QString::fromUtf8(c.recuperada)};
+        if (QString::fromUtf8(c.recuperada) != QStringLiteral("X (recuperada)")) {
+            crear(QStringLiteral("X (recuperada)"), {}, QStringLiteral("una altra"));
+            listados << QStringLiteral("X (recuperada)");
+        }
+        const QStringList renombre{fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                                   carpeta(QStringLiteral("Z"))};
+        ASSERT_NO_FATAL_FAILURE(matarCopia(c.renombra ? renombre : copia, vv::shell::PasoCopia::FicheroApartado,
+                                           c.renombra ? QStringLiteral("renombra") : QString()));
+        ASSERT_FALSE(QFile::exists(fichero(QStringLiteral("X"))));
+        if (c.carpetaNueva) {
+            ASSERT_FALSE(QFile::exists(carpeta(QStringLiteral("X"))));
+        }
+        if (c.ficheroNuevo) {
+            escribir(fichero(QStringLiteral("X")), {}, QStringLiteral("nova"));
+            listados << QStringLiteral("X");
+        }
+        if (c.carpetaNueva)
+            write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("nova.txt")), "nova");
+
+        arrancarOtro();
+        const QString recuperada = QString::fromUtf8(c.recuperada);
+        if (c.ficheroNuevo) {
+            EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("nova"));
+        }
+        EXPECT_EQ(QDir(carpeta(QStringLiteral("X"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.carpetaNueva ? QStringList{QStringLiteral("nova.txt")} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(carpeta(QStringLiteral("X"))), c.carpetaNueva);
+        EXPECT_EQ(QFile::exists(fichero(recuperada)) ? marcaDe(fichero(recuperada)) : QString(), QStringLiteral("vell"));
+        EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))),
+                  c.carpetaVieja ? QByteArray("pdf vell") : QByteArray());
+        listados.sort();
+        EXPECT_EQ(nombresEnPanel(), listados);
+        EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+        // Settled: the next start changes nothing.
+        const QStringList ahora = arbol(docs());
+        arrancarOtro();
+        EXPECT_EQ(arbol(docs()), ahora);
+    }
+}
+
+// A start killed while it gives the old document a name of its own: the next start puts the rest
+// of it under that same name.
+TEST_F(MuerteTest, AStartKilledWhileItSetsTheOldDocumentBesideANewOneIsFinishedByTheNext)
+{
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::FicheroApartado));
+    crear(QStringLiteral("X"), {}, QStringLiteral("nova"));
+    const QStringList nova = arbol(carpeta(QStringLiteral("X")));
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaDevuelta, QStringLiteral("recupera")));
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    ASSERT_TRUE(QFileInfo(carpeta(recuperada)).isDir());
+    ASSERT_FALSE(QFile::exists(fichero(recuperada)));
+
+    arrancarOtro();
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("nova"));
+    EXPECT_EQ(arbol(carpeta(QStringLiteral("X"))), nova);
+    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// Another program starting just as a copy has made a folder or file of ours, before the copy
+// has locked it, may remove it: the copy makes another and goes through.
+TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
+{
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    QSet<QString> atacados;
+    vv::setGanchoCreacion([&](const QString &ruta) {
+        const QFileInfo fi(ruta);
+        const QString clase = fi.fileName().left(7) + (fi.isDir() ? QStringLiteral("/") : QString());
+        if (atacados.contains(clase))
+            return;
+        atacados.insert(clase);
+        arrancarOtro();
+        EXPECT_FALSE(QFileInfo::exists(ruta)) << ruta.toStdString() << " was not removed";
+    });
+    try {
+        vv::shell::copiarDocumento(copia[0], copia[2], copia[1], copia[3]);
+    } catch (const VvError &e) {
+        ADD_FAILURE() << e.what();
+    }
+    vv::setGanchoCreacion({});
+    EXPECT_EQ(atacados, (QSet<QString>{QStringLiteral(".vvtmp-/"), QStringLiteral(".vvant-/"), QStringLiteral(".vvtmp-")}));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("nou"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))), QByteArray("nou"));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 } // namespace
