@@ -120,6 +120,27 @@ TEST_F(BloqueoDocumentoTest, TheLockIsHiddenBesideTheDocumentAndIsNoDocumentItse
     EXPECT_NO_THROW(vv::BloqueoDocumento bloqueo(largo, QStringLiteral("llarg")));
 }
 
+// A held lock follows its document to a new name, taken there before the old one goes; a name
+// another program holds is refused with the old lock still held. A holder without the lock stays
+// without it, for its late save to check the file.
+TEST_F(BloqueoDocumentoTest, ARenamedHolderKeepsALockOrStaysUnlocked)
+{
+    const QString nuevo = folder.path() + QStringLiteral("/Sol·licituds/Nou.qvd");
+    vv::BloqueoDocumento bloqueo(doc(), QStringLiteral("Doc"));
+    {
+        vvtest::OtroPrograma otro(nuevo);
+        ASSERT_TRUE(otro.ok());
+        EXPECT_EQ(vvtest::textoDelFallo([&] { bloqueo.renombrar(nuevo, QStringLiteral("Nou")); }),
+                  vv::textoDocumentoEnUso(QStringLiteral("Nou"), vv::UsoDocumento::NombreNuevo));
+        EXPECT_TRUE(bloqueo.tomado());
+        EXPECT_FALSE(vvtest::OtroPrograma(doc()).ok());
+    }
+    bloqueo.renombrar(nuevo, QStringLiteral("Nou"));
+    EXPECT_TRUE(bloqueo.tomado());
+    EXPECT_FALSE(vvtest::OtroPrograma(nuevo).ok());
+    EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(doc())));
+}
+
 // A lock left by a program that is gone is taken over by way of new files beside it. On a full
 // disk that cannot be done: the user is told that the disk is full, never that another program
 // has the document open. Once there is room it is taken over.

@@ -151,6 +151,7 @@ protected:
             QApplication::processEvents();
         return f;
     }
+    std::unique_ptr<TFPIC> abrirSinBloqueoYOtroDesa(QByteArray &guardadoB);
     template <class T>
     static T *control(TFPIC &f, const char *nombre)
     {
@@ -378,10 +379,10 @@ void renombrarEnPanel(shell::DocumentWindow &ventana, const QString &nombre, con
     EXPECT_EQ(dialogos.pending(), 0u);
 }
 
-// Opened while its folder took no files, a document holds no lock. Another program that opens
-// it once the folder takes files, saves an edit and closes keeps its work: this window's save,
-// which takes the lock late, finds the file changed since it was read here and writes nothing.
-TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile)
+// "Doc" opened while its folder took no files (so without its lock), then opened, saved (with
+// `solemp` "EDICIO B", whose file's bytes go to `guardadoB`) and closed by another program. Null
+// where no folder can be made read-only.
+std::unique_ptr<TFPIC> TFPICTest::abrirSinBloqueoYOtroDesa(QByteArray &guardadoB)
 {
     crearDocumento(QStringLiteral("Doc"));
     const QString doc = ruta(QStringLiteral("Doc"));
@@ -389,14 +390,27 @@ TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile
     {
         vvtest::SoloLectura ro(QFileInfo(doc).absolutePath());
         if (!ro.ok())
-            GTEST_SKIP() << "cannot make a folder read-only here";
+            return nullptr;
         a = abrir(QStringLiteral("Doc"));
     }
-    ASSERT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
     const QString edicionB = carpeta.file(QStringLiteral("B/Doc.qvd"));
     guardarConEmpresa(edicionB, QStringLiteral("EDICIO B"));
-    const QByteArray guardadoB = bytes(edicionB);
-    ASSERT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
+    guardadoB = bytes(edicionB);
+    EXPECT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
+    return a;
+}
+
+// Opened while its folder took no files, a document holds no lock. Another program that opens
+// it once the folder takes files, saves an edit and closes keeps its work: this window's save,
+// which takes the lock late, finds the file changed since it was read here and writes nothing.
+TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    QByteArray guardadoB;
+    std::unique_ptr<TFPIC> a = abrirSinBloqueoYOtroDesa(guardadoB);
+    if (!a)
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    const QString doc = ruta(QStringLiteral("Doc"));
 
     control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
     EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoCambiadoFuera(QStringLiteral("Doc")));
@@ -412,19 +426,10 @@ TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile
 // late save is. A window that holds its lock holds the new name's after the rename.
 TEST_F(TFPICTest, ARenamedWindowsLateSaveKeepsWhatAnotherProgramSavedMeanwhile)
 {
-    crearDocumento(QStringLiteral("Doc"));
-    const QString doc = ruta(QStringLiteral("Doc"));
-    std::unique_ptr<TFPIC> a;
-    {
-        vvtest::SoloLectura ro(QFileInfo(doc).absolutePath());
-        if (!ro.ok())
-            GTEST_SKIP() << "cannot make a folder read-only here";
-        a = abrir(QStringLiteral("Doc"));
-    }
-    const QString edicionB = carpeta.file(QStringLiteral("B/Doc.qvd"));
-    guardarConEmpresa(edicionB, QStringLiteral("EDICIO B"));
-    const QByteArray guardadoB = bytes(edicionB);
-    ASSERT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
+    QByteArray guardadoB;
+    std::unique_ptr<TFPIC> a = abrirSinBloqueoYOtroDesa(guardadoB);
+    if (!a)
+        GTEST_SKIP() << "cannot make a folder read-only here";
 
     renombrarEnPanel(*a, QStringLiteral("Doc"), QStringLiteral("Doc1r"));
     ASSERT_EQ(a->NombreSolicitud(), QStringLiteral("Doc1r"));

@@ -50,6 +50,14 @@ protected:
             write(QDir(fuera()).filePath(n + QStringLiteral("/annex.txt")), marca.toUtf8());
         return f;
     }
+    void cancelarDialogoNombre()
+    {
+        dialogs.expect(QStringLiteral("Form4"), [](QDialog &d) {
+            auto &f = static_cast<vv::shell::TForm4 &>(d);
+            f.Cancela->click();
+            return f.result();
+        });
+    }
     void nombreEnDialogo(const QString &nombre)
     {
         dialogs.expect(QStringLiteral("Form4"), [nombre](QDialog &d) {
@@ -135,11 +143,7 @@ TEST_F(ImportTest, CancellingTheNameDialogEndsTheImportWithNothingChanged)
     const QStringList before = QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     elegir({exportado(QStringLiteral("X")), exportado(QStringLiteral("W"))});
     prompts.answer(false);
-    dialogs.expect(QStringLiteral("Form4"), [](QDialog &d) {
-        auto &f = static_cast<vv::shell::TForm4 &>(d);
-        f.Cancela->click();
-        return f.result();
-    });
+    cancelarDialogoNombre();
     p->ImportarExecute();
     EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
@@ -159,11 +163,7 @@ TEST_P(ImportCarpetaAjenaTest, AFolderThatBelongsToNoDocumentIsNeverTakenOver)
     elegir({exportado(QStringLiteral("Orph"), {}, QStringLiteral("imp"), GetParam())});
     for (int i = 0; i < 3; ++i)
         prompts.answer(true);
-    dialogs.expect(QStringLiteral("Form4"), [](QDialog &d) {
-        auto &f = static_cast<vv::shell::TForm4 &>(d);
-        f.Cancela->click();
-        return f.result();
-    });
+    cancelarDialogoNombre();
     p->ImportarExecute();
     const QString ocupada = t("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
                               "sol·licitud. Triï un altre nom.");

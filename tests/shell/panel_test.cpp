@@ -745,14 +745,7 @@ TEST_F(PanelTest, RenamingToANameAnotherProgramHoldsIsRefusedAndKeepsEverything)
     ASSERT_TRUE(otro.ok());
     const QStringList antes = arbol(docs());
     auto p = panel();
-    ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc")));
-    dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
-        auto &r = static_cast<vv::shell::TFRenombre &>(d);
-        r.nombre->setText(QStringLiteral("Nou"));
-        r.Accepta->click();
-        return r.result();
-    });
-    p->RenombrarExecute();
+    renombrar(*p, QStringLiteral("Doc"), QStringLiteral("Nou"));
     EXPECT_EQ(prompts.texts(), QStringList{t("La sol·licitud 'Nou' està oberta en un altre programa i aquest nom no "
                                              "es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en "
                                              "aquell programa.")});
