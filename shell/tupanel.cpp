@@ -495,8 +495,10 @@ bool TUPanel::EliminarSeleccionadas()
             seleccion << cuadro->topLevelItem(i)->text(0);
     for (const QString &n : seleccion) {
         const auto bloqueo = reservar(n, UsoDocumento::Eliminar);
-        if (!bloqueo)
+        if (!bloqueo) {
+            ok = true;
             break;
+        }
         if (!QFile::remove(identidad::ficheroSolicitud(n))) {
             ok = false;
             continue;
