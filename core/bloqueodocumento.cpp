@@ -37,8 +37,10 @@ bool abandonado(const QLockFile &lock)
 
 QString textoNoEsPotReservar(const QString &nombre)
 {
-    return QString::fromUtf8("No es pot reservar la sol·licitud '") + nombre
-        + QString::fromUtf8("' per a aquest programa.");
+    return QString::fromUtf8("No es pot obrir la sol·licitud '") + nombre
+        + QString::fromUtf8("' per fer-hi canvis: la tenia oberta un programa que es va aturar sense tancar-la, i per "
+                            "alliberar-la cal escriure un fitxer a la carpeta de sol·licituds, cosa que ara no és "
+                            "possible.");
 }
 
 } // namespace
@@ -61,18 +63,40 @@ QString rutaBloqueo(const QString &rutaDocumento)
     return fi.path() + QStringLiteral("/.") + nombre + QStringLiteral(".lock");
 }
 
-QString textoDocumentoEnUso(const QString &nombre)
+QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso)
 {
-    return QString::fromUtf8("La sol·licitud '") + nombre
-        + QString::fromUtf8("' està en ús: està oberta en un altre programa. Tanqui-la en aquell programa "
-                            "abans d'obrir-la aquí.");
+    const QString inicio = QString::fromUtf8("La sol·licitud '") + nombre + QString::fromUtf8("' està oberta en un altre programa");
+    switch (uso) {
+    case UsoDocumento::Importar:
+        return inicio + QString::fromUtf8(" i no es pot substituir. Tanqui-la en aquell programa abans d'importar-ne una "
+                                          "altra amb el mateix nom.");
+    case UsoDocumento::Eliminar:
+        return inicio + QString::fromUtf8(" i no es pot eliminar. Tanqui-la en aquell programa abans d'eliminar-la.");
+    case UsoDocumento::Renombrar:
+        return inicio + QString::fromUtf8(" i no se li pot canviar el nom. Tanqui-la en aquell programa abans de "
+                                          "canviar-li el nom.");
+    case UsoDocumento::NombreNuevo:
+        return inicio + QString::fromUtf8(" i aquest nom no es pot donar a cap altra sol·licitud. Triï un altre nom o "
+                                          "tanqui-la en aquell programa.");
+    case UsoDocumento::Editar:
+        return inicio + QString::fromUtf8(" i no es pot modificar aquí. Tanqui-la en aquell programa i torni a "
+                                          "prémer \"Editar\".");
+    case UsoDocumento::Desar:
+        return inicio + QString::fromUtf8(" i els canvis fets en aquesta finestra no s'han desat. Tanqui-la en aquell "
+                                          "programa i torni a desar-la aquí.");
+    case UsoDocumento::Abrir:
+        break;
+    }
+    return inicio + QString::fromUtf8(". Tanqui-la en aquell programa abans d'obrir-la aquí.");
 }
 
 QString textoDocumentoCambiadoFuera(const QString &nombre)
 {
-    return QString::fromUtf8("La sol·licitud '") + nombre
-        + QString::fromUtf8("' s'ha modificat en un altre programa des que es va obrir aquí i no s'ha desat, per no "
-                            "esborrar aquells canvis. Tanqui-la i torni-la a obrir.");
+    return QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha desat la "
+                             "sol·licitud '") + nombre
+        + QString::fromUtf8("' des que es va obrir aquí, i desar-los esborraria el que aquell programa hi va desar. "
+                            "Per no perdre'ls, copiï'ls en un altre lloc, tanqui aquesta finestra sense desar, torni a "
+                            "obrir la sol·licitud i torni a introduir-los.");
 }
 
 QByteArray resumenDocumento(const QByteArray &contenido)
@@ -80,18 +104,11 @@ QByteArray resumenDocumento(const QByteArray &contenido)
     return QCryptographicHash::hash(contenido, QCryptographicHash::Sha256);
 }
 
-QString textoDocumentoEnUsoAlDesar(const QString &nombre)
-{
-    return QString::fromUtf8("La sol·licitud '") + nombre
-        + QString::fromUtf8("' està en ús: està oberta en un altre programa i no s'ha desat. Tanqui-la en aquell "
-                            "programa i torni-la a desar aquí.");
-}
-
-BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre)
+BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso)
     : m_documento(rutaDocumento), m_ruta(QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath()), m_nombre(nombre)
 {
     if (!tomar())
-        throw VvError(textoDocumentoEnUso(nombre), textoDocumentoEnUso(nombre));
+        throw VvError(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
 }
 
 bool BloqueoDocumento::tomar()
@@ -125,12 +142,12 @@ bool BloqueoDocumento::tomar()
     return false;
 }
 
-void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido)
+void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido, UsoDocumento uso)
 {
     if (m_lock)
         return;
     if (!tomar())
-        throw VvError(textoDocumentoEnUsoAlDesar(m_nombre), textoDocumentoEnUsoAlDesar(m_nombre));
+        throw VvError(textoDocumentoEnUso(m_nombre, uso), textoDocumentoEnUso(m_nombre, uso));
     if (!m_lock || resumenLeido.isEmpty())
         return;
     // Taken late: another program may have opened, saved and closed the document meanwhile,
@@ -142,18 +159,37 @@ void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido)
         // gone or unreadable: not the file read at opening
     }
     if (actual != resumenLeido) {
-        {
-            QMutexLocker lock(&g_mutex);
-            m_lock.reset();
-        }
+        soltar();
         throw VvError(textoDocumentoCambiadoFuera(m_nombre), textoDocumentoCambiadoFuera(m_nombre));
     }
 }
 
-BloqueoDocumento::~BloqueoDocumento()
+void BloqueoDocumento::renombrar(const QString &rutaDocumento, const QString &nombre)
+{
+    if (m_lock) {
+        BloqueoDocumento nuevo(rutaDocumento, nombre, UsoDocumento::NombreNuevo);
+        // Where no lock file can be made at the new name, the old lock is kept: the window never
+        // goes on as if it had been opened unlocked, which would compare a stale digest.
+        if (!nuevo.m_lock)
+            return;
+        {
+            QMutexLocker lock(&g_mutex);
+            std::swap(m_lock, nuevo.m_lock);
+        }
+        std::swap(m_ruta, nuevo.m_ruta); // the old lock goes with `nuevo`
+    } else {
+        m_ruta = QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath();
+    }
+    m_documento = rutaDocumento;
+    m_nombre = nombre;
+}
+
+void BloqueoDocumento::soltar()
 {
     QMutexLocker lock(&g_mutex);
     m_lock.reset(); // the last holder of the program releases the lock and removes its file
 }
+
+BloqueoDocumento::~BloqueoDocumento() { soltar(); }
 
 } // namespace vv

@@ -12,31 +12,44 @@ class QLockFile;
 
 namespace vv {
 
+// What the user was doing when the document was found in use: the refusal names it.
+// `NombreNuevo`: the name a document is being renamed to.
+enum class UsoDocumento { Abrir, Importar, Eliminar, Renombrar, NombreNuevo, Editar, Desar };
+
 class BloqueoDocumento {
 public:
-    // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user). Throws
-    // VvError(textoDocumentoEnUso(nombre)) when another running program holds it. Where no
+    // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user), for
+    // `uso`. Throws VvError(textoDocumentoEnUso(nombre, uso)) when another running program holds it. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
     // document is left unlocked until tomarAlDesar() takes the lock. A lock left by a program
     // that is gone is taken over by way of new files beside it; where the folder takes none
     // (a full disk), VvError with the cause (causaFallo), never another program's use.
-    BloqueoDocumento(const QString &rutaDocumento, const QString &nombre);
+    BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
     ~BloqueoDocumento(); // the program's last holder releases the lock and removes its file
     BloqueoDocumento(const BloqueoDocumento &) = delete;
     BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
 
     // Before anything is written to the document: a document left unlocked takes its lock now
-    // that its folder may allow it. Throws VvError(textoDocumentoEnUsoAlDesar(nombre)) when
+    // that its folder may allow it. Throws VvError(textoDocumentoEnUso(nombre, uso)) when
     // another program has taken it meanwhile, whose changes the write would overwrite. Taken
     // now, the file must still be the one read at opening (`resumenLeido`, resumenDocumento of
     // its bytes; empty checks nothing): otherwise another program saved it since, and the lock
     // is let go again and VvError(textoDocumentoCambiadoFuera(nombre)) thrown. Where still no
     // lock file can be made, nothing changes.
-    void tomarAlDesar(const QByteArray &resumenLeido = {});
+    void tomarAlDesar(const QByteArray &resumenLeido = {}, UsoDocumento uso = UsoDocumento::Desar);
+
+    // The document's file has moved to `rutaDocumento`, named `nombre`. A lock held moves with
+    // it: the new one is taken before the old one goes, and where it cannot be taken the old
+    // one stays and VvError is thrown, as the constructor throws for `NombreNuevo`. A document left
+    // unlocked stays so, and its late save still checks what was read at opening.
+    void renombrar(const QString &rutaDocumento, const QString &nombre);
+    // Whether this holder has the lock (false for a document left unlocked).
+    bool tomado() const { return m_lock != nullptr; }
 
 private:
     // Takes the lock; false when another running program holds it.
     bool tomar();
+    void soltar();
 
     QString m_documento;
     QString m_ruta;
@@ -47,8 +60,8 @@ private:
 // The lock file of a document file: hidden, beside it, and not listed as a document.
 QString rutaBloqueo(const QString &rutaDocumento);
 
-QString textoDocumentoEnUso(const QString &nombre);
-QString textoDocumentoEnUsoAlDesar(const QString &nombre);
+QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
+inline QString textoDocumentoEnUsoAlDesar(const QString &nombre) { return textoDocumentoEnUso(nombre, UsoDocumento::Desar); }
 QString textoDocumentoCambiadoFuera(const QString &nombre);
 
 // The digest of a document file's bytes, as tomarAlDesar() compares them.

@@ -400,7 +400,7 @@ void Desbloquear(TFPIC &form)
 {
     // The stored document is rewritten: refused, with nothing written, while another program
     // holds it or has saved it since it was opened here.
-    form.ReservarParaEscribir();
+    form.ReservarParaEscribir(UsoDocumento::Editar);
     const QString nombre = form.NombreSolicitud();
     const QString fichero = identidad::ficheroSolicitud(nombre);
     XmlDocument guardado = FicheroDatos::loadEncryptedDocument(fichero);

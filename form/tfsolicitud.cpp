@@ -176,14 +176,10 @@ TXMLSolicitudType TFSolicitud::Raiz() const
 
 void TFSolicitud::SetNombreSolicitud(const QString &nombre)
 {
-    if (m_bloqueo && nombre != m_nombreSolicitud) {
-        // The file has already moved: the old lock goes, and the new name is taken if it can be.
-        m_bloqueo.reset();
-        try {
-            m_bloqueo = std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
-        } catch (const VvError &) {
-        }
-    }
+    // The file has already moved: the lock follows it, and a window opened unlocked stays so,
+    // its late save still checking what it read.
+    if (m_bloqueo && nombre != m_nombreSolicitud)
+        m_bloqueo->renombrar(identidad::ficheroSolicitud(nombre), nombre);
     m_nombreSolicitud = nombre;
 }
 
@@ -251,12 +247,12 @@ QByteArray TFSolicitud::GuardarEnDocumento()
     return bytes;
 }
 
-void TFSolicitud::ReservarParaEscribir()
+void TFSolicitud::ReservarParaEscribir(UsoDocumento uso)
 {
     // Opened where no lock could be made (a read-only folder): taken now, before anything is
     // written, so that another program that has opened or saved it since keeps its changes.
     if (m_bloqueo)
-        m_bloqueo->tomarAlDesar(m_resumenLeido);
+        m_bloqueo->tomarAlDesar(m_resumenLeido, uso);
 }
 
 // ---- Storage ----

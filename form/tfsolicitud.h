@@ -7,6 +7,7 @@
 //
 // The descendant builds the widgets and hands over the registry of its own components (those
 // of page frames belong to the frames); everything here walks that registry in component order.
+#include "core/bloqueodocumento.h"
 #include "core/xmltree.h"
 #include "shell/documentwindow.h"
 
@@ -28,7 +29,6 @@ class TFPrincipal;
 }
 
 namespace vv {
-class BloqueoDocumento;
 class ComponentRegistry;
 }
 
@@ -73,8 +73,9 @@ public:
     void SetTipoTitulo(quint8 tipo) { m_tipoTitulo = tipo; }
 
     QString NombreSolicitud() const override { return m_nombreSolicitud; }
-    // The documents panel renames open documents through this; the document's lock follows
-    // its file to the new name.
+    // The documents panel renames open documents through this, once their file has moved. The
+    // document's lock follows it (BloqueoDocumento::renombrar: throws VvError, name and lock
+    // unchanged, when the new name's lock is held elsewhere).
     Q_INVOKABLE void SetNombreSolicitud(const QString &nombre);
     QString Estado() const override { return m_estado; }
     void SetEstado(const QString &estado) override { m_estado = estado; }
@@ -104,8 +105,8 @@ public:
     // The lock step of every write of the stored document (a save, "Editar", the online
     // route), before anything is written: a document opened without its lock takes it now, and
     // is refused (VvError) while another program holds it or when another program saved it
-    // since it was opened here (BloqueoDocumento::tomarAlDesar).
-    void ReservarParaEscribir();
+    // since it was opened here (BloqueoDocumento::tomarAlDesar); `uso` names the write.
+    void ReservarParaEscribir(UsoDocumento uso = UsoDocumento::Desar);
     // Reports the empty required fields among `controles` into the error list.
     void ValidarObligatorios(const shell::VectorControles &controles) override;
     // The controls inside `contenedor` in tab order, each followed by its own, recursively.

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QWidget>
@@ -183,10 +184,23 @@ void Acciones::EditarExecute()
     DocumentWindow *doc = m_principal.activa();
     if (!doc)
         return;
-    if (prompter().confirm(u("Modificar les dades implica que perdrà el codi de control del peu de pàgina, i haurà de "
-                             "tornar a Validar i generar l'annex específic un cop fets els canvis oportuns. Desitja "
-                             "modificar les dades?")))
-        doc->Desbloquear();
+    // The question and its outcome show over the document they concern: with the windows
+    // maximized, the annex or the reopening may leave another one in front.
+    m_principal.activar(doc);
+    if (!prompter().confirm(u("Modificar les dades implica que perdrà el codi de control del peu de pàgina, i haurà de "
+                              "tornar a Validar i generar l'annex específic un cop fets els canvis oportuns. Desitja "
+                              "modificar les dades?")))
+        return;
+    struct AlFrente {
+        TFPrincipal &principal;
+        QPointer<DocumentWindow> doc;
+        ~AlFrente()
+        {
+            if (doc)
+                principal.activar(doc);
+        }
+    } alFrente{m_principal, doc}; // also before a refusal's message is shown
+    doc->Desbloquear();
 }
 
 void Acciones::Action1Execute()

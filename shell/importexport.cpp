@@ -65,46 +65,41 @@ QString textoExportarASolicitudes()
     return txt("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
 }
 
-// Asks for a name until one is free or the user agrees to replace it; empty when cancelled.
-QString nombreDestino(QWidget *parent, QString nombre)
+// The name the import writes to, held (TUPanel::reservar) while the copy is put in place. Asks
+// for another name while the name is no valid one, is a folder of "Sol·licituds" that belongs
+// to no document (its files are the user's, as for "Nova"), or is a document the user does not
+// agree to replace; a document in use is refused before anything is asked. An empty name when
+// cancelled or refused, the user told.
+struct Destino {
+    QString nombre;
+    std::unique_ptr<BloqueoDocumento> bloqueo;
+};
+
+Destino nombreDestino(TUPanel &panel, QString nombre)
 {
     bool tecleado = false;
     for (;;) {
         if (nombreSolicitudValido(nombre)) {
-            if (!QFileInfo::exists(identidad::ficheroSolicitud(nombre)))
-                return nombre;
-            if (prompter().confirm(txt("Ja hi ha una sol·licitud amb el nom '") + nombre +
-                                   txt("'. Desitja sobreescriure-la?")))
-                return nombre;
+            const bool existe = QFileInfo::exists(identidad::ficheroSolicitud(nombre));
+            if (!existe && QFileInfo::exists(identidad::carpetaSolicitud(nombre))) {
+                prompter().info(textoCarpetaOcupada());
+            } else {
+                auto bloqueo = panel.reservar(nombre, UsoDocumento::Importar);
+                if (!bloqueo)
+                    return {};
+                if (!existe || prompter().confirm(txt("Ja hi ha una sol·licitud amb el nom '") + nombre +
+                                                  txt("'. Desitja sobreescriure-la?")))
+                    return {nombre, std::move(bloqueo)};
+            }
         } else if (tecleado) {
             prompter().info(textoNombreNoValido());
         }
-        auto dialogo = createDialog<TForm4>(parent);
+        auto dialogo = createDialog<TForm4>(&panel);
         execDialog(*dialogo);
         if (dialogo->Cancelado || dialogo->result() != QDialog::Accepted)
             return {};
         nombre = dialogo->Edit1->text();
         tecleado = true;
-    }
-}
-
-// The document `nombre` is replaced only while no window has it open, of this program or of
-// another: that window's next save would write its copy back over the import, pointing at
-// attachments the import removed. The lock is held while the copy is put in place; null, the
-// user told, while the document is in use.
-std::unique_ptr<BloqueoDocumento> reservarDestino(const TUPanel &panel, const QString &nombre)
-{
-    if (panel.ventanas() && panel.ventanas()->buscar(nombre)) {
-        prompter().info(txt("La sol·licitud '") + nombre
-                        + txt("' està en ús: està oberta en aquest programa. Tanqui-la abans d'importar-ne una "
-                              "altra amb el mateix nom."));
-        return nullptr;
-    }
-    try {
-        return std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
-    } catch (const VvError &e) {
-        prompter().info(e.text());
-        return nullptr;
     }
 }
 
@@ -278,12 +273,10 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
                 prompter().info(txt("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019."));
                 break;
             }
-            const QString n = nombreDestino(&panel, b);
-            if (n.isEmpty())
-                break; // the name dialog was cancelled: nothing more is imported
-            const auto bloqueo = reservarDestino(panel, n);
-            if (!bloqueo)
-                break;
+            const Destino destino = nombreDestino(panel, b);
+            if (destino.nombre.isEmpty())
+                break; // cancelled, or the document is in use: nothing more is imported
+            const QString &n = destino.nombre;
             QDir().mkpath(docs);
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
             const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();

@@ -60,8 +60,10 @@ private:
 // 1 when the import ran (also cancelled, or stopped at a file that is no document), -1 when
 // it failed; then `causa` (when given) gets the cause in Catalan, when known. A document whose
 // copy failed is not imported at all; those imported before it stay. A document open in a
-// window, of this program or of another, is not replaced: the user is told that it is in use
-// ("està en ús") and the import stops there, that document untouched.
+// window, of this program or of another, is not replaced: the user is told that it is open
+// (before being asked whether to replace it) and the import stops there, that document
+// untouched. A folder of the documents folder that belongs to no document is never taken: the
+// user is told and asked for another name.
 int ImportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
 // 1 when the export ran or was cancelled, -1 when it failed; then `causa` (when given) gets the
 // cause in Catalan, when known. A failed export leaves the destination as it was.

@@ -431,6 +431,9 @@ void TFPrincipal::activar(DocumentWindow *ventana)
         if (s->widget() == ventana) {
             s->show();
             m_mdi->setActiveSubWindow(s);
+            // Already active, it is not raised by the area: with the windows maximized another
+            // may be the one in front.
+            s->raise();
         }
 }
 

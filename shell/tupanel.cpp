@@ -462,10 +462,24 @@ void TUPanel::ObrirExecute()
     accept();
 }
 
-std::unique_ptr<BloqueoDocumento> TUPanel::reservar(const QString &nombre)
+std::unique_ptr<BloqueoDocumento> TUPanel::reservar(const QString &nombre, UsoDocumento uso) const
 {
+    if (m_ventanas && m_ventanas->buscar(nombre)) {
+        // An import would leave that window's next save writing its copy back over the import,
+        // pointing at attachments the import removed.
+        if (uso == UsoDocumento::Importar) {
+            prompter().info(txt("La sol·licitud '") + nombre
+                            + txt("' està oberta en aquest programa i no es pot substituir. Tanqui-la abans "
+                                  "d'importar-ne una altra amb el mateix nom."));
+            return nullptr;
+        }
+        if (uso == UsoDocumento::Eliminar) {
+            prompter().info(txt("No es pot eliminar una sol·licitud mentre estigui oberta."));
+            return nullptr;
+        }
+    }
     try {
-        return std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre);
+        return std::make_unique<BloqueoDocumento>(identidad::ficheroSolicitud(nombre), nombre, uso);
     } catch (const VvError &e) {
         prompter().info(e.text());
         return nullptr;
@@ -480,12 +494,7 @@ bool TUPanel::EliminarSeleccionadas()
         if (cuadro->topLevelItem(i)->isSelected())
             seleccion << cuadro->topLevelItem(i)->text(0);
     for (const QString &n : seleccion) {
-        if (m_ventanas && m_ventanas->buscar(n)) {
-            prompter().info(txt("No es pot eliminar una sol·licitud mentre estigui oberta."));
-            ok = true;
-            break;
-        }
-        const auto bloqueo = reservar(n);
+        const auto bloqueo = reservar(n, UsoDocumento::Eliminar);
         if (!bloqueo) {
             ok = true;
             break;
@@ -589,7 +598,7 @@ void TUPanel::RenombrarExecute()
     const QString nombre = seleccionada();
     if (nombre.isEmpty())
         return;
-    const auto bloqueo = reservar(nombre);
+    const auto bloqueo = reservar(nombre, UsoDocumento::Renombrar);
     if (!bloqueo)
         return;
     try {
@@ -599,6 +608,11 @@ void TUPanel::RenombrarExecute()
         execDialog(*dialogo);
         if (dialogo->Aceptado) {
             const QString nuevo = dialogo->nombre->text();
+            // The new name is held before anything moves: a window renamed along keeps a lock,
+            // and a name another program holds is refused with the document untouched.
+            const auto bloqueoNuevo = reservar(nuevo, UsoDocumento::NombreNuevo);
+            if (!bloqueoNuevo)
+                return;
             // File and folder together, or neither: a failure leaves the old document whole.
             renombrarDocumento(identidad::ficheroSolicitud(nombre), identidad::carpetaSolicitud(nombre),
                                identidad::ficheroSolicitud(nuevo), identidad::carpetaSolicitud(nuevo));

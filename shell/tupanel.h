@@ -1,6 +1,8 @@
 #pragma once
 // The documents panel: lists the documents of the documents folder and creates, opens,
 // deletes, duplicates, renames, imports and exports them.
+#include "core/bloqueodocumento.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -14,7 +16,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vv {
-class BloqueoDocumento;
 class XmlDocument;
 }
 
@@ -65,6 +66,12 @@ public:
     bool seleccionar(const QString &nombre);
     DocumentWindowList *ventanas() const { return m_ventanas; }
 
+    // Holds the document `nombre` while the panel replaces, deletes or renames it (`uso`):
+    // another program that has it open would write it back at its next save. Null, the user
+    // told why, while another program holds it, or, for an import or a delete, while a window
+    // of this program has it open (a rename carries such windows along).
+    std::unique_ptr<BloqueoDocumento> reservar(const QString &nombre, UsoDocumento uso) const;
+
 public slots:
     void NovaExecute();
     void ObrirExecute();
@@ -87,9 +94,6 @@ private:
     // file deleted, the user told) and the action goes no further.
     bool descartadaPorVersion(const QString &nombre);
     void abrirVentana(const QString &nombre);
-    // Renaming and deleting hold the document's lock: another program that has it open would
-    // write it back at its next save. Null, the user told, while another program holds it.
-    std::unique_ptr<BloqueoDocumento> reservar(const QString &nombre);
     void ajustarColumnas();
     void mostrarFlecha(int column, bool ascendente);
     QToolButton *boton(QAction *action);

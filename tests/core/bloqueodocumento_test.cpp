@@ -31,11 +31,62 @@ TEST_F(BloqueoDocumentoTest, WhileAnotherProgramHoldsTheDocumentItIsInUseAndTake
     } catch (const VvError &e) {
         EXPECT_EQ(e.text(), vv::textoDocumentoEnUso(QStringLiteral("Doc")));
         EXPECT_EQ(e.detail(), e.text());
-        EXPECT_TRUE(e.text().contains(QString::fromUtf8("en ús")));
     }
     otro.matar(); // its lock file stays, as a killed program leaves it
     ASSERT_TRUE(QFileInfo::exists(vv::rutaBloqueo(doc())));
     EXPECT_NO_THROW(vv::BloqueoDocumento bloqueo(doc(), QStringLiteral("Doc")));
+}
+
+// Each refusal names what the user was trying to do, and what to do about it.
+struct TextoEnUso {
+    const char *accio;
+    vv::UsoDocumento uso;
+    const char *texto;
+};
+
+class TextoEnUsoTest : public BloqueoDocumentoTest, public ::testing::WithParamInterface<TextoEnUso> {};
+
+TEST_P(TextoEnUsoTest, TheRefusalNamesTheActionTried)
+{
+    vvtest::OtroPrograma otro(doc());
+    ASSERT_TRUE(otro.ok());
+    const QString esperado = QString::fromUtf8(GetParam().texto);
+    EXPECT_EQ(vv::textoDocumentoEnUso(QStringLiteral("Doc"), GetParam().uso), esperado);
+    EXPECT_EQ(vvtest::textoDelFallo([&] { vv::BloqueoDocumento b(doc(), QStringLiteral("Doc"), GetParam().uso); }),
+              esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accions, TextoEnUsoTest,
+    ::testing::Values(
+        TextoEnUso{"Obrir", vv::UsoDocumento::Abrir, "La sol·licitud 'Doc' està oberta en un altre programa. Tanqui-la en aquell "
+                                            "programa abans d'obrir-la aquí."},
+        TextoEnUso{"Importar", vv::UsoDocumento::Importar, "La sol·licitud 'Doc' està oberta en un altre programa i no es pot "
+                                               "substituir. Tanqui-la en aquell programa abans d'importar-ne una altra "
+                                               "amb el mateix nom."},
+        TextoEnUso{"Eliminar", vv::UsoDocumento::Eliminar, "La sol·licitud 'Doc' està oberta en un altre programa i no es pot "
+                                               "eliminar. Tanqui-la en aquell programa abans d'eliminar-la."},
+        TextoEnUso{"Renombrar", vv::UsoDocumento::Renombrar, "La sol·licitud 'Doc' està oberta en un altre programa i no se li pot "
+                                                "canviar el nom. Tanqui-la en aquell programa abans de canviar-li el nom."},
+        TextoEnUso{"NomNou", vv::UsoDocumento::NombreNuevo, "La sol·licitud 'Doc' està oberta en un altre programa i aquest nom no "
+                                                  "es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en "
+                                                  "aquell programa."},
+        TextoEnUso{"Editar", vv::UsoDocumento::Editar, "La sol·licitud 'Doc' està oberta en un altre programa i no es pot modificar "
+                                             "aquí. Tanqui-la en aquell programa i torni a prémer \"Editar\"."},
+        TextoEnUso{"Desar", vv::UsoDocumento::Desar, "La sol·licitud 'Doc' està oberta en un altre programa i els canvis fets en "
+                                            "aquesta finestra no s'han desat. Tanqui-la en aquell programa i torni a "
+                                            "desar-la aquí."}),
+    [](const auto &i) { return std::string(i.param.accio); });
+
+// The late save's refusal says that this window's changes were not saved, why, and how to keep
+// them.
+TEST(TextoCambiadoFueraTest, SaysTheChangesWereNotSavedAndHowToKeepThem)
+{
+    EXPECT_EQ(vv::textoDocumentoCambiadoFuera(QStringLiteral("Doc")),
+              QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha desat la "
+                                "sol·licitud 'Doc' des que es va obrir aquí, i desar-los esborraria el que aquell "
+                                "programa hi va desar. Per no perdre'ls, copiï'ls en un altre lloc, tanqui aquesta "
+                                "finestra sense desar, torni a obrir la sol·licitud i torni a introduir-los."));
 }
 
 TEST_F(BloqueoDocumentoTest, TheProgramsOwnHoldersShareTheLockAndTheLastOneReleasesIt)
@@ -69,6 +120,27 @@ TEST_F(BloqueoDocumentoTest, TheLockIsHiddenBesideTheDocumentAndIsNoDocumentItse
     EXPECT_NO_THROW(vv::BloqueoDocumento bloqueo(largo, QStringLiteral("llarg")));
 }
 
+// A held lock follows its document to a new name, taken there before the old one goes; a name
+// another program holds is refused with the old lock still held. A holder without the lock stays
+// without it, for its late save to check the file.
+TEST_F(BloqueoDocumentoTest, ARenamedHolderKeepsALockOrStaysUnlocked)
+{
+    const QString nuevo = folder.path() + QStringLiteral("/Sol·licituds/Nou.qvd");
+    vv::BloqueoDocumento bloqueo(doc(), QStringLiteral("Doc"));
+    {
+        vvtest::OtroPrograma otro(nuevo);
+        ASSERT_TRUE(otro.ok());
+        EXPECT_EQ(vvtest::textoDelFallo([&] { bloqueo.renombrar(nuevo, QStringLiteral("Nou")); }),
+                  vv::textoDocumentoEnUso(QStringLiteral("Nou"), vv::UsoDocumento::NombreNuevo));
+        EXPECT_TRUE(bloqueo.tomado());
+        EXPECT_FALSE(vvtest::OtroPrograma(doc()).ok());
+    }
+    bloqueo.renombrar(nuevo, QStringLiteral("Nou"));
+    EXPECT_TRUE(bloqueo.tomado());
+    EXPECT_FALSE(vvtest::OtroPrograma(nuevo).ok());
+    EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(doc())));
+}
+
 // A lock left by a program that is gone is taken over by way of new files beside it. On a full
 // disk that cannot be done: the user is told that the disk is full, never that another program
 // has the document open. Once there is room it is taken over.
@@ -88,7 +160,9 @@ TEST(BloqueoDiscoPleTest, AStaleLockOnAFullDiskSaysTheDiskIsFullNotThatAnotherPr
     disco.omplir(0);
 
     const QString texto = vvtest::textoDelFallo([&] { vv::BloqueoDocumento bloqueo(doc, QStringLiteral("Doc")); });
-    EXPECT_EQ(texto, QString::fromUtf8("No es pot reservar la sol·licitud 'Doc' per a aquest programa.\n")
+    EXPECT_EQ(texto, QString::fromUtf8("No es pot obrir la sol·licitud 'Doc' per fer-hi canvis: la tenia oberta un "
+                                       "programa que es va aturar sense tancar-la, i per alliberar-la cal escriure un "
+                                       "fitxer a la carpeta de sol·licituds, cosa que ara no és possible.\n")
                          + vv::causaFallo(ENOSPC, vv::rutaBloqueo(doc), vv::OperacionFichero::Escribir));
     EXPECT_TRUE(texto.contains(QString::fromUtf8("' és ple")) && texto.contains(disco.path())) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("altre programa"))) << texto.toStdString();

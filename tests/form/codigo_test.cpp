@@ -217,7 +217,7 @@ TEST_F(PresentacionTest, EditarIsRefusedWithNothingWrittenWhileAnotherProgramHol
     ASSERT_TRUE(otro.ok());
     const QByteArray antes = carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd"));
 
-    EXPECT_EQ(vvtest::textoDelFallo([&] { Desbloquear(form); }), textoDocumentoEnUsoAlDesar(QStringLiteral("Prova")));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { Desbloquear(form); }), textoDocumentoEnUso(QStringLiteral("Prova"), UsoDocumento::Editar));
     EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd")), antes);
     EXPECT_TRUE(form.Abierta());
     EXPECT_EQ(form.Estado(), kEstadoPresentadaM);

@@ -1,5 +1,6 @@
 #include "form/tfpic.h"
 
+#include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/documentoempresas.h"
 #include "common/otroprograma.h"
@@ -25,11 +26,14 @@
 #include "shell/importexport.h"
 #include "shell/panelwiring.h"
 #include "shell/tfprincipal.h"
+#include "shell/tfrenombre.h"
 #include "shell/tupanel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -147,6 +151,7 @@ protected:
             QApplication::processEvents();
         return f;
     }
+    std::unique_ptr<TFPIC> abrirSinBloqueoYOtroDesa(QByteArray &guardadoB);
     template <class T>
     static T *control(TFPIC &f, const char *nombre)
     {
@@ -347,10 +352,37 @@ void guardarConEmpresa(const QString &path, const QString &empresa)
     saveEncryptedDocument(doc, path);
 }
 
-// Opened while its folder took no files, a document holds no lock. Another program that opens
-// it once the folder takes files, saves an edit and closes keeps its work: this window's save,
-// which takes the lock late, finds the file changed since it was read here and writes nothing.
-TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile)
+// The open windows a panel sees: one.
+struct UnaVentana : shell::DocumentWindowList {
+    shell::DocumentWindow *ventana = nullptr;
+    QList<shell::DocumentWindow *> ventanas() const override { return {ventana}; }
+    shell::DocumentWindow *activa() const override { return ventana; }
+    void activar(shell::DocumentWindow *) override {}
+    void agregar(shell::DocumentWindow *) override {}
+};
+
+// Renames `nombre` to `nuevo` in the documents panel, with `ventana` open.
+void renombrarEnPanel(shell::DocumentWindow &ventana, const QString &nombre, const QString &nuevo)
+{
+    vvtest::FakeDialogs dialogos;
+    dialogos.expect(QStringLiteral("FRenombre"), [nuevo](QDialog &d) {
+        auto &r = static_cast<shell::TFRenombre &>(d);
+        r.nombre->setText(nuevo);
+        r.Accepta->click();
+        return r.result();
+    });
+    UnaVentana lista;
+    lista.ventana = &ventana;
+    shell::TUPanel panel(&lista);
+    ASSERT_TRUE(panel.seleccionar(nombre));
+    panel.RenombrarExecute();
+    EXPECT_EQ(dialogos.pending(), 0u);
+}
+
+// "Doc" opened while its folder took no files (so without its lock), then opened, saved (with
+// `solemp` "EDICIO B", whose file's bytes go to `guardadoB`) and closed by another program. Null
+// where no folder can be made read-only.
+std::unique_ptr<TFPIC> TFPICTest::abrirSinBloqueoYOtroDesa(QByteArray &guardadoB)
 {
     crearDocumento(QStringLiteral("Doc"));
     const QString doc = ruta(QStringLiteral("Doc"));
@@ -358,14 +390,27 @@ TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile
     {
         vvtest::SoloLectura ro(QFileInfo(doc).absolutePath());
         if (!ro.ok())
-            GTEST_SKIP() << "cannot make a folder read-only here";
+            return nullptr;
         a = abrir(QStringLiteral("Doc"));
     }
-    ASSERT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
     const QString edicionB = carpeta.file(QStringLiteral("B/Doc.qvd"));
     guardarConEmpresa(edicionB, QStringLiteral("EDICIO B"));
-    const QByteArray guardadoB = bytes(edicionB);
-    ASSERT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
+    guardadoB = bytes(edicionB);
+    EXPECT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
+    return a;
+}
+
+// Opened while its folder took no files, a document holds no lock. Another program that opens
+// it once the folder takes files, saves an edit and closes keeps its work: this window's save,
+// which takes the lock late, finds the file changed since it was read here and writes nothing.
+TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    QByteArray guardadoB;
+    std::unique_ptr<TFPIC> a = abrirSinBloqueoYOtroDesa(guardadoB);
+    if (!a)
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    const QString doc = ruta(QStringLiteral("Doc"));
 
     control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
     EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoCambiadoFuera(QStringLiteral("Doc")));
@@ -376,18 +421,41 @@ TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile
     EXPECT_EQ(control<TPBEditEx>(*abrir(QStringLiteral("Doc")), "solemp")->text(), QStringLiteral("EDICIO B"));
 }
 
+// Renamed in the panel, a window opened unlocked still knows what it read: another program that
+// saved the document meanwhile keeps its work, the renamed window's save being refused as any
+// late save is. A window that holds its lock holds the new name's after the rename.
+TEST_F(TFPICTest, ARenamedWindowsLateSaveKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    QByteArray guardadoB;
+    std::unique_ptr<TFPIC> a = abrirSinBloqueoYOtroDesa(guardadoB);
+    if (!a)
+        GTEST_SKIP() << "cannot make a folder read-only here";
+
+    renombrarEnPanel(*a, QStringLiteral("Doc"), QStringLiteral("Doc1r"));
+    ASSERT_EQ(a->NombreSolicitud(), QStringLiteral("Doc1r"));
+    const QString renombrado = ruta(QStringLiteral("Doc1r"));
+    ASSERT_EQ(bytes(renombrado), guardadoB);
+    control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoCambiadoFuera(QStringLiteral("Doc1r")));
+    EXPECT_EQ(bytes(renombrado), guardadoB);
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(renombrado)));
+
+    // Opened with its lock, the window holds the new name's, and the old name is free.
+    a.reset();
+    auto b = abrir(QStringLiteral("Doc1r"));
+    renombrarEnPanel(*b, QStringLiteral("Doc1r"), QStringLiteral("Doc2r"));
+    EXPECT_EQ(b->NombreSolicitud(), QStringLiteral("Doc2r"));
+    EXPECT_FALSE(vvtest::OtroPrograma(ruta(QStringLiteral("Doc2r"))).ok());
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(renombrado)));
+    control<TPBEditEx>(*b, "solemp")->setText(QStringLiteral("EDICIO B2"));
+    EXPECT_NO_THROW(b->GuardarSolicitud());
+}
+
 // The user's case: A has "Doc" open with its report; an import of another "Doc" is answered yes
 // to every question. A's document stays whole, file and report, and A's next save still
 // points at its report.
 TEST_F(TFPICTest, AnImportOverAnOpenDocumentLeavesItWholeAndItsSaveKeepsItsReport)
 {
-    struct UnaVentana : shell::DocumentWindowList {
-        shell::DocumentWindow *ventana = nullptr;
-        QList<shell::DocumentWindow *> ventanas() const override { return {ventana}; }
-        shell::DocumentWindow *activa() const override { return ventana; }
-        void activar(shell::DocumentWindow *) override {}
-        void agregar(shell::DocumentWindow *) override {}
-    };
     crearDocumento(QStringLiteral("Doc"));
     const QString informe = identidad::carpetaSolicitud(QStringLiteral("Doc")) + QStringLiteral("/memoria.pdf");
     carpeta.write(QString::fromUtf8("Sol·licituds/Doc/memoria.pdf"), "informe A");
@@ -410,7 +478,8 @@ TEST_F(TFPICTest, AnImportOverAnOpenDocumentLeavesItWholeAndItsSaveKeepsItsRepor
         panel.ImportarExecute();
     }
     shell::setSelectorImportacion(anterior);
-    EXPECT_TRUE(prompter.lastText().contains(QString::fromUtf8("està en ús"))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().contains(QString::fromUtf8("està oberta en aquest programa")))
+        << prompter.lastText().toStdString();
     EXPECT_EQ(bytes(ruta(QStringLiteral("Doc"))), guardadoA);
     EXPECT_EQ(bytes(informe), QByteArray("informe A"));
     EXPECT_EQ(QDir(identidad::carpetaSolicitud(QStringLiteral("Doc"))).entryList(QDir::Files), QStringList{QStringLiteral("memoria.pdf")});

@@ -689,7 +689,6 @@ TEST_F(TFSolicitudTest, ADocumentOpenedWithoutALockTakesItAtTheNextSave)
         ASSERT_TRUE(otro.ok());
         EXPECT_EQ(vvtest::textoDelFallo([&] { v.GuardarSolicitud(); }),
                   textoDocumentoEnUsoAlDesar(QStringLiteral("doc")));
-        EXPECT_TRUE(textoDocumentoEnUsoAlDesar(QStringLiteral("doc")).contains(QString::fromUtf8("està en ús")));
     }
     ASSERT_NO_THROW(v.GuardarSolicitud()); // that program is gone: its lock is taken over
     EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());

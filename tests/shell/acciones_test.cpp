@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using vvtest::FakeDocument;
@@ -213,6 +215,63 @@ TEST_F(AccionesTest, EditAnsweredNoChangesNothingAndAsksNoFieldCheck)
     prompter.answer(true);
     disparar("Editar");
     EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("D:desbloquear")});
+}
+
+// "Editar" with the document windows maximized, the other document left in front (as the final
+// annex can leave it), or brought there while the document is reopened: the question and the
+// result show over the document it acts on.
+TEST_F(AccionesTest, EditarShowsItsQuestionAndResultOverTheDocumentItActsOn)
+{
+    class Preguntas : public vvtest::FakePrompter {
+    public:
+        std::function<void()> alPreguntar;
+        bool confirm(const QString &text, vv::PromptIcon icon, const QString &caption) override
+        {
+            alPreguntar();
+            return FakePrompter::confirm(text, icon, caption);
+        }
+    } preguntas;
+    class Reabre : public FakeDocument {
+    public:
+        using FakeDocument::FakeDocument;
+        std::function<void()> alDesbloquear;
+        void Desbloquear() override
+        {
+            FakeDocument::Desbloquear();
+            alDesbloquear();
+        }
+    };
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    auto *d1 = new Reabre(QStringLiteral("D1"), reg, &principal);
+    principal.agregar(d1);
+    abrir(QStringLiteral("D2"));
+    d1->codigo = true;
+    QMdiArea *area = principal.mdiArea();
+    for (QMdiSubWindow *s : area->subWindowList())
+        s->showMaximized();
+    principal.activar(d1);
+    QMdiSubWindow *s1 = area->subWindowList()[0];
+    QMdiSubWindow *s2 = area->subWindowList()[1];
+    const auto alFrente = [&] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+    s2->raise();
+    ASSERT_EQ(principal.activa(), d1);
+    ASSERT_EQ(alFrente(), s2);
+
+    QMdiSubWindow *alPreguntar = nullptr;
+    QMdiSubWindow *activaAlPreguntar = nullptr;
+    preguntas.alPreguntar = [&] {
+        alPreguntar = alFrente();
+        activaAlPreguntar = area->activeSubWindow();
+    };
+    d1->alDesbloquear = [&] { s2->raise(); };
+    preguntas.answer(true);
+    disparar("Editar");
+    EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("D1:desbloquear")});
+    EXPECT_EQ(alPreguntar, s1);
+    EXPECT_EQ(activaAlPreguntar, s1);
+    EXPECT_EQ(alFrente(), s1);
+    EXPECT_EQ(area->activeSubWindow(), s1);
 }
 
 TEST_F(AccionesTest, PrintingErrorsWithAVisibleListDoesNotValidateAgain)

@@ -50,6 +50,14 @@ protected:
             write(QDir(fuera()).filePath(n + QStringLiteral("/annex.txt")), marca.toUtf8());
         return f;
     }
+    void cancelarDialogoNombre()
+    {
+        dialogs.expect(QStringLiteral("Form4"), [](QDialog &d) {
+            auto &f = static_cast<vv::shell::TForm4 &>(d);
+            f.Cancela->click();
+            return f.result();
+        });
+    }
     void nombreEnDialogo(const QString &nombre)
     {
         dialogs.expect(QStringLiteral("Form4"), [nombre](QDialog &d) {
@@ -135,16 +143,49 @@ TEST_F(ImportTest, CancellingTheNameDialogEndsTheImportWithNothingChanged)
     const QStringList before = QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     elegir({exportado(QStringLiteral("X")), exportado(QStringLiteral("W"))});
     prompts.answer(false);
-    dialogs.expect(QStringLiteral("Form4"), [](QDialog &d) {
-        auto &f = static_cast<vv::shell::TForm4 &>(d);
-        f.Cancela->click();
-        return f.result();
-    });
+    cancelarDialogoNombre();
     p->ImportarExecute();
     EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
     esperarCentinelas(docs());
 }
+
+// A folder of "Sol·licituds" that belongs to no document holds the user's own files: an import
+// of that name, with or without a folder beside the file, is refused as "Nova" refuses it and
+// asks for another name. Whatever the answers, the folder keeps its files and no document
+// claims it.
+class ImportCarpetaAjenaTest : public ImportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImportCarpetaAjenaTest, AFolderThatBelongsToNoDocumentIsNeverTakenOver)
+{
+    write(QDir(carpeta(QStringLiteral("Orph"))).filePath(QStringLiteral("meu.txt")), "meu");
+    const QStringList antes = arbol(docs());
+    elegir({exportado(QStringLiteral("Orph"), {}, QStringLiteral("imp"), GetParam())});
+    for (int i = 0; i < 3; ++i)
+        prompts.answer(true);
+    cancelarDialogoNombre();
+    p->ImportarExecute();
+    const QString ocupada = t("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
+                              "sol·licitud. Triï un altre nom.");
+    EXPECT_EQ(prompts.texts(), QStringList{ocupada});
+    EXPECT_EQ(arbol(docs()), antes);
+    EXPECT_TRUE(p->nombres().isEmpty());
+
+    // Given another name, the import goes there and the user's folder stays as it was.
+    prompts.clear();
+    nombreEnDialogo(QStringLiteral("Nou"));
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{ocupada});
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Nou"))), QStringLiteral("imp"));
+    EXPECT_EQ(QDir(carpeta(QStringLiteral("Orph"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("meu.txt")});
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Orph"))).filePath(QStringLiteral("meu.txt"))), QByteArray("meu"));
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("Orph"))));
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Nou")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Importacions, ImportCarpetaAjenaTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "AmbCarpeta" : "SenseCarpeta"); });
 
 TEST_F(ImportTest, AFileOfAnotherProgramStopsTheImportAndKeepsWhatCameBefore)
 {
@@ -231,9 +272,9 @@ QMap<QString, QByteArray> documentoEntero(const QString &fichero, const QString 
 }
 
 // A document open in a window, of another program (its real lock) or of this one, is not
-// replaced by an import, even when the user agrees to overwrite it: that window's next save
-// would write its copy back over the import, pointing at a report the import deleted. The
-// import says the document is in use and leaves every file of it as it was, with the other
+// replaced by an import: that window's next save would write its copy back over the import,
+// pointing at a report the import deleted. The import says the document is open, before asking
+// whether to replace it, and leaves every file of it as it was, with the other
 // program still holding it; once the window is closed the same import goes through.
 class ImportEnUsoTest : public ImportTest, public ::testing::WithParamInterface<bool> {};
 
@@ -253,15 +294,14 @@ TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
     }
     const QString importat = exportado(QStringLiteral("Doc"));
     elegir({importat});
-    prompts.answer(true);
-    p->ImportarExecute();
-    ASSERT_EQ(prompts.texts().size(), 2);
-    EXPECT_EQ(prompts.texts()[0], t("Ja hi ha una sol·licitud amb el nom 'Doc'. Desitja sobreescriure-la?"));
+    p->ImportarExecute(); // refused before the question whether to replace it
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].kind, vvtest::PromptRecord::Message);
     if (otroPrograma)
-        EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc")));
+        EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc"), vv::UsoDocumento::Importar));
     else
-        EXPECT_EQ(prompts.lastText(), t("La sol·licitud 'Doc' està en ús: està oberta en aquest programa. Tanqui-la "
-                                        "abans d'importar-ne una altra amb el mateix nom."));
+        EXPECT_EQ(prompts.lastText(), t("La sol·licitud 'Doc' està oberta en aquest programa i no es pot substituir. "
+                                        "Tanqui-la abans d'importar-ne una altra amb el mateix nom."));
     EXPECT_EQ(documentoA(), antes);
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
     EXPECT_TRUE(QDir(docs()).entryList({QStringLiteral(".vvtmp-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());

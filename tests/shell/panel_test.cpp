@@ -710,7 +710,9 @@ TEST_P(PanelEnUsoTest, ADocumentOpenInAnotherProgramIsNeitherRenamedNorDeleted)
         }
     };
     actuar(); // no rename dialog is shown: an unexpected one fails the test
-    EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc")));
+    const QString enUso = vv::textoDocumentoEnUso(
+        QStringLiteral("Doc"), renombrar ? vv::UsoDocumento::Renombrar : vv::UsoDocumento::Eliminar);
+    EXPECT_EQ(prompts.lastText(), enUso);
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Doc"))), QStringLiteral("d"));
     EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Doc"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf d"));
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
@@ -725,7 +727,7 @@ TEST_P(PanelEnUsoTest, ADocumentOpenInAnotherProgramIsNeitherRenamedNorDeleted)
             return r.result();
         });
     actuar();
-    EXPECT_FALSE(prompts.texts().contains(vv::textoDocumentoEnUso(QStringLiteral("Doc"))));
+    EXPECT_FALSE(prompts.texts().contains(enUso));
     EXPECT_EQ(p->nombres(), renombrar ? QStringList{QStringLiteral("Doc2")} : QStringList());
     EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(fichero(QStringLiteral("Doc")))));
     EXPECT_TRUE(vvtest::OtroPrograma(fichero(renombrar ? QStringLiteral("Doc2") : QStringLiteral("Doc"))).ok());
@@ -733,6 +735,24 @@ TEST_P(PanelEnUsoTest, ADocumentOpenInAnotherProgramIsNeitherRenamedNorDeleted)
 
 INSTANTIATE_TEST_SUITE_P(Accions, PanelEnUsoTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "Renombra" : "Suprimir"); });
+
+// A rename takes the new name's lock before anything moves: a name another program holds (its
+// document open there) is refused, saying why, and the document keeps its name and its files.
+TEST_F(PanelTest, RenamingToANameAnotherProgramHoldsIsRefusedAndKeepsEverything)
+{
+    crear(QStringLiteral("Doc"), {}, QStringLiteral("d"));
+    vvtest::OtroPrograma otro(fichero(QStringLiteral("Nou")));
+    ASSERT_TRUE(otro.ok());
+    const QStringList antes = arbol(docs());
+    auto p = panel();
+    renombrar(*p, QStringLiteral("Doc"), QStringLiteral("Nou"));
+    EXPECT_EQ(prompts.texts(), QStringList{t("La sol·licitud 'Nou' està oberta en un altre programa i aquest nom no "
+                                             "es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en "
+                                             "aquell programa.")});
+    EXPECT_EQ(arbol(docs()), antes);
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
+    EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(fichero(QStringLiteral("Doc")))));
+}
 
 class RenameNameTest : public PanelTest, public ::testing::WithParamInterface<const char *> {};
 
