@@ -3,6 +3,7 @@
 #include "common/testsupport.h"
 #include "pdftestutil.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -269,6 +270,48 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentoMalo{"KidNotADictionary", conCampo("[5 0 R]", "<< /T (a) /FT /Tx /Kids [6 0 R] >>"),
                       "El hijo del campo no es una referencia a diccionario."}),
     [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(TPDFTest, RefusesAtOnceAPageTreeThatHoldsItself)
+{
+    const QByteArray catalogo = "<< /Type /Catalog /Pages 2 0 R >>";
+    const QByteArray pagina = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+    const struct {
+        const char *forma;
+        QList<QByteArray> objetos;
+    } casos[] = {
+        {"its own kid", {catalogo, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}},
+        {"its own kid after a page", {catalogo, "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>", pagina}},
+        {"two nodes holding each other",
+         {catalogo, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+        {"a deep node holding one above it",
+         {catalogo, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", pagina,
+          "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>",
+          "<< /Type /Pages /Parent 4 0 R /Kids [6 0 R] /Count 1 >>",
+          "<< /Type /Pages /Parent 5 0 R /Kids [4 0 R] /Count 1 >>"}},
+    };
+    for (const auto &c : casos) {
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(fallo([&] { abrir(construir(c.objetos)); }),
+                  QString::fromUtf8("Error: El árbol de páginas del documento se contiene a sí mismo."))
+            << c.forma;
+        EXPECT_LT(reloj.elapsed(), 2000) << c.forma;
+    }
+}
+
+TEST(TPDFTest, ReadsAtOnceAPageTreeWhoseNodesAreReachedByManyBranches)
+{
+    // Sixty nodes, each the two kids of the one before: 2^60 ways down, sixty-one nodes.
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int n = 2; n < 62; ++n)
+        objetos << "<< /Type /Pages /Kids [" + QByteArray::number(n + 1) + " 0 R " + QByteArray::number(n + 1)
+                       + " 0 R] /Count 1 >>";
+    objetos << "<< /Type /Page /Parent 61 0 R /MediaBox [0 0 612 792] >>";
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(fallo([&] { abrir(construir(objetos)); }), QString());
+    EXPECT_LT(reloj.elapsed(), 2000);
+}
 
 TEST(TPDFTest, IgnoresAFormWrittenInsideTheCatalog)
 {
