@@ -422,8 +422,7 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
                 pdfs << pagina + QStringLiteral(".pdf");
             if (sinEspacio(fusionado, tamanoTotal(pdfs)))
                 discoPle(fusionado);
-            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines ajuntades '") + fusionado
-                          + QStringLiteral("'."));
+            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines unides."));
         }
 
         ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
