@@ -14,6 +14,7 @@
 #include "form/tfpic.h"
 
 #include "common/fakeregistryreader.h"
+#include "annex/pdf/pdftestutil.h"
 #include "common/testsupport.h"
 #include "core/registry.h"
 #include "shell/tfjava.h"
@@ -49,32 +50,14 @@ private:
     ComprobadorPDF *m_anterior;
 };
 
-// A classic-xref PDF of these object bodies, numbered from 1, object 1 the catalog.
-QByteArray pdfDe(const QList<QByteArray> &objetos)
-{
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qint64> posiciones;
-    for (const QByteArray &cuerpo : objetos) {
-        posiciones.append(pdf.size());
-        pdf += QByteArray::number(posiciones.size()) + " 0 obj\n" + cuerpo + "\nendobj\n";
-    }
-    const qint64 xref = pdf.size();
-    const QByteArray tamano = QByteArray::number(objetos.size() + 1);
-    pdf += "xref\n0 " + tamano + "\n0000000000 65535 f \n";
-    for (qint64 p : posiciones)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + tamano + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // A one-page PDF of exactly `tamano` bytes: the page's content stream is filled with blanks.
 QByteArray pdfDeTamano(qint64 tamano)
 {
     auto construir = [](qint64 relleno) {
-        return pdfDe({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
-                      "<< /Length " + QByteArray::number(relleno) + " >>\nstream\n" + QByteArray(relleno, ' ')
-                          + "\nendstream"});
+        return pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                                   "<< /Length " + QByteArray::number(relleno) + " >>\nstream\n"
+                                       + QByteArray(relleno, ' ') + "\nendstream"});
     };
     // The size grows with the filler one for one, but for the digits of the numbers written.
     qint64 relleno = tamano - construir(0).size();
@@ -175,27 +158,12 @@ TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
 // iText descends a page tree by the counts its nodes declare: on these it never ended.
 TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy)
 {
-    const QByteArray catalogo = "<< /Type /Catalog /Pages 2 0 R >>";
-    const QByteArray pagina = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
-    const struct {
-        const char *forma;
-        QList<QByteArray> objetos;
-    } casos[] = {
-        {"its own kid", {catalogo, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}},
-        {"two nodes holding each other",
-         {catalogo, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
-        {"a deep node holding one above it, after a page",
-         {catalogo, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", pagina,
-          "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>",
-          "<< /Type /Pages /Parent 4 0 R /Kids [6 0 R] /Count 1 >>",
-          "<< /Type /Pages /Parent 5 0 R /Kids [4 0 R] /Count 1 >>"}},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.forma);
+    for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
+        SCOPED_TRACE(forma);
         const QString elegido = usuario.filePath(QStringLiteral("arbre.pdf"));
         QFile f(elegido);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(pdfDe(c.objetos));
+        f.write(pdf);
         f.close();
         QElapsedTimer reloj;
         reloj.start();

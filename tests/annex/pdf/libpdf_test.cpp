@@ -273,29 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TPDFTest, RefusesAtOnceAPageTreeThatHoldsItself)
 {
-    const QByteArray catalogo = "<< /Type /Catalog /Pages 2 0 R >>";
-    const QByteArray pagina = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
-    const struct {
-        const char *forma;
-        QList<QByteArray> objetos;
-    } casos[] = {
-        {"its own kid", {catalogo, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}},
-        {"its own kid after a page", {catalogo, "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>", pagina}},
-        {"two nodes holding each other",
-         {catalogo, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
-        {"a deep node holding one above it",
-         {catalogo, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", pagina,
-          "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>",
-          "<< /Type /Pages /Parent 4 0 R /Kids [6 0 R] /Count 1 >>",
-          "<< /Type /Pages /Parent 5 0 R /Kids [4 0 R] /Count 1 >>"}},
-    };
-    for (const auto &c : casos) {
+    for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
         QElapsedTimer reloj;
         reloj.start();
-        EXPECT_EQ(fallo([&] { abrir(construir(c.objetos)); }),
+        EXPECT_EQ(fallo([&] { abrir(pdf); }),
                   QString::fromUtf8("Error: El árbol de páginas del documento se contiene a sí mismo."))
-            << c.forma;
-        EXPECT_LT(reloj.elapsed(), 2000) << c.forma;
+            << forma;
+        EXPECT_LT(reloj.elapsed(), 2000) << forma;
     }
 }
 
