@@ -161,7 +161,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         const bool aceptado = !QFileInfo::exists(motivo) && TamanoFichero(respuesta) > 0;
         QString porque;
         if (!aceptado && !comprobadorPDF().EsPDFValido(elegido, porque)) {
-            // The tool's reason is the user's language; the library's is given when it has none.
+            // The tool says why in Catalan; the library's own words only when the tool said nothing.
             if (const QString deHerramienta = primeraLinea(motivo); !deHerramienta.isEmpty())
                 porque = deHerramienta;
             const QString texto = u("El fitxer PDF seleccionat no és vàlid");
