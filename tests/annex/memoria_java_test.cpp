@@ -176,6 +176,24 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
     }
 }
 
+// iText would look for the page that the counts promise in a node without kids, for ever.
+TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
+{
+    const QString elegido = usuario.filePath(QStringLiteral("buit.pdf"));
+    QFile f(elegido);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}));
+    f.close();
+    SegundaQueRechaza segunda;
+    QElapsedTimer reloj;
+    reloj.start();
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    EXPECT_LT(reloj.elapsed(), 20000);
+    EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\nEl document no té pàgines."));
+    comprobarCarpetas(elegido, {});
+}
+
 TEST_F(MemoriaJavaTest, WithoutJavaNothingIsAttached)
 {
     vvtest::FakeRegistryReader sinJava;
