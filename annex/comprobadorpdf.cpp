@@ -1,19 +1,22 @@
 #include "annex/comprobadorpdf.h"
 
 #include "annex/pdf/libpdf.h"
+#include "core/vverror.h"
 
 #include <exception>
 
 namespace vv::annex {
 
-bool ComprobadorTLibPDF::EsPDFValido(const QString &fichero)
+bool ComprobadorTLibPDF::EsPDFValido(const QString &fichero, QString &motivo)
 {
     try {
         pdf::TLibPDF documento(fichero);
         return true;
+    } catch (const VvError &e) {
+        motivo = e.text();
     } catch (...) {
-        return false;
     }
+    return false;
 }
 
 void instalarComprobadorPDF()

@@ -6,8 +6,8 @@ namespace vv::annex {
 
 class ComprobadorTLibPDF : public form::ComprobadorPDF {
 public:
-    // The library reads the whole file; any failure means "not valid".
-    bool EsPDFValido(const QString &fichero) override;
+    // The library reads the whole file; any failure means "not valid", its text the reason.
+    bool EsPDFValido(const QString &fichero, QString &motivo) override;
 };
 
 // Installs the library's check for the whole run (idempotent).

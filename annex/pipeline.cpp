@@ -128,11 +128,10 @@ QString causaCarpetaSalida(const QString &salida)
     throw VvError(causa.isEmpty() ? texto : texto + QLatin1Char('\n') + causa, causa);
 }
 
-// The tools (Java) and the PDF library say a failed write in the system's words ("No space left
-// on device"), in the C locale or in the user's, after the names of Java's exceptions. A text
-// that holds those words of a full disk gets the Catalan cause in their place, naming the folder
-// of `ruta`, the file the failing step writes; any other text stays as it is.
-QString causaDiscoPle(const QString &texto, const QString &ruta)
+// The system's words for a full disk that `texto` holds, as the tools (in Java, after the names
+// of its exceptions) and the PDF library say a failed write, in the user's locale or in the C
+// one: the pattern that finds them, and their error number.
+std::optional<std::pair<QRegularExpression, int>> palabrasDiscoPle(const QString &texto)
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     for (const int errnum : {ENOSPC, EDQUOT}) {
@@ -140,43 +139,73 @@ QString causaDiscoPle(const QString &texto, const QString &ruta)
         if (c)
             palabras << QString::fromLocal8Bit(strerror_l(errnum, c));
         for (const QString &p : palabras) {
-            const QRegularExpression sistema(QStringLiteral("(?:[\\w$.]*(?:Exception|Error|Converter)\\w*: )*")
-                                             + QRegularExpression::escape(p));
-            if (p.isEmpty() || !texto.contains(sistema))
+            if (p.isEmpty())
                 continue;
-            if (texto.trimmed().remove(sistema).isEmpty())
-                return errorFichero(ruta, errnum, OperacionFichero::Escribir).text();
-            return QString(texto).replace(sistema, causaFallo(errnum, ruta, OperacionFichero::Escribir));
+            QRegularExpression sistema(QStringLiteral("(?:[\\w$.]*(?:Exception|Error|Converter)\\w*: )*")
+                                       + QRegularExpression::escape(p));
+            if (texto.contains(sistema))
+                return std::make_pair(std::move(sistema), errnum);
         }
     }
-    return texto;
+    return std::nullopt;
 }
 
-// Raises the text a tool left in its error file `fichero`, which is deleted, with a full disk
-// said as the Catalan cause for `ruta`, the file the tool writes; nothing when it left none.
-void errorDeHerramienta(const QString &fichero, const QString &ruta)
-{
-    if (!QFileInfo::exists(fichero))
-        return;
-    const QByteArray contenido = LeerFichero(fichero);
-    QFile::remove(fichero);
-    if (!contenido.trimmed().isEmpty())
-        throw VvError(causaDiscoPle(cp1252::decode(contenido), ruta));
-}
-
-bool conDiscoPle(const QString &texto, const QString &ruta) { return causaDiscoPle(texto, ruta) != texto; }
-
-// Whether the disk of `ruta`'s folder has less room than `bytes`: a tool that wrote nothing,
-// not even its reason, failed for want of it.
+// Whether the disk of `ruta`'s folder has less room than `bytes`.
 bool sinEspacio(const QString &ruta, qint64 bytes)
 {
     const QStorageInfo disco(QFileInfo(ruta).absolutePath());
     return disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < bytes;
 }
 
-[[noreturn]] void discoPle(const QString &ruta)
+// A run's one way of deciding that a step failed for a full disk, and of saying so in Catalan,
+// naming the folder of `ruta`, the file that step writes. The output is the user's own file and
+// is named as well; a work file never is.
+class DiscoPle {
+public:
+    explicit DiscoPle(QString salida) : m_salida(std::move(salida)) {}
+
+    // The step failed with `texto`: it holds the system's words for a full disk, or, with
+    // `necesario` given (the step could not even write its reason), ruta's disk has less room
+    // than that many bytes.
+    bool lleno(const QString &texto, const QString &ruta, qint64 necesario = 0) const
+    {
+        return palabrasDiscoPle(texto) || (necesario > 0 && sinEspacio(ruta, necesario));
+    }
+    // The failure to show: `texto` with the Catalan cause in place of the system's words, or the
+    // full disk alone when the text holds nothing else (or not those words).
+    VvError error(const QString &texto, const QString &ruta) const
+    {
+        const auto palabras = palabrasDiscoPle(texto);
+        if (!palabras || texto.trimmed().remove(palabras->first).isEmpty())
+            return sinLugar(ruta, palabras ? palabras->second : ENOSPC);
+        return VvError(QString(texto).replace(palabras->first,
+                                              causaFallo(palabras->second, ruta, OperacionFichero::Escribir)));
+    }
+    void comprobar(const QString &texto, const QString &ruta, qint64 necesario = 0) const
+    {
+        if (lleno(texto, ruta, necesario))
+            throw error(texto, ruta);
+    }
+
+private:
+    VvError sinLugar(const QString &ruta, int errnum) const
+    {
+        if (ruta == m_salida)
+            return errorFichero(ruta, errnum, OperacionFichero::Escribir);
+        return VvError(causaFallo(errnum, ruta, OperacionFichero::Escribir));
+    }
+
+    QString m_salida;
+};
+
+// The text a tool left in its error file `fichero`, which is deleted; empty when it left none.
+QString textoDeError(const QString &fichero)
 {
-    throw errorFichero(ruta, ENOSPC, OperacionFichero::Escribir);
+    if (!QFileInfo::exists(fichero))
+        return {};
+    const QByteArray contenido = LeerFichero(fichero);
+    QFile::remove(fichero);
+    return contenido.trimmed().isEmpty() ? QString() : cp1252::decode(contenido);
 }
 
 qint64 tamanoTotal(const QStringList &ficheros)
@@ -332,18 +361,183 @@ QString textoSinAcceso(const QString &salida)
 using namespace vv;
 using namespace vv::annex;
 
+namespace {
+
+// One run of generarPDF, in its steps. Its work files are named and registered before the first
+// tool runs and removed when the run ends, whatever the way.
+class CorridaPDF {
+public:
+    CorridaPDF(const TXMLTFORMS &paquete, const ParametrosJava &p)
+        : m_paquete(paquete), m_p(p), m_temporales(p.carpetaJava + QStringLiteral("/temporals/")),
+          m_comunicacion(m_temporales + p.base + QStringLiteral("comunicacion.xml")),
+          m_errorFusion(p.fusionado + QStringLiteral(".txt")), m_errorSalida(p.salida + QStringLiteral(".txt")),
+          m_disco(p.salida)
+    {
+        for (int i = 0; i < m_paquete.numDocumentos(); ++i) {
+            const QString nn = i < 10 ? QStringLiteral("0") + QString::number(i) : QString::number(i);
+            m_paginas << m_temporales + p.base + QStringLiteral("temp") + nn;
+        }
+    }
+
+    // Leftovers of an earlier run of this base name are never merged into this one, and the
+    // output goes first: a run that makes none can never show an older PDF.
+    void prepararTrabajo()
+    {
+        const QRegularExpression viejo = trabajoDe(m_p.base);
+        for (const QString &f : QDir(m_temporales).entryList(QDir::Files))
+            if (viejo.match(f).hasMatch())
+                QFile::remove(m_temporales + f);
+
+        for (const QString &pagina : m_paginas)
+            for (const char *ext : {".xml", ".pdf", ".pdf.part"})
+                m_trabajo.registrar(pagina + QLatin1String(ext));
+        for (const QString &f : {m_comunicacion, m_comunicacion + QStringLiteral(".part"), m_p.fusionado,
+                                 m_p.fusionado + QStringLiteral(".part"), m_errorFusion})
+            m_trabajo.registrar(f);
+        for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+            m_trabajo.registrar(m_p.carpetaJava + QLatin1Char('/') + QLatin1String(t));
+        m_trabajo.registrar(m_p.salida + QStringLiteral(".part"));
+
+        QFile::remove(m_errorSalida);
+        if (QFileInfo::exists(m_p.salida) && ::unlink(QFile::encodeName(m_p.salida).constData()) != 0)
+            sinAcceso(m_p.salida, causaFallo(errno, m_p.salida, OperacionFichero::Escribir));
+    }
+
+    // The pages and the exchange file that lists them; the converter makes a PDF of each page
+    // and answers in the exchange file. Its notice, if any, is shown.
+    void convertirPaginas(ProgramaPreparado &conversor)
+    {
+        XmlDocument comando;
+        XmlElement &comApp = comando.setRoot(QStringLiteral("comApp"));
+        for (int i = 0; i < m_paquete.numDocumentos(); ++i) {
+            escribirTrabajo(m_paginas[i] + QStringLiteral(".xml"),
+                            QByteArray(R"(<?xml version="1.0" encoding="windows-1252"?>)") + "\r\n"
+                                + m_paquete.xmlDocumento(i));
+            comApp.child(QStringLiteral("workPaths")).child(QStringLiteral("inFiles"))
+                .appendChild(QStringLiteral("inFile")).setText(m_paginas[i] + QStringLiteral(".xml"));
+        }
+        escribirTrabajo(m_comunicacion, comando.toBytes());
+
+        conversor.continuar();
+        std::optional<QString> aviso;
+        try {
+            aviso = ResultadoComApp(CargarComApp(m_comunicacion));
+        } catch (const VvError &e) {
+            // Its answer takes far less than this: with less room, it could not write even that.
+            m_disco.comprobar(e.text(), m_comunicacion, kHolguraRespuesta);
+            throw;
+        }
+        if (aviso)
+            prompter().info(*aviso);
+    }
+
+    // The merger joins the pages' PDFs into one file. Its refusal stops the run with its cause:
+    // the header/footer pass would only find no pages.
+    void unirPaginas(ProgramaPreparado &fusion)
+    {
+        fusion.continuar();
+        if (const QString error = textoDeError(m_errorFusion); !error.isEmpty()) {
+            m_disco.comprobar(error, m_p.fusionado);
+            throw VvError(error);
+        }
+        if (!QFileInfo(m_p.fusionado).isFile()) {
+            // Not even its reason written: it needed room for the pages.
+            QStringList pdfs;
+            for (const QString &pagina : m_paginas)
+                pdfs << pagina + QStringLiteral(".pdf");
+            m_disco.comprobar({}, m_p.fusionado, tamanoTotal(pdfs));
+            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines unides."));
+        }
+    }
+
+    // The header and footer templates get the control code, and the last pass stamps them on
+    // the joined pages into the output.
+    void estamparCabecerasYPies(ProgramaPreparado &estampado, const QString &textoCodigo)
+    {
+        const QString &J = m_p.carpetaJava;
+        for (const char *t : {"ini", "par", "imp"})
+            ReemplazarEnFichero(J + QStringLiteral("/xml_p_%1_codigo.xtf").arg(QLatin1String(t)),
+                                J + QStringLiteral("/%1_t.xtf").arg(QLatin1String(t)), QStringLiteral("#codigoZEVEZ#"),
+                                textoCodigo);
+
+        estampado.continuar();
+        const QString &salida = m_p.salida;
+        if (const QString error = textoDeError(m_errorSalida); !error.isEmpty()) {
+            if (error.contains(QLatin1String("El proceso no tiene acceso")))
+                sinAcceso(salida, causaCarpetaSalida(salida));
+            m_disco.comprobar(error, salida);
+            throw VvError(error);
+        }
+        if (!QFileInfo(salida).isFile()) {
+            // Not even its reason written: the output's folder refuses writing, or it needed
+            // room for the stamped pages.
+            if (const QString causa = causaCarpetaSalida(salida); !causa.isEmpty())
+                sinAcceso(salida, causa);
+            m_disco.comprobar({}, salida, QFileInfo(m_p.fusionado).size());
+            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
+        }
+    }
+
+    // The package's PDF attachments, appended to the output.
+    void adjuntarAnexosPdf()
+    {
+        const QString &salida = m_p.salida;
+        for (int i = 0; i < m_paquete.numAnexos(); ++i) {
+            const QString nombre = m_paquete.anexo(i)->nombre();
+            if (!nombre.contains(QLatin1String(".pdf")) && !nombre.contains(QLatin1String(".PDF")))
+                continue;
+            std::optional<QByteArray> datos = m_paquete.streamAnexo(i);
+            if (!datos)
+                continue;
+            QBuffer flujo(&*datos);
+            flujo.open(QIODevice::ReadOnly);
+            pdf::TLibPDF adjunto(flujo);
+            pdf::TLibPDF documento(salida);
+            documento.adjuntar(adjunto, 1, false);
+            try {
+                documento.generar(salida);
+            } catch (const VvError &e) {
+                // The PDF without its report is no annex: none is left.
+                if (m_disco.lleno(e.text(), salida)) {
+                    QFile::remove(salida);
+                    throw m_disco.error({}, salida);
+                }
+                throw;
+            }
+        }
+    }
+
+private:
+    // A work file that cannot be written fails with its cause alone (its folder, a full disk):
+    // the user never reads a work file's name.
+    static void escribirTrabajo(const QString &ruta, const QByteArray &bytes)
+    {
+        try {
+            escribir(ruta, bytes);
+        } catch (const VvError &e) {
+            if (e.detail().isEmpty())
+                throw;
+            throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + e.detail(),
+                          e.detail());
+        }
+    }
+
+    const TXMLTFORMS &m_paquete;
+    const ParametrosJava &m_p;
+    const QString m_temporales, m_comunicacion, m_errorFusion, m_errorSalida;
+    const DiscoPle m_disco;
+    QStringList m_paginas; // each page's work files without their ending
+    FicherosTrabajo m_trabajo;
+};
+
+} // namespace
+
 void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, const QString &salidaDada,
                             bool adjuntarPdf, const QString &textoCodigo,
                             std::unique_ptr<HerramientasPreparadas> preparadas) const
 {
     try {
-        FicherosTrabajo trabajo;
         const ParametrosJava p = ParametrosDe(carpetaJava, salidaDada, textoCodigo.isEmpty());
-        const QString &salida = p.salida;
-        const QString &base = p.base;
-        const QString &J = p.carpetaJava;
-        const QString temporales = J + QStringLiteral("/temporals/");
-
         // The three tools, started ahead and each waiting for its turn: most of a tool's time
         // is the start of its JVM and the loading of its code, which so overlap the building
         // of the pages, the writing of their files and the tools before them. Each is told to
@@ -352,133 +546,13 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         if (!preparadas || !preparadas->sirvenPara(java, p))
             preparadas = PrepararHerramientas(java, carpetaJava, salidaDada, p.borrador);
 
-        // Leftovers of an earlier run of this base name are never merged into this one.
-        const QRegularExpression viejo = trabajoDe(base);
-        for (const QString &f : QDir(temporales).entryList(QDir::Files))
-            if (viejo.match(f).hasMatch())
-                QFile::remove(temporales + f);
-
-        // Every work file is registered before the first tool runs, so that a failure at any
-        // step leaves none behind.
-        QStringList paginas;
-        for (int i = 0; i < numDocumentos(); ++i) {
-            const QString nn = i < 10 ? QStringLiteral("0") + QString::number(i) : QString::number(i);
-            const QString pagina = temporales + base + QStringLiteral("temp") + nn;
-            paginas << pagina;
-            for (const char *ext : {".xml", ".pdf", ".pdf.part"})
-                trabajo.registrar(pagina + QLatin1String(ext));
-        }
-        const QString comunicacion = temporales + base + QStringLiteral("comunicacion.xml");
-        const QString &fusionado = p.fusionado;
-        const QString errorFusion = fusionado + QStringLiteral(".txt");
-        for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
-                                 fusionado + QStringLiteral(".part"), errorFusion})
-            trabajo.registrar(f);
-        for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-            trabajo.registrar(J + QLatin1Char('/') + QLatin1String(t));
-        trabajo.registrar(salida + QStringLiteral(".part"));
-
-        // The output is removed first: a run that makes none can never show an older PDF.
-        const QString ficheroError = salida + QStringLiteral(".txt");
-        QFile::remove(ficheroError);
-        if (QFileInfo::exists(salida) && ::unlink(QFile::encodeName(salida).constData()) != 0)
-            sinAcceso(salida, causaFallo(errno, salida, OperacionFichero::Escribir));
-
-        XmlDocument comando;
-        XmlElement &comApp = comando.setRoot(QStringLiteral("comApp"));
-        for (int i = 0; i < numDocumentos(); ++i) {
-            escribir(paginas[i] + QStringLiteral(".xml"),
-                     QByteArray(R"(<?xml version="1.0" encoding="windows-1252"?>)") + "\r\n"
-                         + xmlDocumento(i));
-            comApp.child(QStringLiteral("workPaths")).child(QStringLiteral("inFiles"))
-                .appendChild(QStringLiteral("inFile")).setText(paginas[i] + QStringLiteral(".xml"));
-        }
-        escribir(comunicacion, comando.toBytes());
-
-        preparadas->conv->continuar();
-        std::optional<QString> aviso;
-        try {
-            aviso = ResultadoComApp(CargarComApp(comunicacion));
-        } catch (const VvError &e) {
-            const QString pagina = paginas.value(0) + QStringLiteral(".pdf");
-            if (conDiscoPle(e.text(), pagina))
-                throw VvError(causaDiscoPle(e.text(), pagina));
-            // Not even its answer could be written: the work folder's disk holds no more.
-            if (sinEspacio(comunicacion, kHolguraRespuesta))
-                discoPle(comunicacion);
-            throw;
-        }
-        if (aviso)
-            prompter().info(*aviso);
-
-        preparadas->merge->continuar();
-        // The merger's refusal, with its cause: the header/footer pass would only find no pages.
-        errorDeHerramienta(errorFusion, fusionado);
-        if (!QFileInfo(fusionado).isFile()) {
-            // Not even its reason written: where the disk has less room than the pages took, it
-            // failed for want of room.
-            QStringList pdfs;
-            for (const QString &pagina : paginas)
-                pdfs << pagina + QStringLiteral(".pdf");
-            if (sinEspacio(fusionado, tamanoTotal(pdfs)))
-                discoPle(fusionado);
-            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines ajuntades '") + fusionado
-                          + QStringLiteral("'."));
-        }
-
-        ReemplazarEnFichero(J + QStringLiteral("/xml_p_ini_codigo.xtf"), J + QStringLiteral("/ini_t.xtf"),
-                            QStringLiteral("#codigoZEVEZ#"), textoCodigo);
-        ReemplazarEnFichero(J + QStringLiteral("/xml_p_par_codigo.xtf"), J + QStringLiteral("/par_t.xtf"),
-                            QStringLiteral("#codigoZEVEZ#"), textoCodigo);
-        ReemplazarEnFichero(J + QStringLiteral("/xml_p_imp_codigo.xtf"), J + QStringLiteral("/imp_t.xtf"),
-                            QStringLiteral("#codigoZEVEZ#"), textoCodigo);
-
-        preparadas->post->continuar();
-
-        if (QFileInfo::exists(ficheroError)) {
-            const QByteArray contenido = LeerFichero(ficheroError);
-            QFile::remove(ficheroError);
-            if (contenido.contains("El proceso no tiene acceso"))
-                sinAcceso(salida, causaCarpetaSalida(salida));
-            // An empty one: the reason itself found no room; said as a missing output.
-            if (!contenido.trimmed().isEmpty())
-                throw VvError(causaDiscoPle(cp1252::decode(contenido), salida));
-        }
-        if (!QFileInfo(salida).isFile()) {
-            // Not even the reason could be written: the output's folder refuses writing, or its
-            // disk has less room than the stamped pages take.
-            if (const QString causa = causaCarpetaSalida(salida); !causa.isEmpty())
-                sinAcceso(salida, causa);
-            if (sinEspacio(salida, QFileInfo(fusionado).size()))
-                discoPle(salida);
-            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
-        }
-
-        if (adjuntarPdf) {
-            for (int i = 0; i < numAnexos(); ++i) {
-                const QString nombre = anexo(i)->nombre();
-                if (!nombre.contains(QLatin1String(".pdf")) && !nombre.contains(QLatin1String(".PDF")))
-                    continue;
-                std::optional<QByteArray> datos = streamAnexo(i);
-                if (!datos)
-                    continue;
-                QBuffer flujo(&*datos);
-                flujo.open(QIODevice::ReadOnly);
-                pdf::TLibPDF adjunto(flujo);
-                pdf::TLibPDF documento(salida);
-                documento.adjuntar(adjunto, 1, false);
-                try {
-                    documento.generar(salida);
-                } catch (const VvError &e) {
-                    // The PDF without its report is no annex: none is left.
-                    if (conDiscoPle(e.text(), salida)) {
-                        QFile::remove(salida);
-                        discoPle(salida);
-                    }
-                    throw;
-                }
-            }
-        }
+        CorridaPDF corrida(*this, p);
+        corrida.prepararTrabajo();
+        corrida.convertirPaginas(*preparadas->conv);
+        corrida.unirPaginas(*preparadas->merge);
+        corrida.estamparCabecerasYPies(*preparadas->post, textoCodigo);
+        if (adjuntarPdf)
+            corrida.adjuntarAnexosPdf();
     } catch (const VvError &e) {
         throw VvError(e.text());
     } catch (const std::exception &e) {

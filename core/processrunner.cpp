@@ -93,7 +93,7 @@ int esperar(QProcess &process, int timeoutMs)
         if (clock.elapsed() > timeoutMs) {
             process.kill();
             process.waitForFinished(5000);
-            cannotRun(QStringLiteral("time limit exceeded"));
+            throw TiempoAgotado();
         }
     }
     if (QCoreApplication::instance())

@@ -2,6 +2,8 @@
 // Starting an external program and waiting for it: always an argument list (never a shell
 // command line), a working folder, and a wait that keeps the application responsive by
 // processing events every 100 ms. A seam, so tests install a fake.
+#include "core/vverror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,11 +36,19 @@ public:
 
 inline constexpr char kVariablePreparado[] = "VV_PROGRAMA_PREPARADO";
 
+// What run() throws for a program that went beyond its limit, once it has been stopped: a
+// caller that can go on without the program's work tells it from one that could not start.
+class TiempoAgotado : public VvError {
+public:
+    TiempoAgotado() : VvError(QStringLiteral("Error ejecutando comando."), QStringLiteral("time limit exceeded")) {}
+};
+
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
     // Returns the exit code once the program has ended (callers may ignore it). Throws
-    // VvError "Error ejecutando comando." when it cannot be started or exceeds the limit.
+    // VvError "Error ejecutando comando." when it cannot be started, TiempoAgotado (the same
+    // text) when it exceeds the limit.
     virtual int run(const ProcessRequest &request) = 0;
     // Starts `request` ahead (see ProgramaPreparado). By default nothing starts before
     // continuar(), which then runs the request as run() does.

@@ -32,6 +32,18 @@ QChar vocalPlana(QChar c)
     return i < 0 ? QChar() : planas.at(i);
 }
 
+// The first line with text of a small text file; empty when there is none.
+QString primeraLinea(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &linea : f.read(4096).split('\n'))
+        if (const QString t = QString::fromUtf8(linea).trimmed(); !t.isEmpty())
+            return t;
+    return {};
+}
+
 } // namespace
 
 ComprobadorPDF &comprobadorPDF()
@@ -129,19 +141,32 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         const QString respuesta = trabajo.filePath(QStringLiteral("tmp_") + nombre);
         const QString motivo = respuesta + QStringLiteral(".txt");
         QFile::copy(elegido, copia);
+        ProcessRequest peticion;
+        peticion.program = java;
+        peticion.workingFolder = programPath(QStringLiteral("java"));
+        peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()), respuesta,
+                                                  elegido, copia);
+        peticion.timeoutMs = kLimiteAdjuntadorMs;
         try {
-            const QString carpetaJava = programPath(QStringLiteral("java"));
-            EjecutarYEsperar(java,
-                             ArgumentosAdjuntador(carpetaJava, OpcionMemoria(MemoriaFisicaKB()), respuesta, elegido, copia),
-                             carpetaJava, 0);
+            processRunner().run(peticion);
+        } catch (const TiempoAgotado &) {
+            // Stopped: its answer, if any, is not taken.
+            QFile::remove(respuesta);
+            QFile::remove(motivo);
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
         // Only a non-empty answer without a reason is the tool's acceptance; anything else,
         // no answer at all included, leaves the decision to the PDF library.
         const bool aceptado = !QFileInfo::exists(motivo) && TamanoFichero(respuesta) > 0;
-        if (!aceptado && !comprobadorPDF().EsPDFValido(elegido))
-            return {{}, u("El fitxer PDF seleccionat no és vàlid")};
+        QString porque;
+        if (!aceptado && !comprobadorPDF().EsPDFValido(elegido, porque)) {
+            // The tool says why in Catalan; the library's own words only when the tool said nothing.
+            if (const QString deHerramienta = primeraLinea(motivo); !deHerramienta.isEmpty())
+                porque = deHerramienta;
+            const QString texto = u("El fitxer PDF seleccionat no és vàlid");
+            return {{}, porque.isEmpty() ? texto : texto + QLatin1Char('\n') + porque};
+        }
     }
 
     if (!QFile::copy(elegido, destino)) {

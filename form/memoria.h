@@ -11,16 +11,20 @@
 namespace vv::form {
 
 // The second opinion on a report that the attachment tool did not accept: whether the in-house
-// PDF library reads the file. The annex library installs it; asking with nothing installed
-// throws.
+// PDF library reads the file, and when it does not, why (`motivo`). The annex library installs
+// it; asking with nothing installed throws.
 class ComprobadorPDF {
 public:
     virtual ~ComprobadorPDF() = default;
-    virtual bool EsPDFValido(const QString &fichero) = 0;
+    virtual bool EsPDFValido(const QString &fichero, QString &motivo) = 0;
 };
 ComprobadorPDF &comprobadorPDF();
 // Installs `c` (not owned); nullptr uninstalls. Returns the previous one.
 ComprobadorPDF *setComprobadorPDF(ComprobadorPDF *c);
+
+// How long the attachment tool may take: it answers within seconds, so one still running by
+// then is taken for hung, stopped, and the PDF library decides alone.
+constexpr int kLimiteAdjuntadorMs = 60 * 1000;
 
 // The largest report accepted: 15 MB.
 constexpr qint64 kTamanoMaximoMemoria = 15LL * 1024 * 1024;
@@ -49,7 +53,8 @@ struct ResultadoAdjuntar {
 
 // Checks the chosen file, has it examined by the Java runtime `java` (BuscarJava's answer; empty
 // when there is none) and copies it into `carpetaDocumento` (created when missing) under its
-// plain name. Failures come back as the message to show: the file is then not attached and the
+// plain name. Failures come back as the message to show (a report found not valid with the
+// tool's or else the library's reason on a second line): the file is then not attached and the
 // folder is as it was.
 ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <vector>
 
 namespace vv::pdf {
 
@@ -73,6 +74,37 @@ void fijarHeredados(TDiccionario &raiz, TTablaRefCru &tabla, const std::array<bo
         }
     }
 }
+// Walks the page tree from its root and refuses one that holds itself: a node among its own
+// kids, or below them. Readers that follow such a tree to its pages never end. A node reached
+// again by another branch is not walked twice, so the walk ends on any file.
+void comprobarArbolPaginas(const TDiccionario &raiz)
+{
+    struct Paso {
+        const TDiccionario *nodo;
+        int siguiente;
+    };
+    std::vector<Paso> camino{{&raiz, 0}};
+    std::set<const TDiccionario *> enCamino{&raiz}, vistos{&raiz};
+    while (!camino.empty()) {
+        const TDiccionario *nodo = camino.back().nodo;
+        const auto *kids = nodo->obtenerComo<TVector>("Kids");
+        if (!kids || camino.back().siguiente >= kids->elementos().cuenta()) {
+            enCamino.erase(nodo);
+            camino.pop_back();
+            continue;
+        }
+        const auto *r = kids->elementos().item(camino.back().siguiente++)->como<TRef>();
+        const auto *hijo = r ? r->objetoComo<TDiccionario>() : nullptr;
+        if (!hijo)
+            continue;
+        if (enCamino.count(hijo))
+            fallo(QStringLiteral("Error: El árbol de páginas del documento se contiene a sí mismo."));
+        if (hijo->obtenerComo<TVector>("Kids") && vistos.insert(hijo).second) {
+            enCamino.insert(hijo);
+            camino.push_back({hijo, 0});
+        }
+    }
+}
 } // namespace
 
 TPDF::TPDF(std::unique_ptr<TTablaRefCru> tabla, std::unique_ptr<TTrailer> trailer, QByteArray version)
@@ -99,6 +131,7 @@ TPDF::TPDF(std::unique_ptr<TTablaRefCru> tabla, std::unique_ptr<TTrailer> traile
     m_paginas = pages ? pages->objetoComo<TDiccionario>() : nullptr;
     if (!m_paginas)
         fallo(QStringLiteral("Error: No hay paginas en el documento."));
+    comprobarArbolPaginas(*m_paginas);
 
     leerCampos();
     m_tabla->recogerImagenes(*m_imagenes);

@@ -879,6 +879,8 @@ TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWit
                                       + QString::fromUtf8("' és ple.")))
                 << text.toStdString();
             EXPECT_FALSE(text.contains(palabrasDiscoPle())) << text.toStdString();
+            // Nor the name of a work file of the run.
+            EXPECT_FALSE(text.contains(QRegularExpression("temp([0-9]+|Total)|comunicacion"))) << text.toStdString();
             EXPECT_EQ(disco.contingut(), antes);
             EXPECT_FALSE(QFile::exists(salida));
             EXPECT_TRUE(abridor.abiertos.isEmpty());
@@ -969,8 +971,12 @@ TEST(ComandosDiscoPle, AnAnnexOnAFullDiskSaysSoLeavesNothingAndIsMadeOnceThereIs
         anexo.GenerarPDFDefinitivo(*form);
         ASSERT_EQ(prompter.texts().size(), 1);
         const QString text = prompter.texts().first();
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Formulari No Generat\rS'ha produït el següent error: No es pot crear el fitxer \"")))
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Formulari No Generat\rS'ha produït el següent error: No s'han pogut "
+                                                      "escriure els fitxers de treball de l'annex.\nEl disc on es troba "
+                                                      "la carpeta '")
+                                    + disco.path() + "/java/temporals' "))
             << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression("temp([0-9]+|Total)|comunicacion"))) << text.toStdString();
         EXPECT_FALSE(text.contains("No space left on device")) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8("és ple"))) << text.toStdString();
         EXPECT_TRUE(runner.requests().isEmpty());

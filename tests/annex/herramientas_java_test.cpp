@@ -743,7 +743,7 @@ TEST(HerramientasJava, FilesTheSmallReaderWouldCopyWrongGoToITextOrAreRefused)
             EXPECT_FALSE(QFile::exists(M));
             EXPECT_TRUE(fusion.contains(c.rechazo)) << fusion.toStdString();
             EXPECT_FALSE(QFile::exists(S));
-            EXPECT_TRUE(textoEstampado(S).startsWith(QString::fromUtf8("No es pot llegir el fitxer de pàgines Ftemp00.pdf: ")
+            EXPECT_TRUE(textoEstampado(S).startsWith(QString::fromUtf8("No es pot llegir la part 1 de l'annex: ")
                                                      + c.rechazo))
                 << textoEstampado(S).toStdString();
             continue;
@@ -829,7 +829,7 @@ TEST(HerramientasJava, EveryFailureEndsWithItsCauseAndNoPartialFile)
 {
     if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime or converter tools";
-    const QString lectura = QString::fromUtf8("No es pot llegir el fitxer de pàgines Ftemp00.pdf: ");
+    const QString lectura = QString::fromUtf8("No es pot llegir la part 1 de l'annex: ");
     const QByteArray niados = QByteArray(20000, '[') + QByteArray(20000, ']');
     QByteArray enorme = "BT /F1 14 Tf 72 700 Td (texto) Tj ET\n%";
     enorme += QByteArray(20 * 1024 * 1024, 'x');
@@ -846,7 +846,7 @@ TEST(HerramientasJava, EveryFailureEndsWithItsCauseAndNoPartialFile)
          pdftest::construir({"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
                              "<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R>>",
                              "<</Length " + QByteArray::number(enorme.size()) + ">>\nstream\n" + enorme + "\nendstream"}),
-         {"-Xmx16m"}, QString::fromUtf8("No s'han pogut ajuntar les pàgines de l'annex: no hi ha prou memòria"),
+         {"-Xmx16m"}, QString::fromUtf8("No s'han pogut unir les pàgines de l'annex: no hi ha prou memòria"),
          QString::fromUtf8("No s'han pogut posar les capçaleres i els peus a les pàgines de l'annex: no hi ha prou memòria")},
         {"a page tree that holds itself", paginaDe("[2 0 R 3 0 R]", 1, ""), {},
          lectura + QString::fromUtf8("l'arbre de pàgines es conté a si mateix."), {}},
@@ -879,6 +879,10 @@ TEST(HerramientasJava, EveryFailureEndsWithItsCauseAndNoPartialFile)
         EXPECT_TRUE(textoDe(S + ".txt").startsWith(causaEstampado)) << textoDe(S + ".txt").toStdString();
         EXPECT_FALSE(fusion.salida.contains("Exception in thread")) << fusion.salida.toStdString();
         EXPECT_FALSE(estampado.salida.contains("Exception in thread")) << estampado.salida.toStdString();
+        // The user never reads a work file's name.
+        static const QRegularExpression interno(QStringLiteral("temp([0-9]+|Total)"));
+        for (const QString &causa : {textoDe(M + ".txt"), textoDe(S + ".txt")})
+            EXPECT_FALSE(causa.contains(interno)) << causa.toStdString();
         for (const QString &f : {M, M + ".part", S, S + ".part"})
             EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     }

@@ -14,11 +14,13 @@
 #include "form/tfpic.h"
 
 #include "common/fakeregistryreader.h"
+#include "annex/pdf/pdftestutil.h"
 #include "common/testsupport.h"
 #include "core/registry.h"
 #include "shell/tfjava.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,7 +44,7 @@ class SegundaQueRechaza : public ComprobadorPDF {
 public:
     SegundaQueRechaza() : m_anterior(setComprobadorPDF(this)) {}
     ~SegundaQueRechaza() override { setComprobadorPDF(m_anterior); }
-    bool EsPDFValido(const QString &) override { return false; }
+    bool EsPDFValido(const QString &, QString &) override { return false; }
 
 private:
     ComprobadorPDF *m_anterior;
@@ -52,22 +54,10 @@ private:
 QByteArray pdfDeTamano(qint64 tamano)
 {
     auto construir = [](qint64 relleno) {
-        QByteArray pdf = "%PDF-1.4\n";
-        QList<qint64> posiciones;
-        auto objeto = [&](const QByteArray &cuerpo) {
-            posiciones.append(pdf.size());
-            pdf += QByteArray::number(posiciones.size()) + " 0 obj\n" + cuerpo + "\nendobj\n";
-        };
-        objeto("<< /Type /Catalog /Pages 2 0 R >>");
-        objeto("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        objeto("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
-        objeto("<< /Length " + QByteArray::number(relleno) + " >>\nstream\n" + QByteArray(relleno, ' ') + "\nendstream");
-        const qint64 xref = pdf.size();
-        pdf += "xref\n0 5\n0000000000 65535 f \n";
-        for (qint64 p : posiciones)
-            pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-        pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        return pdf;
+        return pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                                   "<< /Length " + QByteArray::number(relleno) + " >>\nstream\n"
+                                       + QByteArray(relleno, ' ') + "\nendstream"});
     };
     // The size grows with the filler one for one, but for the digits of the numbers written.
     qint64 relleno = tamano - construir(0).size();
@@ -158,7 +148,49 @@ TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
     f.write("Aquest informe no és cap PDF.\n");
     f.close();
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
-    EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid"));
+    const QStringList lineas = r.mensaje.split(QLatin1Char('\n'));
+    ASSERT_EQ(lineas.size(), 2) << r.mensaje.toStdString();
+    EXPECT_EQ(lineas[0], QString::fromUtf8("El fitxer PDF seleccionat no és vàlid"));
+    EXPECT_FALSE(lineas[1].trimmed().isEmpty());
+    comprobarCarpetas(elegido, {});
+}
+
+// iText descends a page tree by the counts its nodes declare: on these it never ended.
+TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy)
+{
+    for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
+        SCOPED_TRACE(forma);
+        const QString elegido = usuario.filePath(QStringLiteral("arbre.pdf"));
+        QFile f(elegido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(pdf);
+        f.close();
+        QElapsedTimer reloj;
+        reloj.start();
+        const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+        // Far below the program's own limit: the tool itself refused it.
+        EXPECT_LT(reloj.elapsed(), 20000);
+        EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n"
+                                               "L'arbre de pàgines es conté a si mateix."));
+        comprobarCarpetas(elegido, {});
+    }
+}
+
+// iText would look for the page that the counts promise in a node without kids, for ever.
+TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
+{
+    const QString elegido = usuario.filePath(QStringLiteral("buit.pdf"));
+    QFile f(elegido);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}));
+    f.close();
+    SegundaQueRechaza segunda;
+    QElapsedTimer reloj;
+    reloj.start();
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    EXPECT_LT(reloj.elapsed(), 20000);
+    EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\nEl document no té pàgines."));
     comprobarCarpetas(elegido, {});
 }
 

@@ -373,12 +373,10 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
 {
     struct Caso { const char *nombre; QByteArray errorFile; QString texto; };
     CarpetaJava c;
-    const QString M = QDir::cleanPath(c.tmp()) + "/NtempTotal.pdf";
     const QList<Caso> casos = {
-        {"refused", "No es pot llegir el fitxer de p\xe0gines Ntemp00.pdf: l'arbre de p\xe0gines es cont\xe9 a si mateix.",
-         QString::fromUtf8("No es pot llegir el fitxer de pàgines Ntemp00.pdf: l'arbre de pàgines es conté a si mateix.")},
-        {"no merged file, no error file", {},
-         QString::fromUtf8("No s'ha pogut generar el fitxer de pàgines ajuntades '") + M + "'."},
+        {"refused", "No es pot llegir la part 1 de l'annex: l'arbre de p\xe0gines es cont\xe9 a si mateix.",
+         QString::fromUtf8("No es pot llegir la part 1 de l'annex: l'arbre de pàgines es conté a si mateix.")},
+        {"no merged file, no error file", {}, QString::fromUtf8("No s'ha pogut generar el fitxer de pàgines unides.")},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -390,7 +388,7 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
         });
         // The header/footer pass as it would answer on finding no pages.
         runner.queueExit(1, [](const vv::ProcessRequest &r) {
-            escribir(r.arguments.at(r.arguments.size() - 2) + ".txt", "No s'ha trobat el fitxer de p\xe0gines NtempTotal.pdf.");
+            escribir(r.arguments.at(r.arguments.size() - 2) + ".txt", "No s'ha trobat el fitxer de p\xe0gines unides.");
         });
         TXMLTFORMS p;
         llenar(p, 2);

@@ -13,12 +13,17 @@ FakeProcessRunner::~FakeProcessRunner()
 
 void FakeProcessRunner::queueExit(int exitCode, std::function<void(const vv::ProcessRequest &)> effect)
 {
-    m_steps.push_back(Step{false, exitCode, std::move(effect)});
+    m_steps.push_back(Step{false, false, exitCode, std::move(effect)});
 }
 
 void FakeProcessRunner::queueStartFailure()
 {
-    m_steps.push_back(Step{true, 0, {}});
+    m_steps.push_back(Step{true, false, 0, {}});
+}
+
+void FakeProcessRunner::queueTimeout()
+{
+    m_steps.push_back(Step{false, true, 0, {}});
 }
 
 int FakeProcessRunner::run(const vv::ProcessRequest &request)
@@ -30,6 +35,8 @@ int FakeProcessRunner::run(const vv::ProcessRequest &request)
     m_steps.pop_front();
     if (step.startFails)
         throw VvError(QStringLiteral("Error ejecutando comando."));
+    if (step.timesOut)
+        throw vv::TiempoAgotado();
     if (step.effect)
         step.effect(request);
     return step.exitCode;

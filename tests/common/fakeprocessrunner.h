@@ -20,6 +20,8 @@ public:
     void queueExit(int exitCode, std::function<void(const vv::ProcessRequest &)> effect = {});
     // Next run fails to start ("Error ejecutando comando.").
     void queueStartFailure();
+    // Next run goes beyond its limit: it is stopped, and TiempoAgotado is thrown.
+    void queueTimeout();
 
     int run(const vv::ProcessRequest &request) override;
     const QList<vv::ProcessRequest> &requests() const { return m_requests; }
@@ -33,6 +35,7 @@ public:
 private:
     struct Step {
         bool startFails = false;
+        bool timesOut = false;
         int exitCode = 0;
         std::function<void(const vv::ProcessRequest &)> effect;
     };

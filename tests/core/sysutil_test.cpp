@@ -54,6 +54,16 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     clock.start();
     EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
     EXPECT_LT(clock.elapsed(), 5000);
+    // Told apart from a program that cannot start, so a caller can go on without its work.
+    EXPECT_THROW(QProcessRunner().run(request), vv::TiempoAgotado);
+    request.program = "no-such-program-here";
+    try {
+        QProcessRunner().run(request);
+        ADD_FAILURE() << "a missing program ran";
+    } catch (const vv::TiempoAgotado &) {
+        ADD_FAILURE() << "a missing program was taken for one beyond its limit";
+    } catch (const VvError &) {
+    }
 }
 
 // A program made for a start ahead: it marks its start, waits for its turn, then does its job.

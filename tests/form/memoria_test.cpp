@@ -74,9 +74,11 @@ class ComprobadorPrueba : public ComprobadorPDF {
 public:
     ComprobadorPrueba() : m_anterior(setComprobadorPDF(this)) {}
     ~ComprobadorPrueba() override { setComprobadorPDF(m_anterior); }
-    bool EsPDFValido(const QString &fichero) override
+    bool EsPDFValido(const QString &fichero, QString &motivo) override
     {
         preguntas.append(fichero);
+        if (!valido)
+            motivo = QStringLiteral("Error: motiu de la biblioteca.");
         return valido;
     }
     bool valido = false;
@@ -116,7 +118,10 @@ void responder(vvtest::FakeProcessRunner &runner, Respuesta r)
         EXPECT_EQ(QFileInfo(respuesta).path(), QFileInfo(req.arguments.at(6)).path());
         switch (r) {
         case Respuesta::Acepta: escribir(respuesta, "OK\n"); break;
-        case Respuesta::Motivo: escribir(respuesta + QStringLiteral(".txt"), "no"); escribir(respuesta, "x"); break;
+        case Respuesta::Motivo:
+            escribir(respuesta + QStringLiteral(".txt"), "\nL'arbre de p\xC3\xA0gines es cont\xC3\xA9 a si mateix.\n");
+            escribir(respuesta, "x");
+            break;
         case Respuesta::Vacia: escribir(respuesta, ""); break;
         case Respuesta::Nada: break;
         }
@@ -148,6 +153,7 @@ struct CasoRespuesta {
     bool segundaValida;
     bool preguntaSegunda;
     bool adjunta;
+    const char *porque = ""; // the second line of a refusal
 };
 void PrintTo(const CasoRespuesta &c, std::ostream *os) { *os << c.nombre; }
 
@@ -167,7 +173,7 @@ TEST_P(RespuestaTest, OnlyTheToolsAcceptanceSkipsTheSecondOpinion)
         EXPECT_EQ(r.nombre, QStringLiteral("Memoriatecnica.pdf"));
         EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("Memoriatecnica.pdf")});
     } else {
-        EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid"));
+        EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid\n") + u(c.porque));
         EXPECT_TRUE(ficheros(documento()).isEmpty());
     }
     // Nothing is left beside the user's file, and the tool's private folder is gone.
@@ -180,10 +186,13 @@ TEST_P(RespuestaTest, OnlyTheToolsAcceptanceSkipsTheSecondOpinion)
 INSTANTIATE_TEST_SUITE_P(
     Casos, RespuestaTest,
     ::testing::Values(CasoRespuesta{"ToolAccepts", Respuesta::Acepta, false, false, true},
-                      CasoRespuesta{"ToolRefusesLibraryRefuses", Respuesta::Motivo, false, true, false},
+                      CasoRespuesta{"ToolRefusesLibraryRefuses", Respuesta::Motivo, false, true, false,
+                                    "L'arbre de pàgines es conté a si mateix."},
                       CasoRespuesta{"ToolRefusesLibraryReads", Respuesta::Motivo, true, true, true},
-                      CasoRespuesta{"EmptyAnswerLibraryRefuses", Respuesta::Vacia, false, true, false},
-                      CasoRespuesta{"NoAnswerIsNoAcceptance", Respuesta::Nada, false, true, false},
+                      CasoRespuesta{"EmptyAnswerLibraryRefuses", Respuesta::Vacia, false, true, false,
+                                    "Error: motiu de la biblioteca."},
+                      CasoRespuesta{"NoAnswerIsNoAcceptance", Respuesta::Nada, false, true, false,
+                                    "Error: motiu de la biblioteca."},
                       CasoRespuesta{"NoAnswerLibraryReads", Respuesta::Nada, true, true, true}),
     [](const ::testing::TestParamInfo<CasoRespuesta> &info) { return std::string(info.param.nombre); });
 
@@ -230,6 +239,31 @@ TEST_F(AdjuntarMemoriaTest, AToolThatCannotStartAttachesNothing)
     EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
     EXPECT_TRUE(segunda.preguntas.isEmpty());
     EXPECT_TRUE(ficheros(documento()).isEmpty());
+    EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
+}
+
+TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibraryDecides)
+{
+    const QString fichero = elegido(QStringLiteral("informe.pdf"));
+    for (const bool valido : {false, true}) {
+        SCOPED_TRACE(valido ? "the library reads it" : "the library refuses it");
+        runner.queueTimeout();
+        segunda.valido = valido;
+        segunda.preguntas.clear();
+        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+        // No wait without end: a minute at most.
+        ASSERT_FALSE(runner.requests().isEmpty());
+        EXPECT_GT(runner.requests().last().timeoutMs, 0);
+        EXPECT_LE(runner.requests().last().timeoutMs, 60 * 1000);
+        EXPECT_EQ(segunda.preguntas, QStringList{fichero});
+        if (valido) {
+            EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+            EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
+        } else {
+            EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid\nError: motiu de la biblioteca."));
+            EXPECT_TRUE(ficheros(documento()).isEmpty());
+        }
+    }
     EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
 }
 
@@ -296,7 +330,8 @@ TEST_F(BotonesMemoriaTest, ARefusalClosesTheWaitBarAndChangesNothing)
     dialogos.answerOpenFile(elegido(QStringLiteral("text.pdf")));
     responder(runner, Respuesta::Motivo);
     bt_rutaClick(*form);
-    EXPECT_EQ(prompter.texts(), QStringList{u("El fitxer PDF seleccionat no és vàlid")});
+    EXPECT_EQ(prompter.texts(), QStringList{u("El fitxer PDF seleccionat no és vàlid\n"
+                                              "L'arbre de pàgines es conté a si mateix.")});
     EXPECT_TRUE(host.habilitada);
     EXPECT_TRUE(rutaCampo->text().isEmpty());
     EXPECT_TRUE(ficheros(carpetaDoc()).isEmpty());

@@ -3,6 +3,7 @@
 #include "common/testsupport.h"
 #include "pdftestutil.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -269,6 +270,32 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentoMalo{"KidNotADictionary", conCampo("[5 0 R]", "<< /T (a) /FT /Tx /Kids [6 0 R] >>"),
                       "El hijo del campo no es una referencia a diccionario."}),
     [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(TPDFTest, RefusesAtOnceAPageTreeThatHoldsItself)
+{
+    for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(fallo([&] { abrir(pdf); }),
+                  QString::fromUtf8("Error: El árbol de páginas del documento se contiene a sí mismo."))
+            << forma;
+        EXPECT_LT(reloj.elapsed(), 2000) << forma;
+    }
+}
+
+TEST(TPDFTest, ReadsAtOnceAPageTreeWhoseNodesAreReachedByManyBranches)
+{
+    // Sixty nodes, each the two kids of the one before: 2^60 ways down, sixty-one nodes.
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int n = 2; n < 62; ++n)
+        objetos << "<< /Type /Pages /Kids [" + QByteArray::number(n + 1) + " 0 R " + QByteArray::number(n + 1)
+                       + " 0 R] /Count 1 >>";
+    objetos << "<< /Type /Page /Parent 61 0 R /MediaBox [0 0 612 792] >>";
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(fallo([&] { abrir(construir(objetos)); }), QString());
+    EXPECT_LT(reloj.elapsed(), 2000);
+}
 
 TEST(TPDFTest, IgnoresAFormWrittenInsideTheCatalog)
 {

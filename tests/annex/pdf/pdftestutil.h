@@ -96,4 +96,24 @@ inline std::optional<Salida> ejecutar(const QString &programa, const QStringList
     return Salida{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
+// Page trees that hold themselves, named by their shape: the root its own kid (alone, and after
+// a page), two nodes that hold each other, and a node deep in the tree that holds one above it.
+inline QList<std::pair<const char *, QByteArray>> arbolesQueSeContienen()
+{
+    const QByteArray catalogo = "<< /Type /Catalog /Pages 2 0 R >>";
+    const QByteArray pagina = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+    return {
+        {"its own kid", construir({catalogo, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"})},
+        {"its own kid after a page", construir({catalogo, "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>", pagina})},
+        {"two nodes holding each other",
+         construir({catalogo, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"})},
+        {"a deep node holding one above it",
+         construir({catalogo, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", pagina,
+                    "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>",
+                    "<< /Type /Pages /Parent 4 0 R /Kids [6 0 R] /Count 1 >>",
+                    "<< /Type /Pages /Parent 5 0 R /Kids [4 0 R] /Count 1 >>"})},
+    };
+}
+
 } // namespace pdftest

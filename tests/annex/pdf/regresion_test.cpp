@@ -22,6 +22,8 @@ constexpr qint64 kMemoriaFijaKb = 64 * 1024;
 // Generous for a loaded CI machine: the slowest case takes well under a second.
 constexpr qint64 kMaxMs = 20000;
 
+const char *const kCiclo = "Error: El árbol de páginas del documento se contiene a sí mismo.";
+
 const char *const kCifrado =
     "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo.";
 
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"cifrado_rc4_40.pdf", kCifrado}, Caso{"cifrado_rc4_128.pdf", kCifrado},
                       Caso{"cifrado_aes_256.pdf", kCifrado}, Caso{"cabeza_65536.pdf", ""},
                       Caso{"heredados.pdf", ""}, Caso{"hibrido.pdf", ""}, Caso{"flujos_objetos.pdf", ""},
-                      Caso{"flujos_objetos_qdf.pdf", ""}),
+                      Caso{"flujos_objetos_qdf.pdf", ""}, Caso{"arbol_propio.pdf", kCiclo},
+                      Caso{"arbol_mutuo.pdf", kCiclo}, Caso{"arbol_ciclo_profundo.pdf", kCiclo}),
     [](const auto &info) {
         std::string n = info.param.fichero;
         n = n.substr(0, n.find('.'));

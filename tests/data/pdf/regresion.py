@@ -160,6 +160,25 @@ def arrays(count):
                 b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Extra [" + b"[]" * count + b"] >>"])
 
 
+def cycles():
+    """Page trees that hold themselves: the root its own kid, two nodes that hold each other, and
+    a node three levels down that holds one above it, beside a real page."""
+    cat = b"<< /Type /Catalog /Pages 2 0 R >>"
+    return {
+        "arbol_propio.pdf": pdf([cat, b"<< /Type /Pages /Kids [2 0 R] /Count 1 >>"]),
+        "arbol_mutuo.pdf": pdf([cat, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                b"<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"]),
+        "arbol_ciclo_profundo.pdf": pdf([
+            cat,
+            b"<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+            text_page(2, 4),
+            content(TEXTS[0]),
+            b"<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 >>",
+            b"<< /Type /Pages /Parent 5 0 R /Kids [7 0 R] /Count 1 >>",
+            b"<< /Type /Pages /Parent 6 0 R /Kids [5 0 R] /Count 1 >>"]),
+    }
+
+
 def qpdf(args, src, dst):
     try:
         subprocess.run(["qpdf"] + args + [src, dst], check=True, capture_output=True)
@@ -186,6 +205,8 @@ def main():
     write("cabeza_65536.pdf", head_65536())
     write("hibrido.pdf", hybrid())
     write("inundacion.pdf", flood(300 if small else 60000))
+    for name, data in cycles().items():
+        write(name, data)
     if not small:
         write("diez_millones_vectores.pdf", arrays(10_000_000))
     src = os.path.join(out, "clasico.pdf")

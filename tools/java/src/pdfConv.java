@@ -110,8 +110,7 @@ public class pdfConv {
                         try {
                             render(renderer, new File(inputs.get(i)));
                         } catch (Exception e) {
-                            failures[i] = "No s'ha pogut convertir la pàgina " + new File(inputs.get(i)).getName() + ": "
-                                + message(e);
+                            failures[i] = "No s'ha pogut convertir la part " + (i + 1) + " de l'annex: " + message(e);
                             int f;
                             while (i < (f = firstFailed.get()) && !firstFailed.compareAndSet(f, i))
                                 continue;
@@ -199,7 +198,17 @@ public class pdfConv {
         File out = new File(in.getParentFile(), (dot > 0 ? name.substring(0, dot) : name) + ".pdf");
         File tmp = new File(out.getPath() + ".part");
         org.w3c.dom.Document page = parse(in);
-        try (FileOutputStream os = new FileOutputStream(tmp)) {
+        FileOutputStream abierto;
+        try {
+            abierto = new FileOutputStream(tmp);
+        } catch (java.io.FileNotFoundException e) {
+            // Its text is the work file's path and then the reason: the user reads the reason.
+            String m = message(e);
+            if (m.startsWith(tmp.getPath()))
+                m = m.substring(tmp.getPath().length()).trim().replaceAll("^\\((.*)\\)$", "$1");
+            throw new java.io.IOException(m.isEmpty() ? "no es pot escriure la pàgina convertida" : m);
+        }
+        try (FileOutputStream os = abierto) {
             write(renderer, page, os);
         } catch (Exception e) {
             tmp.delete();
@@ -207,7 +216,7 @@ public class pdfConv {
         }
         if (!tmp.renameTo(out)) {
             tmp.delete();
-            throw new Exception("cannot write " + out.getName());
+            throw new Exception("no es pot escriure la pàgina convertida");
         }
     }
 

@@ -1,5 +1,10 @@
 package com.zazire.adjuntador;
 
+import com.lowagie.text.pdf.PRIndirectReference;
+import com.lowagie.text.pdf.PdfArray;
+import com.lowagie.text.pdf.PdfDictionary;
+import com.lowagie.text.pdf.PdfName;
+import com.lowagie.text.pdf.PdfObject;
 import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.RandomAccessFileOrArray;
 
@@ -9,6 +14,8 @@ import java.io.IOException;
 import java.io.OutputStreamWriter;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
+import java.util.HashSet;
+import java.util.Set;
 
 /**
  * Examines the project report that the application is about to attach.
@@ -18,9 +25,17 @@ import java.nio.charset.StandardCharsets;
  * cross-reference streams and object streams (PDF 1.5 and later).
  *
  * Answer: the report is accepted when the answer file is written and not empty; otherwise the
- * answer file + ".txt" holds the reason. The program always answers, whatever goes wrong.
+ * answer file + ".txt" holds the reason, one sentence. The program always answers, whatever
+ * goes wrong.
  */
 public final class Main {
+
+    // The page tree is walked here, not by iText, which descends it by the counts its nodes
+    // declare and never ends on a tree that holds itself or whose counts lie. As the annex tools
+    // do, deeper trees and trees that hold themselves are refused.
+    static final int MAX_NIVELLS = 256;
+    static final String ARBRE_NIVELLS = "L'arbre de pàgines té més de " + MAX_NIVELLS + " nivells.";
+    static final String ARBRE_CICLE = "L'arbre de pàgines es conté a si mateix.";
 
     private Main() {
     }
@@ -41,11 +56,11 @@ public final class Main {
         } catch (Throwable t) {
             String text = t.getMessage();
             if (text == null || text.trim().isEmpty()) {
-                text = t.getClass().getSimpleName();
+                text = "El fitxer no es pot llegir com a PDF (" + t.getClass().getSimpleName() + ").";
             }
             try {
                 resposta.delete();
-                escriure(motiu, "El fitxer no és un PDF vàlid: " + text + "\n");
+                escriure(motiu, text + "\n");
             } catch (IOException e) {
                 System.err.println(e.getMessage());
                 System.exit(1);
@@ -56,24 +71,57 @@ public final class Main {
     /** The accepted report's summary; throws with the reason when it is no readable PDF. */
     static String examinar(File fitxer) throws IOException {
         if (!fitxer.isFile()) {
-            throw new IOException("no es troba el fitxer " + fitxer.getName());
+            throw new IOException("No es troba el fitxer triat.");
         }
         PdfReader lector = new PdfReader(new RandomAccessFileOrArray(fitxer.getPath()), null);
         try {
-            final int pagines = lector.getNumberOfPages();
-            if (pagines < 1) {
-                throw new IOException("el document no té pàgines");
-            }
             // Every page must resolve: a broken page tree fails here, not in the annex.
-            for (int i = 1; i <= pagines; ++i) {
-                if (lector.getPageN(i) == null) {
-                    throw new IOException("la pàgina " + i + " no es pot llegir");
-                }
+            final int pagines = comptarPagines(lector.getCatalog().get(PdfName.PAGES), new HashSet<Integer>(),
+                                               new HashSet<Integer>(), 0);
+            if (pagines < 1) {
+                throw new IOException("El document no té pàgines.");
             }
             return "OK\npagines=" + pagines + "\nversio=1." + (lector.getPdfVersion() - '0') + "\n";
         } finally {
             lector.close();
         }
+    }
+
+    /**
+     * The pages under a node of the page tree. `cami` holds the nodes above it, `vistos` every
+     * node with kids walked so far: one reached again by another branch is not walked twice.
+     */
+    static int comptarPagines(PdfObject node, Set<Integer> cami, Set<Integer> vistos, int nivell) throws IOException {
+        if (nivell > MAX_NIVELLS) {
+            throw new IOException(ARBRE_NIVELLS);
+        }
+        final int num = node instanceof PRIndirectReference ? ((PRIndirectReference) node).getNumber() : -1;
+        if (num >= 0 && cami.contains(num)) {
+            throw new IOException(ARBRE_CICLE);
+        }
+        final PdfObject objecte = PdfReader.getPdfObject(node);
+        if (!(objecte instanceof PdfDictionary)) {
+            throw new IOException("Una pàgina no es pot llegir.");
+        }
+        final PdfDictionary d = (PdfDictionary) objecte;
+        final PdfObject fills = PdfReader.getPdfObject(d.get(PdfName.KIDS));
+        if (!(fills instanceof PdfArray)) {
+            // A node of the tree without kids holds no page; anything else is a page.
+            return PdfName.PAGES.equals(d.get(PdfName.TYPE)) ? 0 : 1;
+        }
+        if (num >= 0 && !vistos.add(num)) {
+            return 0;
+        }
+        if (num >= 0) {
+            cami.add(num);
+        }
+        int pagines = 0;
+        final PdfArray kids = (PdfArray) fills;
+        for (int k = 0; k < kids.size(); ++k) {
+            pagines += comptarPagines(kids.getPdfObject(k), cami, vistos, nivell + 1);
+        }
+        cami.remove(num);
+        return pagines;
     }
 
     private static void escriure(File fitxer, String text) throws IOException {

@@ -61,8 +61,19 @@ final class PdfLigero {
     static final class Rechazo extends Causa {
         private static final long serialVersionUID = 1L;
         Rechazo(String nombre, String causa) {
-            super("No es pot llegir el fitxer de pàgines " + nombre + ": " + causa + ".");
+            super("No es pot llegir " + descripcion(nombre) + ": " + causa + ".");
         }
+    }
+
+    // What a work file is to the user, who never sees its name: a part of the annex (its
+    // documents are numbered from 0 in the names) or the file of its pages together.
+    static String descripcion(String nombre) {
+        java.util.regex.Matcher m = java.util.regex.Pattern.compile(".*temp([0-9]+)\\.pdf").matcher(nombre);
+        if (m.matches())
+            return "la part " + new java.math.BigInteger(m.group(1)).add(java.math.BigInteger.ONE) + " de l'annex";
+        if (nombre.endsWith("tempTotal.pdf"))
+            return "el fitxer de pàgines unides";
+        return "el fitxer " + nombre;
     }
 
     // Deeper values or page trees are refused: the readers (iText's too) descend them by
@@ -72,14 +83,14 @@ final class PdfLigero {
     static final String ARBOL_NIVELES = "l'arbre de pàgines té més de " + MAX_NIVELES + " nivells";
     static final String ARBOL_CICLO = "l'arbre de pàgines es conté a si mateix";
     static final String SIN_PAGINAS = "no té cap pàgina";
-    static final String SIN_PAGINAS_TODOS = "Cap dels fitxers de pàgines no té cap pàgina.";
+    static final String SIN_PAGINAS_TODOS = "Cap de les parts de l'annex no té cap pàgina.";
 
     static String entradaAjena(int num) {
         return "està malmès (l'objecte " + num + " no és on l'indica la taula de referències)";
     }
 
     // The cause of any failure of a tool's run, in Catalan: `fallo` says what could not be done
-    // ("No s'han pogut ajuntar les pàgines de l'annex"); running out of memory or stack is said
+    // ("No s'han pogut unir les pàgines de l'annex"); running out of memory or stack is said
     // as such, and a failure of no text of ours keeps its own after ours.
     static String causa(Throwable e, String fallo) {
         if (e instanceof Causa)

@@ -29,7 +29,7 @@ import java.util.regex.Pattern;
 public class PdfMerge {
     public static void main(String[] args) {
         if (args.length < 2) {
-            System.err.println("PdfMerge <carpeta de treball> <fitxer ajuntat>");
+            System.err.println("PdfMerge <carpeta de treball> <fitxer de pàgines unides>");
             System.exit(2);
         }
         Preparacion.esperarTurno(new Runnable() {
@@ -51,7 +51,7 @@ public class PdfMerge {
             // Running out of memory or stack included: the cause is written all the same, as
             // what failed has let go of what it held.
             tmp.delete();
-            String causa = PdfLigero.causa(e, "No s'han pogut ajuntar les pàgines de l'annex");
+            String causa = PdfLigero.causa(e, "No s'han pogut unir les pàgines de l'annex");
             System.err.println("PdfMerge: " + causa);
             PostProcesoCabsPies.writeError(merged, causa);
             System.exit(1);
@@ -61,7 +61,7 @@ public class PdfMerge {
     static void merge(File folder, File merged, File tmp) throws Exception {
         String name = merged.getName();
         if (!name.endsWith("tempTotal.pdf"))
-            throw new PdfLigero.Causa("El nom del fitxer ajuntat, " + name + ", no acaba en tempTotal.pdf.");
+            throw new PdfLigero.Causa("El fitxer de pàgines unides no té el nom que li correspon.");
         String base = name.substring(0, name.length() - "tempTotal.pdf".length());
         Pattern own = Pattern.compile(Pattern.quote(base) + "temp([0-9]+)\\.pdf");
         List<Object[]> pages = new ArrayList<>();
@@ -74,7 +74,7 @@ public class PdfMerge {
                 pages.add(new Object[] {new BigInteger(m.group(1)), f});
         }
         if (pages.isEmpty())
-            throw new PdfLigero.Causa("No hi ha cap fitxer de pàgines " + base + "temp<número>.pdf a la carpeta " + folder + ".");
+            throw new PdfLigero.Causa("No hi ha cap part de l'annex convertida a PDF a la carpeta " + folder + ".");
         pages.sort(new java.util.Comparator<Object[]>() {
             public int compare(Object[] a, Object[] b) {
                 return ((BigInteger) a[0]).compareTo((BigInteger) b[0]);
@@ -92,7 +92,7 @@ public class PdfMerge {
         try {
             os = new FileOutputStream(tmp);
         } catch (IOException e) {
-            throw new PdfLigero.Causa("No es pot escriure el fitxer " + tmp + ".");
+            throw new PdfLigero.Causa("No es pot escriure el fitxer de pàgines unides a la carpeta " + folder + ".");
         }
         try (OutputStream o = os) {
             if (ligero != null)
@@ -102,7 +102,7 @@ public class PdfMerge {
         }
         merged.delete();
         if (!tmp.renameTo(merged))
-            throw new PdfLigero.Causa("No es pot escriure el fitxer " + merged + ".");
+            throw new PdfLigero.Causa("No es pot escriure el fitxer de pàgines unides a la carpeta " + folder + ".");
     }
 
     // iText's reader with the small reader's checks, for the files iText reads wrong or never

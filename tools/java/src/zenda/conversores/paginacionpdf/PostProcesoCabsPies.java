@@ -102,7 +102,7 @@ public class PostProcesoCabsPies {
         int firstNumber = Integer.parseInt(a[8]);
         File merged = new File(a[10]);
         if (!merged.isFile())
-            throw new PdfLigero.Causa("No s'ha trobat el fitxer de pàgines " + merged.getName() + ".");
+            throw new PdfLigero.Causa("No s'ha trobat el fitxer de pàgines unides.");
         String fontsDir = a.length > 12 ? a[12] : "";
 
         if (output.exists() && !output.canWrite())
