@@ -476,6 +476,7 @@ Controls pressupostProjectePage()
                  {"audrecercatot", "auddesentot", QString(), QString(), "audgentot", "audtot"});
     breakdownRow(c, "Total",
                  {"recercatot", "desentot", "recercaanetot", "desenanetot", "gentot", "totaltot"});
+    c.push_back(label("lblNotaDifusio", QString())); // the applicant's dissemination, left out
     c.push_back(grid("gridResumActivitats", "Pressupost per activitats del projecte",
                      {{"Act.", 50}, {"Personal propi i contractat (€)", 128},
                       {"Col·laboracions externes (€)", 127}, {"Adquisició equipaments (€)", 127},
