@@ -551,7 +551,7 @@ Controls pressupostSolicitantPage()
     breakdownRow(c, "Costos indirectes",
                  {"indrecercasol", "inddesensol", QString(), QString(), "indgensol",
                   "indtotalsol"});
-    breakdownRow(c, "Total sol·licitant", {"a1", "a2", "a3", "a4", QString(), "totcostsub"});
+    breakdownRow(c, "Total sol·licitant", {"a1", "a2", "a3", "a4", "a5", "totcostsub"});
     c.push_back(amount("prestotproj", "Pressupost total del projecte (€):").help(29).hidden());
     c.push_back(amount("presubtotal", "Subtotal (€):").computed().hidden());
     c.push_back(amount("impdestot", "Total despeses (€):").computed().hidden());

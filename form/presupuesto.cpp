@@ -556,6 +556,8 @@ void Presupuesto::SumarDesglosesSolicitante()
     poner(f, QStringLiteral("a2"), suma.D);
     poner(f, QStringLiteral("a3"), suma.Rane);
     poner(f, QStringLiteral("a4"), suma.Dane);
+    // The general column's total, so that the row of totals adds up to its total.
+    poner(f, QStringLiteral("a5"), otros);
     poner(f, QStringLiteral("totcostsub"), SumaCentimos({suma.total(), otros}));
 }
 

@@ -785,6 +785,36 @@ QString totalDeLaLinea(const QList<TextoPdf> &textos, const QString &titulo, con
     return mejor ? mejor->texto : QStringLiteral("(no \"%1\" with amounts under \"%2\")").arg(rotulo, titulo);
 }
 
+// The rows of totals of the breakdown tables (the caption, then an amount per column, the total
+// last) whose amounts do not add up to their total, each with its page.
+QStringList filasDeTotalesQueNoSuman(const QList<TextoPdf> &textos, int *comprobadas)
+{
+    QStringList faltas;
+    for (const TextoPdf &rotulo : textos) {
+        if (!QStringList{"Total", QString::fromUtf8("Total sol·licitant"), "Total participant"}.contains(rotulo.texto))
+            continue;
+        QList<TextoPdf> importes;
+        for (const TextoPdf &t : textos)
+            if (t.pagina == rotulo.pagina && std::abs(t.top - rotulo.top) <= rotulo.height / 2 && t.left > rotulo.left
+                && esImporte(t.texto))
+                importes << t;
+        if (importes.size() < 2)
+            continue;
+        std::sort(importes.begin(), importes.end(), [](const TextoPdf &a, const TextoPdf &b) { return a.left < b.left; });
+        qint64 suma = 0;
+        QStringList partes;
+        for (qsizetype i = 0; i + 1 < importes.size(); ++i) {
+            suma += vv::TextoACentimos(importes[i].texto);
+            partes << importes[i].texto;
+        }
+        ++*comprobadas;
+        if (vv::CentimosATexto(suma) != importes.last().texto)
+            faltas << QStringLiteral("page %1, \"%2\": %3 beside %4")
+                          .arg(rotulo.pagina).arg(rotulo.texto, importes.last().texto, partes.join(" + "));
+    }
+    return faltas;
+}
+
 // The one-company application made in the program, with a row in every budget grid of both
 // parties, the applicant's dissemination and audit and the company's indirect costs: its draft
 // and its final annex print every total as the sum of its rows, the project's total is one
@@ -814,6 +844,9 @@ TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
         int comprobados = 0;
         EXPECT_EQ(totalesQueNoSumanSusFilas(textos, &comprobados).join('\n').toStdString(), "");
         EXPECT_GE(comprobados, 30);
+        int filas = 0;
+        EXPECT_EQ(filasDeTotalesQueNoSuman(textos, &filas).join('\n').toStdString(), "");
+        EXPECT_EQ(filas, 3); // the project's, the applicant's and the company's
         EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Sol·licitud d'ajut"), QString::fromUtf8("Cost subvencionable previst (€)")), total);
         EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Finançament dels participants"), QStringLiteral("Totals")), total);
         EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del projecte"), QStringLiteral("Total")), total);

@@ -177,7 +177,7 @@ TEST(Presupuesto, ApplicantBreakdownOfEveryGridAndType)
              {"desgensol", "100,00"}, {"destotalsol", "100,00"}, {"desgenpersol", "40,00"},
              {"despertotalsol", "40,00"}, {"auddesensol", "0,00"}, {"audgensol", "25,00"},
              {"audtotalsol", "25,00"}, {"a1", "1.100,30"}, {"a2", "2.700,00"}, {"a3", "300,00"},
-             {"a4", "1.634,56"}, {"totcostsub", "5.899,86"}});
+             {"a4", "1.634,56"}, {"a5", "165,00"}, {"totcostsub", "5.899,86"}});
 }
 
 TEST(Presupuesto, SelectedCompanyBreakdown)
