@@ -315,8 +315,9 @@ void Relleno::grid(const ComponenteFormulario &c)
         QString texto; // the budget writes these grids: a cell that is no amount has no note
         try {
             // The participants' dissemination is what the project's totals count of it.
-            const ComponenteFormulario *difusion =
-                n == QLatin1String("gridResActSol") ? nullptr : componente(QStringLiteral("viatgentot"));
+            const ComponenteFormulario *difusion = n == QLatin1String("gridResActSol")
+                                                       ? nullptr
+                                                       : componente(QStringLiteral("viatgentot"));
             texto = form::NotaDeTotal(*c.grid, difusion ? TextoACentimos(difusion->texto) : 0);
         } catch (const VvError &) {
         }

@@ -106,8 +106,8 @@ QList<PieTotales> construirPies()
         // The budgets per activity: their totals, hidden on the form, print under their columns
         // (the empty column 8 has none).
         {false, "gridResumActivitats", nullptr,
-         {{1, "total_ppc"}, {2, "total_ce"}, {3, "total_ae"}, {4, "total_ad"}, {5, "total_dg"}, {6, "total_dgper"},
-          {7, "total_ind"}, {9, "total_resumActivitats"}},
+         {{1, "total_ppc"}, {2, "total_ce"}, {3, "total_ae"}, {4, "total_ad"}, {5, "total_dg"},
+          {6, "total_dgper"}, {7, "total_ind"}, {9, "total_resumActivitats"}},
          {}},
         {false, "gridResActSol", nullptr,
          {{1, "total_ppcs"}, {2, "total_ces"}, {3, "total_aes"}, {4, "total_ads"}, {5, "total_dgs"},

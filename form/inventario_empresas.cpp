@@ -199,7 +199,8 @@ Controls pressupostPage()
     breakdownRow(c, "Despeses de gestió",
                  {"gesrecerca", "gesdesen", QString(), QString(), "gesgen", "gestotal"});
     // Indirect costs are typed here, in their row, and count in the participant's total.
-    breakdownRow(c, "Costos indirectes", {"indrecerca", "inddesen", QString(), QString(), "indgen", "indtotal"});
+    breakdownRow(c, "Costos indirectes",
+                 {"indrecerca", "inddesen", QString(), QString(), "indgen", "indtotal"});
     for (ControlDesc &d : c)
         if (d.name == QLatin1String("indrecerca") || d.name == QLatin1String("inddesen")) {
             d.look = Look::Editable;

@@ -215,7 +215,8 @@ void DesglosarParticipante(const std::function<const GridData *(const QString &)
     sumar(suma.D, indD);
 
     qint64 otros = 0;
-    for (const auto &[raiz, t] : {std::pair{"viat", entradas.difusion}, std::pair{"aud", entradas.auditoria}}) {
+    for (const auto &[raiz, t] :
+         {std::pair{"viat", entradas.difusion}, std::pair{"aud", entradas.auditoria}}) {
         const QString r = txt(raiz);
         poner(r + QLatin1String("recerca"), kCero);
         poner(r + QLatin1String("desen"), kCero);
@@ -365,8 +366,10 @@ EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
         Titular::Empresa, [&](const QString &id) { return guardada(id) ? grids(id) : nullptr; },
         [&](const QString &c) { return valorGuardado(r, c); }, poner);
     DesglosarParticipante([&](const QString &id) { return grids(id); },
-                          {valorGuardado(r, QStringLiteral("Imp7")), valorGuardado(r, QStringLiteral("Imp8")),
-                           valorGuardado(r, QStringLiteral("indrecerca")), valorGuardado(r, QStringLiteral("inddesen"))},
+                          {valorGuardado(r, QStringLiteral("Imp7")),
+                           valorGuardado(r, QStringLiteral("Imp8")),
+                           valorGuardado(r, QStringLiteral("indrecerca")),
+                           valorGuardado(r, QStringLiteral("inddesen"))},
                           poner);
     // The page's read-only copy of the company's budget, as its page keeps it.
     poner(QStringLiteral("fitxempinvpre"), valorGuardado(r, QStringLiteral("ea5")));
@@ -498,7 +501,8 @@ QString Presupuesto::EtiquetaSinActividad(qint64 indirectos, qint64 difusion, qi
     if (que.isEmpty())
         return QStringLiteral("Costos indirectes");
     const QString ultima = que.takeLast();
-    QString r = que.isEmpty() ? ultima : que.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
+    QString r = que.isEmpty() ? ultima
+                              : que.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
     r[0] = r[0].toUpper();
     return r;
 }
@@ -508,7 +512,8 @@ QString NotaDeDifusion(const QString &difusionSolicitante)
     const qint64 c = TextoACentimos(difusionSolicitante);
     if (c == 0)
         return {};
-    return QString::fromUtf8("La difusió del sol·licitant, %1 €, no forma part del pressupost subvencionable.")
+    return QString::fromUtf8(
+               "La difusió del sol·licitant, %1 €, no forma part del pressupost subvencionable.")
         .arg(CentimosATexto(c));
 }
 
@@ -566,7 +571,8 @@ void Presupuesto::SumarDesglosesParticipante()
     const L e = L::Empresa;
     DesglosarParticipante([&](const QString &n) -> const GridData * { return m_o.grid(e, n); },
                           {leer(e, QStringLiteral("Imp7")), leer(e, QStringLiteral("Imp8")),
-                           leer(e, QStringLiteral("indrecerca")), leer(e, QStringLiteral("inddesen"))},
+                           leer(e, QStringLiteral("indrecerca")),
+                           leer(e, QStringLiteral("inddesen"))},
                           [&](const QString &c, const QString &t) { poner(e, c, t); });
     // The per-activity budget of a participant is not drawn: its grid stays empty.
     if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar")))
@@ -637,8 +643,7 @@ void Presupuesto::CalcularPresupuesto()
 
     // The applicant's dissemination is no part of the subsidisable budget: a line under it says
     // so. The participants' counts in their totals, and so in the project's.
-    const qint64 difusionSol = TextoACentimos(leer(f, QStringLiteral("Imp7")));
-    poner(f, QString::fromLatin1(kNotaDifusion), NotaDeDifusion(CentimosATexto(difusionSol)));
+    poner(f, QString::fromLatin1(kNotaDifusion), NotaDeDifusion(leer(f, QStringLiteral("Imp7"))));
     qint64 difusion = 0;
     qint64 auditoria = TextoACentimos(leer(f, QStringLiteral("Imp8")));
     qint64 indR = TextoACentimos(leer(f, QStringLiteral("indrecercasol")));
@@ -665,7 +670,8 @@ void Presupuesto::CalcularPresupuesto()
         }
     }
     if (SumaCentimos({indSol, indPar, difusion, auditoria}) > 0 && proyecto)
-        AnadirFila(*proyecto, filaSinActividad(SumaCentimos({indSol, indPar}), difusion, auditoria));
+        AnadirFila(*proyecto,
+                   filaSinActividad(SumaCentimos({indSol, indPar}), difusion, auditoria));
     poner(f, QStringLiteral("viatgentot"), difusion);
     poner(f, QStringLiteral("audgentot"), auditoria);
 

@@ -85,8 +85,8 @@ struct CategoriaGasto {
 const std::vector<CategoriaGasto> &CategoriasTipadas();
 
 // A stored company with every total its pages compute from its rows (the totals of the tables it
-// holds, then the breakdown, the dissemination, audit and indirect totals included) set where the record
-// lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
+// holds, then the breakdown, the dissemination, audit and indirect totals included) set where the
+// record lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
 // that is no amount, as the pages do.
 EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e);
 
