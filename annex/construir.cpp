@@ -153,6 +153,7 @@ private:
     void sombrearPag24();
     void exportacion();
     void componentes();
+    void notaDifusion();
     void edit(const ComponenteFormulario &c);
     void grid(const ComponenteFormulario &c);
     void empresas(TXMLTFORMS &paquete);
@@ -313,13 +314,31 @@ void Relleno::grid(const ComponenteFormulario &c)
     if (form::GridsConNotaDeTotal().contains(n)) {
         QString texto; // the budget writes these grids: a cell that is no amount has no note
         try {
-            texto = form::NotaDeTotal(*c.grid);
+            // The participants' dissemination is what the project's totals count of it.
+            const ComponenteFormulario *difusion = n == QLatin1String("gridResActSol")
+                                                       ? nullptr
+                                                       : componente(QStringLiteral("viatgentot"));
+            texto = form::NotaDeTotal(*c.grid, difusion ? TextoACentimos(difusion->texto) : 0);
         } catch (const VvError &) {
         }
         const QByteArray nota = valorPagina(texto);
         for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})
             pg->replace(marca(QStringLiteral("nota_") + n), nota);
     }
+}
+
+void Relleno::notaDifusion()
+{
+    // As the form's line under the project's budget says it.
+    const ComponenteFormulario *difusion = componente(QStringLiteral("Imp7"));
+    QString texto;
+    try {
+        texto = form::NotaDeDifusion(difusion ? difusion->texto : QString());
+    } catch (const VvError &) {
+    }
+    const QByteArray m = marca(QString::fromLatin1(form::kNotaDifusion));
+    for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})
+        pg->replace(m, valorPagina(texto));
 }
 
 void Relleno::componentes()
@@ -495,6 +514,7 @@ std::unique_ptr<TXMLTFORMS> Relleno::ejecutar()
     sombrearPag24();
     exportacion();
     componentes();
+    notaDifusion();
 
     auto paquete = std::make_unique<TXMLTFORMS>();
     if (m_conBarras && !m_borrador) {

@@ -3,6 +3,7 @@
 #include "core/widgets/builder.h"
 #include "core/widgets/gridview.h"
 #include "form/accionesgrid.h"
+#include "form/description.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -102,6 +103,16 @@ QList<PieTotales> construirPies()
         {false, "dsp", nullptr,
          {{1, "finperstotal"}, {2, "fincoltotal"}, {3, "fincolexttotal"}, {8, "finadqtotal"}, {9, "fintotal"}},
          {"lblFin1", "lblFin2", "lblFin3", "lblFin4", "lblFin5"}},
+        // The budgets per activity: their totals, hidden on the form, print under their columns
+        // (the empty column 8 has none).
+        {false, "gridResumActivitats", nullptr,
+         {{1, "total_ppc"}, {2, "total_ce"}, {3, "total_ae"}, {4, "total_ad"}, {5, "total_dg"},
+          {6, "total_dgper"}, {7, "total_ind"}, {9, "total_resumActivitats"}},
+         {}},
+        {false, "gridResActSol", nullptr,
+         {{1, "total_ppcs"}, {2, "total_ces"}, {3, "total_aes"}, {4, "total_ads"}, {5, "total_dgs"},
+          {6, "total_dgpers"}, {7, "total_inds"}, {9, "total_resActSol"}},
+         {}},
         {false, "mem2_5", "lblTotalsMateixes",
          {{4, "mem2_5_11_4"}, {6, "mem2_5_11_6"}, {7, "mem2_5_11_7"}, {8, "mem2_5_11_8"}, {9, "mem2_5_11_9"}}, {}},
         {false, "mem2_6", "lblTotalsMinimis",
@@ -224,9 +235,13 @@ void alinear(const ComponentRegistry &registro, const PieTotales &pie)
 
 void AlinearTotales(const ComponentRegistry &registro, bool empresa)
 {
-    for (const PieTotales &pie : TablaPies())
-        if (pie.empresa == empresa)
+    const OwnerDesc &owner = empresa ? companyPages() : applicationForm();
+    for (const PieTotales &pie : TablaPies()) {
+        // A grid the form never shows keeps its totals hidden too: they only print.
+        const ControlDesc *d = owner.find(pie.grid);
+        if (pie.empresa == empresa && !(d && !d->visible))
             alinear(registro, pie);
+    }
 }
 
 } // namespace vv::form

@@ -262,7 +262,7 @@ void EmpresasPIC::CargarEmpresa(const QString &id)
         if (const XmlElement *idTabla = t->find(QStringLiteral("id")))
             tablas.insert(idTabla->text());
     TotalesDeGrids(
-        true,
+        Titular::Empresa,
         [&](const QString &n) -> const GridData * {
             return tablas.contains(n) ? paginas->registry().gridData(n) : nullptr;
         },

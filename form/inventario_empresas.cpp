@@ -198,16 +198,19 @@ Controls pressupostPage()
                   "colexttotal"});
     breakdownRow(c, "Despeses de gestió",
                  {"gesrecerca", "gesdesen", QString(), QString(), "gesgen", "gestotal"});
+    // Indirect costs are typed here, in their row, and count in the participant's total.
+    breakdownRow(c, "Costos indirectes",
+                 {"indrecerca", "inddesen", QString(), QString(), "indgen", "indtotal"});
+    for (ControlDesc &d : c)
+        if (d.name == QLatin1String("indrecerca") || d.name == QLatin1String("inddesen")) {
+            d.look = Look::Editable;
+            d.len(12);
+        }
     breakdownRow(c, "Difusió",
                  {"viatrecerca", "viatdesen", QString(), QString(), "viatgen", "viattotal"});
     breakdownRow(c, "Auditoria",
                  {"audrecerca", "auddesen", QString(), QString(), "audgen", "audtotal"});
     breakdownRow(c, "Total participant", {"ea1", "ea2", "ea6", "ea7", "ea3", "ea5"});
-    c.push_back(heading("lblFitxaIndirectes", "Costos indirectes"));
-    c.push_back(amount("indrecerca", "Recerca (€):", 12));
-    c.push_back(amount("inddesen", "Desenvolupament (€):", 12));
-    c.push_back(amount("indgen", "General (€):", 12).computed());
-    c.push_back(amount("indtotal", "Total (€):", 12).computed());
     c.push_back(grid("gridResActPar", "Pressupost per activitats del participant",
                      {{"Act.", 56}, {"Personal propi i contractat (€)", 107},
                       {"Col·laboracions externes (€)", 115}, {"Adquisició d'equipaments (€)", 114},

@@ -476,6 +476,7 @@ Controls pressupostProjectePage()
                  {"audrecercatot", "auddesentot", QString(), QString(), "audgentot", "audtot"});
     breakdownRow(c, "Total",
                  {"recercatot", "desentot", "recercaanetot", "desenanetot", "gentot", "totaltot"});
+    c.push_back(label("lblNotaDifusio", QString())); // the applicant's dissemination, left out
     c.push_back(grid("gridResumActivitats", "Pressupost per activitats del projecte",
                      {{"Act.", 50}, {"Personal propi i contractat (€)", 128},
                       {"Col·laboracions externes (€)", 127}, {"Adquisició equipaments (€)", 127},
@@ -550,7 +551,7 @@ Controls pressupostSolicitantPage()
     breakdownRow(c, "Costos indirectes",
                  {"indrecercasol", "inddesensol", QString(), QString(), "indgensol",
                   "indtotalsol"});
-    breakdownRow(c, "Total sol·licitant", {"a1", "a2", "a3", "a4", QString(), "totcostsub"});
+    breakdownRow(c, "Total sol·licitant", {"a1", "a2", "a3", "a4", "a5", "totcostsub"});
     c.push_back(amount("prestotproj", "Pressupost total del projecte (€):").help(29).hidden());
     c.push_back(amount("presubtotal", "Subtotal (€):").computed().hidden());
     c.push_back(amount("impdestot", "Total despeses (€):").computed().hidden());

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -137,13 +138,15 @@ void totalesColumnas(const GridData *g, const char *const (&campos)[N],
         poner(txt(campos[i]), g ? TotalColumnaCentimos(*g, int(i) + 1) : 0);
 }
 
-// The row of indirect costs and audit: "0", six "0,00", indirect, an empty cell, total.
-QStringList filaIndirectos(qint64 indirectos, qint64 total)
+// The row of no activity: what it holds, six "0,00", the indirect costs, an empty cell, its
+// total (the indirect costs, the dissemination it counts and the audit).
+QStringList filaSinActividad(qint64 indirectos, qint64 difusion, qint64 auditoria)
 {
-    QStringList fila{QStringLiteral("0")};
+    QStringList fila{Presupuesto::EtiquetaSinActividad(indirectos, difusion, auditoria)};
     for (int i = 0; i < 6; ++i)
         fila << kCero;
-    fila << CentimosATexto(indirectos) << QString() << CentimosATexto(total);
+    fila << CentimosATexto(indirectos) << QString()
+         << CentimosATexto(SumaCentimos({indirectos, difusion, auditoria}));
     return fila;
 }
 
@@ -164,12 +167,15 @@ QStringList filaDirectos(const QString &etiqueta, const Sumas (&s)[kCategorias])
             CentimosATexto(total)};
 }
 
-// A participant's breakdown, as its pages compute it: from its expense grids and the totals of
-// its dissemination and audit grids, each output handed to `poner` as it is worked out (a
-// "1001" on the way leaves the earlier outputs written). A missing typed grid gives only its R
-// and D, as RepartoRD leaves the rest.
+// A participant's breakdown, as its pages compute it: from its expense grids, the totals of its
+// dissemination and audit grids and its two indirect costs, each output handed to `poner` as it
+// is worked out (a "1001" on the way leaves the earlier outputs written). A missing typed grid
+// gives only its R and D, as RepartoRD leaves the rest.
+struct EntradasParticipante {
+    QString difusion, auditoria, indirectosR, indirectosD;
+};
 void DesglosarParticipante(const std::function<const GridData *(const QString &)> &grid,
-                           const QString &difusion, const QString &auditoria,
+                           const EntradasParticipante &entradas,
                            const std::function<void(const QString &, const QString &)> &poner)
 {
     const auto ponerC = [&](const QString &c, qint64 v) { poner(c, CentimosATexto(v)); };
@@ -200,8 +206,17 @@ void DesglosarParticipante(const std::function<const GridData *(const QString &)
     sumar(suma.R, g.R);
     sumar(suma.D, g.D);
 
+    // Indirect costs: research and development as typed; the page asks for no general part.
+    const qint64 indR = TextoACentimos(entradas.indirectosR);
+    const qint64 indD = TextoACentimos(entradas.indirectosD);
+    poner(QStringLiteral("indgen"), kCero);
+    ponerC(QStringLiteral("indtotal"), SumaCentimos({indR, indD}));
+    sumar(suma.R, indR);
+    sumar(suma.D, indD);
+
     qint64 otros = 0;
-    for (const auto &[raiz, t] : {std::pair{"viat", difusion}, std::pair{"aud", auditoria}}) {
+    for (const auto &[raiz, t] :
+         {std::pair{"viat", entradas.difusion}, std::pair{"aud", entradas.auditoria}}) {
         const QString r = txt(raiz);
         poner(r + QLatin1String("recerca"), kCero);
         poner(r + QLatin1String("desen"), kCero);
@@ -264,7 +279,8 @@ QString valorGuardado(const EmpresaGuardada &e, const QString &campo)
 bool esResumen(const QString &grid)
 {
     // The budget's own grids, which its runs fill and total.
-    return grid == QLatin1String("dsp") || grid == QLatin1String("gridResActPar");
+    return grid == QLatin1String("dsp") || grid == QLatin1String("gridResActPar")
+        || grid == QLatin1String("gridResumActivitats") || grid == QLatin1String("gridResActSol");
 }
 
 } // namespace
@@ -304,12 +320,12 @@ bool TotalConcuerda(const QString &guardado, qint64 centimos)
     }
 }
 
-void TotalesDeGrids(bool empresa, const std::function<const GridData *(const QString &)> &grid,
+void TotalesDeGrids(Titular titular, const std::function<const GridData *(const QString &)> &grid,
                     const std::function<QString(const QString &)> &leer,
                     const std::function<void(const QString &, const QString &)> &escribir)
 {
     for (const PieTotales &pie : TablaPies()) {
-        if (pie.empresa != empresa || esResumen(pie.grid))
+        if (pie.empresa != (titular == Titular::Empresa) || esResumen(pie.grid))
             continue;
         const GridData *g = grid(pie.grid);
         if (!g)
@@ -347,10 +363,14 @@ EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
         return false;
     };
     TotalesDeGrids(
-        true, [&](const QString &id) { return guardada(id) ? grids(id) : nullptr; },
+        Titular::Empresa, [&](const QString &id) { return guardada(id) ? grids(id) : nullptr; },
         [&](const QString &c) { return valorGuardado(r, c); }, poner);
-    DesglosarParticipante([&](const QString &id) { return grids(id); }, valorGuardado(r, QStringLiteral("Imp7")),
-                          valorGuardado(r, QStringLiteral("Imp8")), poner);
+    DesglosarParticipante([&](const QString &id) { return grids(id); },
+                          {valorGuardado(r, QStringLiteral("Imp7")),
+                           valorGuardado(r, QStringLiteral("Imp8")),
+                           valorGuardado(r, QStringLiteral("indrecerca")),
+                           valorGuardado(r, QStringLiteral("inddesen"))},
+                          poner);
     // The page's read-only copy of the company's budget, as its page keeps it.
     poner(QStringLiteral("fitxempinvpre"), valorGuardado(r, QStringLiteral("ea5")));
     return r;
@@ -405,7 +425,7 @@ const QStringList &GridsConNotaDeTotal()
     return k;
 }
 
-QString NotaDeTotal(const GridData &grid)
+QString NotaDeTotal(const GridData &grid, qint64 difusion)
 {
     struct Parte {
         const char *que; // "de consultoria", as it follows an amount
@@ -423,20 +443,27 @@ QString NotaDeTotal(const GridData &grid)
             r = SumarCentimos(r, -celda(c, fila));
         return r;
     };
+    // What no column holds beyond the dissemination is audit.
+    qint64 sinColumna = 0;
     if (grid.name() == QLatin1String("dsp")) {
         // Columns 4 to 7 have no heading and do not print.
         partes = {{"d'altres despeses"}, {"de despeses de gestió"}, {"de despeses de gestió de personal"},
-                  {"de costos indirectes"}, {"de difusió i auditoria"}};
+                  {"de costos indirectes"}};
         for (int f = 1; f < grid.RowCount(); ++f) {
             for (int c = 4; c <= 7; ++c)
                 sumar(partes[c - 4].centimos, celda(c, f));
-            sumar(partes[4].centimos, resto(f, 8));
+            sumar(sinColumna, resto(f, 8));
         }
     } else if (GridsConNotaDeTotal().contains(grid.name())) {
-        // The direct costs count consultancy, the indirect-costs row (labelled "0") the audit.
-        partes = {{"de consultoria"}, {"d'auditoria"}};
+        // The direct costs count consultancy; the row of no activity the dissemination and audit.
+        partes = {{"de consultoria"}};
+        const QString directos = Presupuesto::EtiquetaCostesDirectos();
         for (int f = 1; f < grid.RowCount(); ++f)
-            sumar(partes[grid.cell(0, f) == QLatin1String("0") ? 1 : 0].centimos, resto(f, 7));
+            sumar(grid.cell(0, f) == directos ? partes[0].centimos : sinColumna, resto(f, 7));
+    }
+    if (!partes.isEmpty()) {
+        partes.push_back({"de difusió", std::min(difusion, sinColumna)});
+        partes.push_back({"d'auditoria", sinColumna - partes.last().centimos});
     }
     QStringList dichas;
     for (const Parte &p : partes)
@@ -454,11 +481,40 @@ void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 cen
     m_o.escribir(l, c, CentimosATexto(centimos));
 }
 
-QString Presupuesto::EtiquetaCostesDirectos() const
+QString Presupuesto::EtiquetaCostesDirectos()
 {
     // The row sums every activity's direct costs: it names what it holds, not an activity
     // (the heading of the activities' number column read as one).
     return QString::fromUtf8("Costos directes");
+}
+
+QString Presupuesto::EtiquetaSinActividad(qint64 indirectos, qint64 difusion, qint64 auditoria)
+{
+    // Named by what it holds, as the direct-cost row is, and not "0" as if an activity.
+    QStringList que;
+    if (indirectos != 0)
+        que << QStringLiteral("Costos indirectes");
+    if (difusion != 0)
+        que << QString::fromUtf8("difusió");
+    if (auditoria != 0)
+        que << QStringLiteral("auditoria");
+    if (que.isEmpty())
+        return QStringLiteral("Costos indirectes");
+    const QString ultima = que.takeLast();
+    QString r = que.isEmpty() ? ultima
+                              : que.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
+    r[0] = r[0].toUpper();
+    return r;
+}
+
+QString NotaDeDifusion(const QString &difusionSolicitante)
+{
+    const qint64 c = TextoACentimos(difusionSolicitante);
+    if (c == 0)
+        return {};
+    return QString::fromUtf8(
+               "La difusió del sol·licitant, %1 €, no forma part del pressupost subvencionable.")
+        .arg(CentimosATexto(c));
 }
 
 void Presupuesto::SumarDesglosesSolicitante()
@@ -505,6 +561,8 @@ void Presupuesto::SumarDesglosesSolicitante()
     poner(f, QStringLiteral("a2"), suma.D);
     poner(f, QStringLiteral("a3"), suma.Rane);
     poner(f, QStringLiteral("a4"), suma.Dane);
+    // The general column's total, so that the row of totals adds up to its total.
+    poner(f, QStringLiteral("a5"), otros);
     poner(f, QStringLiteral("totcostsub"), SumaCentimos({suma.total(), otros}));
 }
 
@@ -512,7 +570,9 @@ void Presupuesto::SumarDesglosesParticipante()
 {
     const L e = L::Empresa;
     DesglosarParticipante([&](const QString &n) -> const GridData * { return m_o.grid(e, n); },
-                          leer(e, QStringLiteral("Imp7")), leer(e, QStringLiteral("Imp8")),
+                          {leer(e, QStringLiteral("Imp7")), leer(e, QStringLiteral("Imp8")),
+                           leer(e, QStringLiteral("indrecerca")),
+                           leer(e, QStringLiteral("inddesen"))},
                           [&](const QString &c, const QString &t) { poner(e, c, t); });
     // The per-activity budget of a participant is not drawn: its grid stays empty.
     if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar")))
@@ -545,7 +605,7 @@ void Presupuesto::TotalesParticipantes()
             continue;
         ++fila;
         // Its row as its pages would total it: what the record lacks or contradicts comes from
-        // its rows; `indtotal`, which the pages never compute, as stored or "0,00".
+        // its rows and its indirect costs.
         const EmpresaGuardada e = ConTotalesDeSusFilas(guardada);
         QSet<QString> puestos;
         for (const auto &[nombre, valor] : e.campos) {
@@ -581,7 +641,10 @@ void Presupuesto::CalcularPresupuesto()
         if (g)
             LimpiarGrid(*g);
 
-    qint64 difusion = TextoACentimos(leer(f, QStringLiteral("Imp7")));
+    // The applicant's dissemination is no part of the subsidisable budget: a line under it says
+    // so. The participants' counts in their totals, and so in the project's.
+    poner(f, QString::fromLatin1(kNotaDifusion), NotaDeDifusion(leer(f, QStringLiteral("Imp7"))));
+    qint64 difusion = 0;
     qint64 auditoria = TextoACentimos(leer(f, QStringLiteral("Imp8")));
     qint64 indR = TextoACentimos(leer(f, QStringLiteral("indrecercasol")));
     qint64 indD = TextoACentimos(leer(f, QStringLiteral("inddesensol")));
@@ -589,7 +652,7 @@ void Presupuesto::CalcularPresupuesto()
     const qint64 indSol = TextoACentimos(leer(f, QStringLiteral("indtotalsol")));
 
     if (SumaCentimos({indSol, auditoria}) > 0 && solicitante)
-        AnadirFila(*solicitante, filaIndirectos(indSol, SumaCentimos({indSol, auditoria})));
+        AnadirFila(*solicitante, filaSinActividad(indSol, 0, auditoria));
 
     const std::vector<EmpresaGuardada> empresas = m_o.empresas();
     qint64 indPar = 0;
@@ -606,8 +669,9 @@ void Presupuesto::CalcularPresupuesto()
                 sumar(*destino, TextoACentimos(valor));
         }
     }
-    if (SumaCentimos({indSol, indPar, auditoria}) > 0 && proyecto)
-        AnadirFila(*proyecto, filaIndirectos(SumaCentimos({indSol, indPar}), SumaCentimos({indSol, indPar, auditoria})));
+    if (SumaCentimos({indSol, indPar, difusion, auditoria}) > 0 && proyecto)
+        AnadirFila(*proyecto,
+                   filaSinActividad(SumaCentimos({indSol, indPar}), difusion, auditoria));
     poner(f, QStringLiteral("viatgentot"), difusion);
     poner(f, QStringLiteral("audgentot"), auditoria);
 
@@ -682,8 +746,10 @@ void Presupuesto::CalcularPresupuesto()
     poner(f, QStringLiteral("desentot"), D);
     poner(f, QStringLiteral("recercaanetot"), Rane);
     poner(f, QStringLiteral("desenanetot"), Dane);
-    poner(f, QStringLiteral("gentot"), GE);
+    // The general column holds the dissemination and audit rows as well: its total counts them.
+    poner(f, QStringLiteral("gentot"), SumaCentimos({GE, difusion, auditoria}));
     poner(f, QStringLiteral("totaltot"), SumaCentimos({TextoACentimos(leer(f, QStringLiteral("indtot"))), todas,
+                                                          TextoACentimos(leer(f, QStringLiteral("viattot"))),
                                                           TextoACentimos(leer(f, QStringLiteral("audtot")))}));
 }
 

@@ -35,11 +35,14 @@ std::vector<EmpresaGuardada> LeerEmpresasGuardadas(const XmlElement *anexos);
 // sum, as a grid the user never filled leaves it.
 bool TotalConcuerda(const QString &guardado, qint64 centimos);
 
+// Whose pages a set of grids belongs to.
+enum class Titular { Solicitante, Empresa };
+
 // The totals that stand under the columns of the user's grids (the expense grids' totals and the
 // declaration grids' totals; not the budget's own summaries), on the form or on the company pages:
 // each one that lacks its column's sum or reads another amount is written that sum. A cell that
 // is no amount throws VvError("1001"), as the grids' own totals always did.
-void TotalesDeGrids(bool empresa, const std::function<const GridData *(const QString &)> &grid,
+void TotalesDeGrids(Titular titular, const std::function<const GridData *(const QString &)> &grid,
                     const std::function<QString(const QString &)> &leer,
                     const std::function<void(const QString &, const QString &)> &escribir);
 
@@ -82,21 +85,29 @@ struct CategoriaGasto {
 const std::vector<CategoriaGasto> &CategoriasTipadas();
 
 // A stored company with every total its pages compute from its rows (the totals of the tables it
-// holds, then the breakdown, the dissemination and audit totals included) set where the record
-// lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
+// holds, then the breakdown, the dissemination, audit and indirect totals included) set where the
+// record lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
 // that is no amount, as the pages do.
 EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e);
 
 // The summary grids whose total column counts amounts that no column of theirs prints: the
-// activities' budgets (consultancy; audit in the indirect-costs row) and the financing grid
-// (other expenses, management, personnel management and indirect costs in its hidden columns;
-// dissemination and audit in no column). Under each the annex prints one line, its placeholder
-// "#nota_<grid>#".
+// activities' budgets (consultancy; audit and the participants' dissemination in the row of no
+// activity) and the financing grid (other expenses, management, personnel management and
+// indirect costs in its hidden columns; dissemination and audit in no column). Under each the
+// annex prints one line, its placeholder "#nota_<grid>#".
 const QStringList &GridsConNotaDeTotal();
 // That line: what the grid's totals include beyond its printed columns, with the amounts, worked
-// out from its rows; empty when they include nothing more. Throws VvError("1001") on a cell
-// that is no amount.
-QString NotaDeTotal(const GridData &grid);
+// out from its rows; `difusion` is the part of that excess which is dissemination (the rest is
+// audit). Empty when they include nothing more. Throws VvError("1001") on a cell that is no
+// amount.
+QString NotaDeTotal(const GridData &grid, qint64 difusion = 0);
+
+// The line under the project's budget: the applicant's dissemination, which the programme leaves
+// out of the subsidisable budget, with its amount; empty when there is none. Throws
+// VvError("1001") when the total is no amount. The form shows it in the label so named, the annex
+// prints it under the table.
+inline constexpr char kNotaDifusion[] = "lblNotaDifusio";
+QString NotaDeDifusion(const QString &difusionSolicitante);
 
 // The financing grid's columns read from a stored company, "fitxempnom" aside.
 const QList<QPair<QString, int>> &ColumnasFinanciacion();
@@ -111,7 +122,9 @@ public:
     void CalcularPresupuesto();
 
     // The label of the direct-cost rows, which sum all the activities.
-    QString EtiquetaCostesDirectos() const;
+    static QString EtiquetaCostesDirectos();
+    // The label of the row that belongs to no activity: what it holds, by the amounts it holds.
+    static QString EtiquetaSinActividad(qint64 indirectos, qint64 difusion, qint64 auditoria);
 
 private:
     QString leer(OrigenPresupuesto::Lugar l, const QString &c) const { return m_o.texto(l, c); }

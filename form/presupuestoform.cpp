@@ -5,6 +5,8 @@
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
+#include <QLabel>
+
 #include <utility>
 
 namespace vv::form {
@@ -41,6 +43,8 @@ QObject *PresupuestoPIC::componente(Lugar lugar, const QString &nombre) const
 
 QString PresupuestoPIC::texto(Lugar lugar, const QString &campo) const
 {
+    if (auto *l = qobject_cast<QLabel *>(componente(lugar, campo)))
+        return l->text();
     auto *w = qobject_cast<QWidget *>(componente(lugar, campo));
     DataControl *dc = w ? DataControl::of(w) : nullptr;
     return dc ? dc->fieldText() : QString();
@@ -48,6 +52,12 @@ QString PresupuestoPIC::texto(Lugar lugar, const QString &campo) const
 
 void PresupuestoPIC::escribir(Lugar lugar, const QString &campo, const QString &texto)
 {
+    // A line the budget writes under a table (not a stored field).
+    if (auto *l = qobject_cast<QLabel *>(componente(lugar, campo))) {
+        l->setText(texto);
+        l->setVisible(!texto.isEmpty());
+        return;
+    }
     auto *w = qobject_cast<QWidget *>(componente(lugar, campo));
     DataControl *dc = w ? DataControl::of(w) : nullptr;
     if (!dc || dc->fieldText() == texto)

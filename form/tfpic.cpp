@@ -372,7 +372,7 @@ void TFPIC::recalcularTotalesDesgloses()
     // Every grid's total, as its row actions would have kept it: a document of another writer
     // may store rows without their totals.
     TotalesDeGrids(
-        false, [&](const QString &n) -> const GridData * { return grid(n); },
+        Titular::Solicitante, [&](const QString &n) -> const GridData * { return grid(n); },
         [&](const QString &c) { return controlText(m_registry.widget(c)); },
         [&](const QString &c, const QString &t) {
             if (DataControl *d = DataControl::of(m_registry.widget(c)))

@@ -426,6 +426,13 @@ QWidget *FormBuilder::makeWidget(const ControlDesc &d, QWidget *parent)
     }
     case Kind::Label: {
         auto *l = new QLabel(d.label, parent);
+        if (d.label.isEmpty() && !d.heading) {
+            // A line that the form writes under a table: shown only while it says something.
+            l->setWordWrap(true);
+            l->hide();
+            w = l;
+            break;
+        }
         if (d.heading || d.beside.isEmpty()) {
             QFont f = l->font();
             f.setBold(true);
@@ -575,6 +582,8 @@ void FormBuilder::place(const ControlDesc &d, QWidget *w, QWidget *content)
             QFont f = w->font();
             f.setPointSizeF(f.pointSizeF() + 1);
             w->setFont(f);
+            grid->addWidget(w, row, 0, 1, kLastColumn + 2);
+        } else if (d.label.isEmpty()) {
             grid->addWidget(w, row, 0, 1, kLastColumn + 2);
         } else if (d.label.size() < 40) {
             // A short caption heads a line of fields (totals under a grid).

@@ -32,6 +32,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QFile>
 #include <QFileInfo>
@@ -360,8 +361,9 @@ bool paginaIndicadores(const vv::PageDesc &p)
 // activity, two staff rows, an R+D contract, an equipment row, an external entity and one
 // participant company; no prototypes, no aid for the same costs, no other measures, no
 // curriculum, no indicators. It holds what a user types, no computed amount, and comes back as the
-// program opens it.
-std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
+// program opens it. With `cadaGrid`, every budget grid of either party holds a row (dissemination
+// and audit among them) and the company types indirect costs of 3.000,00 and 1.500,00.
+std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host, bool cadaGrid = false)
 {
     QString campos;
     QString grupoAnterior;
@@ -380,11 +382,20 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
                 v = "1";
             if (d.name == "fitxempnom")
                 v = QStringLiteral("EMPRESA 1 S.L.");
+            if (d.name == "indrecerca" && cadaGrid)
+                v = QStringLiteral("3.000,00");
             campos += campoXml(d.name, v);
         }
-    const QString anexo = "<anexos><anexo><id>1</id><datos_anexo><campos>" + campos + "</campos><tablas>"
-        // with the row key the company pages store after the last column
-        + tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00", ""}})
+    // with the row key the company pages store after the last column
+    QString tablas = tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00", ""}});
+    if (cadaGrid)
+        tablas += tablaXml("dcd3", {{"Assaigs externs", "D", "", "20", "4.000,00", ""}})
+            + tablaXml("dmi2", {{"Equip de mesura", "", "R", "", "1", "2.250,00", "", ""}})
+            + tablaXml("dad2", {{"Fungibles", "R", "", "1.200,00", "1.452,00", ""}})
+            + tablaXml("dce2", {{"Consultoria", "D", "", "10", "800,00", ""}})
+            + tablaXml("dad3", {{QString::fromUtf8("Gestió"), "R", "", "600,00", ""}})
+            + tablaXml("ddv", {{"Fira", "", "700,00", ""}}) + tablaXml("daud2", {{"Auditoria", "", "450,00", ""}});
+    const QString anexo = "<anexos><anexo><id>1</id><datos_anexo><campos>" + campos + "</campos><tablas>" + tablas
         + "</tablas></datos_anexo></anexo></anexos>";
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
@@ -434,6 +445,14 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host)
         filas(minimis, {{"EXP-3", QString::fromUtf8("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00",
                          "01/01/2019", "01/03/2019", "Organisme", ""}});
     filas("aep", {{"CENTRE TECNOLOGIC", "Girona", QString::fromUtf8("Centre tecnològic"), "", "N"}});
+    if (cadaGrid) {
+        filas("dad", {{"Material", "R", "", "3.200,00", "3.872,00"}});
+        filas("dce", {{"Assessorament", "D", "", "40", "6.000,00"}});
+        filas("ddg", {{QString::fromUtf8("Gestió del projecte"), "GE", "", "2.000,00", "2.420,00"}});
+        filas("dpcp", {{"Marta Soler", "Gestora", "GE", "", "100", "20,00", "2.000,00"}});
+        filas("ddv1", {{QString::fromUtf8("Jornada de difusió"), "", "1.500,00"}});
+        filas("daud", {{QString::fromUtf8("Informe d'auditoria"), "", "950,00"}});
+    }
     vv::form::VaciarGrid(*form->registry().gridData(QStringLiteral("ppp"))); // as answering "No" leaves it
     vv::DataControl::of(form->registry().widget("ruta"))->setFieldText(QString());
     // Saved and opened again as its user does: opening computes every total from its rows.
@@ -744,24 +763,113 @@ TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
     guardarPaginas(pdfTotals, "totals-final");
 }
 
-// The one-company application made in the program: its draft and its final annex print every
-// total as the sum of its rows. (The two-company "Prova" fills every cell with "1" to show that
-// every placeholder prints: its totals are no user's.)
+// The rightmost amount on the line of the first text `rotulo` with amounts beside it below the
+// text `titulo` (a page's table heading), or what is missing.
+QString totalDeLaLinea(const QList<TextoPdf> &textos, const QString &titulo, const QString &rotulo)
+{
+    const auto titol = std::find_if(textos.begin(), textos.end(), [&](const TextoPdf &t) { return t.texto == titulo; });
+    if (titol == textos.end())
+        return QStringLiteral("(no \"%1\")").arg(titulo);
+    const TextoPdf *mejor = nullptr;
+    int arriba = 0;
+    for (const TextoPdf &linea : textos) {
+        if (linea.pagina != titol->pagina || linea.top <= titol->top || linea.texto != rotulo || (mejor && linea.top > arriba))
+            continue;
+        for (const TextoPdf &t : textos)
+            if (t.pagina == linea.pagina && std::abs(t.top - linea.top) <= linea.height / 2 && esImporte(t.texto)
+                && (!mejor || linea.top < arriba || t.left > mejor->left)) {
+                mejor = &t;
+                arriba = linea.top;
+            }
+    }
+    return mejor ? mejor->texto : QStringLiteral("(no \"%1\" with amounts under \"%2\")").arg(rotulo, titulo);
+}
+
+// The rows of totals of the breakdown tables (the caption, then an amount per column, the total
+// last) whose amounts do not add up to their total, each with its page.
+QStringList filasDeTotalesQueNoSuman(const QList<TextoPdf> &textos, int *comprobadas)
+{
+    QStringList faltas;
+    for (const TextoPdf &rotulo : textos) {
+        if (!QStringList{"Total", QString::fromUtf8("Total sol·licitant"), "Total participant"}.contains(rotulo.texto))
+            continue;
+        QList<TextoPdf> importes;
+        for (const TextoPdf &t : textos)
+            if (t.pagina == rotulo.pagina && std::abs(t.top - rotulo.top) <= rotulo.height / 2 && t.left > rotulo.left
+                && esImporte(t.texto))
+                importes << t;
+        if (importes.size() < 2)
+            continue;
+        std::sort(importes.begin(), importes.end(), [](const TextoPdf &a, const TextoPdf &b) { return a.left < b.left; });
+        qint64 suma = 0;
+        QStringList partes;
+        for (qsizetype i = 0; i + 1 < importes.size(); ++i) {
+            suma += vv::TextoACentimos(importes[i].texto);
+            partes << importes[i].texto;
+        }
+        ++*comprobadas;
+        if (vv::CentimosATexto(suma) != importes.last().texto)
+            faltas << QStringLiteral("page %1, \"%2\": %3 beside %4")
+                          .arg(rotulo.pagina).arg(rotulo.texto, importes.last().texto, partes.join(" + "));
+    }
+    return faltas;
+}
+
+// The one-company application made in the program, with a row in every budget grid of both
+// parties, the applicant's dissemination and audit and the company's indirect costs: its draft
+// and its final annex print every total as the sum of its rows, the project's total is one
+// figure on the first page, in the financing table, in the project's budget and in its budget
+// per activity, and the form shows the same figures. (The two-company "Prova" fills every cell
+// with "1" to show that every placeholder prints: its totals are no user's.)
 TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
 {
     if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     FormHostPrueba hostUna;
-    auto una = unaEmpresa(hostUna);
+    auto una = unaEmpresa(hostUna, true);
+    // applicant 43.275,00 (its 1.500,00 of dissemination left out), company 17.000,00 with its
+    // 4.500,00 of indirect costs
+    const QString total = QStringLiteral("60.275,00");
+    const auto campo = [&](const char *n) { return vv::DataControl::of(una->registry().widget(QLatin1String(n)))->fieldText(); };
+    for (const char *n : {"solinvpre", "fintotal", "totaltot", "total_resumActivitats"})
+        EXPECT_EQ(campo(n), total) << n;
+    const QString nota = QString::fromUtf8("La difusió del sol·licitant, 1.500,00 €, no forma part del pressupost subvencionable.");
+    EXPECT_EQ(una->registry().get<QLabel>(QStringLiteral("lblNotaDifusio"))->text(), nota);
     anexo.GenerarPDF(*una, true, nullptr);
     anexo.GenerarPDFDefinitivo(*una);
     ASSERT_EQ(prompter.texts(), QStringList());
     for (const QString &f : {pdf("Una.pdf"), pdf("Esborrany_Una.pdf")}) {
         SCOPED_TRACE(f.toStdString());
+        const QList<TextoPdf> textos = textosPdf(f);
         int comprobados = 0;
-        EXPECT_EQ(totalesQueNoSumanSusFilas(textosPdf(f), &comprobados).join('\n').toStdString(), "");
-        EXPECT_GE(comprobados, 10);
+        EXPECT_EQ(totalesQueNoSumanSusFilas(textos, &comprobados).join('\n').toStdString(), "");
+        EXPECT_GE(comprobados, 30);
+        int filas = 0;
+        EXPECT_EQ(filasDeTotalesQueNoSuman(textos, &filas).join('\n').toStdString(), "");
+        EXPECT_EQ(filas, 3); // the project's, the applicant's and the company's
+        EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Sol·licitud d'ajut"), QString::fromUtf8("Cost subvencionable previst (€)")), total);
+        EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Finançament dels participants"), QStringLiteral("Totals")), total);
+        EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del projecte"), QStringLiteral("Total")), total);
+        EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost per activitats del projecte"), QString::fromUtf8("Totals (€)")), total);
+        EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del participant"), QStringLiteral("Total participant")),
+                  QStringLiteral("17.000,00"));
+        QString todo = ejecutar("pdftotext", {f, "-"});
+        todo.replace('\n', ' ');
+        EXPECT_TRUE(todo.contains(nota));
+        // what the notes count, each by its name
+        EXPECT_TRUE(todo.contains(QString::fromUtf8("4.500,00 € de costos indirectes, 700,00 € de difusió i 1.400,00 € d'auditoria")))
+            << todo.toStdString();
+        EXPECT_FALSE(todo.contains(QString::fromUtf8("de difusió i auditoria")));
     }
+    guardarPaginas(pdf("Una.pdf"), "una-totals-final");
+    // The company's record stores no indirect total: shown (the first company is, once opened),
+    // its pages work it out.
+    ASSERT_EQ(una->grid(QStringLiteral("empresaspp"))->Row(), 1);
+    const auto pagina = [&](const char *n) {
+        return vv::DataControl::of(una->Frame_empresas1()->registry().widget(QLatin1String(n)))->fieldText();
+    };
+    EXPECT_EQ(pagina("indtotal"), QStringLiteral("4.500,00"));
+    EXPECT_EQ(pagina("ea5"), QStringLiteral("17.000,00"));
 }
 
 // The same application once the program has stored it, each company saved from its pages: its

@@ -150,6 +150,9 @@ QString reglaSolicitante(const Destino &dst, const QByteArray &t, const QString 
         // A memo fills its paragraph, line by line.
         return t.contains(vv::cp1252::encode("#" + m + "#</span></p>")) ? "the applicant's memo " + m : QString();
     }
+    if (m == QLatin1String(vv::form::kNotaDifusion)) // the applicant's dissemination, left out of the budget
+        return dst.tipos.contains(vv::Kind::Edit) && dst.grids.contains("gridResumActivitats")
+                   ? "the line under the project's budget" : QString();
     if (m.startsWith("nota_")) // what a summary's total counts beyond its columns
         return vv::form::GridsConNotaDeTotal().contains(m.mid(5)) && dst.grids.contains(m.mid(5))
                    ? "the line under " + m.mid(5) : QString();

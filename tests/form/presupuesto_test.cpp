@@ -137,6 +137,8 @@ struct Fixture : Origen {
         nuevo(L::Empresa, "gridResActPar", 8, {{"x", "1,00"}});
         campos[L::Empresa]["Imp7"] = "7,00";
         campos[L::Empresa]["Imp8"] = "8,00";
+        campos[L::Empresa]["indrecerca"] = "3,00";
+        campos[L::Empresa]["inddesen"] = "1,50";
 
         EmpresaGuardada u1{"emp1",
                            {{"fitxempnom", "Empresa U"}, {"perstotal", "1.000,00"}, {"coltotal", ""},
@@ -175,7 +177,7 @@ TEST(Presupuesto, ApplicantBreakdownOfEveryGridAndType)
              {"desgensol", "100,00"}, {"destotalsol", "100,00"}, {"desgenpersol", "40,00"},
              {"despertotalsol", "40,00"}, {"auddesensol", "0,00"}, {"audgensol", "25,00"},
              {"audtotalsol", "25,00"}, {"a1", "1.100,30"}, {"a2", "2.700,00"}, {"a3", "300,00"},
-             {"a4", "1.634,56"}, {"totcostsub", "5.899,86"}});
+             {"a4", "1.634,56"}, {"a5", "165,00"}, {"totcostsub", "5.899,86"}});
 }
 
 TEST(Presupuesto, SelectedCompanyBreakdown)
@@ -187,8 +189,10 @@ TEST(Presupuesto, SelectedCompanyBreakdown)
              {"coltotal", "0,00"}, {"adqtotal", "0,00"}, {"altrecercaane", "1,00"}, {"alttotal", "1,00"},
              {"colextdesen", "2,00"}, {"colexttotal", "2,00"}, {"gesrecerca", "3,00"}, {"gesdesen", "0,00"},
              {"gestotal", "7,00"}, {"viatrecerca", "0,00"}, {"viatgen", "7,00"}, {"viattotal", "7,00"},
-             {"auddesen", "0,00"}, {"audgen", "8,00"}, {"audtotal", "8,00"}, {"ea1", "13,00"}, {"ea2", "2,00"},
-             {"ea3", "15,00"}, {"ea6", "1,00"}, {"ea7", "5,00"}, {"ea5", "36,00"}});
+             {"auddesen", "0,00"}, {"audgen", "8,00"}, {"audtotal", "8,00"},
+             // the indirect costs in their row and in the participant's total
+             {"indgen", "0,00"}, {"indtotal", "4,50"}, {"ea1", "16,00"}, {"ea2", "3,50"},
+             {"ea3", "15,00"}, {"ea6", "1,00"}, {"ea7", "5,00"}, {"ea5", "40,50"}});
     EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 1), QStringList(8, QString()));
 }
 
@@ -204,16 +208,16 @@ TEST(Presupuesto, FinancingGridOfAllParticipants)
               (QStringList{"Empresa Sol", "3.700,00", "300,00", "500,00", "0,30", "100,00", "40,00",
                            "30,00", "1.234,56", "5.899,86"}));
     // The totals a record lacks or contradicts come from its own tables: its management rows,
-    // and its total with them; the dissemination and audit totals, whose tables it leaves out, as
-    // stored.
+    // and its total with them and with its indirect costs; the dissemination and audit totals,
+    // whose tables it leaves out, as stored.
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 2),
-              (QStringList{"Empresa U", "1.000,00", "0,00", "0,00", "0,00", "1,00", "0,00", "5,00", "0,00", "1.006,00"}));
+              (QStringList{"Empresa U", "1.000,00", "0,00", "0,00", "0,00", "1,00", "0,00", "5,00", "0,00", "1.011,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
               (QStringList{QString(43, QChar(u'B')), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}));
     esperar(o, L::Formulario,
             {{"finperstotal", "4.700,00"}, {"fincoltotal", "300,00"}, {"fincolexttotal", "500,00"},
              {"finalttotal", "0,30"}, {"findertotal", "101,00"}, {"finderpertotal", "40,00"},
-             {"finindtotal", "35,00"}, {"finadqtotal", "1.234,56"}, {"fintotal", "6.905,86"}});
+             {"finindtotal", "35,00"}, {"finadqtotal", "1.234,56"}, {"fintotal", "6.910,86"}});
     for (int r = 1; r < dsp.RowCount(); ++r)
         EXPECT_EQ(dsp.rowHeight(r), 18);
 }
@@ -271,20 +275,24 @@ TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
 {
     Fixture o;
     Presupuesto(o).CalcularPresupuesto();
+    // The row of no activity says what it holds.
     EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 1),
-              (QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "", "55,00"}));
+              (QStringList{"Costos indirectes i auditoria", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "",
+                           "55,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 2),
               (QStringList{u("Costos directes"), "3.755,00", "300,00", "1.234,56", "0,30", "100,00", "40,00", "0,00", "",
                            "5.929,86"}));
+    // The participants' dissemination counts in the project's total, there too.
     EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 1),
-              (QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "35,00", "", "64,00"}));
+              (QStringList{u("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                           "35,00", "", "66,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 2),
               (QStringList{u("Costos directes"), "4.755,00", "300,00", "1.234,56", "0,30", "110,00", "40,00", "0,00", "",
                            "6.946,86"}));
     esperar(o, L::Formulario,
             {{"total_ppc", "4.755,00"}, {"total_ce", "300,00"}, {"total_ae", "1.234,56"}, {"total_ad", "0,30"},
              {"total_dg", "110,00"}, {"total_dgper", "40,00"}, {"total_ind", "35,00"}, {"total_da", "0,00"},
-             {"total_resumActivitats", "7.010,86"}, {"total_ppcs", "3.755,00"}, {"total_ces", "300,00"},
+             {"total_resumActivitats", "7.012,86"}, {"total_ppcs", "3.755,00"}, {"total_ces", "300,00"},
              {"total_aes", "1.234,56"}, {"total_ads", "0,30"}, {"total_dgs", "100,00"}, {"total_dgpers", "40,00"},
              {"total_inds", "30,00"}, {"total_das", "0,00"}, {"total_resActSol", "5.984,86"},
              // by category and type
@@ -297,10 +305,12 @@ TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
              {"desdesentot", "0,00"}, {"desgentot", "70,00"}, {"destot", "101,00"},
              {"desperrecercatot", "0,00"}, {"desperdesentot", "40,00"}, {"desgentot_p", "0,00"},
              {"despertot", "40,00"}, {"indrecercatot", "15,00"}, {"inddesentot", "20,00"},
-             {"indgentot", "0,00"}, {"indtot", "35,00"}, {"viatrecercatot", "0,00"}, {"viatgentot", "10,00"},
-             {"viattot", "10,00"}, {"audrecercatot", "0,00"}, {"audgentot", "29,00"}, {"audtot", "29,00"},
+             {"indgentot", "0,00"}, {"indtot", "35,00"}, {"viatrecercatot", "0,00"}, {"viatgentot", "2,00"},
+             {"viattot", "2,00"}, {"audrecercatot", "0,00"}, {"audgentot", "29,00"}, {"audtot", "29,00"},
+             // each column's total the sum of its rows, the row of totals adding up to its total
              {"recercatot", "2.146,30"}, {"desentot", "2.760,00"}, {"recercaanetot", "300,00"},
-             {"desenanetot", "1.641,56"}, {"gentot", "70,00"}, {"totaltot", "6.946,86"}});
+             {"desenanetot", "1.641,56"}, {"gentot", "101,00"}, {"totaltot", "6.948,86"},
+             {"lblNotaDifusio", "La difusió del sol·licitant, 8,00 €, no forma part del pressupost subvencionable."}});
     // The company page's summary grid stays empty.
     EXPECT_EQ(o.e("total_resActPar"), u("0,00"));
 }
@@ -351,20 +361,32 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {{"perstotalsol", "0,00"}, {"a1", "0,00"}, {"totcostsub", "0,00"}, {"total_ppcs", "7,00"},
               {"perstot", "0,00"}}},
-        Caso{"ApplicantDisseminationOnlyInItsTotals",
+        Caso{"ApplicantDisseminationIsALineUnderTheBudget",
              [](Origen &o) { o.setF("Imp7", "12,34"); },
-             {{"viatgentot", "12,34"}, {"viattot", "12,34"}, {"totcostsub", "0,00"}, {"totaltot", "0,00"},
-              {"total_resActSol", "0,00"}}},
+             {{"viatgentot", "0,00"}, {"viattot", "0,00"}, {"gentot", "0,00"}, {"totcostsub", "0,00"},
+              {"totaltot", "0,00"}, {"total_resActSol", "0,00"}, {"total_resumActivitats", "0,00"},
+              {"lblNotaDifusio", "La difusió del sol·licitant, 12,34 €, no forma part del pressupost subvencionable."}}},
         Caso{"AuditAloneMakesTheIndirectRow",
              [](Origen &o) { o.setF("Imp8", "3,00"); },
              {{"total_inds", "0,00"}, {"total_resActSol", "3,00"}, {"total_resumActivitats", "3,00"},
               {"audtot", "3,00"}, {"totaltot", "3,00"}, {"totcostsub", "3,00"}}},
-        Caso{"ParticipantDisseminationIsNotInTheProjectTotal",
+        Caso{"ParticipantDisseminationCountsInTheProjectTotal",
              [](Origen &o) {
                  o.guardadas = {{"e1", {{"Imp7", "9,00"}, {"ea5", "9,00"}}, {}}};
                  o.nuevo(L::Formulario, "empresaspp", 3).setRowCount(3);
              },
-             {{"viattot", "9,00"}, {"totaltot", "0,00"}, {"fintotal", "9,00"}}},
+             {{"viattot", "9,00"}, {"gentot", "9,00"}, {"totaltot", "9,00"}, {"fintotal", "9,00"},
+              {"total_resumActivitats", "9,00"}, {"lblNotaDifusio", ""}}},
+        // Stored without its indirect total, as every record was: worked out and counted in the
+        // project's total wherever it stands.
+        Caso{"ACompanysIndirectCostsCountInEveryTotal",
+             [](Origen &o) {
+                 o.guardadas = {{"e1", {{"indrecerca", "3.000,00"}, {"inddesen", "1.500,00"}, {"indtotal", "0,00"}}, {}}};
+                 o.nuevo(L::Formulario, "empresaspp", 3).setRowCount(3);
+             },
+             {{"finindtotal", "4.500,00"}, {"fintotal", "4.500,00"}, {"indtot", "4.500,00"}, {"recercatot", "3.000,00"},
+              {"desentot", "1.500,00"}, {"totaltot", "4.500,00"}, {"total_ind", "4.500,00"},
+              {"total_resumActivitats", "4.500,00"}}},
         Caso{"EmptyStoredManagementTotalReadsZero",
              [](Origen &o) {
                  o.guardadas = {{"e1", {{"gestotal", ""}}, {}}};
@@ -449,7 +471,7 @@ TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
     QHash<QString, QString> campos{{"Imp2", "0,00"}, {"Imp6", "1000"}, {"Imp4", "3,00"}, {"finperstotal", "0,00"}};
     int escrituras = 0;
     TotalesDeGrids(
-        false,
+        Titular::Solicitante,
         [&](const QString &n) -> const GridData * {
             const auto it = grids.find(n);
             return it == grids.end() ? nullptr : it->second.get();
@@ -470,7 +492,7 @@ TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
 
     nuevo("dad", 5, {filaTipo(1, "R", 3, "no")});
     EXPECT_THROW(TotalesDeGrids(
-                     false, [&](const QString &n) -> const GridData * { return grids.count(n) ? grids[n].get() : nullptr; },
+                     Titular::Solicitante, [&](const QString &n) -> const GridData * { return grids.count(n) ? grids[n].get() : nullptr; },
                      [&](const QString &c) { return campos.value(c); }, [](const QString &, const QString &) {}),
                  VvError);
 }
@@ -483,6 +505,7 @@ TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
         const char *grid;
         QList<QStringList> filas;
         const char *nota;
+        qint64 difusion = 0;
     };
     const QString directos = u("Costos directes");
     const CasoNota casos[] = {
@@ -501,14 +524,26 @@ TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
         {"dsp",
          {{"Sol", "1,00", "0,00", "0,00", "2,00", "3,00", "4,00", "0,00", "0,00", "15,00"}},
          "El total inclou 2,00 € d'altres despeses, 3,00 € de despeses de gestió, 4,00 € de despeses de gestió de "
-         "personal i 5,00 € de difusió i auditoria, sense columna pròpia a la taula."},
+         "personal i 5,00 € d'auditoria, sense columna pròpia a la taula."},
+        // The applicant's audit and a company's dissemination, audit and indirect costs, each named.
+        {"dsp",
+         {{"Sol", "1,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "951,00"},
+          {"Part", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "4.500,00", "0,00", "4.830,00"}},
+         "El total inclou 4.500,00 € de costos indirectes, 80,00 € de difusió i 1.200,00 € d'auditoria, sense columna "
+         "pròpia a la taula.",
+         8000},
+        {"gridResumActivitats",
+         {{u("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "",
+           "55,00"},
+          {directos, "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "10,00"}},
+         "El total inclou 5,00 € de difusió i 20,00 € d'auditoria, sense columna pròpia a la taula.", 500},
     };
     for (const CasoNota &c : casos) {
         GridData g(QString::fromLatin1(c.grid), 10);
         g.setRowCount(int(c.filas.size()) + 1);
         for (int r = 0; r < c.filas.size(); ++r)
             g.setRowCells(r + 1, c.filas[r]);
-        EXPECT_EQ(NotaDeTotal(g), u(c.nota)) << c.grid;
+        EXPECT_EQ(NotaDeTotal(g, c.difusion), u(c.nota)) << c.grid;
     }
     GridData otra(QStringLiteral("dpc"), 10);
     EXPECT_EQ(NotaDeTotal(otra), QString());
@@ -541,7 +576,7 @@ TEST(Presupuesto, NonAmountStopsWith1001KeepingEarlierOutputs)
 
 TEST(Presupuesto, StoredCompanyWithNonAmountGives1001)
 {
-    for (auto empresa : {EmpresaGuardada{"e1", {{"indtotal", "x"}}, {}},
+    for (auto empresa : {EmpresaGuardada{"e1", {{"indrecerca", "x"}}, {}},
                          EmpresaGuardada{"e1", {}, {tabla("dpc2", {filaTipo(2, "R", 6, "1,2,3")})}}}) {
         Origen o;
         o.guardadas = {empresa};

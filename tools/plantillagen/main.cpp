@@ -260,6 +260,13 @@ public:
                     m_rotulo.clear();
                 } else if (d.cell > 0 && d.beside.isEmpty()) {
                     i = matriz(cs, i, permite, resto);
+                } else if (d.label.isEmpty() && d.beside.isEmpty()) {
+                    // a line the form writes under the table before it
+                    if (permite & kEdit) {
+                        cerrar();
+                        contenido(QStringLiteral("<p class=\"nota\"><span class=\"nota\">#") + d.name
+                                  + QStringLiteral("#</span></p>\r\n"));
+                    }
                 } else if (d.beside.isEmpty()) {
                     cerrar();
                     m_rotulo = d.label;
