@@ -168,6 +168,7 @@ TEST_F(LoQueSePregunta, AnApplicationWithRowsInEveryBudgetGridPrintsOnlyWhatWasA
     const QStringList paginas = anexoDe("Ple");
     comprobar(paginas, {
         {"the staff list with its rows, by name", "Personal intern dedicat al projecte Nom Càrrec Anna Puig Directora Joan Vila Tècnic", true},
+        {"the management staff row of a person of the list", "Joan Vila Tècnic GE", true},
         {"the company's audit total of its budget per activity", "Auditoria (€) 700,00", true},
         {"every declaration sheet after No, or never asked", "Full adjunt de la declaració", false},
         {"the company's declared totals: after No, and never asked", "Totals declarats al full adjunt", false},
