@@ -856,7 +856,9 @@ OwnerDesc makeApplicationForm()
     f.pages.push_back(page("pagina7b_minimis", " Ajuts Minimis Pesca ", "sc6b", main, minimisPescaPage(), false));
     f.pages.push_back(page("AdvTabSheet6", "Assetjament sexual", "ScrollBox11", main, assetjamentPage(), false));
     f.pages.push_back(page("pagina8", "Memòria ", "sc8", main, memoriaPage()));
-    f.pages.push_back(page("AdvTabSheet16", "Personal intern", "ScrollBox13", main, personalPage(), false));
+    // The staff list is the budget's first tab: the staff-cost rows pick their person from it.
+    f.pages.push_back(page("AdvTabSheet16", "Personal intern", "ScrollBox13", pressupost, personalPage()));
+    f.pages.back().tabIndex = 0;
     f.pages.push_back(page("AdvTabSheet14", "Imports per activitat", "sc4", main, resumImportsBox(), false));
     f.pages.push_back(page("AdvTabSheet15", "Ajuts (annex)", "sc9", main, mateixes1Box(), false));
 

@@ -299,7 +299,9 @@ QTabWidget *FormBuilder::build(QWidget *root)
             auto *tabLayout = new QVBoxLayout(tab);
             tabLayout->setContentsMargins(0, 0, 0, 0);
             // Without a page control (a row dialog) the pages stand one below the other.
-            const int index = tabs ? tabs->addTab(tab, page.caption) : -1;
+            const int index = !tabs ? -1
+                            : page.tabIndex >= 0 ? tabs->insertTab(page.tabIndex, tab, page.caption)
+                                                 : tabs->addTab(tab, page.caption);
             if (!tabs)
                 rootLayout->addWidget(tab);
             if (tabs && !page.tabVisible)

@@ -151,6 +151,7 @@ struct PageDesc {
     QString scrollBox;   // the page's scroll box; every data control stands directly on it
     QString pageControl; // page control that holds the tab
     bool tabVisible = true;
+    int tabIndex = -1;   // its place among the page control's tabs; -1: after those before it
     QString hostPage;    // set: a further scroll box on that page's tab, below a splitter
     std::vector<ControlDesc> controls; // component order
 };

@@ -487,8 +487,7 @@ void comprobarLoQueHay(const QString &pdf)
     EXPECT_EQ(veces("Breu curriculum vitae"), 0);
     EXPECT_EQ(veces("Observacions Indicadors"), 0);
     EXPECT_EQ(veces("1. Empreses que reben ajudes"), 0);   // the indicators: neither party's rows
-    static const QRegularExpression indicadores(QStringLiteral("Indicadors [^\n]*\\(2017 a 2023\\)[^.]{0,400}Sense dades\\."));
-    EXPECT_EQ(int(todo.count(indicadores)), 2);
+    EXPECT_EQ(veces("(2017 a 2023)"), 0); // the indicators' pages never show: nothing while empty
     EXPECT_EQ(veces("Nom del prototip o planta pilot"), 0); // answered "No"
     EXPECT_EQ(veces("Total cost prototips"), 0);
     EXPECT_EQ(veces("El projecte contempla el desenvolupament de prototips"), 1);

@@ -272,8 +272,10 @@ TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
 }
 
 // The markup of what depends on the filled values: a caption over an empty memo goes, a table
-// without values says so under its caption (zero totals are no values), a grid whose question
-// is answered "No" goes with its caption while it has no rows, a yes/no cell prints a word.
+// without values says so under its caption (zero totals are no values) or prints nothing, a
+// caption prints only over a value, a grid whose question is answered "No" (a sheet whose
+// question is not answered "Sí") goes with its caption while it has no rows, a yes/no cell
+// prints a word.
 TEST(HerramientasJava, OnlyWhatWasFilledInPrints)
 {
     if (!hayHerramientas())
@@ -298,6 +300,9 @@ TEST(HerramientasJava, OnlyWhatWasFilledInPrints)
         {"an empty memo", "<h2 class=\"a\"><span>Apartat</span></h2><p class=\"r\"><span>Rotol del memo</span></p>"
                           "<p><span> </span></p><h2 class=\"a\"><span>Seguent</span></h2><p><span>Text</span></p>",
          {"Seguent", "Text"}, {"Apartat", "Rotol del memo"}},
+        {"an empty memo in its div before a table", "<div><p class=\"r\"><span>Rotol del memo</span></p><p><span> </span></p></div>"
+                                                     "<table><tr><td>Fila</td></tr></table>",
+         {"Fila"}, {"Rotol del memo"}},
         {"a memo with an empty line", "<p class=\"r\"><span>Memo ple</span></p><p><span> primera </span></p>"
                                       "<p><span>  </span></p><p><span> darrera </span></p>",
          {"Memo ple", "primera", "darrera"}, {}},
@@ -310,6 +315,21 @@ TEST(HerramientasJava, OnlyWhatWasFilledInPrints)
         {"a grid answered Yes without rows", resposta("N", ""), {"Prototips", "Sense dades.", "Despres"}, {"Columna"}},
         {"yes/no cells", "<table><tr><td class=\"sn\">S</td><td class=\"sn\">N</td><td class=\"sn\">X</td></tr></table>",
          {QString::fromUtf8("S\u00ed No X")}, {}},
+        {"a table that prints nothing while empty", "<p class=\"r\"><span>Rols</span></p><table><empty/><thead><tr><td>Columna</td></tr>"
+                                                    "</thead><tr><td></td></tr></table><h2 class=\"a\"><span>Seguent</span></h2><p><span>Text</span></p>",
+         {"Seguent", "Text"}, {"Rols", "Columna"}},
+        {"captions over values only", "<table rows=\"filled\"><tr><th>Amb valor</th><td>Valor</td></tr><tr><th>Sense valor</th>"
+                                      "<td></td></tr><tfoot><tr><th>Total zero</th><td>0,00</td></tr></tfoot></table>",
+         {"Amb valor Valor"}, {"Sense valor", "Total zero"}},
+        {"captions with no value at all", "<p class=\"r\"><span>Centre</span></p><table rows=\"filled\"><tr><th>Nom</th><td></td>"
+                                          "</tr></table><h2 class=\"a\"><span>Seguent</span></h2><p><span>Text</span></p>",
+         {"Seguent", "Text"}, {"Centre", "Nom"}},
+        {"a sheet answered No without values", "<div yes=\"N\"><p class=\"r\"><span>Full</span></p>" + taula("", "0,00") + "</div>",
+         {}, {"Full", "Sense dades."}},
+        {"a sheet never asked with values", "<div yes=\"#fsol4#\"><p class=\"r\"><span>Full</span></p>" + taula("", "5,00") + "</div>",
+         {"Full", "5,00"}, {}},
+        {"a sheet answered Yes without values", "<div yes=\"S\"><p class=\"r\"><span>Full</span></p>" + taula("", "0,00") + "</div>",
+         {"Full", "Sense dades."}, {}},
     };
     QList<QByteArray> paginas;
     for (const Caso &c : casos)

@@ -360,7 +360,8 @@ TEST(Plantillas, TablesCarryTheMarkupOfWhatTheyHold)
     const QByteArray empresa = fuente("VEVERIVOV19_formulariempresa_pag12-14");
     for (const QString &pl : plantillas()) {
         const QByteArray t = fuente(pl);
-        EXPECT_EQ(t.count("<thead>"), t.count("<empty class=\"nota\"><span>Sense dades.</span></empty><thead>")) << pl.toStdString();
+        EXPECT_EQ(t.count("<thead>"), t.count("<empty class=\"nota\"><span>Sense dades.</span></empty><thead>")
+                                          + t.count("<empty/><thead>")) << pl.toStdString();
     }
     static const QRegularExpression enDiv(QStringLiteral("<div no=\"#(\\w+)#\"><p class=\"rotul\"><span>([^<]*)</span></p>\\s*<table[\\s\\S]*?#%1_1#"));
     const QString t = vv::cp1252::decode(p24);

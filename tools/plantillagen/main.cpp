@@ -12,9 +12,11 @@
 #include "core/textutil.h"
 #include "dialogs/tablasfilas.h"
 #include "form/accionesgrid.h"
+#include "form/declaraciones.h"
 #include "form/description.h"
 #include "form/dibujogrids.h"
 #include "form/presupuesto.h"
+#include "form/reglasempresa.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,6 +89,39 @@ const QStringList kSinImportes = {"rolActivitat", "rolActivitatGes"};
 
 // What a table with no value in any cell prints under its caption instead.
 const QString kSinDatos = QStringLiteral("Sense dades.");
+
+// Grids that print nothing while they hold no rows although their page shows: the staff list,
+// which only an application with management staff costs fills, and the roles, which nothing on
+// the form fills.
+const QStringList kNadaSinFilas = {"per", "rolActivitat", "rolActivitatGes"};
+
+// The "Sí" box of the declaration whose answer shows `pagina`, or nothing.
+QString respuestaSi(const OwnerDesc &o, const QString &pagina)
+{
+    const bool empresa = &o == &companyPages();
+    for (const ParDeclaracion &par : empresa ? ParesDeclaracionEmpresa() : ParesDeclaracion())
+        if (pagina == QLatin1String(par.pagina))
+            return QString::fromLatin1(par.si);
+    return {};
+}
+
+// The tab a scroll box stands on.
+const PageDesc *pestana(const OwnerDesc &o, const PageDesc &p)
+{
+    if (p.hostPage.isEmpty())
+        return &p;
+    for (const PageDesc &h : o.pages)
+        if (h.name == p.hostPage)
+            return &h;
+    return &p;
+}
+
+// A page the form never shows: hidden, and no declaration's answer shows it.
+bool nuncaMostrada(const OwnerDesc &o, const PageDesc &p)
+{
+    const PageDesc *t = pestana(o, p);
+    return !t->tabVisible && respuestaSi(o, t->name).isEmpty();
+}
 
 // Hidden fields that print all the same: the filling greys the company's percentage of capital.
 const QStringList kOcultosImpresos = {"fitxempporccapital"};
@@ -200,11 +235,13 @@ const QString kEstiloBase = QStringLiteral(
     ".sn{font-size:7pt;display:yes-no;}\r\n"
     ".empresa{font-size:8pt;font-style:italic;color:#555555;}\r\n");
 
-// Opens a table of values: under its caption it prints kSinDatos when no cell holds one.
-QString obrirTaula(const QString &anchos)
+// Opens a table of values: under its caption it prints kSinDatos when no cell holds one, or
+// nothing at all with `nada`.
+QString obrirTaula(const QString &anchos, bool nada = false)
 {
     return QStringLiteral("<table") + (anchos.isEmpty() ? QString() : QStringLiteral(" widths=\"") + anchos + QStringLiteral("\""))
-        + QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>");
+        + (nada ? QStringLiteral("><empty/>")
+                : QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>"));
 }
 
 // The caption cell of a column: an amount's stands right.
@@ -214,8 +251,9 @@ QString capcalera(const QString &titol, bool importe)
         + esc(titol) + QStringLiteral("</td>");
 }
 
-// The fields' table: a caption and its value, or a question and its boxes with their answers.
-const QString kTablaCampos = QStringLiteral("<table widths=\"46 4 23 4 23\">");
+// The fields' table: a caption and its value, or a question and its boxes with their answers; a
+// caption prints only over a value.
+const QString kTablaCampos = QStringLiteral("<table widths=\"46 4 23 4 23\" rows=\"filled\">");
 
 class Generador {
 public:
@@ -230,6 +268,7 @@ public:
     {
         m_out.clear();
         m_filas.clear();
+        m_nuncaMostrada = nuncaMostrada(m_owner, page);
         if (page.hostPage.isEmpty()) { // a further box of a tab stands under the tab's last heading
             m_apartado.clear();
             m_textoApartado.clear();
@@ -302,10 +341,11 @@ public:
                     resto->append(&d);
                 continue;
             }
-            if (d.kind == Kind::Memo) {
+            if (d.kind == Kind::Memo) { // its caption heads its lines only
                 cerrar();
-                contenido(rotuloHtml(etiqueta(d))
-                          + QStringLiteral("<p class=\"memo\"><span class=\"memo\">#") + d.name + QStringLiteral("#</span></p>\r\n"));
+                contenido(QStringLiteral("<div>") + rotuloHtml(etiqueta(d))
+                          + QStringLiteral("<p class=\"memo\"><span class=\"memo\">#") + d.name
+                          + QStringLiteral("#</span></p></div>\r\n"));
                 continue;
             }
             if (d.kind == Kind::Check) {
@@ -320,11 +360,18 @@ public:
                 i = filasDeValores(cs, i, *r);
                 continue;
             }
-            fila(QStringLiteral("<td class=\"etq\">") + esc(etiqueta(d)) + QStringLiteral("</td>") + valor(d, 4));
+            fila(QStringLiteral("<th class=\"etq\">") + esc(etiqueta(d)) + QStringLiteral("</th>") + valor(d, 4));
         }
         cerrar();
+        // a declaration's page prints while its question is answered "Sí" or it holds values
+        const QString si = m_preguntas ? respuestaSi(m_owner, pestana(m_owner, page)->name) : QString();
+        if (!si.isEmpty() && !m_out.isEmpty())
+            return QStringLiteral("<div yes=\"#%1#\">").arg(si) + m_out + QStringLiteral("</div>\r\n");
         return m_out;
     }
+
+    // For a template packed only while its declaration is answered "Sí": its page asks nothing again.
+    void sinPreguntas() { m_preguntas = false; }
 
     QString controles(const QList<const ControlDesc *> &lista)
     {
@@ -373,7 +420,8 @@ public:
         }
         if (!fila.contains(QStringLiteral("#%1_1#").arg(d.name))) // the row is found by its first column
             fila = QStringLiteral("<td class=\"marca\">#%1_1#</td>").arg(d.name) + fila;
-        QString t = obrirTaula(anchos.join(' ')) + QStringLiteral("<thead><tr class=\"h\">") + cap
+        QString t = obrirTaula(anchos.join(' '), m_nuncaMostrada || kNadaSinFilas.contains(d.name))
+            + QStringLiteral("<thead><tr class=\"h\">") + cap
             + QStringLiteral("</tr></thead>\r\n<tr>") + fila + QStringLiteral("</tr>");
         if (totales)
             t += QStringLiteral("\r\n<tfoot><tr class=\"t\">") + pie + QStringLiteral("</tr></tfoot>");
@@ -383,9 +431,9 @@ public:
                 + QStringLiteral("#</span></p>\r\n");
         for (const QString &n : sueltos) { // totals of columns the grid does not print
             const ControlDesc *c = m_owner.find(n);
-            t += kTablaCampos + QStringLiteral("<tr class=\"f\"><td class=\"etq\">")
-                + esc(kRotulosTotales.value(n, c ? etiqueta(*c) : n)) + QStringLiteral("</td>")
-                + (c ? valor(*c, 4) : QString()) + QStringLiteral("</tr></table>\r\n");
+            t += kTablaCampos + QStringLiteral("<tfoot><tr class=\"f\"><th class=\"etq\">")
+                + esc(kRotulosTotales.value(n, c ? etiqueta(*c) : n)) + QStringLiteral("</th>")
+                + (c ? valor(*c, 4) : QString()) + QStringLiteral("</tr></tfoot></table>\r\n");
         }
         return t;
     }
@@ -449,7 +497,7 @@ private:
                 cajas << &c;
         const QString texto = !g ? etiqueta(primera) : !g->caption.isEmpty() ? g->caption : g->nombre;
         if (cajas.size() <= 2 && !(g && g->enColumna)) {
-            QString celdas = QStringLiteral("<td class=\"etq\">") + esc(texto) + QStringLiteral("</td>");
+            QString celdas = QStringLiteral("<th class=\"etq\">") + esc(texto) + QStringLiteral("</th>");
             for (const ControlDesc *c : cajas)
                 celdas += caja(*c) + QStringLiteral("<td class=\"resp\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</td>");
             if (cajas.size() == 1)
@@ -462,7 +510,7 @@ private:
             m_rotulo = sinDosPuntos(texto);
         }
         for (const ControlDesc *c : cajas)
-            fila(QStringLiteral("<td class=\"etq\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</td>") + caja(*c)
+            fila(QStringLiteral("<th class=\"etq\">") + esc(sinDosPuntos(c->label)) + QStringLiteral("</th>") + caja(*c)
                  + QStringLiteral("<td class=\"buit\" colspan=\"3\"></td>"));
     }
 
@@ -479,7 +527,7 @@ private:
     size_t filasDeValores(const std::vector<ControlDesc> &cs, size_t i, const RejillaCampos &r)
     {
         cerrar();
-        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()))
+        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), m_nuncaMostrada)
             + QStringLiteral("<thead><tr class=\"h\">") + capcalera(r.cabecera, false);
         for (const QString &c : r.columnas)
             t += capcalera(c, true);
@@ -515,7 +563,7 @@ private:
         size_t j = i;
         for (; j < cs.size() && cs[j].kind == Kind::Label && (j == i || cs[j].beside == cabeza); ++j)
             columnas.insert(cs[j].cell, cs[j].label);
-        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()))
+        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), m_nuncaMostrada)
             + QStringLiteral("<thead><tr class=\"h\"><td class=\"buit\"></td>");
         for (const QString &c : columnas)
             t += capcalera(c, true);
@@ -569,14 +617,17 @@ private:
             cap += capcalera(d.columns.at(c.first).title, true);
             fila += valor(*t, 1);
         }
-        return obrirTaula(QString()) + QStringLiteral("<thead><tr class=\"h\">") + cap + QStringLiteral("</tr></thead>\r\n<tr class=\"f\">")
-            + fila + QStringLiteral("</tr></table>\r\n");
+        // the totals count as values only while they are not zero
+        return obrirTaula(QString()) + QStringLiteral("<thead><tr class=\"h\">") + cap
+            + QStringLiteral("</tr></thead>\r\n<tfoot><tr class=\"f\">") + fila + QStringLiteral("</tr></tfoot></table>\r\n");
     }
 
     const OwnerDesc &m_owner;
     Sombreables &m_s;
     QStringList m_checks;
     QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
+    bool m_nuncaMostrada = false; // the page's tables print nothing while empty
+    bool m_preguntas = true;
 };
 
 // The running line of a participant company's pages: its number and name on every page. The
@@ -752,6 +803,7 @@ QMap<QString, QByteArray> generar()
     {
         Sombreables s({});
         Generador g(f, s);
+        g.sinPreguntas();
         QString cuerpo;
         if (pgMateixes)
             cuerpo += g.campos(*pgMateixes, kEdit | kCheck | kCombo, [](const QString &n) { return n == "mem2_5"; });
@@ -762,9 +814,11 @@ QMap<QString, QByteArray> generar()
     {
         Sombreables s({});
         Generador g(f, s);
+        g.sinPreguntas();
         r["VEVERIVOV19_formulariplantillasuperior_pag10"] = documento("pag10", "Mesures contra l'assetjament sexual",
             kEstiloBase, pgMedidas ? g.campos(*pgMedidas, kEdit | kCheck | kMemo | kCombo, [](const QString &) { return false; }) : QString());
         Generador ge(e, s);
+        ge.sinPreguntas();
         QString cuerpo;
         for (const PageDesc &p : e.pages)
             if (p.scrollBox == QLatin1String("ScrollBox3") || p.scrollBox == QLatin1String("ScrollBox8"))

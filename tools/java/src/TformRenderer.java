@@ -125,10 +125,13 @@ public class TformRenderer {
 
     private void topBlocks(Node n, Style parent, List<Block> out) throws Exception {
         if (n instanceof org.w3c.dom.Element && n.getNodeName().equals("div")) {
+            // A heading inside a div heads only what the div holds (a memo's caption its lines).
             Style s = style((org.w3c.dom.Element) n, parent);
-            if (!s.hidden && !answeredNo((org.w3c.dom.Element) n, s))
+            List<Block> inner = new ArrayList<>();
+            if (!s.hidden && !leftOut((org.w3c.dom.Element) n, s))
                 for (Node c = n.getFirstChild(); c != null; c = c.getNextSibling())
-                    topBlocks(c, s, out);
+                    topBlocks(c, s, inner);
+            out.addAll(withoutEmptyHeadings(inner));
             return;
         }
         int level = 0;
@@ -363,11 +366,15 @@ public class TformRenderer {
             return out;
         switch (tag) {
         case "table": {
+            // A table without values prints as its `empty` paragraph, or as nothing when that has
+            // no text or the table prints only its rows of values.
             org.w3c.dom.Element none = pdfConv.child(e, "empty");
-            if (none != null && withoutValues(e, s))
-                out.add(paragraph(none, style(none, s)));
-            else
+            if ((none != null || onlyFilledRows(e)) && withoutValues(e, s)) {
+                if (none != null && !none.getTextContent().trim().isEmpty())
+                    out.add(paragraph(none, style(none, s)));
+            } else {
                 out.add(table(e, s));
+            }
             break;
         }
         case "img": {
@@ -377,7 +384,7 @@ public class TformRenderer {
             break;
         }
         case "div":
-            if (!answeredNo(e, s))
+            if (!leftOut(e, s))
                 for (Node c = e.getFirstChild(); c != null; c = c.getNextSibling())
                     out.addAll(blocks(c, s));
             break;
@@ -454,6 +461,8 @@ public class TformRenderer {
     private PdfPTable table(org.w3c.dom.Element e, Style s) throws Exception {
         List<org.w3c.dom.Element> rows = new ArrayList<>();
         collectRows(e, rows);
+        if (onlyFilledRows(e))
+            rows.removeIf(r -> !part(r).equals("thead") && !holdsValue(r, s));
         List<List<Placed>> grid = place(rows, s);
         // Rows of a thead repeat at the top of every page the table runs onto; counted as
         // placed, so a row that takes no place never makes a body row a header.
@@ -795,25 +804,43 @@ public class TformRenderer {
     private boolean withoutValues(org.w3c.dom.Element table, Style s) {
         List<org.w3c.dom.Element> rows = new ArrayList<>();
         collectRows(table, rows);
-        for (List<Placed> row : place(rows, s)) {
-            String part = row.get(0).td.getParentNode().getParentNode().getNodeName();
-            if (part.equals("thead"))
-                continue;
-            for (Placed pc : row) {
+        for (org.w3c.dom.Element r : rows)
+            if (holdsValue(r, s))
+                return false;
+        return true;
+    }
+
+    private static String part(org.w3c.dom.Element row) {
+        return row.getParentNode().getNodeName();
+    }
+
+    private boolean holdsValue(org.w3c.dom.Element row, Style s) {
+        String part = part(row);
+        if (part.equals("thead"))
+            return false;
+        for (List<Placed> placed : place(java.util.Collections.singletonList(row), s))
+            for (Placed pc : placed) {
                 if (!pc.td.getNodeName().equals("td"))
                     continue;
                 String t = pc.td.getTextContent().trim();
                 if (!t.isEmpty() && !(part.equals("tfoot") && ZERO.matcher(t).matches()))
-                    return false;
+                    return true;
             }
-        }
-        return true;
+        return false;
     }
 
-    // A div whose `no` attribute is "S" depends on a question answered "No": it is left out
-    // while its tables hold no rows of values (their totals may still read zero).
-    private boolean answeredNo(org.w3c.dom.Element div, Style s) {
-        if (!div.getAttribute("no").trim().equals("S"))
+    // A table of captions and their values: a row prints only over a value.
+    private static boolean onlyFilledRows(org.w3c.dom.Element table) {
+        return table.getAttribute("rows").trim().equals("filled");
+    }
+
+    // A div whose `no` attribute is "S" depends on a question answered "No", one whose `yes`
+    // attribute is anything but "S" on a question not answered "Sí": it is left out while its
+    // tables hold no rows of values (their totals may still read zero).
+    private boolean leftOut(org.w3c.dom.Element div, Style s) {
+        boolean no = div.getAttribute("no").trim().equals("S");
+        boolean notYes = div.hasAttribute("yes") && !div.getAttribute("yes").trim().equals("S");
+        if (!no && !notYes)
             return false;
         org.w3c.dom.NodeList tables = div.getElementsByTagName("table");
         for (int i = 0; i < tables.getLength(); ++i) {

@@ -1,0 +1,224 @@
+// The annex prints what the user was asked and answered: a declaration sheet only after "Sí" or
+// with values, a caption only over a value, a table of a page the form never shows only with
+// rows, and the applicant's staff list with its rows. Read back with the real tools.
+#include "annex/comandos.h"
+#include "annex/entornoanexo.h"
+#include "annex/palabraspdf.h"
+#include "core/identidad.h"
+#include "core/tcrypto.h"
+#include "form/partesformulario.h"
+#include "form/tfpic.h"
+
+#include "common/documentoempresas.h"
+#include "common/fakeprompter.h"
+#include "common/partesinertes.h"
+#include "common/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace vv;
+using namespace vv::annex;
+using namespace vvtest;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+bool hayHerramientas()
+{
+    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
+        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+QString campos(const QList<std::pair<const char *, const char *>> &lista)
+{
+    QString r;
+    for (const auto &[n, v] : lista)
+        r += campoXml(QLatin1String(n), u(v));
+    return r;
+}
+
+// A collaborative application with one participant company; `campos` and `tablas` are the
+// applicant's, `empresa` the company record's fields and tables.
+void escribir(const QString &nombre, const QString &camposSol, const QString &tablas, const QString &camposEmp,
+              const QString &tablasEmp)
+{
+    const QString anexo = QStringLiteral("<anexos><anexo><id>1</id><datos_anexo><campos>")
+        + campos({{"fitxemnif", "B00000001"}, {"fitxempnom", "EMPRESA 1 S.L."}, {"fitxempsoltip", "1"}}) + camposEmp
+        + QStringLiteral("</campos><tablas>") + tablasEmp + QStringLiteral("</tablas></datos_anexo></anexo></anexos>");
+    const QByteArray doc = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
+        "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
+        "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos><campos>%2</campos><tablas>%3</tablas>%4</datos></solicitud>")
+        .arg(kCodigo,
+             campos({{"projtipus", "Col·laboratius Empresa + Desenvolupador"}, {"solemp", "SOL·LICITANT SL"}}) + camposSol,
+             tablas, anexo).toUtf8();
+    QDir().mkpath(identidad::carpetaSolicitud(nombre));
+    TCrypto().encryptToFile(doc, identidad::ficheroSolicitud(nombre));
+}
+
+// Rows in every budget grid of the applicant and of the company's shown pages, the staff list
+// behind the staff costs, every declaration answered "No" and nothing typed in the captions'
+// fields that the case does not fill.
+const QString kTablasSolicitante =
+    tablaXml("act", {{"1", u("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", u("Descripció"), "Prototip"}})
+    + tablaXml("aep", {{"CENTRE TECNOLOGIC", "Girona", u("Centre tecnològic"), "", "N"}})
+    + tablaXml("per", {{"Anna Puig", "Directora"}, {"Joan Vila", u("Tècnic")}})
+    + tablaXml("dpc", {{"Anna Puig", "Directora", "R", "1", "200", "40,00", "8.000,00"}})
+    + tablaXml("dpcp", {{"Joan Vila", u("Tècnic"), "GE", "1", "50", "30,00", "1.500,00"}})
+    + tablaXml("dcd2", {{"Assaigs de seguretat", "R", "", "80", "8.000,00"}})
+    + tablaXml("dce", {{"Assessorament", "D", "", "40", "6.000,00"}})
+    + tablaXml("dmi", {{"Banc de proves", "", "D", "", "1", "5.625,00", ""}})
+    + tablaXml("dad", {{"Material", "R", "", "3.200,00", ""}})
+    + tablaXml("ddg", {{u("Coordinació"), "GE", "1", "900,00", "1.089,00"}})
+    + tablaXml("ddv1", {{u("Campanya de difusió"), "1", "1.500,00"}})
+    + tablaXml("daud", {{"Auditoria externa", "", "950,00"}});
+// (a company record's rows carry the key column after the last one)
+const QString kTablasEmpresa = tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""}})
+    + tablaXml("dcd3", {{"Servei", "D", "1", "10", "200,00", ""}})
+    + tablaXml("dce2", {{"Consulta", "R", "1", "1", "50,00", ""}})
+    + tablaXml("dmi2", {{"Equip", "", "D", "", "1", "300,00", "", ""}})
+    + tablaXml("dad2", {{"Material", "R", "1", "10,00", "", ""}})
+    + tablaXml("daud2", {{"Auditoria de comptes", "", "700,00", ""}});
+
+class LoQueSePregunta : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepararCarpetaAnexo(carpeta.path());
+        setExportacionDades(&exportacion);
+        setAbridorPdf(&abridor);
+    }
+    void TearDown() override
+    {
+        setExportacionDades(nullptr);
+        setAbridorPdf(nullptr);
+    }
+    // The final annex of `nombre` as the program makes it: each page's words, in reading order.
+    QStringList anexoDe(const QString &nombre)
+    {
+        form::TFPIC f;
+        form::instalarPartes(f);
+        f.setFormHost(&host);
+        f.AbrirSolicitud(nombre);
+        anexo.GenerarPDFDefinitivo(f);
+        EXPECT_EQ(prompter.texts(), QStringList());
+        const QString pdf = carpeta.path() + "/PDF/" + nombre + ".pdf";
+        if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES")) {
+            QProcess::execute("pdftoppm", {"-r", "60", "-png", pdf, qEnvironmentVariable("VV_ANNEX_PAGES") + "/" + nombre});
+        }
+        QStringList paginas;
+        for (const QList<Palabra> &p : palabrasPorPagina(pdf)) {
+            QStringList palabras;
+            for (const Palabra &w : p)
+                palabras << QString(w.texto).replace("&apos;", "'").replace("&quot;", "\"").replace("&lt;", "<")
+                                .replace("&gt;", ">").replace("&amp;", "&");
+            paginas << palabras.join(' ');
+        }
+        return paginas;
+    }
+
+    vvtest::TempTemporaryFolder temporal;
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompter;
+    ExportacionFija exportacion;
+    AbridorFalso abridor;
+    FormHostPrueba host;
+    AnexoPIC anexo;
+};
+
+struct Caso {
+    const char *que;
+    const char *texto;
+    bool impreso;
+};
+
+void comprobar(const QStringList &paginas, const QList<Caso> &casos)
+{
+    const QString todo = paginas.join(' ');
+    bool bien = true;
+    for (const Caso &c : casos) {
+        EXPECT_EQ(todo.contains(u(c.texto)), c.impreso) << c.que << ": " << c.texto;
+        bien = bien && todo.contains(u(c.texto)) == c.impreso;
+    }
+    if (!bien)
+        ADD_FAILURE() << "the annex reads:\n" << paginas.join("\n\f\n").toStdString();
+}
+
+} // namespace
+
+// Every budget grid filled, every declaration answered "No", no field typed that a caption below
+// stands for: the staff list prints with its rows and nothing else that was not asked or filled.
+TEST_F(LoQueSePregunta, AnApplicationWithRowsInEveryBudgetGridPrintsOnlyWhatWasAskedAndFilled)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    escribir("Ple",
+             campos({{"sol1", "S"}, {"sol2", "N"}, {"sol3", "S"}, {"sol4", "N"}, {"sol3_1", "S"}, {"sol4_1", "N"},
+                     {"sol3_2", "S"}, {"sol4_2", "N"}, {"prop1", "N"}, {"prop2", "S"}, {"pj1", "S"}, {"pj2", "N"}}),
+             kTablasSolicitante,
+             campos({{"fsol1", "S"}, {"fsol2", "N"}, {"fsol3_2", "S"}, {"fsol4_2", "N"}, {"fitxemppj1", "S"},
+                     {"fitxemppj2", "N"}, {"total_aud", "700,00"}}),
+             kTablasEmpresa);
+    const QStringList paginas = anexoDe("Ple");
+    comprobar(paginas, {
+        {"the staff list with its rows, by name", "Personal intern dedicat al projecte Nom Càrrec Anna Puig Directora Joan Vila Tècnic", true},
+        {"the management staff row of a person of the list", "Joan Vila Tècnic GE", true},
+        {"the company's audit total of its budget per activity", "Auditoria (€) 700,00", true},
+        {"every declaration sheet after No, or never asked", "Full adjunt de la declaració", false},
+        {"the company's declared totals: after No, and never asked", "Totals declarats al full adjunt", false},
+        {"the agrupation's captions with no values", "Naturalesa de l'agrupació", false},
+        {"", "Tipus d'empresa o entitat", false},
+        {"the centre, not filled", "Centre de treball", false},
+        {"a file never attached", "Arxiu adjunt", false},
+        {"an empty memo before a question", "Breu descripció del projecte", false},
+        {"the company's empty observations", "Observacions", false},
+        {"the hidden percentage of capital", "Percentatge de capital", false},
+        {"the roles nothing fills", "Rols del personal", false},
+        {"the amounts per activity of a hidden page", "Imports per activitat", false},
+        {"the hidden indicators", "Indicadors", false},
+        {"the company's hidden staff page", "Personal intern del participant", false},
+    });
+    int iae = 0;
+    for (const QString &p : paginas)
+        iae += p.split(' ').count(QStringLiteral("IAE"));
+    EXPECT_EQ(iae, 0) << "IAE printed with no value";
+    EXPECT_LE(paginas.size(), 10);
+    RecordProperty("pages", int(paginas.size()));
+}
+
+// The other answers: a sheet prints after "Sí" even without rows, and with values whatever was
+// answered (a question never asked included); a caption prints over its value; an empty staff
+// list prints nothing, and the audit caption goes with an empty audit grid.
+TEST_F(LoQueSePregunta, ASheetAnsweredYesOrHoldingValuesPrintsAndEmptyListsDoNot)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QString minimis = tablaXml("mem2_7", {{"EXP-3", u("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00",
+                                                 "01/01/2019", "01/03/2019", "Organisme", ""}});
+    escribir("Respost",
+             campos({{"sol1", "S"}, {"sol2", "N"}, {"sol3", "N"}, {"sol4", "S"}, {"sol3_1", "S"}, {"sol4_1", "N"},
+                     {"prop1", "N"}, {"prop2", "S"}, {"dadesnatu", "Consorci de recerca"}}),
+             tablaXml("act", {{"1", u("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}}) + minimis,
+             campos({{"fsol1", "N"}, {"fsol2", "S"}, {"fitxempiae", "1234"}, {"mem2_8_11_2", "1.000,00"},
+                     {"mem2_8_11_3", "500,00"}, {"mem2_8_11_4", "0,00"}, {"mem2_8_11_5", "500,00"}}),
+             tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""}}));
+    const QStringList paginas = anexoDe("Respost");
+    comprobar(paginas, {
+        {"minimis answered Sí without rows", "en concepte de minimis Sense dades.", true},
+        {"fishing minimis answered No with rows", "en concepte de minimis en el sector pesquer Totals declarats al full adjunt", true},
+        {"", "40.000,00 20.000,00", true},
+        {"the company's same costs answered Sí without rows", "per a les mateixes despeses Sense dades.", true},
+        {"the company's minimis never asked, with values", "en concepte de minimis Totals declarats al full adjunt", true},
+        {"", "1.000,00 500,00 0,00", true},
+        {"a caption over its value", "Naturalesa de l'agrupació Consorci de recerca", true},
+        {"", "IAE 1234", true},
+        {"an empty staff list", "Personal intern dedicat al projecte", false},
+        {"an empty audit grid's total", "Auditoria (€)", false},
+    });
+}
