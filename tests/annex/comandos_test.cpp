@@ -763,22 +763,26 @@ TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
 }
 
 // The rightmost amount on the line of the first text `rotulo` with amounts beside it below the
-// text `titulo` (a page's table heading), or what is missing.
+// text `titulo` (a page's table heading), or what is missing. A table may run on over a page
+// break, so the line is the first after the heading in reading order, on its page or a later one.
 QString totalDeLaLinea(const QList<TextoPdf> &textos, const QString &titulo, const QString &rotulo)
 {
     const auto titol = std::find_if(textos.begin(), textos.end(), [&](const TextoPdf &t) { return t.texto == titulo; });
     if (titol == textos.end())
         return QStringLiteral("(no \"%1\")").arg(titulo);
+    const auto antes = [](const TextoPdf &a, const TextoPdf &b) {
+        return a.pagina != b.pagina ? a.pagina < b.pagina : a.top < b.top;
+    };
     const TextoPdf *mejor = nullptr;
-    int arriba = 0;
+    const TextoPdf *lineaMejor = nullptr;
     for (const TextoPdf &linea : textos) {
-        if (linea.pagina != titol->pagina || linea.top <= titol->top || linea.texto != rotulo || (mejor && linea.top > arriba))
+        if (!antes(*titol, linea) || linea.texto != rotulo || (lineaMejor && antes(*lineaMejor, linea)))
             continue;
         for (const TextoPdf &t : textos)
             if (t.pagina == linea.pagina && std::abs(t.top - linea.top) <= linea.height / 2 && esImporte(t.texto)
-                && (!mejor || linea.top < arriba || t.left > mejor->left)) {
+                && (!mejor || antes(linea, *lineaMejor) || t.left > mejor->left)) {
                 mejor = &t;
-                arriba = linea.top;
+                lineaMejor = &linea;
             }
     }
     return mejor ? mejor->texto : QStringLiteral("(no \"%1\" with amounts under \"%2\")").arg(rotulo, titulo);
