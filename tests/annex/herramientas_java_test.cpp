@@ -225,7 +225,7 @@ QList<QStringList> paginasRenderizadas(const QList<QByteArray> &paginas)
 }
 
 // A heading and a caption stay on the page of the table they head, however much stands before
-// them; a heading over nothing (an empty section, the page's end) is left out; a check box shows
+// them, and a table that fits on a page stays whole beside them; a heading over nothing (an empty section, the page's end) is left out; a check box shows
 // its answer as a marked box, not as the letter the filling writes.
 TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
 {
@@ -240,7 +240,9 @@ TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
         for (int i = 0; i < n; ++i)
             p += "<p><span>Text anterior " + QByteArray::number(i) + "</span></p>";
         p += "<h2 class=\"a\"><span>Apartat final</span></h2><p class=\"r\"><span>Rètol de la taula</span></p>"
-             "<table><thead><tr><td>Columna</td></tr></thead><tr><td>Primera fila</td></tr></table>";
+             "<table><thead><tr><td>Columna</td></tr></thead><tr><td>Primera fila</td></tr>"
+             "<tr><td>Segona fila</td></tr><tr><td>Tercera fila</td></tr><tr><td>Quarta fila</td></tr>"
+             "<tfoot><tr><td>Total de la taula</td></tr></tfoot></table>";
         paginas << vv::cp1252::encode(QString::fromUtf8(p));
     }
     paginas << estilo
@@ -258,6 +260,8 @@ TEST(HerramientasJava, HeadingsStayWithWhatTheyHeadAndCheckBoxesShowTheirAnswer)
         for (const QString &t : r[i]) {
             EXPECT_EQ(t.contains("Apartat final"), t.contains("Primera fila"));
             EXPECT_EQ(t.contains(QString::fromUtf8("Rètol de la taula")), t.contains("Primera fila"));
+            // a table that fits on a page stands whole under its heading, its total with its rows
+            EXPECT_EQ(t.contains("Apartat final"), t.contains("Total de la taula"));
         }
         saltos += r[i].size() > 1 && !r[i][0].contains("Primera fila");
     }

@@ -184,21 +184,24 @@ public class TformRenderer {
     }
 
     // Starts a new page when the headings from `first` on and the beginning of the content they
-    // head (a table's header and first row, a paragraph) do not fit on what is left of this one.
+    // head do not fit on what is left of this one. The beginning of a table that fits on a page
+    // with its headings is all of it, so that its rows of totals never stand on a page apart
+    // from its heading; of a longer table, its header and first row; of a paragraph, its first line.
     private void keepWithWhatFollows(List<Block> laid, int first, Document pdf, PdfWriter writer) throws Exception {
         float needed = 0;
+        float page = pdf.top() - pdf.bottom();
         int i = first;
         for (; i < laid.size() && laid.get(i).level > 0; ++i)
             needed += height(laid.get(i).element, false);
         if (i < laid.size()) {
             Element e = laid.get(i).element;
-            needed += height(e, true);
+            float whole = e instanceof PdfPTable ? height(e, false) : Float.MAX_VALUE;
+            needed += needed + whole <= page ? whole : height(e, true);
             // The document sets a line only with a further line's leading of room below it.
             if (e instanceof Paragraph)
                 needed += ((Paragraph) e).getTotalLeading();
         }
         float room = writer.getVerticalPosition(true) - pdf.bottom();
-        float page = pdf.top() - pdf.bottom();
         if (needed > room && needed <= page)
             pdf.newPage();
     }
