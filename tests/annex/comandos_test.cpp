@@ -362,52 +362,73 @@ bool paginaIndicadores(const vv::PageDesc &p)
 // participant company; no prototypes, no aid for the same costs, no other measures, no
 // curriculum, no indicators. It holds what a user types, no computed amount, and comes back as the
 // program opens it. With `cadaGrid`, every budget grid of either party holds a row (dissemination
-// and audit among them) and the company types indirect costs of 3.000,00 and 1.500,00.
-std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host, bool cadaGrid = false)
+// and audit among them) and the company types indirect costs of 3.000,00 and 1.500,00. With
+// `empresas` 2, the collaborative application "Dues": a second company, "EMPRESA 2 S.L.", holds a
+// row of smaller amounts in every grid of its own.
+std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host, bool cadaGrid = false, int empresas = 1)
 {
-    QString campos;
-    QString grupoAnterior;
-    for (const vv::PageDesc &p : vv::form::companyPages().pages)
-        for (const vv::ControlDesc &d : p.controls) {
-            if (paginaIndicadores(p))
-                continue;
-            if (!d.isDataControl() || !d.visible || d.kind == vv::Kind::Memo || d.look == vv::Look::Computed)
-                continue;
-            QString v = d.alignRight ? QStringLiteral("1.500,00") : QStringLiteral("Dada");
-            if (d.kind == vv::Kind::Check) { // the first answer of each question
-                v = d.group != grupoAnterior ? "S" : "N";
-                grupoAnterior = d.group;
+    const QString nombre = empresas == 1 ? QStringLiteral("Una") : QStringLiteral("Dues");
+    QString anexos;
+    for (int k = 1; k <= empresas; ++k) {
+        QString campos;
+        QString grupoAnterior;
+        for (const vv::PageDesc &p : vv::form::companyPages().pages)
+            for (const vv::ControlDesc &d : p.controls) {
+                if (paginaIndicadores(p))
+                    continue;
+                if (!d.isDataControl() || !d.visible || d.kind == vv::Kind::Memo || d.look == vv::Look::Computed)
+                    continue;
+                QString v = d.alignRight ? QStringLiteral("1.500,00") : QStringLiteral("Dada");
+                if (d.kind == vv::Kind::Check) { // the first answer of each question
+                    v = d.group != grupoAnterior ? "S" : "N";
+                    grupoAnterior = d.group;
+                }
+                if (d.name == "fitxempsoltip")
+                    v = "1";
+                if (d.name == "fitxempnom")
+                    v = QStringLiteral("EMPRESA %1 S.L.").arg(k);
+                if (d.name == "indrecerca" && cadaGrid)
+                    v = QStringLiteral("3.000,00");
+                campos += campoXml(d.name, v);
             }
-            if (d.name == "fitxempsoltip")
-                v = "1";
-            if (d.name == "fitxempnom")
-                v = QStringLiteral("EMPRESA 1 S.L.");
-            if (d.name == "indrecerca" && cadaGrid)
-                v = QStringLiteral("3.000,00");
-            campos += campoXml(d.name, v);
+        // with the row key the company pages store after the last column
+        QString tablas;
+        if (k == 1) {
+            tablas = tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00", ""}});
+            if (cadaGrid)
+                tablas += tablaXml("dcd3", {{"Assaigs externs", "D", "", "20", "4.000,00", ""}})
+                    + tablaXml("dmi2", {{"Equip de mesura", "", "R", "", "1", "2.250,00", "", ""}})
+                    + tablaXml("dad2", {{"Fungibles", "R", "", "1.200,00", "1.452,00", ""}})
+                    + tablaXml("dce2", {{"Consultoria", "D", "", "10", "800,00", ""}})
+                    + tablaXml("dad3", {{QString::fromUtf8("Gestió"), "R", "", "600,00", ""}})
+                    + tablaXml("ddv", {{"Fira", "", "700,00", ""}}) + tablaXml("daud2", {{"Auditoria", "", "450,00", ""}});
+        } else {
+            tablas = tablaXml("dpc2", {{"Tècnic", "Programador", "D", "1", "40", "25,00", "1.000,00", ""}})
+                + tablaXml("dcd3", {{"Proves de camp", "D", "", "10", "2.000,00", ""}})
+                + tablaXml("dmi2", {{"Sensor", "", "R", "", "1", "500,00", "", ""}})
+                + tablaXml("dad2", {{"Material", "R", "", "300,00", "363,00", ""}})
+                + tablaXml("dce2", {{"Assessoria", "D", "", "2", "200,00", ""}})
+                + tablaXml("dad3", {{QString::fromUtf8("Coordinació"), "R", "", "100,00", ""}})
+                + tablaXml("ddv", {{"Web", "", "50,00", ""}}) + tablaXml("daud2", {{"Informe", "", "25,00", ""}});
         }
-    // with the row key the company pages store after the last column
-    QString tablas = tablaXml("dpc2", {{"Tècnica", "Enginyera", "R", "1", "100", "25,00", "2.500,00", ""}});
-    if (cadaGrid)
-        tablas += tablaXml("dcd3", {{"Assaigs externs", "D", "", "20", "4.000,00", ""}})
-            + tablaXml("dmi2", {{"Equip de mesura", "", "R", "", "1", "2.250,00", "", ""}})
-            + tablaXml("dad2", {{"Fungibles", "R", "", "1.200,00", "1.452,00", ""}})
-            + tablaXml("dce2", {{"Consultoria", "D", "", "10", "800,00", ""}})
-            + tablaXml("dad3", {{QString::fromUtf8("Gestió"), "R", "", "600,00", ""}})
-            + tablaXml("ddv", {{"Fira", "", "700,00", ""}}) + tablaXml("daud2", {{"Auditoria", "", "450,00", ""}});
-    const QString anexo = "<anexos><anexo><id>1</id><datos_anexo><campos>" + campos + "</campos><tablas>" + tablas
-        + "</tablas></datos_anexo></anexo></anexos>";
+        anexos += "<anexo><id>" + QString::number(k) + "</id><datos_anexo><campos>" + campos + "</campos><tablas>" + tablas
+            + "</tablas></datos_anexo></anexo>";
+    }
+    const QString anexo = "<anexos>" + anexos + "</anexos>";
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
         "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
         "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos>%2</datos></solicitud>").arg(kCodigo, anexo).toUtf8();
-    QDir().mkpath(identidad::carpetaSolicitud("Una"));
-    TCrypto().encryptToFile(doc, identidad::ficheroSolicitud("Una"));
+    QDir().mkpath(identidad::carpetaSolicitud(nombre));
+    TCrypto().encryptToFile(doc, identidad::ficheroSolicitud(nombre));
     auto form = std::make_unique<form::TFPIC>();
     instalarPartesInertes(*form);
     form->setFormHost(&host);
-    form->AbrirSolicitud("Una");
+    form->AbrirSolicitud(nombre);
     completarSolicitud(*form);
+    if (empresas > 1)
+        for (auto [campo, valor] : {std::pair{"projtipus", "Col·laboratius Empresa + Desenvolupador"}, {"dadgnemp", "2"}})
+            vv::DataControl::of(form->registry().widget(QLatin1String(campo)))->setFieldText(QString::fromUtf8(valor));
     for (const vv::PageDesc &p : vv::form::applicationForm().pages)
         for (const vv::ControlDesc &d : p.controls)
             if (paginaIndicadores(p) && d.isDataControl())
@@ -461,7 +482,7 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host, bool cadaGrid = fa
     auto reabierto = std::make_unique<form::TFPIC>();
     form::instalarPartes(*reabierto);
     reabierto->setFormHost(&host);
-    reabierto->AbrirSolicitud("Una");
+    reabierto->AbrirSolicitud(nombre);
     return reabierto;
 }
 
@@ -873,6 +894,44 @@ TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
     };
     EXPECT_EQ(pagina("indtotal"), QStringLiteral("4.500,00"));
     EXPECT_EQ(pagina("ea5"), QStringLiteral("17.000,00"));
+}
+
+// A collaborative application with two companies, every budget grid of each party filled: the
+// project's total is one figure wherever a table states it, each company's total is its own, and
+// the annex reads as a document (no heading at a page's foot, no placeholder, no caption without
+// its value).
+TEST_F(Comandos, ACollaborativeApplicationOfTwoCompaniesStatesOneProjectTotal)
+{
+    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    FormHostPrueba hostDues;
+    auto dues = unaEmpresa(hostDues, true, 2);
+    // the one-company application's 60.275,00 and the second company's 8.675,00 (its 4.500,00 of
+    // indirect costs included)
+    const QString total = QStringLiteral("68.950,00");
+    const auto campo = [&](const char *n) { return vv::DataControl::of(dues->registry().widget(QLatin1String(n)))->fieldText(); };
+    for (const char *n : {"solinvpre", "fintotal", "totaltot", "total_resumActivitats"})
+        EXPECT_EQ(campo(n), total) << n;
+    anexo.GenerarPDFDefinitivo(*dues);
+    ASSERT_EQ(prompter.texts(), QStringList());
+    const QString f = pdf("Dues.pdf");
+    const QList<TextoPdf> textos = textosPdf(f);
+    int comprobados = 0;
+    EXPECT_EQ(totalesQueNoSumanSusFilas(textos, &comprobados).join('\n').toStdString(), "");
+    int filas = 0;
+    EXPECT_EQ(filasDeTotalesQueNoSuman(textos, &filas).join('\n').toStdString(), "");
+    EXPECT_EQ(filas, 4); // the project's, the applicant's and each company's
+    EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Sol·licitud d'ajut"), QString::fromUtf8("Cost subvencionable previst (€)")), total);
+    EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Finançament dels participants"), QStringLiteral("Totals")), total);
+    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del projecte"), QStringLiteral("Total")), total);
+    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost per activitats del projecte"), QString::fromUtf8("Totals (€)")), total);
+    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Entitat participant 1: EMPRESA 1 S.L."), QStringLiteral("Total participant")),
+              QStringLiteral("17.000,00"));
+    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Entitat participant 2: EMPRESA 2 S.L."), QStringLiteral("Total participant")),
+              QStringLiteral("8.675,00"));
+    EXPECT_EQ(faltasDeLectura(f, true).join('\n').toStdString(), "");
+    EXPECT_FALSE(ejecutar("pdftotext", {f, "-"}).contains(QRegularExpression(QStringLiteral("#\\w+#"))));
+    guardarPaginas(f, "dues-final");
 }
 
 // The same application once the program has stored it, each company saved from its pages: its
