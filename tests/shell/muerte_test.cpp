@@ -457,6 +457,49 @@ TEST_F(MuerteTest, AStartKilledWhileItSetsTheOldDocumentBesideANewOneIsFinishedB
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
+// A copy or a rename killed at each of its moments, with a user's own file and folder beside the
+// documents; another running program then opens the document the panel lists, if any. A start removes
+// only the killed copy's temporaries and leaves the held document, every file of it, and the
+// user's own entries as they are; once that program is gone, the next start settles the copy.
+TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAndTheUsersFilesAlone)
+{
+    using vv::shell::PasoCopia;
+    const QStringList copia = copiaSobreX();
+    const QStringList renombre{fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                               carpeta(QStringLiteral("Z"))};
+    for (const bool renombra : {false, true}) {
+        for (int momento = int(PasoCopia::Preparada); momento <= int(PasoCopia::Acabada); ++momento) {
+            if (renombra && PasoCopia(momento) == PasoCopia::CarpetaApartada)
+                continue; // a rename moves the old folder straight to its new name
+            SCOPED_TRACE(testing::Message() << (renombra ? "rename" : "copy") << " killed at moment " << momento);
+            ASSERT_TRUE(QDir(docs()).removeRecursively());
+            crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+            write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+            centinelas(docs());
+            ASSERT_NO_FATAL_FAILURE(matarCopia(renombra ? renombre : copia, PasoCopia(momento),
+                                               renombra ? QStringLiteral("renombra") : QString()));
+            std::vector<std::unique_ptr<vvtest::OtroPrograma>> otros;
+            for (const QString &n : {QStringLiteral("X"), QStringLiteral("Z")})
+                if (QFile::exists(fichero(n))) {
+                    otros.push_back(std::make_unique<vvtest::OtroPrograma>(fichero(n)));
+                    ASSERT_TRUE(otros.back()->ok());
+                }
+            if (!otros.empty()) {
+                QStringList abierto = arbol(docs());
+                abierto.removeIf([](const QString &e) { return e.startsWith(QStringLiteral(".vvtmp-")); });
+                arrancarOtro();
+                EXPECT_EQ(arbol(docs()), abierto);
+                otros.clear(); // killed: their locks are left behind
+            }
+            arrancarOtro();
+            esperarCentinelas(docs());
+            QStringList nombres = nombresEnPanel();
+            EXPECT_EQ(nombres.size(), 1) << nombres.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+        }
+    }
+}
+
 // Another program starting just as a copy has made a folder or file of ours, before the copy
 // has locked it, may remove it: the copy makes another and goes through.
 TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
