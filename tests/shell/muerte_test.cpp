@@ -500,6 +500,48 @@ TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAnd
     }
 }
 
+// A start that finds a killed copy's old folder aside and its name taken since must write a copy
+// of the document to give the old folder a name of its own. On a full disk it leaves everything
+// as it is, with nothing half made in the panel, and the first start with room settles it.
+TEST_F(MuerteTest, AStartOnAFullDiskLeavesAKilledCopyAsItIsUntilThereIsRoom)
+{
+    vvtest::DiscoPle disco(1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+    centinelas(docs());
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaApartada));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf")), "informe nou");
+    // The killed copy's temporaries go or stay (the start does not follow the link to this disk).
+    const auto sinTemporales = [&disco] {
+        QStringList c = disco.contingut();
+        c.removeIf([](const QString &e) { return e.startsWith(QStringLiteral(".vvtmp-")); });
+        return c;
+    };
+    const QStringList antes = sinTemporales();
+
+    for (const qint64 lliures : {qint64(0), qint64(4)}) {
+        SCOPED_TRACE(lliures);
+        disco.omplir(lliures);
+        arrancarOtro();
+        disco.alliberar();
+        EXPECT_EQ(sinTemporales(), antes);
+        EXPECT_EQ(nombresEnPanel(), QStringList{QStringLiteral("X")});
+    }
+
+    arrancarOtro();
+    esperarCentinelas(docs());
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("informe nou"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("vell.txt"))), QByteArray("vell"));
+    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // Another program starting just as a copy has made a folder or file of ours, before the copy
 // has locked it, may remove it: the copy makes another and goes through.
 TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
