@@ -254,8 +254,11 @@ private:
         // Where the old document's folder is now, when it is to move.
         QString carpetaVieja;
         if (!renombre) {
-            // The new folder holds nothing of the old document: as the copy left it, it goes.
-            if (sigueSiendo(carpetaDestino, p.carpetaNueva, true) && !borrarCarpetaDentro(carpetaDestino, p.padre))
+            // The new folder holds nothing of the old document: as the copy left it, it goes,
+            // unless a file has the document's name: the copy's, saved since (its new folder is
+            // its own), or one made there since.
+            if (sigueSiendo(carpetaDestino, p.carpetaNueva, true) && !existe(dentro(p.padre, p.fichero))
+                && !borrarCarpetaDentro(carpetaDestino, p.padre))
                 return false;
             if (existe(carpeta()))
                 carpetaVieja = carpeta();

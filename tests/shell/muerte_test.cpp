@@ -500,6 +500,28 @@ TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAnd
     }
 }
 
+// A copy killed once its document is whole, before the old one aside is gone; another program
+// then opens the new document, changes a field, saves and closes, leaving its folder as the copy
+// made it. The next start keeps that document with its folder and the old one beside it.
+TEST_F(MuerteTest, AStartKeepsTheFolderOfAKilledCopysDocumentSavedSince)
+{
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::FicheroPuesto));
+    const QString desat = fuera.filePath(QStringLiteral("desat.qvd"));
+    escribir(desat, {}, QStringLiteral("desat"));
+    ASSERT_TRUE(vvtest::otroProgramaDesa(fichero(QStringLiteral("X")), desat));
+
+    arrancarOtro();
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("desat"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))), QByteArray("nou"));
+    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // A start that finds a killed copy's old folder aside and its name taken since must write a copy
 // of the document to give the old folder a name of its own. On a full disk it leaves everything
 // as it is, with nothing half made in the panel, and the first start with room settles it.
