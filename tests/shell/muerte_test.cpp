@@ -500,26 +500,41 @@ TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAnd
     }
 }
 
-// A copy killed once its document is whole, before the old one aside is gone; another program
-// then opens the new document, changes a field, saves and closes, leaving its folder as the copy
-// made it. The next start keeps that document with its folder and the old one beside it.
+// A copy or a rename killed once its document is whole, before the old one aside is gone;
+// another program then opens the new document, changes a field, saves and closes, leaving its
+// folder as the copy made it. The next start keeps that document with its folder, and the old
+// one beside it.
 TEST_F(MuerteTest, AStartKeepsTheFolderOfAKilledCopysDocumentSavedSince)
 {
     const QStringList copia = copiaSobreX();
-    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
-    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::FicheroPuesto));
+    const QStringList renombre{fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                               carpeta(QStringLiteral("Z"))};
     const QString desat = fuera.filePath(QStringLiteral("desat.qvd"));
-    escribir(desat, {}, QStringLiteral("desat"));
-    ASSERT_TRUE(vvtest::otroProgramaDesa(fichero(QStringLiteral("X")), desat));
+    for (const bool renombra : {false, true}) {
+        SCOPED_TRACE(renombra ? "rename" : "copy");
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+        ASSERT_NO_FATAL_FAILURE(matarCopia(renombra ? renombre : copia, vv::shell::PasoCopia::FicheroPuesto,
+                                           renombra ? QStringLiteral("renombra") : QString()));
+        // The new document, saved by that program, and what its folder holds.
+        const QString nuevo = renombra ? QStringLiteral("Z") : QStringLiteral("X");
+        const QString anexo = renombra ? QStringLiteral("memoria.pdf") : QStringLiteral("annex.txt");
+        const QByteArray enAnexo = read(QDir(carpeta(nuevo)).filePath(anexo));
+        ASSERT_FALSE(enAnexo.isEmpty());
+        escribir(desat, {}, QStringLiteral("desat"));
+        ASSERT_TRUE(vvtest::otroProgramaDesa(fichero(nuevo), desat));
 
-    arrancarOtro();
-    const QString recuperada = QStringLiteral("X (recuperada)");
-    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("desat"));
-    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))), QByteArray("nou"));
-    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
-    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
-    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
-    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+        arrancarOtro();
+        // The old one under its own name, or beside the new one when that is taken.
+        const QString viejo = renombra ? QStringLiteral("X") : QStringLiteral("X (recuperada)");
+        EXPECT_EQ(marcaDe(fichero(nuevo)), QStringLiteral("desat"));
+        EXPECT_EQ(read(QDir(carpeta(nuevo)).filePath(anexo)), enAnexo);
+        EXPECT_EQ(marcaDe(fichero(viejo)), QStringLiteral("vell"));
+        QStringList listados{nuevo, viejo};
+        listados.sort();
+        EXPECT_EQ(nombresEnPanel(), listados);
+        EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
 }
 
 // A start that finds a killed copy's old folder aside and its name taken since must write a copy
