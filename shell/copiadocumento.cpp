@@ -251,15 +251,19 @@ private:
         const QString casa = renombre ? p.origen : p.carpeta; // the old document's name
         const QString ficheroCasa = dentro(p.padre, casa + ext);
         const QString carpetaCasa = dentro(p.padre, casa);
+        // A file has the document's name: the copy's, saved since, or one made there since. The
+        // folder the copy put in place stays with it.
+        const bool ficheroEnDestino = existe(dentro(p.padre, p.fichero));
         // Where the old document's folder is now, when it is to move.
         QString carpetaVieja;
         if (!renombre) {
             // The new folder holds nothing of the old document: as the copy left it, it goes.
-            if (sigueSiendo(carpetaDestino, p.carpetaNueva, true) && !borrarCarpetaDentro(carpetaDestino, p.padre))
+            if (sigueSiendo(carpetaDestino, p.carpetaNueva, true) && !ficheroEnDestino
+                && !borrarCarpetaDentro(carpetaDestino, p.padre))
                 return false;
             if (existe(carpeta()))
                 carpetaVieja = carpeta();
-        } else if (sigueSiendo(carpetaDestino, p.carpetaNueva, false)) {
+        } else if (!ficheroEnDestino && sigueSiendo(carpetaDestino, p.carpetaNueva, false)) {
             carpetaVieja = carpetaDestino;
         } else if (sigueSiendo(carpetaCasa, p.carpetaNueva, false)) {
             carpetaVieja = carpetaCasa;

@@ -687,8 +687,18 @@ TEST_F(TFSolicitudTest, ADocumentOpenedWithoutALockTakesItAtTheNextSave)
     {
         vvtest::OtroPrograma otro(doc);
         ASSERT_TRUE(otro.ok());
+        const auto estado = [&] {
+            QFile f(doc);
+            return QDir(QFileInfo(doc).absolutePath())
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .join(QLatin1Char('|'))
+                       .toUtf8()
+                + (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        };
+        const QByteArray antes = estado();
         EXPECT_EQ(vvtest::textoDelFallo([&] { v.GuardarSolicitud(); }),
                   textoDocumentoEnUsoAlDesar(QStringLiteral("doc")));
+        EXPECT_EQ(estado(), antes);
     }
     ASSERT_NO_THROW(v.GuardarSolicitud()); // that program is gone: its lock is taken over
     EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());

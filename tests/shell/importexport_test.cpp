@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QDirIterator>
 #include <QTest>
+#include <QRegularExpression>
 
 using vv::shell::TUPanel;
 
@@ -610,6 +611,71 @@ TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
     EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D.QVD"))), read(fichero(QStringLiteral("D"))));
     EXPECT_EQ(disco.contingut(), (QStringList{QStringLiteral("D"), QStringLiteral("D/memoria.pdf"), QStringLiteral("D.QVD")}));
     EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D/memoria.pdf"))), informe);
+}
+
+// The free room of the disk swept up a page at a time, so that each step of an import and of an
+// export replacing a document meets the full disk in turn: each failure names the folder and
+// says the disk is full, and leaves the disk and the panel as they were, until there is room.
+TEST_F(ExportTest, ImportingOrExportingOverADocumentOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
+{
+    const QRegularExpression ple(t("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+                                   "a provar\\.$"));
+    const QByteArray informe(300 * 1024, 'r');
+    for (const bool importa : {false, true}) {
+        SCOPED_TRACE(importa ? "import" : "export");
+        vvtest::DiscoPle disco(1024);
+        if (!disco.ok())
+            GTEST_SKIP() << "cannot mount a small file system here";
+        QString destino;
+        if (importa) {
+            ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
+            crear(QStringLiteral("D"), {}, QStringLiteral("vell"));
+            exportado(QStringLiteral("D"));
+            write(QDir(fuera()).filePath(QStringLiteral("D/memoria.pdf")), informe);
+            destino = fichero(QStringLiteral("D"));
+        } else {
+            crear(QStringLiteral("D"), {}, QStringLiteral("e"));
+            write(QDir(carpeta(QStringLiteral("D"))).filePath(QStringLiteral("memoria.pdf")), informe);
+            write(QDir(disco.path()).filePath(QStringLiteral("D.QVD")), "old export");
+            write(QDir(disco.path()).filePath(QStringLiteral("D/old.txt")), "old");
+            destino = QDir(disco.path()).filePath(QStringLiteral("D.QVD"));
+        }
+        p->RefrescarLista();
+        const QStringList antes = disco.contingut();
+        bool hecho = false;
+        for (qint64 lliures = 0; lliures <= 400; lliures += 4) {
+            SCOPED_TRACE(lliures);
+            prompts.clear();
+            disco.omplir(lliures);
+            if (importa) {
+                elegir({QDir(fuera()).filePath(QStringLiteral("D.QVD"))});
+                prompts.answer(true); // replace it
+                p->ImportarExecute();
+            } else {
+                elegirDocumento(QStringLiteral("D"));
+                carpetaElegida(disco.path());
+                prompts.answer(true); // replace the file
+                prompts.answer(true); // and the folder
+                p->ExportarExecute();
+            }
+            disco.alliberar();
+            hecho = prompts.records().last().kind != vvtest::PromptRecord::Message;
+            if (hecho)
+                break;
+            const QRegularExpressionMatch m = ple.match(prompts.lastText());
+            ASSERT_TRUE(m.hasMatch()) << prompts.lastText().toStdString();
+            // The documents folder or the document's own, never a temporary name of ours.
+            EXPECT_TRUE(m.captured(1) == QFileInfo(destino).absolutePath() || m.captured(1).startsWith(QFileInfo(destino).absolutePath() + QLatin1Char('/')))
+                << m.captured(1).toStdString();
+            EXPECT_FALSE(m.captured(1).contains(QStringLiteral("/.vv"))) << m.captured(1).toStdString();
+            ASSERT_EQ(disco.contingut(), antes);
+            ASSERT_EQ(p->nombres(), QStringList{QStringLiteral("D")});
+        }
+        EXPECT_TRUE(hecho);
+        EXPECT_EQ(QFileInfo(QDir(QFileInfo(destino).absolutePath()).filePath(QStringLiteral("D/memoria.pdf"))).size(),
+                  informe.size());
+        EXPECT_EQ(marcaDe(destino), importa ? QStringLiteral("imp") : QStringLiteral("e"));
+    }
 }
 
 TEST_F(ExportTest, ExportingWithNothingSelectedAsksForASelection)

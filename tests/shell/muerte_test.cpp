@@ -457,6 +457,128 @@ TEST_F(MuerteTest, AStartKilledWhileItSetsTheOldDocumentBesideANewOneIsFinishedB
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
+// A copy or a rename killed at each of its moments, with a user's own file and folder beside the
+// documents; another running program then opens the document the panel lists, if any. A start removes
+// only the killed copy's temporaries and leaves the held document, every file of it, and the
+// user's own entries as they are; once that program is gone, the next start settles the copy.
+TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAndTheUsersFilesAlone)
+{
+    using vv::shell::PasoCopia;
+    const QStringList copia = copiaSobreX();
+    const QStringList renombre{fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                               carpeta(QStringLiteral("Z"))};
+    for (const bool renombra : {false, true}) {
+        for (int momento = int(PasoCopia::Preparada); momento <= int(PasoCopia::Acabada); ++momento) {
+            if (renombra && PasoCopia(momento) == PasoCopia::CarpetaApartada)
+                continue; // a rename moves the old folder straight to its new name
+            SCOPED_TRACE(testing::Message() << (renombra ? "rename" : "copy") << " killed at moment " << momento);
+            ASSERT_TRUE(QDir(docs()).removeRecursively());
+            crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+            write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+            centinelas(docs());
+            ASSERT_NO_FATAL_FAILURE(matarCopia(renombra ? renombre : copia, PasoCopia(momento),
+                                               renombra ? QStringLiteral("renombra") : QString()));
+            std::vector<std::unique_ptr<vvtest::OtroPrograma>> otros;
+            for (const QString &n : {QStringLiteral("X"), QStringLiteral("Z")})
+                if (QFile::exists(fichero(n))) {
+                    otros.push_back(std::make_unique<vvtest::OtroPrograma>(fichero(n)));
+                    ASSERT_TRUE(otros.back()->ok());
+                }
+            if (!otros.empty()) {
+                QStringList abierto = arbol(docs());
+                abierto.removeIf([](const QString &e) { return e.startsWith(QStringLiteral(".vvtmp-")); });
+                arrancarOtro();
+                EXPECT_EQ(arbol(docs()), abierto);
+                otros.clear(); // killed: their locks are left behind
+            }
+            arrancarOtro();
+            esperarCentinelas(docs());
+            QStringList nombres = nombresEnPanel();
+            EXPECT_EQ(nombres.size(), 1) << nombres.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+        }
+    }
+}
+
+// A copy or a rename killed once its document is whole, before the old one aside is gone;
+// another program then opens the new document, changes a field, saves and closes, leaving its
+// folder as the copy made it. The next start keeps that document with its folder, and the old
+// one beside it.
+TEST_F(MuerteTest, AStartKeepsTheFolderOfAKilledCopysDocumentSavedSince)
+{
+    const QStringList copia = copiaSobreX();
+    const QStringList renombre{fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), fichero(QStringLiteral("Z")),
+                               carpeta(QStringLiteral("Z"))};
+    const QString desat = fuera.filePath(QStringLiteral("desat.qvd"));
+    for (const bool renombra : {false, true}) {
+        SCOPED_TRACE(renombra ? "rename" : "copy");
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+        ASSERT_NO_FATAL_FAILURE(matarCopia(renombra ? renombre : copia, vv::shell::PasoCopia::FicheroPuesto,
+                                           renombra ? QStringLiteral("renombra") : QString()));
+        // The new document, saved by that program, and what its folder holds.
+        const QString nuevo = renombra ? QStringLiteral("Z") : QStringLiteral("X");
+        const QString anexo = renombra ? QStringLiteral("memoria.pdf") : QStringLiteral("annex.txt");
+        const QByteArray enAnexo = read(QDir(carpeta(nuevo)).filePath(anexo));
+        ASSERT_FALSE(enAnexo.isEmpty());
+        escribir(desat, {}, QStringLiteral("desat"));
+        ASSERT_TRUE(vvtest::otroProgramaDesa(fichero(nuevo), desat));
+
+        arrancarOtro();
+        // The old one under its own name, or beside the new one when that is taken.
+        const QString viejo = renombra ? QStringLiteral("X") : QStringLiteral("X (recuperada)");
+        EXPECT_EQ(marcaDe(fichero(nuevo)), QStringLiteral("desat"));
+        EXPECT_EQ(read(QDir(carpeta(nuevo)).filePath(anexo)), enAnexo);
+        EXPECT_EQ(marcaDe(fichero(viejo)), QStringLiteral("vell"));
+        QStringList listados{nuevo, viejo};
+        listados.sort();
+        EXPECT_EQ(nombresEnPanel(), listados);
+        EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+}
+
+// A start that finds a killed copy's old folder aside and its name taken since must write a copy
+// of the document to give the old folder a name of its own. On a full disk it leaves everything
+// as it is, with nothing half made in the panel, and the first start with room settles it.
+TEST_F(MuerteTest, AStartOnAFullDiskLeavesAKilledCopyAsItIsUntilThereIsRoom)
+{
+    vvtest::DiscoPle disco(1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
+    const QStringList copia = copiaSobreX();
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+    centinelas(docs());
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaApartada));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf")), "informe nou");
+    // The killed copy's temporaries go or stay (the start does not follow the link to this disk).
+    const auto sinTemporales = [&disco] {
+        QStringList c = disco.contingut();
+        c.removeIf([](const QString &e) { return e.startsWith(QStringLiteral(".vvtmp-")); });
+        return c;
+    };
+    const QStringList antes = sinTemporales();
+
+    for (const qint64 lliures : {qint64(0), qint64(4)}) {
+        SCOPED_TRACE(lliures);
+        disco.omplir(lliures);
+        arrancarOtro();
+        disco.alliberar();
+        EXPECT_EQ(sinTemporales(), antes);
+        EXPECT_EQ(nombresEnPanel(), QStringList{QStringLiteral("X")});
+    }
+
+    arrancarOtro();
+    esperarCentinelas(docs());
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    EXPECT_EQ(nombresEnPanel(), (QStringList{QStringLiteral("X"), recuperada}));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("informe nou"));
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("vell.txt"))), QByteArray("vell"));
+    EXPECT_EQ(marcaDe(fichero(recuperada)), QStringLiteral("vell"));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // Another program starting just as a copy has made a folder or file of ours, before the copy
 // has locked it, may remove it: the copy makes another and goes through.
 TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)

@@ -1,4 +1,6 @@
 #include "shell/documentos_fixture.h"
+
+#include <QRegularExpression>
 #include "common/otroprograma.h"
 #include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
@@ -429,6 +431,56 @@ TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
 }
 
+// The free room of the disk swept up a page at a time, so that each step of a duplicate and of a
+// rename meets the full disk in turn: each failure names the folder and says the disk is full,
+// and leaves the disk and the panel as they were, until there is room and the action goes through.
+TEST_F(PanelTest, DuplicatingOrRenamingOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
+{
+    const QRegularExpression ple(t("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+                                   "a provar\\.$"));
+    for (const bool renombra : {false, true}) {
+        SCOPED_TRACE(renombra ? "rename" : "duplicate");
+        vvtest::DiscoPle disco(1024);
+        if (!disco.ok())
+            GTEST_SKIP() << "cannot mount a small file system here";
+        QFile::remove(docs()); // the link to the last disk
+        ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
+        crear(QStringLiteral("Big"), {}, QStringLiteral("b"));
+        write(QDir(carpeta(QStringLiteral("Big"))).filePath(QStringLiteral("informe.pdf")), QByteArray(300 * 1024, 'r'));
+        auto p = panel();
+        const QStringList antes = disco.contingut();
+        const QString nuevo = renombra ? QStringLiteral("Nou") : QStringLiteral("Copia de Big");
+        bool hecho = false;
+        for (qint64 lliures = 0; lliures <= 400 && !hecho; lliures += 4) {
+            SCOPED_TRACE(lliures);
+            prompts.clear();
+            disco.omplir(lliures);
+            if (renombra) {
+                renombrar(*p, QStringLiteral("Big"), nuevo);
+            } else {
+                p->seleccionar(QStringLiteral("Big"));
+                p->DuplicarExecute();
+            }
+            disco.alliberar();
+            hecho = prompts.texts().isEmpty();
+            if (hecho)
+                break;
+            const QRegularExpressionMatch m = ple.match(prompts.lastText());
+            ASSERT_TRUE(m.hasMatch()) << prompts.lastText().toStdString();
+            // The documents folder or the document's own, never a temporary name of ours.
+            EXPECT_TRUE(m.captured(1) == docs() || m.captured(1).startsWith(docs() + QLatin1Char('/')))
+                << m.captured(1).toStdString();
+            EXPECT_FALSE(m.captured(1).contains(QStringLiteral("/.vv"))) << m.captured(1).toStdString();
+            ASSERT_EQ(disco.contingut(), antes);
+            ASSERT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
+        }
+        EXPECT_TRUE(hecho);
+        EXPECT_TRUE(p->nombres().contains(nuevo));
+        EXPECT_EQ(QFileInfo(QDir(carpeta(nuevo)).filePath(QStringLiteral("informe.pdf"))).size(), 300 * 1024);
+        EXPECT_EQ(marcaDe(fichero(nuevo)), QStringLiteral("b"));
+    }
+}
+
 TEST_F(PanelTest, RenamingRefusesATakenNameAndMovesFileFolderAndWindow)
 {
     crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
@@ -735,6 +787,27 @@ TEST_P(PanelEnUsoTest, ADocumentOpenInAnotherProgramIsNeitherRenamedNorDeleted)
 
 INSTANTIATE_TEST_SUITE_P(Accions, PanelEnUsoTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "Renombra" : "Suprimir"); });
+
+// "Duplica" only reads: a document another program holds is copied, and every file of it stays
+// as it was, still held there.
+TEST_F(PanelTest, DuplicatingADocumentAnotherProgramHoldsLeavesEveryFileOfItAsItWas)
+{
+    crear(QStringLiteral("Doc"), {}, QStringLiteral("d"));
+    write(QDir(carpeta(QStringLiteral("Doc"))).filePath(QStringLiteral("sub/annex.txt")), "annex");
+    vvtest::OtroPrograma otro(fichero(QStringLiteral("Doc")));
+    ASSERT_TRUE(otro.ok());
+    const QStringList antes = arbol(docs());
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc")));
+    p->DuplicarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.lastText().toStdString();
+    QStringList despues = arbol(docs());
+    despues.removeIf([](const QString &e) { return e.startsWith(QStringLiteral("Copia de Doc")); });
+    EXPECT_EQ(despues, antes);
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Copia de Doc"), QStringLiteral("Doc")}));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Copia de Doc"))).filePath(QStringLiteral("sub/annex.txt"))), QByteArray("annex"));
+    EXPECT_FALSE(vvtest::OtroPrograma(fichero(QStringLiteral("Doc"))).ok());
+}
 
 // A rename takes the new name's lock before anything moves: a name another program holds (its
 // document open there) is refused, saying why, and the document keeps its name and its files.
