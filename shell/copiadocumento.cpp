@@ -20,7 +20,6 @@
 namespace vv::shell {
 namespace {
 
-const QLatin1String kPrefijoTemporal(".vvtmp-");
 const QLatin1String kPrefijoApartado(".vvant-");
 // Inside a folder aside: what it replaces, and the replaced file and folder.
 const QLatin1String kPlan("pla");
@@ -44,11 +43,7 @@ void avisar(PasoCopia paso)
 QByteArray nativo(const QString &ruta) { return QFile::encodeName(ruta); }
 
 // Whether anything, a link included, has that name.
-bool existe(const QString &ruta)
-{
-    struct stat st {};
-    return ::lstat(nativo(ruta).constData(), &st) == 0;
-}
+bool existe(const QString &ruta) { return identidadDe(ruta).has_value(); }
 
 bool renombrar(const QString &de, const QString &a)
 {
@@ -65,13 +60,6 @@ QString nombreLibre(const QString &ruta, QLatin1String prefijo)
         if (!existe(libre))
             return libre;
     }
-}
-
-bool esNombreApartado(const QString &nombre)
-{
-    static const QRegularExpression patron(QStringLiteral("^\\.vvant-.*-[A-Za-z0-9]{6}$"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    return patron.match(nombre).hasMatch();
 }
 
 // Copies what the folder `origen` holds into the folder `destino` (links are passed over); a
@@ -492,7 +480,7 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
     const QDir dir(carpeta);
     const QDir::Filters filtro = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QFileInfo &e : dir.entryInfoList(filtro)) {
-        if (!esNombreApartado(e.fileName()))
+        if (!esNombrePropio(e.fileName(), kPrefijoApartado))
             continue;
         Apartado apartado(e.absoluteFilePath());
         if (!apartado.bloquear())
