@@ -128,7 +128,7 @@ bool BloqueoDocumento::tomar()
         try {
             writeTemporaryFile(m_ruta, QByteArray(512, '\n')); // removed as it goes
         } catch (const VvError &e) {
-            throw VvError(textoNoEsPotReservar(m_nombre) + QLatin1Char('\n') + e.detail(), e.detail());
+            throw ambCausa(textoNoEsPotReservar(m_nombre), e.detail());
         }
     }
     return false;
