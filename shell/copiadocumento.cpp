@@ -404,9 +404,7 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
         if (!origenCarpeta.isEmpty()) {
             const QString canonOrigen = QFileInfo(origenCarpeta).canonicalFilePath();
             // Neither may hold the other: replacing one would take the other with it.
-            if (estaDentroDe(destinoCarpeta, canonOrigen)
-                || (QFileInfo::exists(destinoCarpeta)
-                    && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
+            if (estaDentroDe(destinoCarpeta, canonOrigen) || estaDentroDe(canonOrigen, destinoCarpeta))
                 throw VvError(textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta),
                               textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta));
             preparados.carpeta = crearCarpetaPropia(destinoCarpeta, kPrefijoTemporal, 0777, preparados.bloqueo);
@@ -442,14 +440,15 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
         TemporaryFile nuevo = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
         avisar(PasoCopia::Preparada);
         const QFileInfo fi(destinoFichero);
+        const bool conCarpeta = QFileInfo(origenCarpeta).isDir();
         const Plan plan{fi.absolutePath(),
                         fi.fileName(),
                         QFileInfo(destinoCarpeta).fileName(),
                         true,
-                        QFileInfo(origenCarpeta).isDir(),
+                        conCarpeta,
                         QFileInfo(origenCarpeta).fileName(),
                         identidadDe(nuevo.path()),
-                        QFileInfo(origenCarpeta).isDir() ? identidadDe(origenCarpeta) : std::nullopt};
+                        conCarpeta ? identidadDe(origenCarpeta) : std::nullopt};
         conApartado(plan, destinoCarpeta, apartado, [&](const Apartado &a) {
             if (!renombrar(origenFichero, a.fichero()))
                 throw errorFichero(origenFichero, errno, OperacionFichero::Escribir);
