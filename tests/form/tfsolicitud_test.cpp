@@ -688,7 +688,7 @@ TEST_F(TFSolicitudTest, ADocumentOpenedWithoutALockTakesItAtTheNextSave)
         vvtest::OtroPrograma otro(doc);
         ASSERT_TRUE(otro.ok());
         EXPECT_EQ(vvtest::textoDelFallo([&] { v.GuardarSolicitud(); }),
-                  textoDocumentoEnUsoAlDesar(QStringLiteral("doc")));
+                  textoDocumentoEnUso(QStringLiteral("doc"), UsoDocumento::Desar));
     }
     ASSERT_NO_THROW(v.GuardarSolicitud()); // that program is gone: its lock is taken over
     EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());
