@@ -100,7 +100,7 @@ struct Plan {
 
     QByteArray texto() const
     {
-        const auto identidad = [](const std::optional<Identidad> &i) {
+        const auto enTexto = [](const std::optional<Identidad> &i) {
             return i ? QStringLiteral("%1 %2 %3 %4").arg(i->dispositivo).arg(i->inodo).arg(i->tamano).arg(i->modificado)
                      : QString();
         };
@@ -108,8 +108,8 @@ struct Plan {
                            carpeta,
                            QString(QLatin1Char(habiaFichero ? '1' : '0')) + QLatin1Char(habiaCarpeta ? '1' : '0'),
                            origen,
-                           identidad(ficheroNuevo),
-                           identidad(carpetaNueva),
+                           enTexto(ficheroNuevo),
+                           enTexto(carpetaNueva),
                            QString()}
             .join(QLatin1Char('\n'))
             .toUtf8();
@@ -123,7 +123,7 @@ struct Plan {
         static const QRegularExpression marcas(QStringLiteral("^[01]{2}$"));
         if (lineas.size() != 7 || !lineas.last().isEmpty() || !marcas.match(lineas[2]).hasMatch())
             return std::nullopt;
-        const auto identidad = [](const QString &texto, bool &bien) -> std::optional<Identidad> {
+        const auto deTexto = [](const QString &texto, bool &bien) -> std::optional<Identidad> {
             if (texto.isEmpty())
                 return std::nullopt;
             const QStringList partes = texto.split(QLatin1Char(' '));
@@ -145,8 +145,8 @@ struct Plan {
                lineas[2][0] == QLatin1Char('1'),
                lineas[2][1] == QLatin1Char('1'),
                lineas[3],
-               identidad(lineas[4], bien),
-               identidad(lineas[5], bien)};
+               deTexto(lineas[4], bien),
+               deTexto(lineas[5], bien)};
         const QString ext = identidad::GetExtension();
         const QString nombre = p.fichero.chopped(qMin(ext.size(), p.fichero.size()));
         if (!bien || !p.fichero.endsWith(ext) || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
