@@ -69,8 +69,6 @@ private:
     int m_fd;
 };
 
-const QLatin1String kPrefijoTemporal(".vvtmp-");
-
 // The mode a new file gets from the process's umask, read where it does not change it (umask()
 // would, for a moment, for every thread).
 mode_t defaultMode()
@@ -104,17 +102,6 @@ GanchoCreacion &gancho()
 {
     static GanchoCreacion g;
     return g;
-}
-
-// "<folder>/<prefijo><name>-XXXXXX" for `path`. Any name that fits the file system has one that
-// fits too: the name is cut.
-QString plantillaPropia(const QString &path, QLatin1String prefijo)
-{
-    const QFileInfo fi(path);
-    QString nombre = fi.fileName();
-    while (QFile::encodeName(nombre).size() > 255 - prefijo.size() - 7)
-        nombre.chop(1);
-    return fi.path() + QLatin1Char('/') + prefijo + nombre + QStringLiteral("-XXXXXX");
 }
 
 // Makes a new file or folder of ours with `hacer` (a descriptor of it, -1 with errno set) under
@@ -256,11 +243,22 @@ bool renombrarSinReemplazar(const QString &de, const QString &a)
 QString nombrePropio(const QString &path, QLatin1String prefijo)
 {
     static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString nombre = plantillaPropia(path, prefijo);
-    nombre.chop(6);
+    const QFileInfo fi(path);
+    // Any name that fits the file system has one of ours that fits too: the name is cut.
+    QString nombre = fi.fileName();
+    while (QFile::encodeName(nombre).size() > 255 - prefijo.size() - 7)
+        nombre.chop(1);
+    nombre = fi.path() + QLatin1Char('/') + prefijo + nombre + QLatin1Char('-');
     for (int i = 0; i < 6; ++i)
         nombre += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras) - 1)]);
     return nombre;
+}
+
+bool esNombrePropio(const QString &fileName, QLatin1String prefijo)
+{
+    static const QRegularExpression resto(QStringLiteral("^.*-[A-Za-z0-9]{6}$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    return fileName.startsWith(prefijo) && resto.match(QStringView(fileName).mid(prefijo.size())).hasMatch();
 }
 
 std::optional<Identidad> identidadDe(const QString &ruta, bool seguirEnlaces)
@@ -344,16 +342,9 @@ int pruebaEscritura(const QString &path)
     return 0;
 }
 
-QString temporaryNameTemplate(const QString &path)
-{
-    return plantillaPropia(path, kPrefijoTemporal);
-}
-
 bool isOwnTemporaryName(const QString &fileName)
 {
-    static const QRegularExpression nombre(QStringLiteral("^\\.vvtmp-.*-[A-Za-z0-9]{6}$"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    return fileName.startsWith(kPrefijoTemporal) && nombre.match(fileName).hasMatch();
+    return esNombrePropio(fileName, kPrefijoTemporal);
 }
 
 void removeStaleTemporaries(const QString &folder)

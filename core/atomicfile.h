@@ -84,11 +84,13 @@ bool renombrarSinReemplazar(const QString &de, const QString &a);
 // A name of ours beside `path`, "<prefijo><name>-XXXXXX" with six random letters, that may be
 // taken: the caller checks.
 QString nombrePropio(const QString &path, QLatin1String prefijo);
+// Whether `fileName` is a name nombrePropio makes with `prefijo`.
+bool esNombrePropio(const QString &fileName, QLatin1String prefijo);
 
-// Makes a new folder of ours beside `path`, "<prefijo><name>-XXXXXX" (as temporaryNameTemplate
-// names it), with the mode `modo` less the umask, and locks it in `bloqueo`; a program starting
-// meanwhile never finds it unlocked (one removed before the lock was taken is made again under
-// another name). Empty, with errno set, when it cannot be made.
+// Makes a new folder of ours beside `path`, named as nombrePropio names it, with the mode `modo`
+// less the umask, and locks it in `bloqueo`; a program starting meanwhile never finds it unlocked
+// (one removed before the lock was taken is made again under another name). Empty, with errno
+// set, when it cannot be made.
 QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo, BloqueoRuta &bloqueo);
 
 // Tests: called with the name of each new file or folder of ours just made, before it is locked;
@@ -103,7 +105,7 @@ int pruebaEscritura(const QString &path);
 
 // The temporary names of this program: "<folder>/.vvtmp-<name>-XXXXXX". Nothing else uses them,
 // so what a killed run leaves can be told apart from the user's files.
-QString temporaryNameTemplate(const QString &path);
+inline const QLatin1String kPrefijoTemporal(".vvtmp-");
 bool isOwnTemporaryName(const QString &fileName);
 // Removes the temporaries a killed run left in `folder` and its sub-folders (only our own
 // names; symbolic links are not followed). One that another running program is still writing

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace vv {
 namespace {
@@ -65,29 +66,20 @@ QString rutaBloqueo(const QString &rutaDocumento)
 
 QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso)
 {
-    const QString inicio = QString::fromUtf8("La sol·licitud '") + nombre + QString::fromUtf8("' està oberta en un altre programa");
-    switch (uso) {
-    case UsoDocumento::Importar:
-        return inicio + QString::fromUtf8(" i no es pot substituir. Tanqui-la en aquell programa abans d'importar-ne una "
-                                          "altra amb el mateix nom.");
-    case UsoDocumento::Eliminar:
-        return inicio + QString::fromUtf8(" i no es pot eliminar. Tanqui-la en aquell programa abans d'eliminar-la.");
-    case UsoDocumento::Renombrar:
-        return inicio + QString::fromUtf8(" i no se li pot canviar el nom. Tanqui-la en aquell programa abans de "
-                                          "canviar-li el nom.");
-    case UsoDocumento::NombreNuevo:
-        return inicio + QString::fromUtf8(" i aquest nom no es pot donar a cap altra sol·licitud. Triï un altre nom o "
-                                          "tanqui-la en aquell programa.");
-    case UsoDocumento::Editar:
-        return inicio + QString::fromUtf8(" i no es pot modificar aquí. Tanqui-la en aquell programa i torni a "
-                                          "prémer \"Editar\".");
-    case UsoDocumento::Desar:
-        return inicio + QString::fromUtf8(" i els canvis fets en aquesta finestra no s'han desat. Tanqui-la en aquell "
-                                          "programa i torni a desar-la aquí.");
-    case UsoDocumento::Abrir:
-        break;
-    }
-    return inicio + QString::fromUtf8(". Tanqui-la en aquell programa abans d'obrir-la aquí.");
+    // What follows "... està oberta en un altre programa", in the order of UsoDocumento.
+    static const char *const kFinales[] = {
+        ". Tanqui-la en aquell programa abans d'obrir-la aquí.",
+        " i no es pot substituir. Tanqui-la en aquell programa abans d'importar-ne una altra amb el mateix nom.",
+        " i no es pot eliminar. Tanqui-la en aquell programa abans d'eliminar-la.",
+        " i no se li pot canviar el nom. Tanqui-la en aquell programa abans de canviar-li el nom.",
+        " i aquest nom no es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en aquell programa.",
+        " i no es pot modificar aquí. Tanqui-la en aquell programa i torni a prémer \"Editar\".",
+        " i els canvis fets en aquesta finestra no s'han desat. Tanqui-la en aquell programa i torni a desar-la "
+        "aquí.",
+    };
+    static_assert(std::size(kFinales) == std::size_t(UsoDocumento::Desar) + 1);
+    return QString::fromUtf8("La sol·licitud '") + nombre + QString::fromUtf8("' està oberta en un altre programa")
+        + QString::fromUtf8(kFinales[std::size_t(uso)]);
 }
 
 QString textoDocumentoCambiadoFuera(const QString &nombre)
@@ -136,7 +128,7 @@ bool BloqueoDocumento::tomar()
         try {
             writeTemporaryFile(m_ruta, QByteArray(512, '\n')); // removed as it goes
         } catch (const VvError &e) {
-            throw VvError(textoNoEsPotReservar(m_nombre) + QLatin1Char('\n') + e.detail(), e.detail());
+            throw ambCausa(textoNoEsPotReservar(m_nombre), e.detail());
         }
     }
     return false;

@@ -61,7 +61,6 @@ private:
 QString rutaBloqueo(const QString &rutaDocumento);
 
 QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
-inline QString textoDocumentoEnUsoAlDesar(const QString &nombre) { return textoDocumentoEnUso(nombre, UsoDocumento::Desar); }
 QString textoDocumentoCambiadoFuera(const QString &nombre);
 
 // The digest of a document file's bytes, as tomarAlDesar() compares them.

@@ -24,15 +24,14 @@ QString withSlash(QString s)
 
 QString txt(const char *s) { return QString::fromUtf8(s); }
 
-// `texto`, then its cause (when known) on a new line and as the error's detail.
+} // namespace
+
 VvError ambCausa(const QString &texto, const QString &causa)
 {
     if (causa.isEmpty())
         return VvError(texto);
     return VvError(texto + QLatin1Char('\n') + causa, causa);
 }
-
-} // namespace
 
 QString FicheroEnCarpeta(const QString &carpeta, const QString &nombre)
 {

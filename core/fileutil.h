@@ -28,6 +28,9 @@ enum class OperacionFichero {
 // its folder. For an error number without a reading of its own, the system's reason.
 QString causaFallo(int errnum, const QString &ruta, OperacionFichero op);
 
+// `texto`, then its cause (when known) on a new line and as the error's detail.
+VvError ambCausa(const QString &texto, const QString &causa);
+
 // A file that could not be opened or read ("No es pot obrir el fitxer "<ruta>".") or created or
 // written ("No es pot crear el fitxer "<ruta>"."), followed on a new line by the cause in
 // Catalan. The error's detail() holds that cause alone: a caller that shows a fixed text of its

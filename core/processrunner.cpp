@@ -23,7 +23,7 @@ ProcessRunner &defaultRunner()
 
 [[noreturn]] void cannotRun(const QString &detail)
 {
-    throw VvError(QStringLiteral("Error ejecutando comando."), detail);
+    throw VvError(QString::fromLatin1(kErrorEjecutando), detail);
 }
 
 } // namespace

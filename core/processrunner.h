@@ -36,11 +36,14 @@ public:
 
 inline constexpr char kVariablePreparado[] = "VV_PROGRAMA_PREPARADO";
 
+// The text of every failure of run().
+inline constexpr char kErrorEjecutando[] = "Error ejecutando comando.";
+
 // What run() throws for a program that went beyond its limit, once it has been stopped: a
 // caller that can go on without the program's work tells it from one that could not start.
 class TiempoAgotado : public VvError {
 public:
-    TiempoAgotado() : VvError(QStringLiteral("Error ejecutando comando."), QStringLiteral("time limit exceeded")) {}
+    TiempoAgotado() : VvError(QString::fromLatin1(kErrorEjecutando), QStringLiteral("time limit exceeded")) {}
 };
 
 class ProcessRunner {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QWidget>
@@ -191,15 +192,11 @@ void Acciones::EditarExecute()
                               "tornar a Validar i generar l'annex específic un cop fets els canvis oportuns. Desitja "
                               "modificar les dades?")))
         return;
-    struct AlFrente {
-        TFPrincipal &principal;
-        QPointer<DocumentWindow> doc;
-        ~AlFrente()
-        {
-            if (doc)
-                principal.activar(doc);
-        }
-    } alFrente{m_principal, doc}; // also before a refusal's message is shown
+    // Also before a refusal's message is shown.
+    const auto alFrente = qScopeGuard([this, ventana = QPointer<DocumentWindow>(doc)] {
+        if (ventana)
+            m_principal.activar(ventana);
+    });
     doc->Desbloquear();
 }
 

@@ -20,7 +20,6 @@
 namespace vv::shell {
 namespace {
 
-const QLatin1String kPrefijoTemporal(".vvtmp-");
 const QLatin1String kPrefijoApartado(".vvant-");
 // Inside a folder aside: what it replaces, and the replaced file and folder.
 const QLatin1String kPlan("pla");
@@ -44,11 +43,7 @@ void avisar(PasoCopia paso)
 QByteArray nativo(const QString &ruta) { return QFile::encodeName(ruta); }
 
 // Whether anything, a link included, has that name.
-bool existe(const QString &ruta)
-{
-    struct stat st {};
-    return ::lstat(nativo(ruta).constData(), &st) == 0;
-}
+bool existe(const QString &ruta) { return identidadDe(ruta).has_value(); }
 
 bool renombrar(const QString &de, const QString &a)
 {
@@ -65,13 +60,6 @@ QString nombreLibre(const QString &ruta, QLatin1String prefijo)
         if (!existe(libre))
             return libre;
     }
-}
-
-bool esNombreApartado(const QString &nombre)
-{
-    static const QRegularExpression patron(QStringLiteral("^\\.vvant-.*-[A-Za-z0-9]{6}$"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    return patron.match(nombre).hasMatch();
 }
 
 // Copies what the folder `origen` holds into the folder `destino` (links are passed over); a
@@ -112,7 +100,7 @@ struct Plan {
 
     QByteArray texto() const
     {
-        const auto identidad = [](const std::optional<Identidad> &i) {
+        const auto enTexto = [](const std::optional<Identidad> &i) {
             return i ? QStringLiteral("%1 %2 %3 %4").arg(i->dispositivo).arg(i->inodo).arg(i->tamano).arg(i->modificado)
                      : QString();
         };
@@ -120,8 +108,8 @@ struct Plan {
                            carpeta,
                            QString(QLatin1Char(habiaFichero ? '1' : '0')) + QLatin1Char(habiaCarpeta ? '1' : '0'),
                            origen,
-                           identidad(ficheroNuevo),
-                           identidad(carpetaNueva),
+                           enTexto(ficheroNuevo),
+                           enTexto(carpetaNueva),
                            QString()}
             .join(QLatin1Char('\n'))
             .toUtf8();
@@ -135,7 +123,7 @@ struct Plan {
         static const QRegularExpression marcas(QStringLiteral("^[01]{2}$"));
         if (lineas.size() != 7 || !lineas.last().isEmpty() || !marcas.match(lineas[2]).hasMatch())
             return std::nullopt;
-        const auto identidad = [](const QString &texto, bool &bien) -> std::optional<Identidad> {
+        const auto deTexto = [](const QString &texto, bool &bien) -> std::optional<Identidad> {
             if (texto.isEmpty())
                 return std::nullopt;
             const QStringList partes = texto.split(QLatin1Char(' '));
@@ -157,8 +145,8 @@ struct Plan {
                lineas[2][0] == QLatin1Char('1'),
                lineas[2][1] == QLatin1Char('1'),
                lineas[3],
-               identidad(lineas[4], bien),
-               identidad(lineas[5], bien)};
+               deTexto(lineas[4], bien),
+               deTexto(lineas[5], bien)};
         const QString ext = identidad::GetExtension();
         const QString nombre = p.fichero.chopped(qMin(ext.size(), p.fichero.size()));
         if (!bien || !p.fichero.endsWith(ext) || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
@@ -420,9 +408,7 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
         if (!origenCarpeta.isEmpty()) {
             const QString canonOrigen = QFileInfo(origenCarpeta).canonicalFilePath();
             // Neither may hold the other: replacing one would take the other with it.
-            if (estaDentroDe(destinoCarpeta, canonOrigen)
-                || (QFileInfo::exists(destinoCarpeta)
-                    && canonOrigen.startsWith(QFileInfo(destinoCarpeta).canonicalFilePath() + QLatin1Char('/'))))
+            if (estaDentroDe(destinoCarpeta, canonOrigen) || estaDentroDe(canonOrigen, destinoCarpeta))
                 throw VvError(textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta),
                               textoCarpetasUnaDinsLaAltra(origenCarpeta, destinoCarpeta));
             preparados.carpeta = crearCarpetaPropia(destinoCarpeta, kPrefijoTemporal, 0777, preparados.bloqueo);
@@ -458,14 +444,15 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
         TemporaryFile nuevo = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
         avisar(PasoCopia::Preparada);
         const QFileInfo fi(destinoFichero);
+        const bool conCarpeta = QFileInfo(origenCarpeta).isDir();
         const Plan plan{fi.absolutePath(),
                         fi.fileName(),
                         QFileInfo(destinoCarpeta).fileName(),
                         true,
-                        QFileInfo(origenCarpeta).isDir(),
+                        conCarpeta,
                         QFileInfo(origenCarpeta).fileName(),
                         identidadDe(nuevo.path()),
-                        QFileInfo(origenCarpeta).isDir() ? identidadDe(origenCarpeta) : std::nullopt};
+                        conCarpeta ? identidadDe(origenCarpeta) : std::nullopt};
         conApartado(plan, destinoCarpeta, apartado, [&](const Apartado &a) {
             if (!renombrar(origenFichero, a.fichero()))
                 throw errorFichero(origenFichero, errno, OperacionFichero::Escribir);
@@ -496,7 +483,7 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
     const QDir dir(carpeta);
     const QDir::Filters filtro = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QFileInfo &e : dir.entryInfoList(filtro)) {
-        if (!esNombreApartado(e.fileName()))
+        if (!esNombrePropio(e.fileName(), kPrefijoApartado))
             continue;
         Apartado apartado(e.absoluteFilePath());
         if (!apartado.bloquear())

@@ -6,11 +6,14 @@ namespace vv::shell {
 
 QString textoNoSePudoAbrir(const std::exception &fallo)
 {
-    QString texto =
-        QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.");
-    if (const auto *e = dynamic_cast<const VvError *>(&fallo); e && !e->detail().isEmpty())
-        texto += QLatin1Char('\n') + e->detail();
-    return texto;
+    return textoConCausa(
+        QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."), fallo);
+}
+
+QString textoConCausa(const QString &texto, const std::exception &fallo)
+{
+    const auto *e = dynamic_cast<const VvError *>(&fallo);
+    return e && !e->detail().isEmpty() ? texto + QLatin1Char('\n') + e->detail() : texto;
 }
 
 DocumentWindow::~DocumentWindow() = default;

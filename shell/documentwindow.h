@@ -91,5 +91,7 @@ public:
 // What the user is told when a document cannot be opened: the fixed text, then the real cause
 // in Catalan when the failure carries one (in use by another program, damaged, the disk).
 QString textoNoSePudoAbrir(const std::exception &fallo);
+// `texto`, then the failure's cause in Catalan on the next line when it carries one.
+QString textoConCausa(const QString &texto, const std::exception &fallo);
 
 } // namespace vv::shell

@@ -48,13 +48,6 @@ QString txt(const char *s) { return QString::fromUtf8(s); }
 QString textoNoPertany() { return txt("Esta sol·licitud no pertany a este programa."); }
 QString textoVersioAnterior() { return txt("Esta sol·licitud pertany a una versió anterior de l'aplicació"); }
 
-// The action's own text, then the failure's cause in Catalan on the next line, when known.
-QString conCausa(const QString &texto, const std::exception &fallo)
-{
-    const auto *e = dynamic_cast<const VvError *>(&fallo);
-    return e && !e->detail().isEmpty() ? texto + QLatin1Char('\n') + e->detail() : texto;
-}
-
 struct Fila {
     QString nombre;
     QString fecha;
@@ -586,9 +579,9 @@ void TUPanel::DuplicarExecute()
         RefrescarLista();
     } catch (const std::exception &e) {
         RefrescarLista();
-        prompter().info(conCausa(txt("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos "
-                                     "d'accés."),
-                                 e));
+        prompter().info(textoConCausa(txt("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
+                                          "permisos d'accés."),
+                                      e));
     }
 }
 
@@ -628,9 +621,9 @@ void TUPanel::RenombrarExecute()
         dialogo.reset();
         RefrescarLista();
     } catch (const std::exception &e) {
-        prompter().info(conCausa(txt("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos "
-                                     "d'accés."),
-                                 e));
+        prompter().info(textoConCausa(txt("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té "
+                                          "permisos d'accés."),
+                                      e));
     }
 }
 

@@ -697,7 +697,7 @@ TEST_F(TFSolicitudTest, ADocumentOpenedWithoutALockTakesItAtTheNextSave)
         };
         const QByteArray antes = estado();
         EXPECT_EQ(vvtest::textoDelFallo([&] { v.GuardarSolicitud(); }),
-                  textoDocumentoEnUsoAlDesar(QStringLiteral("doc")));
+                  textoDocumentoEnUso(QStringLiteral("doc"), UsoDocumento::Desar));
         EXPECT_EQ(estado(), antes);
     }
     ASSERT_NO_THROW(v.GuardarSolicitud()); // that program is gone: its lock is taken over

@@ -10,7 +10,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDirIterator>
 #include <QTest>
 #include <QRegularExpression>
 
@@ -258,20 +257,6 @@ TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("A"))), QStringLiteral("a"));
 }
 
-// Every file of a document, its own and its attachment folder's, with their bytes.
-QMap<QString, QByteArray> documentoEntero(const QString &fichero, const QString &carpeta)
-{
-    QMap<QString, QByteArray> out;
-    QFile f(fichero);
-    out.insert(QFileInfo(fichero).fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>"));
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile e(it.next());
-        out.insert(QDir(carpeta).relativeFilePath(e.fileName()), e.open(QIODevice::ReadOnly) ? e.readAll() : QByteArray());
-    }
-    return out;
-}
-
 // A document open in a window, of another program (its real lock) or of this one, is not
 // replaced by an import: that window's next save would write its copy back over the import,
 // pointing at a report the import deleted. The import says the document is open, before asking
@@ -283,9 +268,12 @@ TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
 {
     const bool otroPrograma = GetParam();
     crear(QStringLiteral("Doc"), {}, QStringLiteral("a"));
-    const auto documentoA = [&] { return documentoEntero(fichero(QStringLiteral("Doc")), carpeta(QStringLiteral("Doc"))); };
+    // Its file and everything in its folder, with their bytes.
+    const auto documentoA = [&] {
+        return QStringList{resumen(read(fichero(QStringLiteral("Doc"))))} + arbol(carpeta(QStringLiteral("Doc")));
+    };
     const auto antes = documentoA();
-    ASSERT_TRUE(antes.contains(QStringLiteral("memoria.pdf")));
+    ASSERT_TRUE(antes.contains(QStringLiteral("memoria.pdf ") + resumen("pdf a")));
     std::unique_ptr<vvtest::OtroPrograma> a;
     if (otroPrograma) {
         a = std::make_unique<vvtest::OtroPrograma>(fichero(QStringLiteral("Doc")));

@@ -231,11 +231,8 @@ enum class Destino { DocumentoConCarpeta, DocumentoSinCarpeta, Nada };
 TEST_F(MuerteTest, ACopyKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAfterTheNextStart)
 {
     using vv::shell::PasoCopia;
-    const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
-    const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
-    escribir(origen, {}, QStringLiteral("nou"));
-    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
-    write(QDir(carpetaOrigen).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
+    const QStringList copia = copiaSobreX();
+    write(QDir(copia[1]).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
     const auto nuevo = arbol(fuera.path());
 
     for (const Destino destino : {Destino::DocumentoConCarpeta, Destino::DocumentoSinCarpeta, Destino::Nada}) {
@@ -251,8 +248,7 @@ TEST_F(MuerteTest, ACopyKilledAtAnyMomentLeavesTheOldOrTheNewDocumentWholeAfterT
             write(QDir(docs()).filePath(QStringLiteral("Y.qvd")), "another document");
             const auto antes = arbol(docs());
 
-            ASSERT_NO_FATAL_FAILURE(matarCopia({origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X"))},
-                                               PasoCopia(momento)));
+            ASSERT_NO_FATAL_FAILURE(matarCopia(copia, PasoCopia(momento)));
             arrancarOtro();
             QStringList esperado = antes;
             if (momento >= int(PasoCopia::FicheroPuesto)) {
@@ -303,18 +299,14 @@ TEST_F(MuerteTest, ARenameKilledAtAnyMomentLeavesTheOldOrTheNewNameWholeAfterThe
 // leaves that file to it: the copy then goes through.
 TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
 {
-    const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
-    const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
-    escribir(origen, {}, QStringLiteral("nou"));
-    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+    const QStringList copia = copiaSobreX();
     for (const bool renombra : {false, true}) {
         SCOPED_TRACE(renombra ? "rename" : "copy");
         ASSERT_TRUE(QDir(docs()).removeRecursively());
         crear(QStringLiteral("V"), {}, QStringLiteral("vell"));
-        QStringList argumentos = renombra ? QStringList{fichero(QStringLiteral("V")), carpeta(QStringLiteral("V"))}
-                                          : QStringList{origen, carpetaOrigen};
-        argumentos << fichero(QStringLiteral("X")) << carpeta(QStringLiteral("X"))
-                   << QString::number(int(vv::shell::PasoCopia::Preparada))
+        QStringList argumentos =
+            renombra ? QStringList{fichero(QStringLiteral("V")), carpeta(QStringLiteral("V")), copia[2], copia[3]} : copia;
+        argumentos << QString::number(int(vv::shell::PasoCopia::Preparada))
                    << (renombra ? QStringLiteral("renombra-espera") : QStringLiteral("espera"));
         QProcess copia;
         ASSERT_NO_FATAL_FAILURE(arrancar(copia, "copia_pasos", argumentos, "parada"));

@@ -389,10 +389,10 @@ TEST_F(EnvioTest, ADocumentAnotherProgramHoldsIsRefusedBeforeAnythingIsAskedOrWr
     const QByteArray antes = carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd"));
 
     EXPECT_EQ(ObtenerCodigo(a), 0);
-    EXPECT_EQ(UltimoErrorEnvio(), vv::textoDocumentoEnUsoAlDesar(QStringLiteral("Prova")));
+    EXPECT_EQ(UltimoErrorEnvio(), vv::textoDocumentoEnUso(QStringLiteral("Prova"), vv::UsoDocumento::Desar));
     setUltimoErrorEnvio(QString());
     EnviarDatos(a);
-    EXPECT_EQ(UltimoErrorEnvio(), vv::textoDocumentoEnUsoAlDesar(QStringLiteral("Prova")));
+    EXPECT_EQ(UltimoErrorEnvio(), vv::textoDocumentoEnUso(QStringLiteral("Prova"), vv::UsoDocumento::Desar));
     EXPECT_TRUE(agencia.peticiones().isEmpty());
     EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/Prova.qvd")), antes);
     EXPECT_TRUE(a.Estado().isEmpty());
