@@ -1,5 +1,6 @@
 #include "annex/comandos.h"
 #include "annex/entornoanexo.h"
+#include "annex/fixturaanexo.h"
 #include "annex/construir.h"
 #include "annex/palabraspdf.h"
 #include "core/atomicfile.h"
@@ -53,20 +54,17 @@ namespace {
 
 using namespace vvtest;
 
-class Comandos : public ::testing::Test {
+class Comandos : public FixturaAnexo {
 protected:
     void SetUp() override
     {
-        prepararCarpetaAnexo(carpeta.path());
-        setExportacionDades(&exportacion);
-        setAbridorPdf(&abridor);
+        FixturaAnexo::SetUp();
         form = abrirProva(host);
     }
     void TearDown() override
     {
         form.reset();
-        setExportacionDades(nullptr);
-        setAbridorPdf(nullptr);
+        FixturaAnexo::TearDown();
         // Whatever happened, the document's data lies on disk only in the specified outputs.
         EXPECT_EQ(vvtest::marcasEnClaro({carpeta.path(), temporal.path()}, {kNifMarca, kMemoriaMarca}), QStringList());
     }
@@ -81,14 +79,7 @@ protected:
     }
     QString error(const QString &t) const { return "Formulari No Generat\rS'ha produït el següent error: " + t; }
 
-    vvtest::TempTemporaryFolder temporal;
-    vvtest::TempProgramFolder carpeta;
-    vvtest::FakePrompter prompter;
-    ExportacionFija exportacion;
-    AbridorFalso abridor;
-    FormHostPrueba host;
     std::unique_ptr<form::TFPIC> form;
-    AnexoPIC anexo;
 };
 
 TEST_F(Comandos, MissingTemplateNamesTheFirstInCheckOrder)

@@ -1,0 +1,38 @@
+#pragma once
+// A test of the annex commands: the program folder laid out by prepararCarpetaAnexo, the data
+// export fixed and the PDF viewer only recorded while it runs.
+#include "annex/comandos.h"
+#include "annex/entornoanexo.h"
+
+#include "common/fakeprompter.h"
+#include "common/partesinertes.h"
+#include "common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vvtest {
+
+class FixturaAnexo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepararCarpetaAnexo(carpeta.path());
+        vv::annex::setExportacionDades(&exportacion);
+        vv::annex::setAbridorPdf(&abridor);
+    }
+    void TearDown() override
+    {
+        vv::annex::setExportacionDades(nullptr);
+        vv::annex::setAbridorPdf(nullptr);
+    }
+
+    TempTemporaryFolder temporal;
+    TempProgramFolder carpeta;
+    FakePrompter prompter;
+    ExportacionFija exportacion;
+    AbridorFalso abridor;
+    FormHostPrueba host;
+    vv::annex::AnexoPIC anexo;
+};
+
+} // namespace vvtest
