@@ -136,12 +136,6 @@ TEST_F(Comandos, NotInstalledFailsLoudly)
 
 // ---- With the real Java runtime and our converter tools ----
 
-bool hayJava()
-{
-    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
-        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
-}
-
 QString ejecutar(const QString &programa, const QStringList &args, int *codigo = nullptr)
 {
     QProcess p;
@@ -196,7 +190,7 @@ void guardarPaginas(const QString &f, const QString &prefijo)
 
 TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     const int documentos = anexo.ConstruirFormulariosSinCodigo(*form, false, QString())->numDocumentos();
 
@@ -235,7 +229,7 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
 // each company record stores only a few fields and one table.
 TEST_F(Comandos, SparseDocumentWithTheRealTools)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     QString anexos;
     for (int id : {1, 2})
@@ -518,7 +512,7 @@ void comprobarLoQueHay(const QString &pdf)
 
 TEST_F(Comandos, TheAnnexReadsAsADocument)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     FormHostPrueba hostUna;
     auto una = unaEmpresa(hostUna);
@@ -730,7 +724,7 @@ void escribirSinTotales(const QString &nombre, const QString &estado)
 // total blank under amounts, and under the summaries what their totals count with no column.
 TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     escribirSinTotales("Totals", "PresentadaM");
     form::TFPIC totals;
@@ -817,7 +811,7 @@ QStringList filasDeTotalesQueNoSuman(const QList<TextoPdf> &textos, int *comprob
 // with "1" to show that every placeholder prints: its totals are no user's.)
 TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     FormHostPrueba hostUna;
     auto una = unaEmpresa(hostUna, true);
@@ -909,7 +903,7 @@ TEST_F(Comandos, ADocumentMadeInTheProgramKeepsItsFileAndItsAnnex)
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     // An output the stamper cannot replace: a folder stands where the PDF should be written.
     QDir().mkpath(pdf("Prova.pdf") + ".part");
@@ -938,7 +932,7 @@ class ComandosDiscoPleReal : public Comandos, public ::testing::WithParamInterfa
 
 TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWithItsFolder)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     vvtest::DiscoPle disco(8 * 1024);
     if (!disco.ok())
@@ -1007,7 +1001,7 @@ namespace {
 // back as the application code and the control code.
 TEST_F(Comandos, SubmissionBarcodeReadsBack)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("zbarimg").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("zbarimg").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools, poppler or zbar";
     std::unique_ptr<TXMLTFORMS> envio = anexo.ConstruirFormularios(*form, false, kCodigo);
     TXMLTFORMS pagina1;

@@ -8,9 +8,20 @@
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 
+#include <QFile>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 namespace vvtest {
+
+// Whether the built converter tools, a Java runtime and poppler are there to make and read a
+// real annex.
+inline bool hayHerramientas()
+{
+    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
+        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
 
 class FixturaAnexo : public ::testing::Test {
 protected:

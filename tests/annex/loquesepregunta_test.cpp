@@ -30,12 +30,6 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-bool hayHerramientas()
-{
-    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
-        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
-}
-
 QString campos(const QList<std::pair<const char *, const char *>> &lista)
 {
     QString r;
