@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QSet>
 
+#include <functional>
 #include <initializer_list>
 
 namespace vv::annex {
@@ -154,6 +155,9 @@ private:
     void exportacion();
     void componentes();
     void notaDifusion();
+    // A line the budget writes under a table of the main pages, worked out by `texto`: the budget
+    // writes the amounts it speaks of, so one that is no amount leaves the line empty.
+    void ponerNota(const QString &nombre, const std::function<QString()> &texto);
     void edit(const ComponenteFormulario &c);
     void grid(const ComponenteFormulario &c);
     void empresas(TXMLTFORMS &paquete);
@@ -311,34 +315,33 @@ void Relleno::grid(const ComponenteFormulario &c)
     } else {
         RellenarFilasGrid(*c.grid, m, p.pag24);
     }
-    if (form::GridsConNotaDeTotal().contains(n)) {
-        QString texto; // the budget writes these grids: a cell that is no amount has no note
-        try {
+    if (form::GridsConNotaDeTotal().contains(n))
+        ponerNota(QStringLiteral("nota_") + n, [&] {
             // The participants' dissemination is what the project's totals count of it.
             const ComponenteFormulario *difusion = n == QLatin1String("gridResActSol")
                                                        ? nullptr
                                                        : componente(QStringLiteral("viatgentot"));
-            texto = form::NotaDeTotal(*c.grid, difusion ? TextoACentimos(difusion->texto) : 0);
-        } catch (const VvError &) {
-        }
-        const QByteArray nota = valorPagina(texto);
-        for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})
-            pg->replace(marca(QStringLiteral("nota_") + n), nota);
-    }
+            return form::NotaDeTotal(*c.grid, difusion ? TextoACentimos(difusion->texto) : 0);
+        });
 }
 
 void Relleno::notaDifusion()
 {
     // As the form's line under the project's budget says it.
-    const ComponenteFormulario *difusion = componente(QStringLiteral("Imp7"));
-    QString texto;
+    ponerNota(QString::fromLatin1(form::kNotaDifusion), [&] {
+        const ComponenteFormulario *difusion = componente(QStringLiteral("Imp7"));
+        return form::NotaDeDifusion(difusion ? difusion->texto : QString());
+    });
+}
+
+void Relleno::ponerNota(const QString &nombre, const std::function<QString()> &texto)
+{
+    QString t;
     try {
-        texto = form::NotaDeDifusion(difusion ? difusion->texto : QString());
+        t = texto();
     } catch (const VvError &) {
     }
-    const QByteArray m = marca(QString::fromLatin1(form::kNotaDifusion));
-    for (QByteArray *pg : {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8})
-        pg->replace(m, valorPagina(texto));
+    poner(marca(nombre), valorPagina(t), {&p.pag1, &p.pag24, &p.pag6, &p.pag61, &p.pag7, &p.pag8}, false, {});
 }
 
 void Relleno::componentes()

@@ -10,7 +10,7 @@
 
 #include <QAction>
 #include "form/accionesgrid.h"
-#include "form/presupuesto.h"
+#include "form/presupuestoform.h"
 #include "form/description.h"
 #include "form/reglasempresa.h"
 #include "form/registrosempresas.h"
@@ -261,16 +261,9 @@ void EmpresasPIC::CargarEmpresa(const QString &id)
     for (const XmlElement *t : tablasDe(*registro).elements(QStringLiteral("tabla")))
         if (const XmlElement *idTabla = t->find(QStringLiteral("id")))
             tablas.insert(idTabla->text());
-    TotalesDeGrids(
-        Titular::Empresa,
-        [&](const QString &n) -> const GridData * {
-            return tablas.contains(n) ? paginas->registry().gridData(n) : nullptr;
-        },
-        [&](const QString &c) { return controlText(paginas->registry().widget(c)); },
-        [&](const QString &c, const QString &t) {
-            if (DataControl *d = DataControl::of(paginas->registry().widget(c)))
-                d->setFieldText(t);
-        });
+    TotalesDeGrids(Titular::Empresa, paginas->registry(), [&](const QString &n) -> const GridData * {
+        return tablas.contains(n) ? paginas->registry().gridData(n) : nullptr;
+    });
     m_form.partes().presupuesto().SumarDesglosesParticipante();
     m_form.partes().presupuesto().CalcularPresupuesto();
     m_cargando = false;

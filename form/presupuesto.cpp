@@ -242,10 +242,7 @@ public:
         std::unique_ptr<GridData> &g = m_grids[id];
         if (g)
             return g.get();
-        const QList<QStringList> *filas = nullptr;
-        for (const auto &[tabla, f] : m_e.tablas)
-            if (tabla == id)
-                filas = &f;
+        const QList<QStringList> *filas = filasDe(id);
         int columnas = kColumnasGuardadas;
         if (filas)
             for (const QStringList &f : *filas)
@@ -260,8 +257,19 @@ public:
         }
         return g.get();
     }
+    // Whether the record holds a table of that id.
+    bool guardada(const QString &id) const { return filasDe(id); }
 
 private:
+    const QList<QStringList> *filasDe(const QString &id) const
+    {
+        const QList<QStringList> *filas = nullptr;
+        for (const auto &[tabla, f] : m_e.tablas)
+            if (tabla == id)
+                filas = &f;
+        return filas;
+    }
+
     const EmpresaGuardada &m_e;
     std::map<QString, std::unique_ptr<GridData>> m_grids;
 };
@@ -274,6 +282,13 @@ QString valorGuardado(const EmpresaGuardada &e, const QString &campo)
         if (nombre == campo)
             v = valor;
     return v;
+}
+
+// "a", "a i b", "a, b i c": a list as a sentence says it.
+QString enumeracion(QStringList partes)
+{
+    const QString ultima = partes.takeLast();
+    return partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
 }
 
 bool esResumen(const QString &grid)
@@ -356,14 +371,8 @@ EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
     };
     GridsGuardados grids(e);
     // A total whose table the record leaves out has no rows to be set against.
-    const auto guardada = [&](const QString &id) {
-        for (const auto &t : e.tablas)
-            if (t.first == id)
-                return true;
-        return false;
-    };
     TotalesDeGrids(
-        Titular::Empresa, [&](const QString &id) { return guardada(id) ? grids(id) : nullptr; },
+        Titular::Empresa, [&](const QString &id) { return grids.guardada(id) ? grids(id) : nullptr; },
         [&](const QString &c) { return valorGuardado(r, c); }, poner);
     DesglosarParticipante([&](const QString &id) { return grids(id); },
                           {valorGuardado(r, QStringLiteral("Imp7")),
@@ -471,9 +480,7 @@ QString NotaDeTotal(const GridData &grid, qint64 difusion)
             dichas << CentimosATexto(p.centimos) + QString::fromUtf8(" € ") + QString::fromUtf8(p.que);
     if (dichas.isEmpty())
         return {};
-    const QString ultima = dichas.takeLast();
-    const QString lista = dichas.isEmpty() ? ultima : dichas.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
-    return QStringLiteral("El total inclou ") + lista + QString::fromUtf8(", sense columna pròpia a la taula.");
+    return QStringLiteral("El total inclou ") + enumeracion(dichas) + QString::fromUtf8(", sense columna pròpia a la taula.");
 }
 
 void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos)
@@ -500,9 +507,7 @@ QString Presupuesto::EtiquetaSinActividad(qint64 indirectos, qint64 difusion, qi
         que << QStringLiteral("auditoria");
     if (que.isEmpty())
         return QStringLiteral("Costos indirectes");
-    const QString ultima = que.takeLast();
-    QString r = que.isEmpty() ? ultima
-                              : que.join(QStringLiteral(", ")) + QStringLiteral(" i ") + ultima;
+    QString r = enumeracion(que);
     r[0] = r[0].toUpper();
     return r;
 }

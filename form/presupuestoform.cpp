@@ -106,6 +106,17 @@ void PresupuestoPIC::fintotalChange()
     escribir(Formulario, QStringLiteral("solinvpre"), texto(Formulario, QStringLiteral("fintotal")));
 }
 
+void TotalesDeGrids(Titular titular, const ComponentRegistry &registro,
+                    const std::function<const GridData *(const QString &)> &grid)
+{
+    TotalesDeGrids(
+        titular, grid, [&](const QString &c) { return controlText(registro.widget(c)); },
+        [&](const QString &c, const QString &t) {
+            if (DataControl *d = DataControl::of(registro.widget(c)))
+                d->setFieldText(t);
+        });
+}
+
 PresupuestoPIC &instalarPresupuesto(TFPIC &form)
 {
     if (PresupuestoPIC *ya = PresupuestoPIC::de(form))

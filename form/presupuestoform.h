@@ -6,6 +6,10 @@
 
 #include <QObject>
 
+namespace vv {
+class ComponentRegistry;
+}
+
 namespace vv::form {
 
 class TFPIC;
@@ -43,6 +47,10 @@ private:
     TFPIC &m_form;
     Presupuesto m_presupuesto;
 };
+
+// TotalesDeGrids on the fields of a form's or the company pages' controls in `registro`.
+void TotalesDeGrids(Titular titular, const ComponentRegistry &registro,
+                    const std::function<const GridData *(const QString &)> &grid);
 
 // Installs the budget as the form's budget part and binds its change handlers.
 PresupuestoPIC &instalarPresupuesto(TFPIC &form);

@@ -12,7 +12,7 @@
 #include "form/carpetadocumento.h"
 #include "form/dibujogrids.h"
 #include "form/listaempresas.h"
-#include "form/presupuesto.h"
+#include "form/presupuestoform.h"
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
 #include "shell/documentwindow.h"
@@ -371,13 +371,7 @@ void TFPIC::recalcularTotalesDesgloses()
 {
     // Every grid's total, as its row actions would have kept it: a document of another writer
     // may store rows without their totals.
-    TotalesDeGrids(
-        Titular::Solicitante, [&](const QString &n) -> const GridData * { return grid(n); },
-        [&](const QString &c) { return controlText(m_registry.widget(c)); },
-        [&](const QString &c, const QString &t) {
-            if (DataControl *d = DataControl::of(m_registry.widget(c)))
-                d->setFieldText(t);
-        });
+    TotalesDeGrids(Titular::Solicitante, m_registry, [&](const QString &n) -> const GridData * { return grid(n); });
 }
 
 bool TFPIC::ProyectoColaborativo() const

@@ -1,5 +1,6 @@
 #include "annex/comandos.h"
 #include "annex/entornoanexo.h"
+#include "annex/fixturaanexo.h"
 #include "annex/construir.h"
 #include "annex/palabraspdf.h"
 #include "core/atomicfile.h"
@@ -53,20 +54,17 @@ namespace {
 
 using namespace vvtest;
 
-class Comandos : public ::testing::Test {
+class Comandos : public FixturaAnexo {
 protected:
     void SetUp() override
     {
-        prepararCarpetaAnexo(carpeta.path());
-        setExportacionDades(&exportacion);
-        setAbridorPdf(&abridor);
+        FixturaAnexo::SetUp();
         form = abrirProva(host);
     }
     void TearDown() override
     {
         form.reset();
-        setExportacionDades(nullptr);
-        setAbridorPdf(nullptr);
+        FixturaAnexo::TearDown();
         // Whatever happened, the document's data lies on disk only in the specified outputs.
         EXPECT_EQ(vvtest::marcasEnClaro({carpeta.path(), temporal.path()}, {kNifMarca, kMemoriaMarca}), QStringList());
     }
@@ -81,14 +79,7 @@ protected:
     }
     QString error(const QString &t) const { return "Formulari No Generat\rS'ha produït el següent error: " + t; }
 
-    vvtest::TempTemporaryFolder temporal;
-    vvtest::TempProgramFolder carpeta;
-    vvtest::FakePrompter prompter;
-    ExportacionFija exportacion;
-    AbridorFalso abridor;
-    FormHostPrueba host;
     std::unique_ptr<form::TFPIC> form;
-    AnexoPIC anexo;
 };
 
 TEST_F(Comandos, MissingTemplateNamesTheFirstInCheckOrder)
@@ -145,12 +136,6 @@ TEST_F(Comandos, NotInstalledFailsLoudly)
 
 // ---- With the real Java runtime and our converter tools ----
 
-bool hayJava()
-{
-    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
-        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
-}
-
 QString ejecutar(const QString &programa, const QStringList &args, int *codigo = nullptr)
 {
     QProcess p;
@@ -205,7 +190,7 @@ void guardarPaginas(const QString &f, const QString &prefijo)
 
 TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     const int documentos = anexo.ConstruirFormulariosSinCodigo(*form, false, QString())->numDocumentos();
 
@@ -244,7 +229,7 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
 // each company record stores only a few fields and one table.
 TEST_F(Comandos, SparseDocumentWithTheRealTools)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     QString anexos;
     for (int id : {1, 2})
@@ -548,7 +533,7 @@ void comprobarLoQueHay(const QString &pdf)
 
 TEST_F(Comandos, TheAnnexReadsAsADocument)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     FormHostPrueba hostUna;
     auto una = unaEmpresa(hostUna);
@@ -760,7 +745,7 @@ void escribirSinTotales(const QString &nombre, const QString &estado)
 // total blank under amounts, and under the summaries what their totals count with no column.
 TEST_F(Comandos, EveryPrintedTotalIsTheSumOfItsRows)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     escribirSinTotales("Totals", "PresentadaM");
     form::TFPIC totals;
@@ -847,7 +832,7 @@ QStringList filasDeTotalesQueNoSuman(const QList<TextoPdf> &textos, int *comprob
 // with "1" to show that every placeholder prints: its totals are no user's.)
 TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     FormHostPrueba hostUna;
     auto una = unaEmpresa(hostUna, true);
@@ -977,7 +962,7 @@ TEST_F(Comandos, ADocumentMadeInTheProgramKeepsItsFileAndItsAnnex)
 
 TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     // An output the stamper cannot replace: a folder stands where the PDF should be written.
     QDir().mkpath(pdf("Prova.pdf") + ".part");
@@ -1006,7 +991,7 @@ class ComandosDiscoPleReal : public Comandos, public ::testing::WithParamInterfa
 
 TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWithItsFolder)
 {
-    if (!hayJava())
+    if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     vvtest::DiscoPle disco(8 * 1024);
     if (!disco.ok())
@@ -1075,7 +1060,7 @@ namespace {
 // back as the application code and the control code.
 TEST_F(Comandos, SubmissionBarcodeReadsBack)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("zbarimg").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("zbarimg").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools, poppler or zbar";
     std::unique_ptr<TXMLTFORMS> envio = anexo.ConstruirFormularios(*form, false, kCodigo);
     TXMLTFORMS pagina1;

@@ -3,6 +3,7 @@
 // rows, and the applicant's staff list with its rows. Read back with the real tools.
 #include "annex/comandos.h"
 #include "annex/entornoanexo.h"
+#include "annex/fixturaanexo.h"
 #include "annex/palabraspdf.h"
 #include "core/identidad.h"
 #include "core/tcrypto.h"
@@ -28,12 +29,6 @@ using namespace vvtest;
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-bool hayHerramientas()
-{
-    return QFile::exists(QStringLiteral(VV_BUILD_DIR "/app/java/pdfConv.jar"))
-        && !QStandardPaths::findExecutable("java").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty();
-}
 
 QString campos(const QList<std::pair<const char *, const char *>> &lista)
 {
@@ -86,19 +81,8 @@ const QString kTablasEmpresa = tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1"
     + tablaXml("dad2", {{"Material", "R", "1", "10,00", "", ""}})
     + tablaXml("daud2", {{"Auditoria de comptes", "", "700,00", ""}});
 
-class LoQueSePregunta : public ::testing::Test {
+class LoQueSePregunta : public FixturaAnexo {
 protected:
-    void SetUp() override
-    {
-        prepararCarpetaAnexo(carpeta.path());
-        setExportacionDades(&exportacion);
-        setAbridorPdf(&abridor);
-    }
-    void TearDown() override
-    {
-        setExportacionDades(nullptr);
-        setAbridorPdf(nullptr);
-    }
     // The final annex of `nombre` as the program makes it: each page's words, in reading order.
     QStringList anexoDe(const QString &nombre)
     {
@@ -122,14 +106,6 @@ protected:
         }
         return paginas;
     }
-
-    vvtest::TempTemporaryFolder temporal;
-    vvtest::TempProgramFolder carpeta;
-    vvtest::FakePrompter prompter;
-    ExportacionFija exportacion;
-    AbridorFalso abridor;
-    FormHostPrueba host;
-    AnexoPIC anexo;
 };
 
 struct Caso {

@@ -15,6 +15,7 @@
 
 #include "common/fakeregistryreader.h"
 #include "annex/pdf/pdftestutil.h"
+#include "core/atomicfile.h"
 #include "common/testsupport.h"
 #include "core/registry.h"
 #include "shell/tfjava.h"
@@ -86,6 +87,13 @@ protected:
     void TearDown() override { setComprobadorPDF(anterior); }
 
     QString documento() const { return carpeta.path() + QStringLiteral("/Sol·licituds/Doc"); }
+    // The user's file `nombre`, holding `contenido`: the file chosen.
+    QString elegir(const QString &nombre, const QByteArray &contenido) const
+    {
+        const QString ruta = usuario.filePath(nombre);
+        vv::writeFileAtomically(ruta, contenido);
+        return ruta;
+    }
     // Only the chosen file is in the user's folder; the document folder holds what is given.
     void comprobarCarpetas(const QString &elegido, const QStringList &enDocumento)
     {
@@ -126,11 +134,7 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
 
 TEST_F(MemoriaJavaTest, TheToolAcceptsAReportOfExactlyFifteenMegabytes)
 {
-    const QString elegido = usuario.filePath(QString::fromUtf8("Memòria tècnica (final).pdf"));
-    QFile f(elegido);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pdfDeTamano(kTamanoMaximoMemoria));
-    f.close();
+    const QString elegido = elegir(QString::fromUtf8("Memòria tècnica (final).pdf"), pdfDeTamano(kTamanoMaximoMemoria));
     ASSERT_EQ(QFileInfo(elegido).size(), kTamanoMaximoMemoria);
 
     SegundaQueRechaza segunda;
@@ -142,11 +146,7 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAReportOfExactlyFifteenMegabytes)
 
 TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
 {
-    const QString elegido = usuario.filePath(QStringLiteral("informe.pdf"));
-    QFile f(elegido);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Aquest informe no és cap PDF.\n");
-    f.close();
+    const QString elegido = elegir(QStringLiteral("informe.pdf"), "Aquest informe no és cap PDF.\n");
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
     const QStringList lineas = r.mensaje.split(QLatin1Char('\n'));
     ASSERT_EQ(lineas.size(), 2) << r.mensaje.toStdString();
@@ -160,11 +160,7 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
 {
     for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
         SCOPED_TRACE(forma);
-        const QString elegido = usuario.filePath(QStringLiteral("arbre.pdf"));
-        QFile f(elegido);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(pdf);
-        f.close();
+        const QString elegido = elegir(QStringLiteral("arbre.pdf"), pdf);
         QElapsedTimer reloj;
         reloj.start();
         const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
@@ -179,12 +175,10 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
 // iText would look for the page that the counts promise in a node without kids, for ever.
 TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
 {
-    const QString elegido = usuario.filePath(QStringLiteral("buit.pdf"));
-    QFile f(elegido);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}));
-    f.close();
+    const QString elegido =
+        elegir(QStringLiteral("buit.pdf"),
+               pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}));
     SegundaQueRechaza segunda;
     QElapsedTimer reloj;
     reloj.start();

@@ -61,6 +61,12 @@ void escribir(const QString &ruta, const QByteArray &bytes)
 const QByteArray kRespuestaOk =
     R"(<?xml version="1.0" encoding="UTF-8"?><comApp><response><state>0</state></response></comApp>)";
 
+// The text of the failure of a final run into `salida`; "<no error>" when it succeeds.
+QString falloAlGenerar(const TXMLTFORMS &p, const QString &carpetaJava, const QString &salida)
+{
+    return vvtest::textoDelFallo([&] { p.generarPDF("java", carpetaJava, salida, false, "VEVERIVOV 1"); });
+}
+
 // The three tools as the scripted runner plays them: the converter answers `respuesta`, the
 // merger writes M, the stamper writes the output (its last argument but one).
 void guion(vvtest::FakeProcessRunner &runner, const QByteArray &respuesta = kRespuestaOk)
@@ -308,12 +314,7 @@ TEST(Pipeline, ConverterResponses)
         llenar(p, 2);
         const bool falla = k.error.size() || QByteArray(k.nombre) == "no response";
         if (falla) {
-            try {
-                p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
-                ADD_FAILURE() << "no failure";
-            } catch (const VvError &e) {
-                EXPECT_EQ(e.text(), k.error);
-            }
+            EXPECT_EQ(falloAlGenerar(p, c.J(), c.pdf("N.pdf")), k.error);
             EXPECT_EQ(runner.requests().size(), 1);
             EXPECT_FALSE(QFileInfo::exists(c.pdf("N.pdf")));
         } else {
@@ -351,12 +352,7 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
         });
         TXMLTFORMS p;
         llenar(p, 1);
-        try {
-            p.generarPDF("java", c0.J(), salida, false, "VEVERIVOV 1");
-            ADD_FAILURE() << "no failure";
-        } catch (const VvError &e) {
-            EXPECT_EQ(e.text(), k.texto);
-        }
+        EXPECT_EQ(falloAlGenerar(p, c0.J(), salida), k.texto);
         EXPECT_FALSE(QFileInfo::exists(salida + ".txt"));
         if (!k.salida) {
             EXPECT_FALSE(QFileInfo::exists(salida)); // the old annex is never left to be shown
@@ -392,12 +388,7 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
         });
         TXMLTFORMS p;
         llenar(p, 2);
-        try {
-            p.generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
-            ADD_FAILURE() << "no failure";
-        } catch (const VvError &e) {
-            EXPECT_EQ(e.text(), k.texto);
-        }
+        EXPECT_EQ(falloAlGenerar(p, c.J(), c.pdf("N.pdf")), k.texto);
         EXPECT_EQ(runner.requests().size(), 2);
         EXPECT_TRUE(runner.sucesos().contains("parar PostProcesoCabsPies")) << runner.sucesos().join(", ").toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.pdf("N.pdf")));
@@ -433,15 +424,11 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
         runner.queueExit(0);
         TXMLTFORMS p;
         llenar(p, 1);
-        try {
-            p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1");
-            ADD_FAILURE() << "no failure";
-        } catch (const VvError &e) {
-            const QString lead = "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat.\n";
-            EXPECT_TRUE(e.text().startsWith(lead)) << e.text().toStdString();
-            EXPECT_TRUE(e.text().mid(lead.size()).contains(QString::fromUtf8(k.causa))) << e.text().toStdString();
-            EXPECT_TRUE(e.text().mid(lead.size()).contains("'" + carpeta + "'")) << e.text().toStdString();
-        }
+        const QString error = falloAlGenerar(p, c.J(), salida);
+        const QString lead = "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat.\n";
+        EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
+        EXPECT_TRUE(error.mid(lead.size()).contains(QString::fromUtf8(k.causa))) << error.toStdString();
+        EXPECT_TRUE(error.mid(lead.size()).contains("'" + carpeta + "'")) << error.toStdString();
         EXPECT_TRUE(c.temporales().isEmpty());
     }
 }

@@ -7,6 +7,7 @@
 #include "common/documentoempresas.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/formulariopresupuesto.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
@@ -65,13 +66,10 @@ protected:
     void abrir(int empresas)
     {
         vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), empresas);
-        form = std::make_unique<TFPIC>();
-        vvtest::instalarPartesInertes(*form);
-        instalarEmpresas(*form);
-        instalarFilasGrid(*form);
-        presupuesto = new PresupuestoContado(*form);
-        enlazarPresupuesto(*form, *presupuesto);
-        form->AbrirSolicitud(QStringLiteral("Doc"));
+        form = vvtest::abrirConPresupuesto(QStringLiteral("Doc"), [this](TFPIC &f) {
+            presupuesto = new PresupuestoContado(f);
+            enlazarPresupuesto(f, *presupuesto);
+        });
         form->registry().get<TComboBoxExt>(QStringLiteral("dadesmida"))->setItemIndex(0);
         // Real changes of the bound fields from now on, by handler.
         for (const auto &[handler, campos] : camposEnlazados())
@@ -81,30 +79,12 @@ protected:
         presupuesto->veces.clear();
     }
     // "Doc" opened with the budget installed as the program installs it.
-    void abrirConPresupuesto()
-    {
-        form = std::make_unique<TFPIC>();
-        vvtest::instalarPartesInertes(*form);
-        instalarEmpresas(*form);
-        instalarFilasGrid(*form);
-        instalarPresupuesto(*form);
-        form->AbrirSolicitud(QStringLiteral("Doc"));
-    }
+    void abrirConPresupuesto() { form = vvtest::abrirConPresupuesto(QStringLiteral("Doc")); }
     QString campo(const char *n) const { return form->registry().get<TPBEditEx>(QLatin1String(n))->text(); }
     // Adds one row to `grid` through its row dialog, as the user does with "Afegir".
     void anadirFila(const char *grid, const char *dialogo, const std::map<const char *, QString> &valores)
     {
-        dialogos.expect(QLatin1String(dialogo), [&](QDialog &d) {
-            auto &fila = static_cast<dialogs::TFGridFila &>(d);
-            for (const auto &[n, v] : valores)
-                fila.edit(QLatin1String(n))->setText(v);
-            fila.Aceptar()->trigger();
-            return int(QDialog::Rejected); // closed after the one row
-        });
-        QAction *nuevo = form->findChild<QAction *>(QLatin1String(grid) + QStringLiteral("_nuevo"));
-        ASSERT_NE(nuevo, nullptr);
-        nuevo->trigger();
-        EXPECT_EQ(dialogos.pending(), 0u);
+        vvtest::anadirFila(dialogos, *form, grid, dialogo, valores);
     }
     void esperarUnaVezPorCambio()
     {

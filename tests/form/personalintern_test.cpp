@@ -4,16 +4,13 @@
 #include "common/documentoempresas.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
-#include "common/partesinertes.h"
+#include "common/formulariopresupuesto.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/textutil.h"
 #include "core/widgets/controls.h"
 #include "dialogs/tfgridcopia.h"
 #include "dialogs/tfgridfila.h"
-#include "form/empresas.h"
-#include "form/filasgrid.h"
-#include "form/presupuestoform.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
@@ -38,12 +35,7 @@ protected:
     void SetUp() override
     {
         vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), 1);
-        form = std::make_unique<TFPIC>();
-        vvtest::instalarPartesInertes(*form);
-        instalarEmpresas(*form);
-        instalarFilasGrid(*form);
-        instalarPresupuesto(*form);
-        form->AbrirSolicitud(QStringLiteral("Doc"));
+        form = vvtest::abrirConPresupuesto(QStringLiteral("Doc"));
         form->grid(QStringLiteral("act"))->setRowCells(1, {u("1"), u("Disseny del prototip")});
     }
     QString campo(const char *n) const { return form->registry().get<TPBEditEx>(QLatin1String(n))->text(); }
@@ -71,14 +63,7 @@ protected:
     // "Afegir" on the staff list, as the user types the person.
     void anadirPersona(const QString &nom, const QString &carrec)
     {
-        dialogos.expect(QStringLiteral("FGridPersonalSimple"), [&](QDialog &d) {
-            auto &fila = static_cast<dialogs::TFGridFila &>(d);
-            fila.edit(QStringLiteral("nom"))->setText(nom);
-            fila.edit(QStringLiteral("provincia"))->setText(carrec);
-            fila.Aceptar()->trigger();
-            return int(QDialog::Rejected); // closed after the one person
-        });
-        ejecutar("per_nuevo");
+        vvtest::anadirFila(dialogos, *form, "per", "FGridPersonalSimple", {{"nom", nom}, {"provincia", carrec}});
     }
 
     vvtest::TempProgramFolder carpeta;
