@@ -887,7 +887,7 @@ TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
 // its value).
 TEST_F(Comandos, ACollaborativeApplicationOfTwoCompaniesStatesOneProjectTotal)
 {
-    if (!hayJava() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     FormHostPrueba hostDues;
     auto dues = unaEmpresa(hostDues, true, 2);
