@@ -62,21 +62,24 @@ QString nombreLibre(const QString &ruta, QLatin1String prefijo)
     }
 }
 
-// Copies what the folder `origen` holds into the folder `destino` (links are passed over); a
+// Copies the folders and plain files the folder `origen` holds into the folder `destino`; a
 // file or folder that cannot be written throws with the cause.
 void copiarContenido(const QString &origen, const QString &destino)
 {
     const QFileInfoList entradas =
         QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &e : entradas) {
-        if (e.isSymLink())
-            continue;
+        // Only folders and plain files: a link may lead anywhere, and a pipe or a device would
+        // block the reading for ever.
+        struct stat st {};
+        if (::lstat(nativo(e.filePath()).constData(), &st) != 0)
+            throw errorCarpeta(e.filePath(), errno);
         const QString destinoEntrada = dentro(destino, e.fileName());
-        if (e.isDir()) {
+        if (S_ISDIR(st.st_mode)) {
             if (::mkdir(nativo(destinoEntrada).constData(), 0777) != 0)
                 throw errorCarpeta(destinoEntrada, errno);
             copiarContenido(e.filePath(), destinoEntrada);
-        } else {
+        } else if (S_ISREG(st.st_mode)) {
             writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
         }
     }

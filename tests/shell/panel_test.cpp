@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using vv::shell::TUPanel;
 
 namespace {
@@ -370,6 +373,24 @@ TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
     p->seleccionar(t("Sol·licitud"));
     p->DuplicarExecute();
     EXPECT_TRUE(QFileInfo::exists(fichero(copia1)));
+}
+
+// A named pipe in a document's folder (no program of ours makes one) would block its reading for
+// ever: the copy passes over it, as over a link, and copies the rest.
+TEST_F(PanelTest, DuplicatingPassesOverANamedPipeInTheDocumentsFolder)
+{
+    crear(t("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QString(), QString()});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(carpeta(t("Sol·licitud"))).filePath("tub")).constData(), 0600), 0);
+    ::alarm(30); // a blocked copy ends the test instead of hanging it
+    auto p = panel();
+    p->seleccionar(t("Sol·licitud"));
+    p->DuplicarExecute();
+    ::alarm(0);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    const QString copia = carpeta(t("Copia de Sol·licitud"));
+    EXPECT_EQ(read(QDir(copia).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(copia).filePath(QStringLiteral("tub"))));
+    QFile::remove(QDir(carpeta(t("Sol·licitud"))).filePath("tub")); // the fixture reads every file at its end
 }
 
 // On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
