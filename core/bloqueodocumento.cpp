@@ -91,6 +91,14 @@ QString textoDocumentoCambiadoFuera(const QString &nombre)
                             "obrir la sol·licitud i torni a introduir-los.");
 }
 
+QString textoDocumentoDesaparecido(const QString &nombre)
+{
+    return QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha eliminat la "
+                             "sol·licitud '") + nombre
+        + QString::fromUtf8("' o li ha canviat el nom des que es va obrir aquí. Per no perdre'ls, copiï'ls en un "
+                            "altre lloc i tanqui aquesta finestra sense desar.");
+}
+
 QByteArray resumenDocumento(const QByteArray &contenido)
 {
     return QCryptographicHash::hash(contenido, QCryptographicHash::Sha256);
@@ -152,7 +160,9 @@ void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido, UsoDocumento
     }
     if (actual != resumenLeido) {
         soltar();
-        throw VvError(textoDocumentoCambiadoFuera(m_nombre), textoDocumentoCambiadoFuera(m_nombre));
+        const QString texto = QFileInfo::exists(m_documento) ? textoDocumentoCambiadoFuera(m_nombre)
+                                                             : textoDocumentoDesaparecido(m_nombre);
+        throw VvError(texto, texto);
     }
 }
 

@@ -62,6 +62,8 @@ QString rutaBloqueo(const QString &rutaDocumento);
 
 QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
 QString textoDocumentoCambiadoFuera(const QString &nombre);
+// The late save's refusal when the document is no longer there under its name.
+QString textoDocumentoDesaparecido(const QString &nombre);
 
 // The digest of a document file's bytes, as tomarAlDesar() compares them.
 QByteArray resumenDocumento(const QByteArray &contenido);

@@ -421,6 +421,24 @@ TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile
     EXPECT_EQ(control<TPBEditEx>(*abrir(QStringLiteral("Doc")), "solemp")->text(), QStringLiteral("EDICIO B"));
 }
 
+// A document another program deleted (or renamed) since this window opened it unlocked is not
+// made again by this window's save, and the refusal says what happened to it.
+TEST_F(TFPICTest, ALateSaveOfADocumentAnotherProgramDeletedSaysSoAndWritesNothing)
+{
+    QByteArray guardadoB;
+    std::unique_ptr<TFPIC> a = abrirSinBloqueoYOtroDesa(guardadoB);
+    if (!a)
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    const QString doc = ruta(QStringLiteral("Doc"));
+    ASSERT_TRUE(QFile::remove(doc));
+
+    control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoDesaparecido(QStringLiteral("Doc")));
+    EXPECT_FALSE(QFileInfo::exists(doc));
+    EXPECT_FALSE(a->SinCambios());
+    EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
+}
+
 // Renamed in the panel, a window opened unlocked still knows what it read: another program that
 // saved the document meanwhile keeps its work, the renamed window's save being refused as any
 // late save is. A window that holds its lock holds the new name's after the rename.
