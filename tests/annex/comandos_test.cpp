@@ -794,6 +794,22 @@ QString totalDeLaLinea(const QList<TextoPdf> &textos, const QString &titulo, con
     return mejor ? mejor->texto : QStringLiteral("(no \"%1\" with amounts under \"%2\")").arg(rotulo, titulo);
 }
 
+// The places that state the project's total (the first page, the financing table, the project's
+// budget and its budget per activity) where it is not `total`, each with what it states there.
+QStringList otrosTotalesDelProyecto(const QList<TextoPdf> &textos, const QString &total)
+{
+    static const std::pair<const char *, const char *> kLugares[] = {
+        {"Sol·licitud d'ajut", "Cost subvencionable previst (€)"},
+        {"Finançament dels participants", "Totals"},
+        {"Pressupost subvencionable del projecte", "Total"},
+        {"Pressupost per activitats del projecte", "Totals (€)"}};
+    QStringList otros;
+    for (const auto &[titulo, rotulo] : kLugares)
+        if (const QString dicho = totalDeLaLinea(textos, QString::fromUtf8(titulo), QString::fromUtf8(rotulo)); dicho != total)
+            otros << QString::fromUtf8(titulo) + ": " + dicho;
+    return otros;
+}
+
 // The rows of totals of the breakdown tables (the caption, then an amount per column, the total
 // last) whose amounts do not add up to their total, each with its page.
 QStringList filasDeTotalesQueNoSuman(const QList<TextoPdf> &textos, int *comprobadas)
@@ -856,10 +872,7 @@ TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
         int filas = 0;
         EXPECT_EQ(filasDeTotalesQueNoSuman(textos, &filas).join('\n').toStdString(), "");
         EXPECT_EQ(filas, 3); // the project's, the applicant's and the company's
-        EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Sol·licitud d'ajut"), QString::fromUtf8("Cost subvencionable previst (€)")), total);
-        EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Finançament dels participants"), QStringLiteral("Totals")), total);
-        EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del projecte"), QStringLiteral("Total")), total);
-        EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost per activitats del projecte"), QString::fromUtf8("Totals (€)")), total);
+        EXPECT_EQ(otrosTotalesDelProyecto(textos, total).join('\n').toStdString(), "");
         EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del participant"), QStringLiteral("Total participant")),
                   QStringLiteral("17.000,00"));
         QString todo = ejecutar("pdftotext", {f, "-"});
@@ -906,10 +919,7 @@ TEST_F(Comandos, ACollaborativeApplicationOfTwoCompaniesStatesOneProjectTotal)
     int filas = 0;
     EXPECT_EQ(filasDeTotalesQueNoSuman(textos, &filas).join('\n').toStdString(), "");
     EXPECT_EQ(filas, 4); // the project's, the applicant's and each company's
-    EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Sol·licitud d'ajut"), QString::fromUtf8("Cost subvencionable previst (€)")), total);
-    EXPECT_EQ(totalDeLaLinea(textos, QString::fromUtf8("Finançament dels participants"), QStringLiteral("Totals")), total);
-    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del projecte"), QStringLiteral("Total")), total);
-    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost per activitats del projecte"), QString::fromUtf8("Totals (€)")), total);
+    EXPECT_EQ(otrosTotalesDelProyecto(textos, total).join('\n').toStdString(), "");
     EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Entitat participant 1: EMPRESA 1 S.L."), QStringLiteral("Total participant")),
               QStringLiteral("17.000,00"));
     EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Entitat participant 2: EMPRESA 2 S.L."), QStringLiteral("Total participant")),
