@@ -10,12 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vv::shell {
 namespace {
@@ -27,6 +31,10 @@ const QLatin1String kFicheroApartado("fitxer");
 const QLatin1String kCarpetaApartada("carpeta");
 // The name the old document goes back under, once chosen.
 const QLatin1String kDestino("desti");
+// What a copy's new folder holds, entry by entry (ArbolCopiado).
+const QLatin1String kArbol("arbre");
+// A record larger than this is not read: the folder it stands for is then kept.
+constexpr qint64 kLimiteArbol = qint64(64) << 20;
 
 ObservadorCopia &observador()
 {
@@ -62,9 +70,89 @@ QString nombreLibre(const QString &ruta, QLatin1String prefijo)
     }
 }
 
-// Copies the folders and plain files the folder `origen` holds into the folder `destino`; a
-// file or folder that cannot be written throws with the cause.
-void copiarContenido(const QString &origen, const QString &destino)
+// One entry of a copy's new folder, as the file system tells it. A file is the copy's own while
+// it keeps its inode, size and times of modification and of status change: an edit in place that
+// puts the modification time back still moves the latter, which nothing can set. A folder is
+// while it keeps its inode, what it holds being checked entry by entry (its own times move when a
+// start removes part of it).
+struct EntradaArbol {
+    bool carpeta = false;
+    quint64 dispositivo = 0;
+    quint64 inodo = 0;
+    qint64 tamano = 0;
+    qint64 modificado = 0; // nanoseconds
+    qint64 cambiado = 0;   // nanoseconds
+
+    // Of `ruta` itself (a link is not followed); none when it is neither a folder nor a plain
+    // file, or cannot be read.
+    static std::optional<EntradaArbol> de(const QByteArray &ruta)
+    {
+        struct stat st {};
+        if (::lstat(ruta.constData(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
+            return std::nullopt;
+        return EntradaArbol{S_ISDIR(st.st_mode),
+                            quint64(st.st_dev),
+                            quint64(st.st_ino),
+                            qint64(st.st_size),
+                            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    }
+    bool esLaMisma(const EntradaArbol &o) const
+    {
+        return carpeta == o.carpeta && dispositivo == o.dispositivo && inodo == o.inodo
+            && (carpeta || (tamano == o.tamano && modificado == o.modificado && cambiado == o.cambiado));
+    }
+};
+
+// What a copy put in its new folder, by path inside it (the file system's bytes). Recorded once,
+// as the folder is filled, in a file of the folder aside; a start after a kill removes the folder
+// only when every entry left in it is one of these, as recorded.
+class ArbolCopiado {
+public:
+    // Adds `ruta`, just made, as the entry `relativa`; throws with the cause when it cannot be
+    // read.
+    void anotar(const QString &ruta, const QByteArray &relativa)
+    {
+        const auto e = EntradaArbol::de(nativo(ruta));
+        if (!e)
+            throw errorCarpeta(ruta, errno);
+        m_texto += (e->carpeta ? "d " : "f ") + QByteArray::number(e->dispositivo) + ' ' + QByteArray::number(e->inodo)
+            + ' ' + QByteArray::number(e->tamano) + ' ' + QByteArray::number(e->modificado) + ' '
+            + QByteArray::number(e->cambiado) + ' ' + relativa.toPercentEncoding("/") + '\n';
+    }
+    const QByteArray &texto() const { return m_texto; }
+
+    // The record in `texto`; none when it is damaged.
+    static std::optional<QHash<QByteArray, EntradaArbol>> leer(const QByteArray &texto)
+    {
+        if (!texto.isEmpty() && !texto.endsWith('\n'))
+            return std::nullopt;
+        QList<QByteArray> lineas = texto.split('\n');
+        lineas.removeLast(); // what follows the last line end: nothing
+        QHash<QByteArray, EntradaArbol> arbol;
+        for (const QByteArray &linea : lineas) {
+            const QList<QByteArray> partes = linea.split(' ');
+            if (partes.size() != 7 || (partes[0] != "d" && partes[0] != "f") || partes[6].isEmpty())
+                return std::nullopt;
+            bool ok[5] = {};
+            const EntradaArbol e{partes[0] == "d",       partes[1].toULongLong(&ok[0]), partes[2].toULongLong(&ok[1]),
+                                 partes[3].toLongLong(&ok[2]), partes[4].toLongLong(&ok[3]), partes[5].toLongLong(&ok[4])};
+            if (!(ok[0] && ok[1] && ok[2] && ok[3] && ok[4]))
+                return std::nullopt;
+            arbol.insert(QByteArray::fromPercentEncoding(partes[6]), e);
+        }
+        return arbol;
+    }
+
+private:
+    QByteArray m_texto;
+};
+
+// Copies the folders and plain files the folder `origen` holds into the folder `destino`, each
+// recorded in `arbol` under its path from `relativa`; a file or folder that cannot be written
+// throws with the cause.
+void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado &arbol,
+                     const QByteArray &relativa = {})
 {
     const QFileInfoList entradas =
         QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -75,14 +163,81 @@ void copiarContenido(const QString &origen, const QString &destino)
         if (::lstat(nativo(e.filePath()).constData(), &st) != 0)
             throw errorCarpeta(e.filePath(), errno);
         const QString destinoEntrada = dentro(destino, e.fileName());
+        const QByteArray relativaEntrada = (relativa.isEmpty() ? QByteArray() : relativa + '/') + nativo(e.fileName());
         if (S_ISDIR(st.st_mode)) {
             if (::mkdir(nativo(destinoEntrada).constData(), 0777) != 0)
                 throw errorCarpeta(destinoEntrada, errno);
-            copiarContenido(e.filePath(), destinoEntrada);
+            copiarContenido(e.filePath(), destinoEntrada, arbol, relativaEntrada);
         } else if (S_ISREG(st.st_mode)) {
             writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
+        } else {
+            continue;
         }
+        // Once it is whole: a folder's times move while it is filled.
+        arbol.anotar(destinoEntrada, relativaEntrada);
     }
+}
+
+// How recorrerArbol goes through a folder.
+enum class Recorrido { Comprobar, Quitar };
+
+// Goes through the folder `raiz` + `relativa` (links are not followed): every entry must be one
+// of `arbol`, as recorded. With Recorrido::Quitar each is removed once checked, what a folder
+// holds before the folder. False at the first entry that is not, or cannot be read or removed.
+bool recorrerArbol(const QByteArray &raiz, const QByteArray &relativa, const QHash<QByteArray, EntradaArbol> &arbol,
+                   Recorrido recorrido)
+{
+    const QByteArray ruta = relativa.isEmpty() ? raiz : raiz + '/' + relativa;
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    QList<QByteArray> nombres;
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArray nombre(d->d_name);
+        if (nombre != "." && nombre != "..")
+            nombres << nombre;
+    }
+    const bool leido = errno == 0;
+    ::closedir(dir);
+    if (!leido)
+        return false;
+    for (const QByteArray &nombre : nombres) {
+        const QByteArray relativaEntrada = relativa.isEmpty() ? nombre : relativa + '/' + nombre;
+        const QByteArray rutaEntrada = raiz + '/' + relativaEntrada;
+        const auto anotada = arbol.constFind(relativaEntrada);
+        const auto ahora = EntradaArbol::de(rutaEntrada);
+        if (anotada == arbol.cend() || !ahora || !ahora->esLaMisma(*anotada))
+            return false;
+        if (ahora->carpeta && !recorrerArbol(raiz, relativaEntrada, arbol, recorrido))
+            return false;
+        if (recorrido == Recorrido::Quitar
+            && (ahora->carpeta ? ::rmdir(rutaEntrada.constData()) : ::unlink(rutaEntrada.constData())) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Removes the folder `ruta` that a killed copy put in place, when everything in it is the copy's
+// own as recorded in the file `registro` (a start killed while removing it may have removed part
+// of it). Otherwise, or when the record cannot be read, the folder stays whole; an entry changed
+// while the folder is being removed stays, and with it the folder.
+void quitarCarpetaCopiada(const QString &ruta, const QString &registro)
+{
+    std::optional<QHash<QByteArray, EntradaArbol>> arbol;
+    try {
+        arbol = ArbolCopiado::leer(readWholeFile(registro, kLimiteArbol));
+    } catch (const VvError &) {
+        return;
+    }
+    const QByteArray raiz = nativo(ruta);
+    if (arbol && recorrerArbol(raiz, {}, *arbol, Recorrido::Comprobar) && recorrerArbol(raiz, {}, *arbol, Recorrido::Quitar))
+        ::rmdir(raiz.constData());
 }
 
 // What a copy replaces, in the folder `padre`: the document file `fichero` and its folder
@@ -90,7 +245,8 @@ void copiarContenido(const QString &origen, const QString &destino)
 // places, `ficheroNuevo` and `carpetaNueva`, known by what they are, not by their names: after a
 // kill another program may have made a document of that name. A rename names the document it
 // moves in `origen`: its file is what goes aside, and its folder (`habiaCarpeta`, the new folder)
-// goes straight to the new name, where nothing was.
+// goes straight to the new name, where nothing was. A copy records what its new folder holds in
+// `arbol`, written beside the plan.
 struct Plan {
     QString padre;
     QString fichero;
@@ -100,6 +256,7 @@ struct Plan {
     QString origen;
     std::optional<Identidad> ficheroNuevo;
     std::optional<Identidad> carpetaNueva;
+    std::optional<QByteArray> arbol = std::nullopt;
 
     QByteArray texto() const
     {
@@ -204,6 +361,7 @@ public:
     const QString &ruta() const { return m_ruta; }
     QString fichero() const { return dentro(m_ruta, kFicheroApartado); }
     QString carpeta() const { return dentro(m_ruta, kCarpetaApartada); }
+    QString arbol() const { return dentro(m_ruta, kArbol); }
 
     // Gone at once: renamed to one of our temporary names first, so that a kill while it is
     // removed leaves no half of it under its own name.
@@ -248,10 +406,10 @@ private:
         // Where the old document's folder is now, when it is to move.
         QString carpetaVieja;
         if (!renombre) {
-            // The new folder holds nothing of the old document: as the copy left it, it goes.
-            if (sigueSiendo(carpetaDestino, p.carpetaNueva, true) && !ficheroEnDestino
-                && !borrarCarpetaDentro(carpetaDestino, p.padre))
-                return false;
+            // The new folder holds nothing of the old document: when all in it is the copy's own,
+            // it goes. Whatever else it holds stays, and the folder with it.
+            if (sigueSiendo(carpetaDestino, p.carpetaNueva, false) && !ficheroEnDestino)
+                quitarCarpetaCopiada(carpetaDestino, arbol());
             if (existe(carpeta()))
                 carpetaVieja = carpeta();
         } else if (!ficheroEnDestino && sigueSiendo(carpetaDestino, p.carpetaNueva, false)) {
@@ -307,6 +465,7 @@ private:
 struct Preparados {
     QString carpeta;
     BloqueoRuta bloqueo; // of the folder, while it is filled
+    ArbolCopiado arbol;  // what the folder holds
     std::optional<TemporaryFile> fichero;
     ~Preparados()
     {
@@ -327,6 +486,9 @@ void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombr
         throw errorCarpeta(destinoCarpeta, errno);
     nombreApartado = apartado.ruta();
     try {
+        // Before the plan: a start that finds the plan finds this too.
+        if (plan.arbol)
+            writeFileAtomically(apartado.arbol(), *plan.arbol);
         writeFileAtomically(dentro(nombreApartado, kPlan), plan.texto());
         avisar(PasoCopia::Anotada);
         mover(apartado);
@@ -351,7 +513,8 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
               existe(destinoCarpeta),
               {},
               identidadDe(preparados.fichero->path()),
-              identidadDe(preparados.carpeta)};
+              identidadDe(preparados.carpeta),
+              preparados.arbol.texto()};
     // A file in the folder's place is the user's: it is not taken for a folder.
     if (plan.habiaCarpeta && !QFileInfo(destinoCarpeta).isDir())
         throw errorCarpeta(destinoCarpeta, EEXIST);
@@ -417,7 +580,7 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
             preparados.carpeta = crearCarpetaPropia(destinoCarpeta, kPrefijoTemporal, 0777, preparados.bloqueo);
             if (preparados.carpeta.isEmpty())
                 throw errorCarpeta(destinoCarpeta, errno);
-            copiarContenido(origenCarpeta, preparados.carpeta);
+            copiarContenido(origenCarpeta, preparados.carpeta, preparados.arbol);
         }
         preparados.fichero.emplace(writeTemporaryFile(destinoFichero, fichero));
         if (preparados.carpeta.isEmpty()) {

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <random>
 #include <thread>
 
@@ -490,6 +492,95 @@ TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAnd
             EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
         }
     }
+}
+
+// A copy killed with its new folder in place, before its file took its name; then the folder is
+// changed inside, where the folder's own size and times do not show it, or what the copy recorded
+// of it is lost. The next start keeps that folder as it is, and the old document, when there was
+// one, beside it as "X (recuperada)".
+TEST_F(MuerteTest, AStartKeepsAKilledCopysFolderChangedInsideSinceAndTheOldDocumentBesideIt)
+{
+    const QStringList copia = copiaSobreX();
+    write(QDir(copia[1]).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
+    const QString dins = QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("sub/dins.txt"));
+    const std::pair<const char *, std::function<void()>> cambios[] = {
+        {"a report added in a subfolder",
+         [&] { write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("sub/informe.pdf")), "informe"); }},
+        {"a file edited in place, its size and time of modification kept",
+         [&] {
+             struct stat antes {};
+             ASSERT_EQ(::lstat(QFile::encodeName(dins).constData(), &antes), 0);
+             QFile f(dins);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write("NOU DINS"), 8);
+             f.close();
+             const struct timespec tiempos[2] = {antes.st_atim, antes.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dins).constData(), tiempos, AT_SYMLINK_NOFOLLOW), 0);
+         }},
+        {"a file replaced by a save of another program",
+         [&] {
+             const QString nuevo = QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("sub/dins.nou"));
+             write(nuevo, "desat");
+             ASSERT_EQ(::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(dins).constData()), 0);
+         }},
+        {"the copy's record of its folder lost",
+         [&] {
+             const QStringList apartados =
+                 QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::Dirs | QDir::Hidden);
+             ASSERT_EQ(apartados.size(), 1);
+             ASSERT_TRUE(QFile::remove(QDir(docs()).filePath(apartados[0] + QStringLiteral("/arbre"))));
+         }},
+    };
+    for (const bool conViejo : {true, false}) {
+        for (const auto &[que, cambiar] : cambios) {
+            SCOPED_TRACE(testing::Message() << que << (conViejo ? ", over a document" : ", over nothing"));
+            ASSERT_TRUE(QDir(docs()).removeRecursively());
+            QDir().mkpath(docs());
+            if (conViejo) {
+                crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+                write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+            }
+            ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaPuesta));
+            ASSERT_NO_FATAL_FAILURE(cambiar());
+            const QStringList cambiada = arbol(carpeta(QStringLiteral("X")));
+
+            arrancarOtro();
+            EXPECT_EQ(arbol(carpeta(QStringLiteral("X"))), cambiada);
+            EXPECT_FALSE(QFile::exists(fichero(QStringLiteral("X"))));
+            const QString recuperada = QStringLiteral("X (recuperada)");
+            if (conViejo) {
+                EXPECT_EQ(QFile::exists(fichero(recuperada)) ? marcaDe(fichero(recuperada)) : QString(), QStringLiteral("vell"));
+                EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+                EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("vell.txt"))), QByteArray("vell"));
+            }
+            EXPECT_EQ(nombresEnPanel(), conViejo ? QStringList{recuperada} : QStringList());
+            EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+            // Settled: the next start changes nothing.
+            const QStringList ahora = arbol(docs());
+            arrancarOtro();
+            EXPECT_EQ(arbol(docs()), ahora);
+        }
+    }
+}
+
+// A start killed while it removes a killed copy's folder has removed some of its entries, deepest
+// first: the next start removes the rest, all of them the copy's own, and puts the old document
+// back under its name.
+TEST_F(MuerteTest, AStartFinishesRemovingAKilledCopysFolderThatAKilledStartBegan)
+{
+    const QStringList copia = copiaSobreX();
+    write(QDir(copia[1]).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
+    const QStringList antes = arbol(docs());
+    ASSERT_NO_FATAL_FAILURE(matarCopia(copia, vv::shell::PasoCopia::CarpetaPuesta));
+    const QDir nueva(carpeta(QStringLiteral("X")));
+    ASSERT_TRUE(QFile::remove(nueva.filePath(QStringLiteral("sub/dins.txt"))));
+    ASSERT_TRUE(nueva.rmdir(QStringLiteral("sub")));
+
+    arrancarOtro();
+    EXPECT_EQ(arbol(docs()), antes);
+    EXPECT_EQ(nombresEnPanel(), QStringList{QStringLiteral("X")});
 }
 
 // A copy or a rename killed once its document is whole, before the old one aside is gone;
