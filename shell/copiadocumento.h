@@ -5,10 +5,11 @@
 //
 // Both new parts are written under temporary names of ours (".vvtmp-<name>-XXXXXX") first. When
 // there is a folder to put in place, a folder of ours beside the document (".vvant-<name>-XXXXXX")
-// records what is replaced and takes the replaced document's file ("fitxer") and folder
-// ("carpeta") aside; then the new folder and, last, the new file take their names, and the old
-// document goes with that folder. A failure on the way puts the old document back at once; after
-// a kill, the next start does (recuperarCopiasInterrumpidas), inside the documents folder.
+// records what the new folder holds, entry by entry ("arbre"), and what is replaced ("pla"), and
+// takes the replaced document's file ("fitxer") and folder ("carpeta") aside; then the new folder
+// and, last, the new file take their names, and the old document goes with that folder. A failure
+// on the way puts the old document back at once; after a kill, the next start does
+// (recuperarCopiasInterrumpidas), inside the documents folder.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -40,7 +41,8 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
 // whole, and dropped when it is; the temporary folders of killed copies are removed. A folder
 // aside that another running program is still using is left to it, and so is one whose document
 // another running program holds. What has the document's names and was not put there by the copy
-// stays: the old document then comes back as "<name> (recuperada)" (or "(recuperada 2)", ...).
+// stays, and so does the copy's new folder when anything in it was added or changed since: the old
+// document then comes back as "<name> (recuperada)" (or "(recuperada 2)", ...).
 void recuperarCopiasInterrumpidas(const QString &carpeta);
 
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all
