@@ -564,12 +564,13 @@ TEST_F(MuerteTest, AStartKeepsAKilledCopysFolderChangedInsideSinceAndTheOldDocum
 }
 
 // A start killed while it removes a killed copy's folder has removed some of its entries, deepest
-// first: the next start removes the rest, all of them the copy's own, and puts the old document
-// back under its name.
+// first: the next start removes the rest, all of them the copy's own (names with blanks, line ends
+// and percent signs included), and puts the old document back under its name.
 TEST_F(MuerteTest, AStartFinishesRemovingAKilledCopysFolderThatAKilledStartBegan)
 {
     const QStringList copia = copiaSobreX();
     write(QDir(copia[1]).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
+    write(QDir(copia[1]).filePath(QStringLiteral("a b%20\nc/d e.txt")), "nou");
     crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
     write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt")), "vell");
     const QStringList antes = arbol(docs());
