@@ -121,6 +121,9 @@ public final class Main {
             return MASSA_GRAN;
         }
         try {
+            if (!fitxer.isFile()) {
+                return MALMES;
+            }
             final long mida = fitxer.length();
             if (mida == 0) {
                 return BUIT;
