@@ -46,6 +46,31 @@ QString primeraLinea(const QString &ruta)
 
 } // namespace
 
+QString TextoDefecto(DefectoPDF d)
+{
+    switch (d) {
+    case DefectoPDF::Vacio: return u("El fitxer és buit.");
+    case DefectoPDF::SinCabecera: return u("El fitxer no és un document PDF: no comença com un PDF.");
+    case DefectoPDF::Cortado: return u("El fitxer PDF està tallat: li falta el final del document.");
+    case DefectoPDF::Cifrado:
+        return u("El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.");
+    case DefectoPDF::ArbolCiclico: return u("L'arbre de pàgines es conté a si mateix.");
+    case DefectoPDF::ArbolProfundo: return u("L'arbre de pàgines té més de 256 nivells.");
+    case DefectoPDF::MuyGrande: return u("El document PDF és massa gran per examinar-lo.");
+    case DefectoPDF::Malmes: break;
+    }
+    return u("El document PDF està malmès i no es pot llegir.");
+}
+
+QString MotivoMostrado(const QString &texto)
+{
+    for (const DefectoPDF d : {DefectoPDF::Vacio, DefectoPDF::SinCabecera, DefectoPDF::Cortado, DefectoPDF::Cifrado,
+                               DefectoPDF::ArbolCiclico, DefectoPDF::ArbolProfundo, DefectoPDF::MuyGrande})
+        if (texto == TextoDefecto(d))
+            return texto;
+    return TextoDefecto(DefectoPDF::Malmes);
+}
+
 ComprobadorPDF &comprobadorPDF()
 {
     if (!instalado())
@@ -156,17 +181,16 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
-        // Only a non-empty answer without a reason is the tool's acceptance; anything else,
-        // no answer at all included, leaves the decision to the PDF library.
-        const bool aceptado = !QFileInfo::exists(motivo) && TamanoFichero(respuesta) > 0;
+        // A refusal with the tool's reason is final: that the library reads the file does not make
+        // it fit for the annex. Only when the tool gave no answer (it did not finish, or left an
+        // empty one) does the library decide alone.
         QString porque;
-        if (!aceptado && !comprobadorPDF().EsPDFValido(elegido, porque)) {
-            // The tool says why in Catalan; the library's own words only when the tool said nothing.
-            if (const QString deHerramienta = primeraLinea(motivo); !deHerramienta.isEmpty())
-                porque = deHerramienta;
-            const QString texto = u("El fitxer PDF seleccionat no és vàlid");
-            return {{}, porque.isEmpty() ? texto : texto + QLatin1Char('\n') + porque};
-        }
+        if (QFileInfo::exists(motivo))
+            porque = MotivoMostrado(primeraLinea(motivo));
+        else if (TamanoFichero(respuesta) <= 0 && !comprobadorPDF().EsPDFValido(elegido, porque))
+            porque = MotivoMostrado(porque);
+        if (!porque.isEmpty())
+            return {{}, u("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + porque};
     }
 
     if (!QFile::copy(elegido, destino)) {

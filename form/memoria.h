@@ -10,9 +10,27 @@
 
 namespace vv::form {
 
-// The second opinion on a report that the attachment tool did not accept: whether the in-house
-// PDF library reads the file, and when it does not, why (`motivo`). The annex library installs
-// it; asking with nothing installed throws.
+// What can be wrong with a report's content, as the user is told under "El fitxer PDF
+// seleccionat no és vàlid". The attachment tool writes the same sentences.
+enum class DefectoPDF {
+    Vacio,         // nothing in it
+    SinCabecera,   // does not start as a PDF
+    Cortado,       // its end is missing
+    Cifrado,       // encrypted, even with only an owner password
+    ArbolCiclico,  // the page tree holds itself
+    ArbolProfundo, // the page tree is deeper than the annex tools take
+    MuyGrande,     // too large to examine within the memory given
+    Malmes,        // anything else
+};
+// The Catalan sentence of `d`.
+QString TextoDefecto(DefectoPDF d);
+// The reason shown for a refusal said as `texto`: itself when it is one of the sentences above,
+// else the damaged file's. No other program's words reach the user as they stand.
+QString MotivoMostrado(const QString &texto);
+
+// The second opinion on a report that the attachment tool could not judge: whether the in-house
+// PDF library reads the file, and when it does not, why (`motivo`, one of the sentences above).
+// The annex library installs it; asking with nothing installed throws.
 class ComprobadorPDF {
 public:
     virtual ~ComprobadorPDF() = default;
@@ -23,7 +41,8 @@ ComprobadorPDF &comprobadorPDF();
 ComprobadorPDF *setComprobadorPDF(ComprobadorPDF *c);
 
 // How long the attachment tool may take: it answers within seconds, so one still running by
-// then is taken for hung, stopped, and the PDF library decides alone.
+// then is taken for hung, stopped, and the PDF library decides alone, as it does when the tool
+// leaves no answer. A refusal with the tool's reason is final.
 constexpr int kLimiteAdjuntadorMs = 60 * 1000;
 
 // The largest report accepted: 15 MB.

@@ -1,5 +1,7 @@
 #include "annex/pdf/pdf.h"
 
+#include "annex/pdf/pdflimites.h"
+
 #include <array>
 #include <set>
 #include <vector>
@@ -74,9 +76,18 @@ void fijarHeredados(TDiccionario &raiz, TTablaRefCru &tabla, const std::array<bo
         }
     }
 }
-// Walks the page tree from its root and refuses one that holds itself: a node among its own
-// kids, or below them. Readers that follow such a tree to its pages never end. A node reached
-// again by another branch is not walked twice, so the walk ends on any file.
+// A node of the page tree under another: referred to, or written inline in its parent's kids.
+const TDiccionario *nodoHijo(const TObjetoPDF &kid)
+{
+    if (const auto *r = kid.como<TRef>())
+        return r->objetoComo<TDiccionario>();
+    return kid.como<TDiccionario>();
+}
+
+// Walks the page tree from its root and refuses one that holds itself (a node among its own
+// kids, or below them, inline nodes included) or one deeper than the annex tools take. Readers
+// that follow such a tree to its pages never end. A node reached again by another branch is not
+// walked twice, so the walk ends on any file.
 void comprobarArbolPaginas(const TDiccionario &raiz)
 {
     struct Paso {
@@ -93,10 +104,13 @@ void comprobarArbolPaginas(const TDiccionario &raiz)
             camino.pop_back();
             continue;
         }
-        const auto *r = kids->elementos().item(camino.back().siguiente++)->como<TRef>();
-        const auto *hijo = r ? r->objetoComo<TDiccionario>() : nullptr;
+        const TDiccionario *hijo = nodoHijo(*kids->elementos().item(camino.back().siguiente++));
         if (!hijo)
             continue;
+        // The kid's level: the root is level 0.
+        if (camino.size() > static_cast<size_t>(kMaxNivelesPaginas))
+            fallo(QStringLiteral("Error: El árbol de páginas del documento tiene más de %1 niveles.")
+                      .arg(kMaxNivelesPaginas));
         if (enCamino.count(hijo))
             fallo(QStringLiteral("Error: El árbol de páginas del documento se contiene a sí mismo."));
         if (hijo->obtenerComo<TVector>("Kids") && vistos.insert(hijo).second) {

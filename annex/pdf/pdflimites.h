@@ -9,6 +9,10 @@ namespace vv::pdf {
 // Arrays and dictionaries nested deeper than this are refused (the parser recurses).
 inline constexpr int kMaxProfundidad = 256;
 
+// Levels of the page tree below its root; the annex tools refuse deeper trees, and real ones
+// have a handful.
+inline constexpr int kMaxNivelesPaginas = 256;
+
 // Object numbers above this are refused (PDF readers commonly stop near eight million).
 inline constexpr int kMaxNumeroObjeto = 8388607;
 

@@ -70,6 +70,65 @@ QByteArray pdfDeTamano(qint64 tamano)
     return pdf;
 }
 
+// A report refused for what it is, and the reason the user reads.
+struct FormaRechazada {
+    const char *forma;
+    QByteArray pdf;
+    DefectoPDF defecto;
+};
+
+// `pdf` encrypted by qpdf with these options; empty when qpdf is not installed.
+QByteArray cifrado(const QByteArray &pdf, const QStringList &opciones)
+{
+    QTemporaryDir dir;
+    vv::writeFileAtomically(dir.filePath(QStringLiteral("a.pdf")), pdf);
+    const auto r = pdftest::ejecutar(QStringLiteral("qpdf"), QStringList{QStringLiteral("--allow-weak-crypto"),
+                                                                         QStringLiteral("--encrypt")}
+                                                                 + opciones
+                                                                 + QStringList{QStringLiteral("--"),
+                                                                               dir.filePath(QStringLiteral("a.pdf")),
+                                                                               dir.filePath(QStringLiteral("b.pdf"))});
+    QFile f(dir.filePath(QStringLiteral("b.pdf")));
+    return r && r->codigo == 0 && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every kind of report refused for its content, as users have met them.
+QList<FormaRechazada> formasRechazadas()
+{
+    const QByteArray dues = pdftest::fixture(QStringLiteral("dues.pdf"));
+    const QByteArray sinCatalogo =
+        pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"})
+            .replace("/Root 1 0 R", "");
+    // One page holding four and a half million small arrays: under 15 MB, and more than the tool's
+    // heap and the library's budget can hold.
+    const QByteArray enorme = pdftest::construir(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Extra [" + QByteArray("[0]").repeated(4500000) + "] >>"});
+    QList<FormaRechazada> formas{
+        {"empty", {}, DefectoPDF::Vacio},
+        {"text", "Aquest informe no \xC3\xA9s cap PDF.\n", DefectoPDF::SinCabecera},
+        {"cut in half", dues.left(dues.size() / 2), DefectoPDF::Cortado},
+        {"garbage between header and end", "%PDF-1.4\n" + QByteArray(2000, '\x01') + "\n%%EOF\n", DefectoPDF::Malmes},
+        {"no catalog", sinCatalogo, DefectoPDF::Malmes},
+        {"inline node holding the root", pdftest::arbolesQueSeContienen().last().second, DefectoPDF::ArbolCiclico},
+        {"300 levels deep", pdftest::arbolDeNiveles(300), DefectoPDF::ArbolProfundo},
+        {"millions of arrays", enorme, DefectoPDF::MuyGrande},
+    };
+    const struct {
+        const char *forma;
+        QStringList opciones;
+    } cifrados[] = {
+        {"RC4 with an owner password only", {"", "p", "128", "--use-aes=n"}},
+        {"AES-128 with an owner password only", {"", "p", "128", "--use-aes=y"}},
+        {"RC4 with a user password", {"u", "p", "40"}},
+        {"AES-256 revision 6", {"", "p", "256"}},
+    };
+    for (const auto &c : cifrados)
+        if (const QByteArray pdf = cifrado(dues, c.opciones); !pdf.isEmpty())
+            formas.append({c.forma, pdf, DefectoPDF::Cifrado});
+    return formas;
+}
+
 class MemoriaJavaTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -144,7 +203,7 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAReportOfExactlyFifteenMegabytes)
     EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/Memoriatecnicafinal.pdf")).size(), kTamanoMaximoMemoria);
 }
 
-TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedByBoth)
+TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedWithAReason)
 {
     const QString elegido = elegir(QStringLiteral("informe.pdf"), "Aquest informe no és cap PDF.\n");
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
@@ -172,6 +231,34 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
     }
 }
 
+// What the user reads is a Catalan sentence of what is wrong with the file, never what iText,
+// Java or the library said; an encrypted report is refused even when iText opens it.
+TEST_F(MemoriaJavaTest, AReportRefusedForItsContentSaysWhatIsWrongWithTheFile)
+{
+    for (const FormaRechazada &f : formasRechazadas()) {
+        SCOPED_TRACE(f.forma);
+        const QString elegido = elegir(QStringLiteral("informe.pdf"), f.pdf);
+        const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+        EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(f.defecto));
+        comprobarCarpetas(elegido, {});
+    }
+}
+
+// When the tool gives no answer, the library decides alone and says the same.
+TEST(ComprobadorTLibPDFTest, SaysWhatIsWrongWithTheFileInTheToolsWords)
+{
+    vv::annex::ComprobadorTLibPDF biblioteca;
+    QTemporaryDir dir;
+    for (const FormaRechazada &f : formasRechazadas()) {
+        SCOPED_TRACE(f.forma);
+        const QString fichero = dir.filePath(QStringLiteral("informe.pdf"));
+        vv::writeFileAtomically(fichero, f.pdf);
+        QString motivo;
+        EXPECT_FALSE(biblioteca.EsPDFValido(fichero, motivo));
+        EXPECT_EQ(motivo, TextoDefecto(f.defecto));
+    }
+}
+
 // iText would look for the page that the counts promise in a node without kids, for ever.
 TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
 {
@@ -184,7 +271,8 @@ TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
     reloj.start();
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
     EXPECT_LT(reloj.elapsed(), 20000);
-    EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\nEl document no té pàgines."));
+    EXPECT_EQ(r.mensaje,
+              QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Malmes));
     comprobarCarpetas(elegido, {});
 }
 

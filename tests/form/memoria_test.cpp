@@ -78,10 +78,11 @@ public:
     {
         preguntas.append(fichero);
         if (!valido)
-            motivo = QStringLiteral("Error: motiu de la biblioteca.");
+            motivo = motivoRechazo;
         return valido;
     }
     bool valido = false;
+    QString motivoRechazo = TextoDefecto(DefectoPDF::Cifrado);
     QStringList preguntas;
 
 private:
@@ -106,8 +107,9 @@ QStringList ficheros(const QString &carpeta)
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs, QDir::Name);
 }
 
-// What the tool leaves.
-enum class Respuesta { Acepta, Motivo, Vacia, Nada };
+// What the tool leaves: its acceptance, a reason of its own, a reason in other words (what
+// Java or iText said), an empty answer or nothing.
+enum class Respuesta { Acepta, Motivo, MotivoAjeno, Vacia, Nada };
 
 void responder(vvtest::FakeProcessRunner &runner, Respuesta r)
 {
@@ -122,6 +124,7 @@ void responder(vvtest::FakeProcessRunner &runner, Respuesta r)
             escribir(respuesta + QStringLiteral(".txt"), "\nL'arbre de p\xC3\xA0gines es cont\xC3\xA9 a si mateix.\n");
             escribir(respuesta, "x");
             break;
+        case Respuesta::MotivoAjeno: escribir(respuesta + QStringLiteral(".txt"), "Java heap space\n"); break;
         case Respuesta::Vacia: escribir(respuesta, ""); break;
         case Respuesta::Nada: break;
         }
@@ -153,18 +156,21 @@ struct CasoRespuesta {
     bool segundaValida;
     bool preguntaSegunda;
     bool adjunta;
-    const char *porque = ""; // the second line of a refusal
+    const char *porque = "";         // the second line of a refusal
+    const char *motivoSegunda = ""; // the library's reason, when not the default one
 };
 void PrintTo(const CasoRespuesta &c, std::ostream *os) { *os << c.nombre; }
 
 class RespuestaTest : public AdjuntarMemoriaTest, public ::testing::WithParamInterface<CasoRespuesta> {};
 
-TEST_P(RespuestaTest, OnlyTheToolsAcceptanceSkipsTheSecondOpinion)
+TEST_P(RespuestaTest, TheToolDecidesWhenItAnswersAndTheLibraryOnlyWhenItDoesNot)
 {
     const CasoRespuesta &c = GetParam();
     const QString fichero = elegido(u("Memòria tècnica.pdf"));
     responder(runner, c.respuesta);
     segunda.valido = c.segundaValida;
+    if (*c.motivoSegunda)
+        segunda.motivoRechazo = u(c.motivoSegunda);
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
 
     EXPECT_EQ(segunda.preguntas, c.preguntaSegunda ? QStringList{fichero} : QStringList{});
@@ -186,13 +192,19 @@ TEST_P(RespuestaTest, OnlyTheToolsAcceptanceSkipsTheSecondOpinion)
 INSTANTIATE_TEST_SUITE_P(
     Casos, RespuestaTest,
     ::testing::Values(CasoRespuesta{"ToolAccepts", Respuesta::Acepta, false, false, true},
-                      CasoRespuesta{"ToolRefusesLibraryRefuses", Respuesta::Motivo, false, true, false,
-                                    "L'arbre de pàgines es conté a si mateix."},
-                      CasoRespuesta{"ToolRefusesLibraryReads", Respuesta::Motivo, true, true, true},
+                      CasoRespuesta{"ToolsRefusalStandsThoughTheLibraryReadsIt", Respuesta::Motivo, true, false,
+                                    false, "L'arbre de pàgines es conté a si mateix."},
+                      CasoRespuesta{"ToolsOtherWordsBecomeTheDamagedFilesReason", Respuesta::MotivoAjeno, true,
+                                    false, false, "El document PDF està malmès i no es pot llegir."},
                       CasoRespuesta{"EmptyAnswerLibraryRefuses", Respuesta::Vacia, false, true, false,
-                                    "Error: motiu de la biblioteca."},
+                                    "El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i "
+                                    "torneu-ho a provar."},
                       CasoRespuesta{"NoAnswerIsNoAcceptance", Respuesta::Nada, false, true, false,
-                                    "Error: motiu de la biblioteca."},
+                                    "El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i "
+                                    "torneu-ho a provar."},
+                      CasoRespuesta{"LibrarysOtherWordsBecomeTheDamagedFilesReason", Respuesta::Nada, false, true,
+                                    false, "El document PDF està malmès i no es pot llegir.",
+                                    "Error: El documento no se puede leer."},
                       CasoRespuesta{"NoAnswerLibraryReads", Respuesta::Nada, true, true, true}),
     [](const ::testing::TestParamInfo<CasoRespuesta> &info) { return std::string(info.param.nombre); });
 
@@ -260,7 +272,7 @@ TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibraryDecides)
             EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
             EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
         } else {
-            EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid\nError: motiu de la biblioteca."));
+            EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Cifrado));
             EXPECT_TRUE(ficheros(documento()).isEmpty());
         }
     }

@@ -283,6 +283,13 @@ TEST(TPDFTest, RefusesAtOnceAPageTreeThatHoldsItself)
     }
 }
 
+TEST(TPDFTest, RefusesAPageTreeDeeperThanTheAnnexToolsTake)
+{
+    EXPECT_EQ(fallo([&] { abrir(pdftest::arbolDeNiveles(256)); }), QString());
+    EXPECT_EQ(fallo([&] { abrir(pdftest::arbolDeNiveles(257)); }),
+              QString::fromUtf8("Error: El árbol de páginas del documento tiene más de 256 niveles."));
+}
+
 TEST(TPDFTest, ReadsAtOnceAPageTreeWhoseNodesAreReachedByManyBranches)
 {
     // Sixty nodes, each the two kids of the one before: 2^60 ways down, sixty-one nodes.

@@ -97,7 +97,8 @@ inline std::optional<Salida> ejecutar(const QString &programa, const QStringList
 }
 
 // Page trees that hold themselves, named by their shape: the root its own kid (alone, and after
-// a page), two nodes that hold each other, and a node deep in the tree that holds one above it.
+// a page), two nodes that hold each other, a node deep in the tree that holds one above it, and
+// the root held by a node written inline among its kids.
 inline QList<std::pair<const char *, QByteArray>> arbolesQueSeContienen()
 {
     const QByteArray catalogo = "<< /Type /Catalog /Pages 2 0 R >>";
@@ -113,7 +114,23 @@ inline QList<std::pair<const char *, QByteArray>> arbolesQueSeContienen()
                     "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>",
                     "<< /Type /Pages /Parent 4 0 R /Kids [6 0 R] /Count 1 >>",
                     "<< /Type /Pages /Parent 5 0 R /Kids [4 0 R] /Count 1 >>"})},
+        {"an inline node holding the root",
+         construir({catalogo, "<< /Type /Pages /Kids [3 0 R << /Type /Pages /Kids [2 0 R] /Count 1 >>] /Count 2 >>",
+                    pagina})},
     };
+}
+
+// A page tree whose one page lies `niveles` levels below the root (the root is level 0), each
+// node an object of its own.
+inline QByteArray arbolDeNiveles(int niveles)
+{
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int n = 2; n < niveles + 2; ++n) {
+        const QByteArray padre = n > 2 ? " /Parent " + QByteArray::number(n - 1) + " 0 R" : QByteArray();
+        objetos << "<< /Type /Pages" + padre + " /Kids [" + QByteArray::number(n + 1) + " 0 R] /Count 1 >>";
+    }
+    objetos << "<< /Type /Page /Parent " + QByteArray::number(niveles + 1) + " 0 R /MediaBox [0 0 612 792] >>";
+    return construir(objetos);
 }
 
 } // namespace pdftest

@@ -19,8 +19,9 @@ namespace {
 // bound the README states).
 constexpr qint64 kVecesMemoria = 10;
 constexpr qint64 kMemoriaFijaKb = 64 * 1024;
-// Generous for a loaded CI machine: the slowest case takes well under a second.
-constexpr qint64 kMaxMs = 20000;
+// Processor time of the appending process (user + system, not elapsed: on a busy machine the
+// elapsed time grows with the other programs' load). The slowest case takes a few seconds.
+constexpr qint64 kMaxCpuMs = 20000;
 
 const char *const kCiclo = "Error: El árbol de páginas del documento se contiene a sí mismo.";
 
@@ -104,7 +105,7 @@ TEST_P(RegresionTest, AppendsWithinTheBoundsOrRefusesWithItsText)
     const QStringList lineas = QString::fromUtf8(r->out).trimmed().split('\n');
     ASSERT_EQ(lineas.size(), 2) << r->out.constData() << r->err.constData();
 
-    static const QRegularExpression medida(QStringLiteral("^ms=(\\d+) rss_kb=(\\d+)$"));
+    static const QRegularExpression medida(QStringLiteral("^ms=\\d+ cpu_ms=(\\d+) rss_kb=(\\d+)$"));
     const auto m = medida.match(lineas[1]);
     ASSERT_TRUE(m.hasMatch()) << lineas[1].toStdString();
     const qint64 limiteKb = kVecesMemoria * (QFileInfo(host).size() + QFileInfo(informe).size()) / 1024 + kMemoriaFijaKb;
@@ -113,7 +114,7 @@ TEST_P(RegresionTest, AppendsWithinTheBoundsOrRefusesWithItsText)
     // plain build, where they are measured.
     (void)limiteKb;
 #else
-    EXPECT_LE(m.captured(1).toLongLong(), kMaxMs);
+    EXPECT_LE(m.captured(1).toLongLong(), kMaxCpuMs);
     EXPECT_LE(m.captured(2).toLongLong(), limiteKb);
 #endif
 

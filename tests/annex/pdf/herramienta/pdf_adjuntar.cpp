@@ -1,8 +1,9 @@
 // Appends one PDF to another with the library, as the annex does, and reports how long it took
-// and the peak memory of the whole process. Used by the regression table, the interoperability
+// (elapsed, and the processor time it used) and the peak memory of the whole process. Used by the regression table, the interoperability
 // survey and the comparison with qpdf.
 //   pdf_adjuntar HOST INFORME SALIDA
-// prints "ok" or "error: <the library's text>", then "ms=<elapsed> rss_kb=<peak>".
+// prints "ok" or "error: <the library's text>", then "ms=<elapsed> cpu_ms=<user + system>
+// rss_kb=<peak>".
 #include "annex/pdf/libpdf.h"
 #include "core/vverror.h"
 
@@ -26,6 +27,16 @@ long picoKb()
     return uso.ru_maxrss;
 }
 
+// The processor time this program has used, user and system: unlike the elapsed time, it does
+// not grow while other programs have the machine.
+long long procesadorMs()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    const auto ms = [](const timeval &t) { return static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(uso.ru_utime) + ms(uso.ru_stime);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 4) {
@@ -45,6 +56,6 @@ int main(int argc, char **argv)
         std::printf("error: %s\n", e.text().toUtf8().constData());
         codigo = 1;
     }
-    std::printf("ms=%lld rss_kb=%ld\n", static_cast<long long>(t.elapsed()), picoKb());
+    std::printf("ms=%lld cpu_ms=%lld rss_kb=%ld\n", static_cast<long long>(t.elapsed()), procesadorMs(), picoKb());
     return codigo;
 }

@@ -1,5 +1,6 @@
 package com.zazire.adjuntador;
 
+import com.lowagie.text.exceptions.BadPasswordException;
 import com.lowagie.text.pdf.PRIndirectReference;
 import com.lowagie.text.pdf.PdfArray;
 import com.lowagie.text.pdf.PdfDictionary;
@@ -9,9 +10,12 @@ import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.RandomAccessFileOrArray;
 
 import java.io.File;
+import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
+import java.io.InputStream;
 import java.io.OutputStreamWriter;
+import java.io.RandomAccessFile;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
 import java.util.HashSet;
@@ -25,8 +29,9 @@ import java.util.Set;
  * cross-reference streams and object streams (PDF 1.5 and later).
  *
  * Answer: the report is accepted when the answer file is written and not empty; otherwise the
- * answer file + ".txt" holds the reason, one sentence. The program always answers, whatever
- * goes wrong.
+ * answer file + ".txt" holds the reason, one of the sentences below. The user reads that
+ * sentence, so it says what is wrong with the file, never what iText or Java said. The program
+ * always answers, whatever goes wrong.
  */
 public final class Main {
 
@@ -34,8 +39,26 @@ public final class Main {
     // declare and never ends on a tree that holds itself or whose counts lie. As the annex tools
     // do, deeper trees and trees that hold themselves are refused.
     static final int MAX_NIVELLS = 256;
-    static final String ARBRE_NIVELLS = "L'arbre de pàgines té més de " + MAX_NIVELLS + " nivells.";
+
+    // Every reason the tool gives; the program shows no other.
+    static final String BUIT = "El fitxer és buit.";
+    static final String SENSE_CAPCALERA = "El fitxer no és un document PDF: no comença com un PDF.";
+    static final String TALLAT = "El fitxer PDF està tallat: li falta el final del document.";
+    static final String XIFRAT = "El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.";
     static final String ARBRE_CICLE = "L'arbre de pàgines es conté a si mateix.";
+    static final String ARBRE_NIVELLS = "L'arbre de pàgines té més de " + MAX_NIVELLS + " nivells.";
+    static final String MASSA_GRAN = "El document PDF és massa gran per examinar-lo.";
+    static final String MALMES = "El document PDF està malmès i no es pot llegir.";
+
+    // Where iText looks for the header and for the end of the file.
+    private static final int FINESTRA = 1024;
+
+    /** A refusal whose reason is already one of the sentences above. */
+    static final class Rebuig extends IOException {
+        Rebuig(String motiu) {
+            super(motiu);
+        }
+    }
 
     private Main() {
     }
@@ -49,37 +72,36 @@ public final class Main {
         final File triat = new File(args[1]);
         final File copia = new File(args[2]);
         final File motiu = new File(args[0] + ".txt");
+        final File examinat = copia.isFile() ? copia : triat;
         try {
-            final File examinat = copia.isFile() ? copia : triat;
-            final String informe = examinar(examinat);
-            escriure(resposta, informe);
+            escriure(resposta, examinar(examinat));
         } catch (Throwable t) {
-            String text = t.getMessage();
-            if (text == null || text.trim().isEmpty()) {
-                text = "El fitxer no es pot llegir com a PDF (" + t.getClass().getSimpleName() + ").";
-            }
             try {
                 resposta.delete();
-                escriure(motiu, text + "\n");
-            } catch (IOException e) {
-                System.err.println(e.getMessage());
+                escriure(motiu, classificar(examinat, t) + "\n");
+            } catch (Throwable e) {
+                System.err.println(e);
                 System.exit(1);
             }
         }
     }
 
-    /** The accepted report's summary; throws with the reason when it is no readable PDF. */
+    /** The accepted report's summary; throws when it is no PDF the annex can take. */
     static String examinar(File fitxer) throws IOException {
         if (!fitxer.isFile()) {
-            throw new IOException("No es troba el fitxer triat.");
+            throw new IOException("no file");
         }
         PdfReader lector = new PdfReader(new RandomAccessFileOrArray(fitxer.getPath()), null);
         try {
+            // iText opens a file that has only an owner password; the annex could not use it.
+            if (lector.isEncrypted()) {
+                throw new Rebuig(XIFRAT);
+            }
             // Every page must resolve: a broken page tree fails here, not in the annex.
-            final int pagines = comptarPagines(lector.getCatalog().get(PdfName.PAGES), new HashSet<Integer>(),
-                                               new HashSet<Integer>(), 0);
+            final int pagines = comptarPagines(lector.getCatalog().get(PdfName.PAGES), new HashSet<Object>(),
+                                               new HashSet<Object>(), 0);
             if (pagines < 1) {
-                throw new IOException("El document no té pàgines.");
+                throw new IOException("no pages");
             }
             return "OK\npagines=" + pagines + "\nversio=1." + (lector.getPdfVersion() - '0') + "\n";
         } finally {
@@ -88,20 +110,57 @@ public final class Main {
     }
 
     /**
-     * The pages under a node of the page tree. `cami` holds the nodes above it, `vistos` every
-     * node with kids walked so far: one reached again by another branch is not walked twice.
+     * The reason a file was not accepted, decided by what the file is: what went wrong inside
+     * the reader only tells apart running out of memory, a refused page tree and a password.
      */
-    static int comptarPagines(PdfObject node, Set<Integer> cami, Set<Integer> vistos, int nivell) throws IOException {
-        if (nivell > MAX_NIVELLS) {
-            throw new IOException(ARBRE_NIVELLS);
+    static String classificar(File fitxer, Throwable t) {
+        if (t instanceof Rebuig) {
+            return t.getMessage();
         }
-        final int num = node instanceof PRIndirectReference ? ((PRIndirectReference) node).getNumber() : -1;
-        if (num >= 0 && cami.contains(num)) {
-            throw new IOException(ARBRE_CICLE);
+        if (t instanceof OutOfMemoryError) {
+            return MASSA_GRAN;
+        }
+        try {
+            if (!fitxer.isFile()) {
+                return MALMES;
+            }
+            final long mida = fitxer.length();
+            if (mida == 0) {
+                return BUIT;
+            }
+            if (indexDe(llegir(fitxer, 0, FINESTRA), "%PDF-") < 0) {
+                return SENSE_CAPCALERA;
+            }
+            if (t instanceof BadPasswordException || conte(fitxer, "/Encrypt")) {
+                return XIFRAT;
+            }
+            if (indexDe(llegir(fitxer, Math.max(0, mida - FINESTRA), FINESTRA), "%%EOF") < 0) {
+                return TALLAT;
+            }
+        } catch (Throwable e) {
+            // The file can no longer be read: nothing more can be said of it.
+        }
+        return MALMES;
+    }
+
+    /**
+     * The pages under a node of the page tree. `cami` holds the nodes above it, `vistos` every
+     * node with kids walked so far: one reached again by another branch is not walked twice. A
+     * node is known by its object number, or, written inline in its parent, by itself.
+     */
+    static int comptarPagines(PdfObject node, Set<Object> cami, Set<Object> vistos, int nivell) throws IOException {
+        if (nivell > MAX_NIVELLS) {
+            throw new Rebuig(ARBRE_NIVELLS);
         }
         final PdfObject objecte = PdfReader.getPdfObject(node);
         if (!(objecte instanceof PdfDictionary)) {
-            throw new IOException("Una pàgina no es pot llegir.");
+            throw new IOException("page not readable");
+        }
+        final Object clau = node instanceof PRIndirectReference
+            ? (Object) Integer.valueOf(((PRIndirectReference) node).getNumber())
+            : new Identitat(objecte);
+        if (cami.contains(clau)) {
+            throw new Rebuig(ARBRE_CICLE);
         }
         final PdfDictionary d = (PdfDictionary) objecte;
         final PdfObject fills = PdfReader.getPdfObject(d.get(PdfName.KIDS));
@@ -109,19 +168,86 @@ public final class Main {
             // A node of the tree without kids holds no page; anything else is a page.
             return PdfName.PAGES.equals(d.get(PdfName.TYPE)) ? 0 : 1;
         }
-        if (num >= 0 && !vistos.add(num)) {
+        if (!vistos.add(clau)) {
             return 0;
         }
-        if (num >= 0) {
-            cami.add(num);
-        }
+        cami.add(clau);
         int pagines = 0;
         final PdfArray kids = (PdfArray) fills;
         for (int k = 0; k < kids.size(); ++k) {
             pagines += comptarPagines(kids.getPdfObject(k), cami, vistos, nivell + 1);
         }
-        cami.remove(num);
+        cami.remove(clau);
         return pagines;
+    }
+
+    /** An inline node, known by the object itself: equal dictionaries may be distinct nodes. */
+    private static final class Identitat {
+        private final Object objecte;
+
+        Identitat(Object objecte) {
+            this.objecte = objecte;
+        }
+
+        @Override
+        public boolean equals(Object altre) {
+            return altre instanceof Identitat && ((Identitat) altre).objecte == objecte;
+        }
+
+        @Override
+        public int hashCode() {
+            return System.identityHashCode(objecte);
+        }
+    }
+
+    private static byte[] llegir(File fitxer, long des, int quants) throws IOException {
+        RandomAccessFile f = new RandomAccessFile(fitxer, "r");
+        try {
+            f.seek(des);
+            final byte[] b = new byte[(int) Math.min(quants, Math.max(0, f.length() - des))];
+            f.readFully(b);
+            return b;
+        } finally {
+            f.close();
+        }
+    }
+
+    private static int indexDe(byte[] b, String text) {
+        final byte[] t = text.getBytes(StandardCharsets.ISO_8859_1);
+        for (int i = 0; i + t.length <= b.length; ++i) {
+            int j = 0;
+            while (j < t.length && b[i + j] == t[j]) {
+                ++j;
+            }
+            if (j == t.length) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /** Whether the bytes of `text` occur anywhere in the file, read a block at a time. */
+    private static boolean conte(File fitxer, String text) throws IOException {
+        final byte[] bloc = new byte[1 << 16];
+        final int solapa = text.length() - 1;
+        InputStream in = new FileInputStream(fitxer);
+        try {
+            int plens = 0;
+            for (int n; (n = in.read(bloc, plens, bloc.length - plens)) > 0;) {
+                plens += n;
+                final byte[] vist = java.util.Arrays.copyOf(bloc, plens);
+                if (indexDe(vist, text) >= 0) {
+                    return true;
+                }
+                // The last bytes may start the text; they go first in the next block.
+                final int resta = Math.min(solapa, plens);
+                System.arraycopy(bloc, plens - resta, bloc, 0, resta);
+                plens = resta;
+            }
+            return false;
+        } finally {
+            in.close();
+        }
     }
 
     private static void escriure(File fitxer, String text) throws IOException {
