@@ -546,12 +546,24 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
             if (!renombrar(origenFichero, a.fichero()))
                 throw errorFichero(origenFichero, errno, OperacionFichero::Escribir);
             avisar(PasoCopia::FicheroApartado);
-            if (plan.habiaCarpeta && !renombrar(origenCarpeta, destinoCarpeta))
+            if (plan.habiaCarpeta && !renombrarSinReemplazar(origenCarpeta, destinoCarpeta)) {
+                if (errno == EEXIST || errno == ENOTEMPTY)
+                    throw destinoOcupado(destinoCarpeta);
                 throw errorCarpeta(destinoCarpeta, errno);
+            }
             avisar(PasoCopia::CarpetaPuesta);
-            nuevo.putInPlace(destinoFichero);
+            try {
+                ponerSinReemplazar(nuevo, destinoFichero);
+            } catch (const DestinoOcupado &) {
+                // The folder goes back to its document, which goes back under its old name.
+                if (sigueSiendo(destinoCarpeta, plan.carpetaNueva, Comparacion::MismoObjeto))
+                    renombrarSinReemplazar(destinoCarpeta, origenCarpeta);
+                throw;
+            }
             avisar(PasoCopia::FicheroPuesto);
         });
+    } catch (const DestinoOcupado &) {
+        throw;
     } catch (const VvError &e) {
         throw sinNombresNuestros(e, {apartado}, destinoCarpeta);
     }

@@ -606,6 +606,29 @@ private:
 
 // The old file that cannot leave its name, or the folder that cannot take the new one: one
 // document, the old one, whole, and the cause.
+// A file put under the new name during a rename, by a program that takes no locks or by hand,
+// is kept: the rename stops, says why, and the document stays whole under its old name.
+TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
+{
+    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+    vv::shell::setObservadorCopia([this](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::CarpetaPuesta)
+            escribir(fichero(QStringLiteral("nou")), {}, QStringLiteral("b"));
+    });
+    auto p = panel();
+    renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
+    EXPECT_EQ(prompts.texts(),
+              QStringList{noRenombrat(t("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el "
+                                        "nom '") + fichero(QStringLiteral("nou"))
+                                      + t("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha "
+                                          "fet."))});
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
+    EXPECT_FALSE(QFileInfo::exists(carpeta(QStringLiteral("nou"))));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 TEST_F(PanelTest, ARenameWhoseFileOrFolderCannotMoveKeepsTheOldDocumentAndSaysWhy)
 {
     for (const bool fijaLaCarpeta : {false, true}) {
