@@ -296,7 +296,8 @@ private:
         const QString carpetaFinal = dentro(p.padre, nombre);
         // The old folder under a name of its own goes with a copy of the document it belonged to.
         if (soloCarpeta && nombre != casa && !existe(ficheroFinal)) {
-            writeTemporaryFile(ficheroFinal, readWholeFile(ficheroCasa, kLimiteDocumento)).putInPlace(ficheroFinal, Reemplazo::NoReemplazar);
+            writeTemporaryFile(ficheroFinal, readWholeFile(ficheroCasa, kLimiteDocumento))
+                .putInPlace(ficheroFinal, Reemplazo::NoReemplazar);
         }
         if (!carpetaVieja.isEmpty() && carpetaVieja != carpetaFinal && !renombrarSinReemplazar(carpetaVieja, carpetaFinal))
             return false;

@@ -355,7 +355,8 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
                                 txt(" ja existeix. Desitja substituir-la?")))
             return 1;
         const QStringList omitidos =
-            copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta, reemplazables);
+            copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta,
+                            reemplazables);
         if (!omitidos.isEmpty())
             prompter().info(textoNoCopiados(omitidos));
     } catch (const VvError &e) {

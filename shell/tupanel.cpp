@@ -572,7 +572,8 @@ void TUPanel::DuplicarExecute()
             // A name whose folder is there without its document is passed over too: the copy of
             // the folder would replace what is in it.
             const auto libre = [&] {
-                return !hayEntrada(identidad::ficheroSolicitud(nuevo)) && !hayEntrada(identidad::carpetaSolicitud(nuevo));
+                return !hayEntrada(identidad::ficheroSolicitud(nuevo))
+                    && !hayEntrada(identidad::carpetaSolicitud(nuevo));
             };
             if (!libre())
                 continue;

@@ -202,6 +202,8 @@ struct IntrusoImport {
     QStringList carpeta; // what the folder "X" holds afterwards; empty for no folder
 };
 
+void PrintTo(const IntrusoImport &i, std::ostream *os) { *os << i.nombre; }
+
 class ImportIntrusoTest : public ImportTest, public ::testing::WithParamInterface<IntrusoImport> {
 public:
     void ponerCarpeta() { write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("meu.txt")), "meu"); }
@@ -209,7 +211,9 @@ public:
     {
         const QString nou = fuera() + QStringLiteral("/desat.qvd");
         escribir(nou, {}, QStringLiteral("desat"));
-        ASSERT_EQ(::rename(QFile::encodeName(nou).constData(), QFile::encodeName(fichero(QStringLiteral("X"))).constData()), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(nou).constData(),
+                           QFile::encodeName(fichero(QStringLiteral("X"))).constData()),
+                  0);
     }
     void cambiarCarpeta()
     {
@@ -245,8 +249,8 @@ TEST_P(ImportIntrusoTest, WhatTakesTheNameDuringTheCopyIsKept)
     EXPECT_EQ(QFileInfo::exists(carpeta(QStringLiteral("X"))), !GetParam().carpeta.isEmpty());
     if (GetParam().habia) {
         // The old document's attachments are kept, where the user left them.
-        const QString adjunts = GetParam().carpeta.contains(QStringLiteral("meu.txt")) ? carpeta(QStringLiteral("X vella"))
-                                                                                      : carpeta(QStringLiteral("X"));
+        const QString adjunts = carpeta(GetParam().carpeta.contains(QStringLiteral("meu.txt")) ? QStringLiteral("X vella")
+                                                                                              : QStringLiteral("X"));
         EXPECT_EQ(read(QDir(adjunts).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
     }
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());

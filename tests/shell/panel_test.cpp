@@ -395,7 +395,8 @@ TEST_F(PanelTest, DuplicatingPassesOverPipesAndLinksInTheDocumentsFolderAndSaysS
     ::alarm(0);
     const QString avis = prompts.texts().value(0);
     EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join('\n').toStdString();
-    EXPECT_TRUE(avis.startsWith(t("No s'han copiat aquests elements de la carpeta de documents adjunts"))) << avis.toStdString();
+    EXPECT_TRUE(avis.startsWith(t("No s'han copiat aquests elements de la carpeta de documents adjunts")))
+        << avis.toStdString();
     EXPECT_TRUE(avis.contains(origen.filePath(QStringLiteral("tub")))) << avis.toStdString();
     EXPECT_TRUE(avis.contains(origen.filePath(t("sub/enllaç")))) << avis.toStdString();
     EXPECT_FALSE(avis.contains(QStringLiteral("memoria.pdf\n")) || avis.endsWith(QStringLiteral("memoria.pdf")));
@@ -891,6 +892,8 @@ struct IntrusoDuplica {
     const char *nombre;
     bool fichero; // a document file; otherwise a folder of the user's
 };
+
+void PrintTo(const IntrusoDuplica &i, std::ostream *os) { *os << i.nombre; }
 
 class DuplicaIntrusoTest : public PanelTest, public ::testing::WithParamInterface<IntrusoDuplica> {};
 
