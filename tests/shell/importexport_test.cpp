@@ -622,6 +622,31 @@ TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/memoria.pdf"))), QByteArray("pdf new"));
 }
 
+// An export replaces only what the user was asked about: a folder made at the destination while
+// the copy is under way is kept with its files, and the export says why it stopped.
+TEST_F(ExportTest, AFolderMadeAtTheDestinationDuringTheCopyIsKept)
+{
+    crear(QStringLiteral("Documents"), {}, QStringLiteral("new"));
+    const QString desti = QDir(fuera()).filePath(QStringLiteral("Documents"));
+    vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::Preparada)
+            write(QDir(desti).filePath(QStringLiteral("precious.txt")), "mine");
+    });
+    elegirDocumento(QStringLiteral("Documents"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{t("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
+                            "posat un altre fitxer o carpeta amb el nom '")
+                          + QDir::toNativeSeparators(desti)
+                          + t("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
+    EXPECT_EQ(QDir(desti).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("precious.txt")});
+    EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("precious.txt"))), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents.QVD"))));
+    EXPECT_EQ(QDir(fuera()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // Outside the documents folder too, a failed export puts the earlier one back at once.
 TEST_F(ExportTest, AFailureAtAnyMomentOfAReplacingExportPutsTheEarlierOneBackAtOnce)
 {
