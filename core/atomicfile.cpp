@@ -210,13 +210,44 @@ TemporaryFile::~TemporaryFile()
         ::close(m_lock);
 }
 
-void TemporaryFile::putInPlace(const QString &target, bool reemplazar)
+void TemporaryFile::putInPlace(const QString &target, Reemplazo reemplazo)
 {
-    if (reemplazar ? ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0
-                   : !renombrarSinReemplazar(m_path, target))
+    if (reemplazo == Reemplazo::Reemplazar
+            ? ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0
+            : !renombrarSinReemplazar(m_path, target))
         cannotCreate(target, errno);
     m_path.clear();
     ::close(std::exchange(m_lock, -1));
+}
+
+bool TemporaryFile::putInPlaceOver(const QString &target, const Identidad &previo)
+{
+    const QByteArray propio = QFile::encodeName(m_path), destino = QFile::encodeName(target);
+    // The two names trade places at once: `target` never stands empty, and what it held is
+    // looked at under our name, where nothing else moves it.
+    if (::renameat2(AT_FDCWD, propio.constData(), AT_FDCWD, destino.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT)
+            return false;
+        if (errno != EINVAL && errno != ENOSYS)
+            cannotCreate(target, errno);
+        // A file system without that exchange: checked just before.
+        const auto ahora = identidadDe(target);
+        if (!ahora || !ahora->mismoObjeto(previo))
+            return false;
+        putInPlace(target);
+        return true;
+    }
+    const auto cambiado = identidadDe(m_path);
+    if (!cambiado || !cambiado->mismoObjeto(previo)) {
+        // Not the file agreed on: it goes back untouched.
+        if (::renameat2(AT_FDCWD, propio.constData(), AT_FDCWD, destino.constData(), RENAME_EXCHANGE) != 0)
+            cannotCreate(target, errno);
+        return false;
+    }
+    ::unlink(propio.constData());
+    m_path.clear();
+    ::close(std::exchange(m_lock, -1));
+    return true;
 }
 
 void writeOwnerOnlyFile(const QString &path, const QByteArray &data)
@@ -261,19 +292,19 @@ bool esNombrePropio(const QString &fileName, QLatin1String prefijo)
     return fileName.startsWith(prefijo) && resto.match(QStringView(fileName).mid(prefijo.size())).hasMatch();
 }
 
-std::optional<Identidad> identidadDe(const QString &ruta, bool seguirEnlaces)
+std::optional<Identidad> identidadDe(const QString &ruta, Enlaces enlaces)
 {
     struct stat st {};
     const QByteArray nativo = QFile::encodeName(ruta);
-    if ((seguirEnlaces ? ::stat(nativo.constData(), &st) : ::lstat(nativo.constData(), &st)) != 0)
+    if ((enlaces == Enlaces::Seguir ? ::stat(nativo.constData(), &st) : ::lstat(nativo.constData(), &st)) != 0)
         return std::nullopt;
     return identidadDeStat(st);
 }
 
 bool mismaRuta(const QString &a, const QString &b)
 {
-    const auto ia = identidadDe(a, true);
-    const auto ib = identidadDe(b, true);
+    const auto ia = identidadDe(a, Enlaces::Seguir);
+    const auto ib = identidadDe(b, Enlaces::Seguir);
     return ia && ib && ia->mismoObjeto(*ib);
 }
 

@@ -16,6 +16,11 @@ namespace vv {
 // the folder cannot be written, ...), and leaves any previous file untouched and no temporary.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
+// Whether putting a file in place may replace what has its name.
+enum class Reemplazo { Reemplazar, NoReemplazar };
+
+struct Identidad;
+
 // A temporary of ours, locked while it lives: a program starting meanwhile leaves it alone
 // (removeStaleTemporaries). Removed when it goes out of scope unless it was put in place.
 class TemporaryFile {
@@ -25,9 +30,13 @@ public:
     TemporaryFile &operator=(TemporaryFile &&) = delete;
     ~TemporaryFile();
     const QString &path() const { return m_path; }
-    // Renames it over `target` (only where nothing has that name, unless `reemplazar`); throws
+    // Renames it over `target` (with `NoReemplazar`, only where nothing has that name); throws
     // as writeFileAtomically.
-    void putInPlace(const QString &target, bool reemplazar = true);
+    void putInPlace(const QString &target, Reemplazo reemplazo = Reemplazo::Reemplazar);
+    // Takes the place of `target` in one step, but only of the file `previo` (by identity, a link
+    // not followed), which goes: false, with nothing changed, when `target` is something else by
+    // then, or nothing. Throws as writeFileAtomically.
+    bool putInPlaceOver(const QString &target, const Identidad &previo);
 
 private:
     QString m_path;
@@ -54,9 +63,11 @@ struct Identidad {
     bool mismoObjeto(const Identidad &o) const { return dispositivo == o.dispositivo && inodo == o.inodo; }
     bool operator==(const Identidad &) const = default;
 };
-// Of the file or folder `ruta` (of a link itself, unless `seguirEnlaces`); none when nothing has
-// that name.
-std::optional<Identidad> identidadDe(const QString &ruta, bool seguirEnlaces = false);
+// Whether a link is looked at itself or at what it points to.
+enum class Enlaces { NoSeguir, Seguir };
+// Of the file or folder `ruta` (of a link itself, unless `Seguir`); none when nothing has that
+// name.
+std::optional<Identidad> identidadDe(const QString &ruta, Enlaces enlaces = Enlaces::NoSeguir);
 // Whether two paths name one existing file or folder (links followed).
 bool mismaRuta(const QString &a, const QString &b);
 

@@ -104,11 +104,24 @@ QByteArray resumenDocumento(const QByteArray &contenido)
     return QCryptographicHash::hash(contenido, QCryptographicHash::Sha256);
 }
 
-BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso)
+BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, SinTomar)
     : m_documento(rutaDocumento), m_ruta(QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath()), m_nombre(nombre)
+{
+}
+
+BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso)
+    : BloqueoDocumento(rutaDocumento, nombre, SinTomar{})
 {
     if (!tomar())
         throw VvError(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
+}
+
+std::unique_ptr<BloqueoDocumento> BloqueoDocumento::tomarSiLibre(const QString &rutaDocumento, const QString &nombre)
+{
+    std::unique_ptr<BloqueoDocumento> bloqueo(new BloqueoDocumento(rutaDocumento, nombre, SinTomar{}));
+    if (!bloqueo->tomar())
+        return nullptr;
+    return bloqueo;
 }
 
 bool BloqueoDocumento::tomar()

@@ -25,6 +25,9 @@ public:
     // that is gone is taken over by way of new files beside it; where the folder takes none
     // (a full disk), VvError with the cause (causaFallo), never another program's use.
     BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
+    // The lock of `rutaDocumento` when no other running program holds it; none when one does
+    // (nothing is told). Throws as the constructor for anything else.
+    static std::unique_ptr<BloqueoDocumento> tomarSiLibre(const QString &rutaDocumento, const QString &nombre);
     ~BloqueoDocumento(); // the program's last holder releases the lock and removes its file
     BloqueoDocumento(const BloqueoDocumento &) = delete;
     BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
@@ -47,6 +50,8 @@ public:
     bool tomado() const { return m_lock != nullptr; }
 
 private:
+    struct SinTomar {};
+    BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, SinTomar);
     // Takes the lock; false when another running program holds it.
     bool tomar();
     void soltar();

@@ -20,6 +20,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vv::shell {
 namespace {
@@ -149,10 +150,10 @@ private:
 };
 
 // Copies the folders and plain files the folder `origen` holds into the folder `destino`, each
-// recorded in `arbol` under its path from `relativa`; a file or folder that cannot be written
-// throws with the cause.
+// recorded in `arbol` under its path from `relativa`, and adds every other entry to
+// `omitidos`; a file or folder that cannot be written throws with the cause.
 void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado &arbol,
-                     const QByteArray &relativa = {})
+                     QStringList &omitidos, const QByteArray &relativa = {})
 {
     const QFileInfoList entradas =
         QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -167,10 +168,11 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
         if (S_ISDIR(st.st_mode)) {
             if (::mkdir(nativo(destinoEntrada).constData(), 0777) != 0)
                 throw errorCarpeta(destinoEntrada, errno);
-            copiarContenido(e.filePath(), destinoEntrada, arbol, relativaEntrada);
+            copiarContenido(e.filePath(), destinoEntrada, arbol, omitidos, relativaEntrada);
         } else if (S_ISREG(st.st_mode)) {
             writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
         } else {
+            omitidos << e.filePath();
             continue;
         }
         // Once it is whole: a folder's times move while it is filled.
@@ -338,11 +340,15 @@ QString nombreRecuperado(const QString &padre, const QString &nombre, const QStr
     return {};
 }
 
-// Whether `ruta` is the file or folder `id` (`tal cual`: as it was then, not changed since).
-bool sigueSiendo(const QString &ruta, const std::optional<Identidad> &id, bool talCual)
+// How a file or folder found is compared with one known: `TalCual`, as it was then, not changed
+// since; `MismoObjeto`, the same one, whatever was done to it.
+enum class Comparacion { TalCual, MismoObjeto };
+
+// Whether `ruta` is the file or folder `id`.
+bool sigueSiendo(const QString &ruta, const std::optional<Identidad> &id, Comparacion comparacion)
 {
     const auto ahora = identidadDe(ruta);
-    return id && ahora && (talCual ? *ahora == *id : ahora->mismoObjeto(*id));
+    return id && ahora && (comparacion == Comparacion::TalCual ? *ahora == *id : ahora->mismoObjeto(*id));
 }
 
 // A folder aside, locked while this program uses it.
@@ -392,7 +398,7 @@ private:
         const QString ext = p.fichero.startsWith(p.carpeta) ? p.fichero.mid(p.carpeta.size()) : identidad::GetExtension();
         const QString carpetaDestino = dentro(p.padre, p.carpeta);
         // The new file takes its name last: there, the new document is whole.
-        if (sigueSiendo(dentro(p.padre, p.fichero), p.ficheroNuevo, true)) {
+        if (sigueSiendo(dentro(p.padre, p.fichero), p.ficheroNuevo, Comparacion::TalCual)) {
             descartar();
             return true;
         }
@@ -408,13 +414,13 @@ private:
         if (!renombre) {
             // The new folder holds nothing of the old document: when all in it is the copy's own,
             // it goes. Whatever else it holds stays, and the folder with it.
-            if (sigueSiendo(carpetaDestino, p.carpetaNueva, false) && !ficheroEnDestino)
+            if (sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto) && !ficheroEnDestino)
                 quitarCarpetaCopiada(carpetaDestino, arbol());
             if (existe(carpeta()))
                 carpetaVieja = carpeta();
-        } else if (!ficheroEnDestino && sigueSiendo(carpetaDestino, p.carpetaNueva, false)) {
+        } else if (!ficheroEnDestino && sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto)) {
             carpetaVieja = carpetaDestino;
-        } else if (sigueSiendo(carpetaCasa, p.carpetaNueva, false)) {
+        } else if (sigueSiendo(carpetaCasa, p.carpetaNueva, Comparacion::MismoObjeto)) {
             carpetaVieja = carpetaCasa;
         }
         const bool ficheroAparte = existe(fichero());
@@ -446,7 +452,8 @@ private:
         const QString carpetaFinal = dentro(p.padre, nombre);
         // The old folder under a name of its own goes with a copy of the document it belonged to.
         if (soloCarpeta && nombre != casa && !existe(ficheroFinal)) {
-            writeTemporaryFile(ficheroFinal, readWholeFile(ficheroCasa, kLimiteDocumento)).putInPlace(ficheroFinal, false);
+            writeTemporaryFile(ficheroFinal, readWholeFile(ficheroCasa, kLimiteDocumento))
+                .putInPlace(ficheroFinal, Reemplazo::NoReemplazar);
         }
         if (!carpetaVieja.isEmpty() && carpetaVieja != carpetaFinal && !renombrarSinReemplazar(carpetaVieja, carpetaFinal))
             return false;
@@ -501,35 +508,90 @@ void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombr
     avisar(PasoCopia::Acabada);
 }
 
-// Takes the old document aside and puts the new one in place, both parts prepared.
+DestinoOcupado destinoOcupado(const QString &destino)
+{
+    const QString texto =
+        QString::fromUtf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
+        + QDir::toNativeSeparators(destino)
+        + QString::fromUtf8("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.");
+    return DestinoOcupado(texto, texto);
+}
+
+// Puts the new file at `destino` where nothing has that name: what took it meanwhile is kept.
+void ponerSinReemplazar(TemporaryFile &nuevo, const QString &destino)
+{
+    try {
+        nuevo.putInPlace(destino, Reemplazo::NoReemplazar);
+    } catch (const VvError &) {
+        if (existe(destino))
+            throw destinoOcupado(destino);
+        throw;
+    }
+}
+
+// Takes `ruta` aside to `aparte`, only when it is the file or folder `previo`; what has the name
+// by then and is not it is left there, and the copy stops. Nothing there is nothing to take. A
+// rename refused throws `fallo` of its error number.
+void apartarSiSigue(const QString &ruta, const QString &aparte, const Identidad &previo,
+                    const std::function<VvError(int)> &fallo)
+{
+    if (!renombrarSinReemplazar(ruta, aparte)) {
+        if (errno == ENOENT)
+            return;
+        throw fallo(errno);
+    }
+    if (!sigueSiendo(aparte, previo, Comparacion::MismoObjeto)) {
+        // Not what the user agreed to replace: it goes back before anything else moves.
+        if (!renombrarSinReemplazar(aparte, ruta))
+            throw fallo(errno); // kept aside, whole: the folder aside puts it back or keeps it
+        throw destinoOcupado(ruta);
+    }
+}
+
+// Takes the old document aside, only the file and folder `reemplazables` names, and puts the new
+// one in place where nothing else has its names; both parts prepared.
 void sustituir(Preparados &preparados, const QString &destinoFichero, const QString &destinoCarpeta,
-               QString &nombreApartado)
+               const Reemplazables &reemplazables, QString &nombreApartado)
 {
     const QFileInfo fi(destinoFichero);
     Plan plan{fi.absolutePath(),
               fi.fileName(),
               QFileInfo(destinoCarpeta).fileName(),
-              existe(destinoFichero),
-              existe(destinoCarpeta),
+              reemplazables.fichero.has_value(),
+              reemplazables.carpeta.has_value(),
               {},
               identidadDe(preparados.fichero->path()),
               identidadDe(preparados.carpeta),
               preparados.arbol.texto()};
-    // A file in the folder's place is the user's: it is not taken for a folder.
-    if (plan.habiaCarpeta && !QFileInfo(destinoCarpeta).isDir())
+    // A file or a link in the folder's place is the user's: it is not taken for a folder.
+    if (plan.habiaCarpeta && existe(destinoCarpeta) && !esCarpetaPropia(destinoCarpeta))
         throw errorCarpeta(destinoCarpeta, EEXIST);
     conApartado(plan, destinoCarpeta, nombreApartado, [&](const Apartado &apartado) {
-        if (plan.habiaCarpeta && !renombrar(destinoCarpeta, apartado.carpeta()))
-            throw errorCarpeta(destinoCarpeta, errno);
+        if (plan.habiaCarpeta)
+            apartarSiSigue(destinoCarpeta, apartado.carpeta(), *reemplazables.carpeta,
+                           [&](int e) { return errorCarpeta(destinoCarpeta, e); });
         avisar(PasoCopia::CarpetaApartada);
-        if (plan.habiaFichero && !renombrar(destinoFichero, apartado.fichero()))
-            throw errorFichero(destinoFichero, errno, OperacionFichero::Escribir);
+        if (plan.habiaFichero)
+            apartarSiSigue(destinoFichero, apartado.fichero(), *reemplazables.fichero,
+                           [&](int e) { return errorFichero(destinoFichero, e, OperacionFichero::Escribir); });
         avisar(PasoCopia::FicheroApartado);
-        if (!renombrar(preparados.carpeta, destinoCarpeta))
+        if (!renombrarSinReemplazar(preparados.carpeta, destinoCarpeta)) {
+            if (errno == EEXIST || errno == ENOTEMPTY)
+                throw destinoOcupado(destinoCarpeta);
             throw errorCarpeta(destinoCarpeta, errno);
-        preparados.carpeta.clear();
+        }
+        const QString carpetaPreparada = std::exchange(preparados.carpeta, QString());
         avisar(PasoCopia::CarpetaPuesta);
-        preparados.fichero->putInPlace(destinoFichero);
+        try {
+            ponerSinReemplazar(*preparados.fichero, destinoFichero);
+        } catch (const DestinoOcupado &) {
+            // The file that took the name meanwhile keeps it alone: the new folder goes back
+            // among the copy's own, to be removed with them.
+            if (sigueSiendo(destinoCarpeta, plan.carpetaNueva, Comparacion::MismoObjeto)
+                && renombrarSinReemplazar(destinoCarpeta, carpetaPreparada))
+                preparados.carpeta = carpetaPreparada;
+            throw;
+        }
         avisar(PasoCopia::FicheroPuesto);
     });
 }
@@ -565,11 +627,27 @@ ObservadorCopia setObservadorCopia(ObservadorCopia o)
     return previo;
 }
 
-void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
-                    const QString &destinoCarpeta)
+Reemplazables lugarActual(const QString &destinoFichero, const QString &destinoCarpeta)
+{
+    return {identidadDe(destinoFichero), identidadDe(destinoCarpeta)};
+}
+
+QString textoNoCopiados(const QStringList &omitidos)
+{
+    QStringList rutas;
+    for (const QString &o : omitidos)
+        rutas << QDir::toNativeSeparators(o);
+    return QString::fromUtf8("No s'han copiat aquests elements de la carpeta de documents adjunts, perquè no són "
+                             "fitxers ni carpetes (enllaços, canonades amb nom, sòcols o dispositius):\n")
+        + rutas.join(QLatin1Char('\n'));
+}
+
+QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
+                           const QString &destinoCarpeta, const Reemplazables &reemplazables)
 {
     Preparados preparados;
     QString apartado;
+    QStringList omitidos;
     try {
         if (!origenCarpeta.isEmpty()) {
             const QString canonOrigen = QFileInfo(origenCarpeta).canonicalFilePath();
@@ -580,19 +658,25 @@ void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, co
             preparados.carpeta = crearCarpetaPropia(destinoCarpeta, kPrefijoTemporal, 0777, preparados.bloqueo);
             if (preparados.carpeta.isEmpty())
                 throw errorCarpeta(destinoCarpeta, errno);
-            copiarContenido(origenCarpeta, preparados.carpeta, preparados.arbol);
+            copiarContenido(origenCarpeta, preparados.carpeta, preparados.arbol, omitidos);
         }
         preparados.fichero.emplace(writeTemporaryFile(destinoFichero, fichero));
         if (preparados.carpeta.isEmpty()) {
-            // One rename: the old file or the new one, whatever the moment.
-            preparados.fichero->putInPlace(destinoFichero);
-            return;
+            // One step: the old file or the new one, whatever the moment.
+            if (!reemplazables.fichero)
+                ponerSinReemplazar(*preparados.fichero, destinoFichero);
+            else if (!preparados.fichero->putInPlaceOver(destinoFichero, *reemplazables.fichero))
+                throw destinoOcupado(destinoFichero);
+            return omitidos;
         }
         avisar(PasoCopia::Preparada);
-        sustituir(preparados, destinoFichero, destinoCarpeta, apartado);
+        sustituir(preparados, destinoFichero, destinoCarpeta, reemplazables, apartado);
+    } catch (const DestinoOcupado &) {
+        throw;
     } catch (const VvError &e) {
         throw sinNombresNuestros(e, {preparados.carpeta, apartado}, destinoCarpeta);
     }
+    return omitidos;
 }
 
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
@@ -610,7 +694,8 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
         TemporaryFile nuevo = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
         avisar(PasoCopia::Preparada);
         const QFileInfo fi(destinoFichero);
-        const bool conCarpeta = QFileInfo(origenCarpeta).isDir();
+        // A link in the folder's place is not the document's: it stays where it is.
+        const bool conCarpeta = esCarpetaPropia(origenCarpeta);
         const Plan plan{fi.absolutePath(),
                         fi.fileName(),
                         QFileInfo(destinoCarpeta).fileName(),
@@ -623,25 +708,37 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
             if (!renombrar(origenFichero, a.fichero()))
                 throw errorFichero(origenFichero, errno, OperacionFichero::Escribir);
             avisar(PasoCopia::FicheroApartado);
-            if (plan.habiaCarpeta && !renombrar(origenCarpeta, destinoCarpeta))
+            if (plan.habiaCarpeta && !renombrarSinReemplazar(origenCarpeta, destinoCarpeta)) {
+                if (errno == EEXIST || errno == ENOTEMPTY)
+                    throw destinoOcupado(destinoCarpeta);
                 throw errorCarpeta(destinoCarpeta, errno);
+            }
             avisar(PasoCopia::CarpetaPuesta);
-            nuevo.putInPlace(destinoFichero);
+            try {
+                ponerSinReemplazar(nuevo, destinoFichero);
+            } catch (const DestinoOcupado &) {
+                // The folder goes back to its document, which goes back under its old name.
+                if (sigueSiendo(destinoCarpeta, plan.carpetaNueva, Comparacion::MismoObjeto))
+                    renombrarSinReemplazar(destinoCarpeta, origenCarpeta);
+                throw;
+            }
             avisar(PasoCopia::FicheroPuesto);
         });
+    } catch (const DestinoOcupado &) {
+        throw;
     } catch (const VvError &e) {
         throw sinNombresNuestros(e, {apartado}, destinoCarpeta);
     }
 }
 
-void copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
-                     const QString &destinoCarpeta)
+QStringList copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
+                            const QString &destinoCarpeta, const Reemplazables &reemplazables)
 {
     if (mismaRuta(origenFichero, destinoFichero))
-        return;
+        return {};
     const bool conCarpeta = !origenCarpeta.isEmpty() && !mismaRuta(destinoCarpeta, origenCarpeta);
-    ponerDocumento(readWholeFile(origenFichero), destinoFichero, conCarpeta ? origenCarpeta : QString(),
-                   destinoCarpeta);
+    return ponerDocumento(readWholeFile(origenFichero), destinoFichero, conCarpeta ? origenCarpeta : QString(),
+                          destinoCarpeta, reemplazables);
 }
 
 void recuperarCopiasInterrumpidas(const QString &carpeta)

@@ -10,23 +10,51 @@
 // and, last, the new file take their names, and the old document goes with that folder. A failure
 // on the way puts the old document back at once; after a kill, the next start does
 // (recuperarCopiasInterrumpidas), inside the documents folder.
+#include "core/atomicfile.h"
+#include "core/vverror.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vv::shell {
 
+// What a copy may replace at its destination: the document file and folder that were there when
+// the user agreed to replace them, each by identity (that file and that folder, whatever was done
+// to them since); none: nothing may have that name. "Duplica" replaces nothing.
+struct Reemplazables {
+    std::optional<Identidad> fichero;
+    std::optional<Identidad> carpeta;
+    bool operator==(const Reemplazables &) const = default;
+};
+// What has the names `destinoFichero` and `destinoCarpeta` now (links not followed).
+Reemplazables lugarActual(const QString &destinoFichero, const QString &destinoCarpeta);
+
+// A destination name holds something the copy may not replace: something was put there since it
+// was checked. Nothing was replaced, what is there is kept, and nothing of the copy is left.
+class DestinoOcupado : public VvError {
+public:
+    using VvError::VvError;
+};
+
 // Puts `fichero` (the stored bytes of a document) at `destinoFichero` and a copy of the folder
-// `origenCarpeta` (when not empty; links inside are passed over) at `destinoCarpeta`, replacing
-// what is there; both destinations lie in one folder. A failure (a full disk) leaves the
-// destination as it was and nothing of the copy; it is thrown as VvError whose detail() is the
-// cause in Catalan, naming the destination, never a name of ours.
-void ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
-                    const QString &destinoCarpeta);
+// `origenCarpeta` (when not empty) at `destinoCarpeta`, replacing only what `reemplazables`
+// names; both destinations lie in one folder. Only folders and plain files are copied: answers
+// the other entries of `origenCarpeta` it passed over (links, named pipes, sockets, devices), by
+// path. Throws DestinoOcupado (see above); any other failure (a full disk) leaves the destination
+// as it was and nothing of the copy, thrown as VvError whose detail() is the cause in Catalan,
+// naming the destination, never a name of ours.
+QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
+                           const QString &destinoCarpeta, const Reemplazables &reemplazables);
 // The same from the document file `origenFichero`. Nothing is copied when that file is already
 // the destination; a folder that is already its destination is left as it is.
-void copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
-                     const QString &destinoCarpeta);
+QStringList copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
+                            const QString &destinoCarpeta, const Reemplazables &reemplazables);
+
+// Tells, in one text, which entries of a document's folder a copy passed over.
+QString textoNoCopiados(const QStringList &omitidos);
 
 // Gives the document file `origenFichero` and its folder `origenCarpeta` (when there is one) the
 // names `destinoFichero` and `destinoCarpeta`, where nothing is, all in one folder; all or nothing

@@ -56,8 +56,7 @@ SelectorImportacion &selector()
 // that no list shows.
 bool esCarpetaSolicitudes(const QString &carpeta)
 {
-    const QString c = QFileInfo(carpeta).canonicalFilePath();
-    return !c.isEmpty() && c == QFileInfo(identidad::GetRutaSolicitudes()).canonicalFilePath();
+    return mismaRuta(carpeta, identidad::GetRutaSolicitudes());
 }
 
 QString textoExportarASolicitudes()
@@ -65,14 +64,16 @@ QString textoExportarASolicitudes()
     return txt("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
 }
 
-// The name the import writes to, held (TUPanel::reservar) while the copy is put in place. Asks
-// for another name while the name is no valid one, is a folder of "Sol·licituds" that belongs
-// to no document (its files are the user's, as for "Nova"), or is a document the user does not
-// agree to replace; a document in use is refused before anything is asked. An empty name when
+// The name the import writes to, held (TUPanel::reservar) while the copy is put in place, and
+// the document there that the user agreed to replace (none when there was none). Asks for another
+// name while the name is no valid one, is a folder (or a link) of "Sol·licituds" that belongs to
+// no document (its files are the user's, as for "Nova"), or is a document the user does not agree
+// to replace; a document in use is refused before anything is asked. An empty name when
 // cancelled or refused, the user told.
 struct Destino {
     QString nombre;
     std::unique_ptr<BloqueoDocumento> bloqueo;
+    Reemplazables reemplazables;
 };
 
 Destino nombreDestino(TUPanel &panel, QString nombre)
@@ -80,16 +81,22 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
     bool tecleado = false;
     for (;;) {
         if (nombreSolicitudValido(nombre)) {
-            const bool existe = QFileInfo::exists(identidad::ficheroSolicitud(nombre));
-            if (!existe && QFileInfo::exists(identidad::carpetaSolicitud(nombre))) {
+            const QString fichero = identidad::ficheroSolicitud(nombre);
+            const QString carpeta = identidad::carpetaSolicitud(nombre);
+            const Reemplazables hay = lugarActual(fichero, carpeta);
+            if (hay.carpeta && (!hay.fichero || !esCarpetaPropia(carpeta))) {
                 prompter().info(textoCarpetaOcupada());
             } else {
                 auto bloqueo = panel.reservar(nombre, UsoDocumento::Importar);
                 if (!bloqueo)
                     return {};
-                if (!existe || prompter().confirm(txt("Ja hi ha una sol·licitud amb el nom '") + nombre +
-                                                  txt("'. Desitja sobreescriure-la?")))
-                    return {nombre, std::move(bloqueo)};
+                // What the user is asked about, and all the copy may replace, is what is there
+                // once the name is held; anything changed before is checked again.
+                if (lugarActual(fichero, carpeta) != hay)
+                    continue;
+                if (!hay.fichero || prompter().confirm(txt("Ja hi ha una sol·licitud amb el nom '") + nombre +
+                                                       txt("'. Desitja sobreescriure-la?")))
+                    return {nombre, std::move(bloqueo), hay};
             }
         } else if (tecleado) {
             prompter().info(textoNombreNoValido());
@@ -261,6 +268,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
     const QString ext = identidad::GetExtension();
     const QString docs = identidad::GetRutaSolicitudes();
     int resultado = 1;
+    QStringList omitidos;
     try {
         for (const QString &f : elegidos) {
             const QFileInfo fi(f);
@@ -281,8 +289,8 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
             const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();
             // The panel never lists a document whose folder is not whole.
-            copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
-                            QDir(docs).filePath(n));
+            omitidos << copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
+                                        QDir(docs).filePath(n), destino.reemplazables);
         }
     } catch (const VvError &e) {
         if (causa)
@@ -292,6 +300,8 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
         resultado = -1;
     }
     panel.RefrescarLista();
+    if (!omitidos.isEmpty())
+        prompter().info(textoNoCopiados(omitidos));
     return resultado;
 }
 
@@ -318,7 +328,9 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         const QString t = QDir(d).filePath(n + x);
         QString destinoFichero = t;
         QString destinoCarpeta = QDir(d).filePath(n);
-        if (QFileInfo::exists(t)) {
+        // What the copy may replace: what is there when the user is asked.
+        Reemplazables reemplazables = lugarActual(destinoFichero, destinoCarpeta);
+        if (reemplazables.fichero) {
             if (!prompter().confirm(QDir::toNativeSeparators(t) + txt(" ja existeix. Desitja sobreescriure'l?"))) {
                 const QString s = dialogFactory().saveFileName(&panel, QStringLiteral("Exportar"), d,
                                                               QStringLiteral("Fitxers ZEVEZ (*") + x + QLatin1Char(')'));
@@ -333,14 +345,20 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
                 const QString base = si.suffix().isEmpty() ? si.fileName() : si.completeBaseName();
                 destinoFichero = QDir(si.absolutePath()).filePath(base + x);
                 destinoCarpeta = QDir(si.absolutePath()).filePath(base);
+                // The save dialog asked before overwriting the file.
+                reemplazables = lugarActual(destinoFichero, destinoCarpeta);
             }
         }
-        const bool conCarpeta = QFileInfo(carpetaOrigen).isDir();
+        const bool conCarpeta = esCarpetaPropia(carpetaOrigen);
         if (conCarpeta && QFileInfo::exists(destinoCarpeta) && !mismaRuta(destinoCarpeta, carpetaOrigen) &&
             !prompter().confirm(txt("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 txt(" ja existeix. Desitja substituir-la?")))
             return 1;
-        copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta);
+        const QStringList omitidos =
+            copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta,
+                            reemplazables);
+        if (!omitidos.isEmpty())
+            prompter().info(textoNoCopiados(omitidos));
     } catch (const VvError &e) {
         if (causa)
             *causa = e.detail();

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace vv {
 namespace {
 
@@ -129,6 +131,18 @@ QValidator::State FiltroNombre::validate(QString &input, int &pos) const
 void FiltroNombre::fixup(QString &input) const
 {
     input = filtrarNombre(input).left(m_maximo);
+}
+
+bool hayEntrada(const QString &ruta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
+}
+
+bool esCarpetaPropia(const QString &ruta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool estaDentroDe(const QString &ruta, const QString &raiz)

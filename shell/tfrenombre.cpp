@@ -68,7 +68,7 @@ void TFRenombre::AceptaExecute()
         nombre->setFocus();
         return;
     }
-    if (QFileInfo::exists(identidad::carpetaSolicitud(nuevo))) {
+    if (hayEntrada(identidad::carpetaSolicitud(nuevo))) {
         prompter().info(textoCarpetaOcupada());
         nombre->setFocus();
         return;

@@ -101,7 +101,7 @@ void TNsolicitud::AceptaExecute()
         prompter().info(QString::fromUtf8("Existeix una sol·licitud amb aquest nom."));
         return;
     }
-    if (QFileInfo::exists(identidad::carpetaSolicitud(nombre))) {
+    if (hayEntrada(identidad::carpetaSolicitud(nombre))) {
         prompter().info(textoCarpetaOcupada());
         return;
     }

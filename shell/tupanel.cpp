@@ -496,8 +496,9 @@ bool TUPanel::EliminarSeleccionadas()
             ok = false;
             continue;
         }
+        // A link in the folder's place belongs to no document: it stays.
         const QString carpeta = identidad::carpetaSolicitud(n);
-        if (QFileInfo(carpeta).isDir())
+        if (esCarpetaPropia(carpeta))
             BorrarCarpeta(carpeta);
     }
     RefrescarLista();
@@ -555,17 +556,6 @@ void TUPanel::DuplicarExecute()
     try {
         if (descartadaPorVersion(nombre))
             return;
-        // A name whose folder is there without its document is passed over too: the copy of
-        // the folder would replace what is in it.
-        QString nuevo = QStringLiteral("Copia de ") + nombre;
-        for (int k = 2; QFileInfo::exists(identidad::ficheroSolicitud(nuevo))
-                        || QFileInfo::exists(identidad::carpetaSolicitud(nuevo));
-             ++k)
-            nuevo = QStringLiteral("Copia (%1) de ").arg(k) + nombre;
-        if (!nombreCabeEnDisco(nuevo, identidad::GetExtension())) {
-            prompter().info(textoCopiaMassaLlarga());
-            return;
-        }
         // The copy's header is reset in memory; the copy goes in as an import does, whole or not
         // at all.
         XmlDocument doc = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
@@ -573,10 +563,50 @@ void TUPanel::DuplicarExecute()
         raiz.Get_Cabecera().Set_Estado(QString());
         raiz.Get_Cabecera().Set_CodigoZEVEZ(QString());
         FicheroDatos::updateHash(raiz);
+        const QByteArray copia = TCrypto().EncriptarStream(doc.toBytes());
         const QString carpeta = identidad::carpetaSolicitud(nombre);
-        ponerDocumento(TCrypto().EncriptarStream(doc.toBytes()), identidad::ficheroSolicitud(nuevo),
-                       QFileInfo(carpeta).isDir() ? carpeta : QString(), identidad::carpetaSolicitud(nuevo));
-        RefrescarLista();
+        QString ocupado; // the name first chosen, when something took it during the copy
+        for (int k = 1;; ++k) {
+            const QString nuevo =
+                k == 1 ? QStringLiteral("Copia de ") + nombre : QStringLiteral("Copia (%1) de ").arg(k) + nombre;
+            // A name whose folder is there without its document is passed over too: the copy of
+            // the folder would replace what is in it.
+            const auto libre = [&] {
+                return !hayEntrada(identidad::ficheroSolicitud(nuevo))
+                    && !hayEntrada(identidad::carpetaSolicitud(nuevo));
+            };
+            if (!libre())
+                continue;
+            if (!nombreCabeEnDisco(nuevo, identidad::GetExtension())) {
+                prompter().info(textoCopiaMassaLlarga());
+                return;
+            }
+            // Held from here until the copy is in place: another program duplicating meanwhile
+            // takes the next name. One that held it just before may have filled it and let go.
+            const auto bloqueo = BloqueoDocumento::tomarSiLibre(identidad::ficheroSolicitud(nuevo), nuevo);
+            if (!bloqueo || !libre())
+                continue;
+            QStringList omitidos;
+            try {
+                omitidos = ponerDocumento(copia, identidad::ficheroSolicitud(nuevo),
+                                          esCarpetaPropia(carpeta) ? carpeta : QString(),
+                                          identidad::carpetaSolicitud(nuevo), {});
+            } catch (const DestinoOcupado &) {
+                // What took the name stays; the copy takes the next one, once.
+                if (!ocupado.isEmpty())
+                    throw;
+                ocupado = nuevo;
+                continue;
+            }
+            RefrescarLista();
+            if (!ocupado.isEmpty())
+                prompter().info(txt("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom '")
+                                + ocupado + txt("', que es conserva. La còpia s'ha desat amb el nom '") + nuevo
+                                + QStringLiteral("'."));
+            if (!omitidos.isEmpty())
+                prompter().info(textoNoCopiados(omitidos));
+            return;
+        }
     } catch (const std::exception &e) {
         RefrescarLista();
         prompter().info(textoConCausa(txt("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "

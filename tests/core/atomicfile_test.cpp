@@ -104,3 +104,54 @@ TEST(AtomicFileTest, TheRemoverDeletesOnScopeExitUnlessReleased)
 }
 
 } // namespace
+
+namespace {
+
+// A file put in place over a known one replaces that one only: whatever else has the name by
+// then (saved anew, another file, nothing) stays, and the new file goes.
+struct CasoReemplazo {
+    const char *nombre;
+    // What happens to "a.qvd" between its identity being taken and the new file going in.
+    void (*entretanto)(vvtest::TempProgramFolder &);
+    bool reemplaza;
+    QByteArray queda; // in "a.qvd" afterwards; empty for nothing
+};
+
+class PutInPlaceOverTest : public ::testing::TestWithParam<CasoReemplazo> {};
+
+TEST_P(PutInPlaceOverTest, ReplacesOnlyTheFileItWasGiven)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write("a.qvd", "acordat");
+    const QString path = folder.file("a.qvd");
+    const auto previo = vv::identidadDe(path);
+    ASSERT_TRUE(previo);
+    {
+        vv::TemporaryFile nuevo = vv::writeTemporaryFile(path, "nou");
+        GetParam().entretanto(folder);
+        EXPECT_EQ(nuevo.putInPlaceOver(path, *previo), GetParam().reemplaza);
+    }
+    EXPECT_EQ(folder.read("a.qvd"), GetParam().reemplaza ? QByteArray("nou") : GetParam().queda);
+    EXPECT_EQ(QFileInfo::exists(path), GetParam().reemplaza || !GetParam().queda.isEmpty());
+    QStringList resto = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    resto.removeAll(QStringLiteral("a.qvd"));
+    EXPECT_EQ(resto, QStringList()) << "neither the new file nor the old one is left under another name";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PutInPlaceOverTest,
+    ::testing::Values(
+        CasoReemplazo{"Unchanged", [](vvtest::TempProgramFolder &) {}, true, {}},
+        CasoReemplazo{"EditedInPlace", [](vvtest::TempProgramFolder &f) { f.write("a.qvd", "editat"); }, true, {}},
+        CasoReemplazo{"SavedAnew",
+                      [](vvtest::TempProgramFolder &f) {
+                          f.write("b", "desat");
+                          ASSERT_TRUE(QFile::remove(f.file("a.qvd")));
+                          ASSERT_TRUE(QFile::rename(f.file("b"), f.file("a.qvd")));
+                      },
+                      false, "desat"},
+        CasoReemplazo{"Removed", [](vvtest::TempProgramFolder &f) { ASSERT_TRUE(QFile::remove(f.file("a.qvd"))); },
+                      false, {}}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
+} // namespace

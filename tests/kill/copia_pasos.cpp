@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         else if (modo.startsWith("renombra"))
             vv::shell::renombrarDocumento(arg(1), arg(2), arg(3), arg(4));
         else
-            vv::shell::copiarDocumento(arg(1), arg(3), arg(2), arg(4));
+            vv::shell::copiarDocumento(arg(1), arg(3), arg(2), arg(4), vv::shell::lugarActual(arg(3), arg(4)));
     } catch (const VvError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include "core/vverror.h"
 #include "shell/copiadocumento.h"
 #include "shell/importexport.h"
+#include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 
 #include <QLineEdit>
@@ -186,6 +187,106 @@ TEST_P(ImportCarpetaAjenaTest, AFolderThatBelongsToNoDocumentIsNeverTakenOver)
 
 INSTANTIATE_TEST_SUITE_P(Importacions, ImportCarpetaAjenaTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "AmbCarpeta" : "SenseCarpeta"); });
+
+// What the import replaces is what the user was asked about, checked and set aside in one step:
+// whatever is put under the name while the copy is under way (a folder made there, a file saved
+// there, the agreed folder or file swapped for another) is kept as it is, nothing of the copy is
+// left, and the user is told why.
+class ImportIntrusoTest;
+
+struct IntrusoImport {
+    const char *nombre;
+    bool habia; // a document "X" was there, and the user agreed to replace it
+    void (*entretanto)(ImportIntrusoTest &);
+    const char *marca;  // of the file "X.qvd" afterwards; none for no file
+    QStringList carpeta; // what the folder "X" holds afterwards; empty for no folder
+};
+
+void PrintTo(const IntrusoImport &i, std::ostream *os) { *os << i.nombre; }
+
+class ImportIntrusoTest : public ImportTest, public ::testing::WithParamInterface<IntrusoImport> {
+public:
+    void ponerCarpeta() { write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("meu.txt")), "meu"); }
+    void ponerFichero()
+    {
+        const QString nou = fuera() + QStringLiteral("/desat.qvd");
+        escribir(nou, {}, QStringLiteral("desat"));
+        ASSERT_EQ(::rename(QFile::encodeName(nou).constData(),
+                           QFile::encodeName(fichero(QStringLiteral("X"))).constData()),
+                  0);
+    }
+    void cambiarCarpeta()
+    {
+        ASSERT_TRUE(QDir().rename(carpeta(QStringLiteral("X")), carpeta(QStringLiteral("X vella"))));
+        ponerCarpeta();
+    }
+};
+
+TEST_P(ImportIntrusoTest, WhatTakesTheNameDuringTheCopyIsKept)
+{
+    if (GetParam().habia)
+        crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    const QString f = exportado(QStringLiteral("X"));
+    vv::shell::setObservadorCopia([this](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::Preparada)
+            GetParam().entretanto(*this);
+    });
+    elegir({f});
+    if (GetParam().habia)
+        prompts.answer(true);
+    p->ImportarExecute();
+    vv::shell::setObservadorCopia({});
+    EXPECT_TRUE(prompts.lastText().startsWith(t("Ha ocorregut un error important els documents.\nMentre es copiava la "
+                                                "sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")))
+        << prompts.lastText().toStdString();
+    if (GetParam().marca) {
+        EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QString::fromUtf8(GetParam().marca));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("X"))));
+    }
+    EXPECT_EQ(QDir(carpeta(QStringLiteral("X"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              GetParam().carpeta);
+    EXPECT_EQ(QFileInfo::exists(carpeta(QStringLiteral("X"))), !GetParam().carpeta.isEmpty());
+    if (GetParam().habia) {
+        // The old document's attachments are kept, where the user left them.
+        const QString adjunts = carpeta(GetParam().carpeta.contains(QStringLiteral("meu.txt")) ? QStringLiteral("X vella")
+                                                                                              : QStringLiteral("X"));
+        EXPECT_EQ(read(QDir(adjunts).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    }
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intrusos, ImportIntrusoTest,
+    ::testing::Values(
+        IntrusoImport{"CarpetaNova", false, [](ImportIntrusoTest &i) { i.ponerCarpeta(); }, nullptr,
+                      {QStringLiteral("meu.txt")}},
+        IntrusoImport{"FitxerNou", false, [](ImportIntrusoTest &i) { i.ponerFichero(); }, "desat", {}},
+        IntrusoImport{"CarpetaCanviada", true, [](ImportIntrusoTest &i) { i.cambiarCarpeta(); }, "vell",
+                      {QStringLiteral("meu.txt")}},
+        IntrusoImport{"FitxerCanviat", true, [](ImportIntrusoTest &i) { i.ponerFichero(); }, "desat",
+                      {QStringLiteral("memoria.pdf")}}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
+// A link in "Sol·licituds" named like the imported document (pointing to a folder elsewhere, or
+// nowhere) is not that document's folder: the name is refused as for a folder of no document,
+// and the link stays as it is.
+class ImportEnlaceTest : public ImportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImportEnlaceTest, ALinkNamedLikeTheDocumentIsRefused)
+{
+    const QString desti = GetParam() ? temporal.path() + QStringLiteral("/enlloc") : fuera();
+    ASSERT_TRUE(QFile::link(desti, carpeta(QStringLiteral("L"))));
+    elegir({exportado(QStringLiteral("L"), {}, QStringLiteral("imp"), false)});
+    cancelarDialogoNombre();
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoCarpetaOcupada()});
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("L"))));
+    EXPECT_EQ(QFileInfo(carpeta(QStringLiteral("L"))).symLinkTarget(), desti);
+}
+
+INSTANTIATE_TEST_SUITE_P(Enllacos, ImportEnlaceTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "Penjat" : "AUnaCarpeta"); });
 
 TEST_F(ImportTest, AFileOfAnotherProgramStopsTheImportAndKeepsWhatCameBefore)
 {
@@ -519,6 +620,31 @@ TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
     p->ExportarExecute();
     EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt"))));
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/memoria.pdf"))), QByteArray("pdf new"));
+}
+
+// An export replaces only what the user was asked about: a folder made at the destination while
+// the copy is under way is kept with its files, and the export says why it stopped.
+TEST_F(ExportTest, AFolderMadeAtTheDestinationDuringTheCopyIsKept)
+{
+    crear(QStringLiteral("Documents"), {}, QStringLiteral("new"));
+    const QString desti = QDir(fuera()).filePath(QStringLiteral("Documents"));
+    vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::Preparada)
+            write(QDir(desti).filePath(QStringLiteral("precious.txt")), "mine");
+    });
+    elegirDocumento(QStringLiteral("Documents"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{t("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
+                            "posat un altre fitxer o carpeta amb el nom '")
+                          + QDir::toNativeSeparators(desti)
+                          + t("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
+    EXPECT_EQ(QDir(desti).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("precious.txt")});
+    EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("precious.txt"))), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents.QVD"))));
+    EXPECT_EQ(QDir(fuera()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 // Outside the documents folder too, a failed export puts the earlier one back at once.

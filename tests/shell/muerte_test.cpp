@@ -680,7 +680,7 @@ TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
         EXPECT_FALSE(QFileInfo::exists(ruta)) << ruta.toStdString() << " was not removed";
     });
     try {
-        vv::shell::copiarDocumento(copia[0], copia[2], copia[1], copia[3]);
+        vv::shell::copiarDocumento(copia[0], copia[2], copia[1], copia[3], vv::shell::lugarActual(copia[2], copia[3]));
     } catch (const VvError &e) {
         ADD_FAILURE() << e.what();
     }

@@ -27,6 +27,9 @@ namespace {
 
 QString t(const char *s) { return QString::fromUtf8(s); }
 
+// Whether anything, a link included, has that name.
+bool hayEntradaEn(const QString &ruta) { return QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink(); }
+
 class PanelTest : public vvtest::DocumentosTest {
 protected:
     std::unique_ptr<TUPanel> panel()
@@ -376,21 +379,33 @@ TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
 }
 
 // A named pipe in a document's folder (no program of ours makes one) would block its reading for
-// ever: the copy passes over it, as over a link, and copies the rest.
-TEST_F(PanelTest, DuplicatingPassesOverANamedPipeInTheDocumentsFolder)
+// ever, and a link may lead anywhere: the copy passes over them and copies the rest, and then
+// names, in one message, everything it passed over.
+TEST_F(PanelTest, DuplicatingPassesOverPipesAndLinksInTheDocumentsFolderAndSaysSo)
 {
     crear(t("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QString(), QString()});
-    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(carpeta(t("Sol·licitud"))).filePath("tub")).constData(), 0600), 0);
+    const QDir origen(carpeta(t("Sol·licitud")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(origen.filePath("tub")).constData(), 0600), 0);
+    ASSERT_TRUE(origen.mkpath(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(origen.filePath(QStringLiteral("memoria.pdf")), origen.filePath(t("sub/enllaç"))));
     ::alarm(30); // a blocked copy ends the test instead of hanging it
     auto p = panel();
     p->seleccionar(t("Sol·licitud"));
     p->DuplicarExecute();
     ::alarm(0);
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    const QString avis = prompts.texts().value(0);
+    EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(avis.startsWith(t("No s'han copiat aquests elements de la carpeta de documents adjunts")))
+        << avis.toStdString();
+    EXPECT_TRUE(avis.contains(origen.filePath(QStringLiteral("tub")))) << avis.toStdString();
+    EXPECT_TRUE(avis.contains(origen.filePath(t("sub/enllaç")))) << avis.toStdString();
+    EXPECT_FALSE(avis.contains(QStringLiteral("memoria.pdf\n")) || avis.endsWith(QStringLiteral("memoria.pdf")));
     const QString copia = carpeta(t("Copia de Sol·licitud"));
     EXPECT_EQ(read(QDir(copia).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
     EXPECT_FALSE(QFileInfo::exists(QDir(copia).filePath(QStringLiteral("tub"))));
-    QFile::remove(QDir(carpeta(t("Sol·licitud"))).filePath("tub")); // the fixture reads every file at its end
+    EXPECT_FALSE(QFileInfo(QDir(copia).filePath(t("sub/enllaç"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(QDir(copia).filePath(QStringLiteral("sub"))).isDir());
+    QFile::remove(origen.filePath("tub")); // the fixture reads every file at its end
 }
 
 // On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
@@ -592,6 +607,29 @@ private:
 
 // The old file that cannot leave its name, or the folder that cannot take the new one: one
 // document, the old one, whole, and the cause.
+// A file put under the new name during a rename, by a program that takes no locks or by hand,
+// is kept: the rename stops, says why, and the document stays whole under its old name.
+TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
+{
+    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+    vv::shell::setObservadorCopia([this](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::CarpetaPuesta)
+            escribir(fichero(QStringLiteral("nou")), {}, QStringLiteral("b"));
+    });
+    auto p = panel();
+    renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
+    EXPECT_EQ(prompts.texts(),
+              QStringList{noRenombrat(t("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el "
+                                        "nom '") + fichero(QStringLiteral("nou"))
+                                      + t("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha "
+                                          "fet."))});
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
+    EXPECT_FALSE(QFileInfo::exists(carpeta(QStringLiteral("nou"))));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 TEST_F(PanelTest, ARenameWhoseFileOrFolderCannotMoveKeepsTheOldDocumentAndSaysWhy)
 {
     for (const bool fijaLaCarpeta : {false, true}) {
@@ -829,6 +867,110 @@ TEST_F(PanelTest, DuplicatingADocumentAnotherProgramHoldsLeavesEveryFileOfItAsIt
     EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Copia de Doc"))).filePath(QStringLiteral("sub/annex.txt"))), QByteArray("annex"));
     EXPECT_FALSE(vvtest::OtroPrograma(fichero(QStringLiteral("Doc"))).ok());
 }
+
+// Two programs duplicating one document: the name one chose is held until its copy is in place,
+// so the other takes the next name and neither copy lands on the other.
+TEST_F(PanelTest, DuplicatingTakesTheNextNameWhileAnotherProgramHoldsTheFirst)
+{
+    crear(QStringLiteral("Doc1"), {}, QStringLiteral("d"));
+    vvtest::OtroPrograma otro(fichero(QStringLiteral("Copia de Doc1")));
+    ASSERT_TRUE(otro.ok());
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
+    p->DuplicarExecute();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.lastText().toStdString();
+    EXPECT_FALSE(hayEntradaEn(fichero(QStringLiteral("Copia de Doc1"))));
+    EXPECT_FALSE(hayEntradaEn(carpeta(QStringLiteral("Copia de Doc1"))));
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Copia (2) de Doc1"))), QStringLiteral("d"));
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Copia (2) de Doc1"), QStringLiteral("Doc1")}));
+}
+
+// While a copy is under way its name is held: another program cannot take it. What is put under
+// that name all the same (by a program that takes no locks, or by hand) is kept, the copy takes
+// the next name, and the user is told.
+struct IntrusoDuplica {
+    const char *nombre;
+    bool fichero; // a document file; otherwise a folder of the user's
+};
+
+void PrintTo(const IntrusoDuplica &i, std::ostream *os) { *os << i.nombre; }
+
+class DuplicaIntrusoTest : public PanelTest, public ::testing::WithParamInterface<IntrusoDuplica> {};
+
+TEST_P(DuplicaIntrusoTest, WhatTakesTheCopysNameDuringTheCopyIsKept)
+{
+    crear(QStringLiteral("Doc1"), {}, QStringLiteral("d"));
+    const QString primero = QStringLiteral("Copia de Doc1");
+    int vegades = 0;
+    vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+        if (paso != vv::shell::PasoCopia::Preparada || vegades++ > 0)
+            return;
+        EXPECT_FALSE(vvtest::OtroPrograma(fichero(primero)).ok()) << "another program took the copy's name";
+        if (GetParam().fichero)
+            escribir(fichero(primero), {}, QStringLiteral("b"));
+        else
+            write(QDir(carpeta(primero)).filePath(QStringLiteral("meu.txt")), "meu");
+    });
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
+    p->DuplicarExecute();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{t("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom 'Copia de Doc1', "
+                            "que es conserva. La còpia s'ha desat amb el nom 'Copia (2) de Doc1'.")});
+    if (GetParam().fichero) {
+        EXPECT_EQ(marcaDe(fichero(primero)), QStringLiteral("b"));
+        EXPECT_FALSE(hayEntradaEn(carpeta(primero))) << "the copy's folder went with the copy";
+    } else {
+        EXPECT_FALSE(hayEntradaEn(fichero(primero)));
+        EXPECT_EQ(QDir(carpeta(primero)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("meu.txt")});
+    }
+    const QString segundo = QStringLiteral("Copia (2) de Doc1");
+    EXPECT_EQ(marcaDe(fichero(segundo)), QStringLiteral("d"));
+    EXPECT_EQ(read(QDir(carpeta(segundo)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf d"));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Intrusos, DuplicaIntrusoTest,
+                         ::testing::Values(IntrusoDuplica{"Fitxer", true}, IntrusoDuplica{"Carpeta", false}),
+                         [](const auto &i) { return std::string(i.param.nombre); });
+
+// A link in "Sol·licituds" named like a document is never that document's folder, wherever it
+// points (or nowhere): "Duplica" copies nothing through it, "Suprimir" leaves it, and "Renombra"
+// refuses its name as it refuses a folder that belongs to no document.
+class EnlacePanelTest : public PanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
+{
+    const bool colgado = GetParam();
+    const QString fora = temporal.path() + QStringLiteral("/fora");
+    write(QDir(fora).filePath(QStringLiteral("aliè.txt")), "alie");
+    const QString desti = colgado ? temporal.path() + QStringLiteral("/enlloc") : fora;
+    crear(QStringLiteral("D"), {}, QStringLiteral("d"), false);
+    ASSERT_TRUE(QFile::link(desti, carpeta(QStringLiteral("D"))));
+    ASSERT_TRUE(QFile::link(desti, carpeta(QStringLiteral("L"))));
+    auto p = panel();
+
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("D")));
+    p->DuplicarExecute();
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("Copia de D"))), QStringLiteral("d"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("Copia de D"))).filePath(t("aliè.txt"))));
+
+    renombrar(*p, QStringLiteral("D"), QStringLiteral("L"));
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoCarpetaOcupada()});
+    EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("D"))));
+
+    prompts.clear();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("D")));
+    prompts.answer(true);
+    p->EliminarExecute();
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("D"))));
+    EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("D"))).isSymLink()) << "the user's link stays";
+    EXPECT_EQ(read(QDir(fora).filePath(t("aliè.txt"))), QByteArray("alie"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Enllacos, EnlacePanelTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "Penjat" : "AUnaCarpeta"); });
 
 // A rename takes the new name's lock before anything moves: a name another program holds (its
 // document open there) is refused, saying why, and the document keeps its name and its files.
