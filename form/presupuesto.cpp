@@ -345,9 +345,12 @@ void TotalesDeGrids(Titular titular, const std::function<const GridData *(const 
         const GridData *g = grid(pie.grid);
         if (!g)
             continue;
+        // Under rows every total shows its figure, "0,00" included: a blank one reads as missing.
+        const bool conFilas = !GridVacio(g);
         for (const auto &[columna, campo] : pie.columnas) {
             const qint64 suma = TotalColumnaCentimos(*g, columna);
-            if (!TotalConcuerda(leer(campo), suma))
+            const QString guardado = leer(campo);
+            if (!TotalConcuerda(guardado, suma) || (conFilas && guardado.isEmpty()))
                 escribir(campo, CentimosATexto(suma));
         }
     }

@@ -40,8 +40,9 @@ enum class Titular { Solicitante, Empresa };
 
 // The totals that stand under the columns of the user's grids (the expense grids' totals and the
 // declaration grids' totals; not the budget's own summaries), on the form or on the company pages:
-// each one that lacks its column's sum or reads another amount is written that sum. A cell that
-// is no amount throws VvError("1001"), as the grids' own totals always did.
+// each one that lacks its column's sum or reads another amount is written that sum, and under a
+// grid that holds rows a blank one is written its sum too ("0,00" included). A cell that is no
+// amount throws VvError("1001"), as the grids' own totals always did.
 void TotalesDeGrids(Titular titular, const std::function<const GridData *(const QString &)> &grid,
                     const std::function<QString(const QString &)> &leer,
                     const std::function<void(const QString &, const QString &)> &escribir);
