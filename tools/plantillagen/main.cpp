@@ -235,14 +235,19 @@ const QString kEstiloBase = QStringLiteral(
     ".sn{font-size:7pt;display:yes-no;}\r\n"
     ".empresa{font-size:8pt;font-style:italic;color:#555555;}\r\n");
 
-// Opens a table of values: under its caption it prints kSinDatos when no cell holds one, or
-// nothing at all with `nada`.
-QString obrirTaula(const QString &anchos, bool nada = false)
+// What a table prints under its caption while no cell holds a value.
+enum class SinValores { Nota, Nada };
+
+// Opens a table of values: while no cell holds one it prints kSinDatos, or nothing at all.
+QString obrirTaula(const QString &anchos, SinValores sin = SinValores::Nota)
 {
     return QStringLiteral("<table") + (anchos.isEmpty() ? QString() : QStringLiteral(" widths=\"") + anchos + QStringLiteral("\""))
-        + (nada ? QStringLiteral("><empty/>")
-                : QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>"));
+        + (sin == SinValores::Nada ? QStringLiteral("><empty/>")
+                                   : QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>"));
 }
+
+// `nada`: the table stands where it prints nothing while empty (a page the form never shows).
+SinValores sinValores(bool nada) { return nada ? SinValores::Nada : SinValores::Nota; }
 
 // The caption cell of a column: an amount's stands right.
 QString capcalera(const QString &titol, bool importe)
@@ -420,7 +425,7 @@ public:
         }
         if (!fila.contains(QStringLiteral("#%1_1#").arg(d.name))) // the row is found by its first column
             fila = QStringLiteral("<td class=\"marca\">#%1_1#</td>").arg(d.name) + fila;
-        QString t = obrirTaula(anchos.join(' '), m_nuncaMostrada || kNadaSinFilas.contains(d.name))
+        QString t = obrirTaula(anchos.join(' '), sinValores(m_nuncaMostrada || kNadaSinFilas.contains(d.name)))
             + QStringLiteral("<thead><tr class=\"h\">") + cap
             + QStringLiteral("</tr></thead>\r\n<tr>") + fila + QStringLiteral("</tr>");
         if (totales)
@@ -527,7 +532,7 @@ private:
     size_t filasDeValores(const std::vector<ControlDesc> &cs, size_t i, const RejillaCampos &r)
     {
         cerrar();
-        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), m_nuncaMostrada)
+        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), sinValores(m_nuncaMostrada))
             + QStringLiteral("<thead><tr class=\"h\">") + capcalera(r.cabecera, false);
         for (const QString &c : r.columnas)
             t += capcalera(c, true);
@@ -563,7 +568,7 @@ private:
         size_t j = i;
         for (; j < cs.size() && cs[j].kind == Kind::Label && (j == i || cs[j].beside == cabeza); ++j)
             columnas.insert(cs[j].cell, cs[j].label);
-        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), m_nuncaMostrada)
+        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), sinValores(m_nuncaMostrada))
             + QStringLiteral("<thead><tr class=\"h\"><td class=\"buit\"></td>");
         for (const QString &c : columnas)
             t += capcalera(c, true);
