@@ -651,7 +651,9 @@ void Presupuesto::CalcularPresupuesto()
 
     // The applicant's dissemination is no part of the subsidisable budget: a line under it says
     // so. The participants' counts in their totals, and so in the project's.
-    poner(f, QString::fromLatin1(kNotaDifusion), NotaDeDifusion(leer(f, QStringLiteral("Imp7"))));
+    const QString nota = NotaDeDifusion(leer(f, QStringLiteral("Imp7")));
+    for (const char *label : {kNotaDifusion, kNotaDifusionSolicitante})
+        poner(f, QString::fromLatin1(label), nota);
     qint64 difusion = 0;
     qint64 auditoria = TextoACentimos(leer(f, QStringLiteral("Imp8")));
     qint64 indR = TextoACentimos(leer(f, QStringLiteral("indrecercasol")));

@@ -103,11 +103,12 @@ const QStringList &GridsConNotaDeTotal();
 // amount.
 QString NotaDeTotal(const GridData &grid, qint64 difusion = 0);
 
-// The line under the project's budget: the applicant's dissemination, which the programme leaves
-// out of the subsidisable budget, with its amount; empty when there is none. Throws
-// VvError("1001") when the total is no amount. The form shows it in the label so named, the annex
-// prints it under the table.
+// The line under the project's budget and under the applicant's: the applicant's dissemination,
+// which the programme leaves out of the subsidisable budget, with its amount; empty when there is
+// none. Throws VvError("1001") when the total is no amount. The form shows it in the labels so
+// named, the annex prints it under both tables.
 inline constexpr char kNotaDifusion[] = "lblNotaDifusio";
+inline constexpr char kNotaDifusionSolicitante[] = "lblNotaDifusioSol";
 QString NotaDeDifusion(const QString &difusionSolicitante);
 
 // The financing grid's columns read from a stored company, "fitxempnom" aside.

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -170,6 +171,20 @@ Contenido contenidoColumna(const OwnerDesc &o, const QString &grid, int columna)
     return Contenido::Texto;
 }
 
+// The rows of the project's budget, in their order: the applicant's and a participant's budgets
+// print theirs in the same order, so that the three read side by side.
+QStringList ordenPresupuesto()
+{
+    const OwnerDesc &f = applicationForm();
+    const PageDesc *p = f.pageOf(QStringLiteral("totaltot"));
+    QStringList r;
+    if (p)
+        for (const ControlDesc &d : p->controls)
+            if (d.isDataControl() && d.cell > 0 && d.beside.isEmpty())
+                r << sinDosPuntos(d.label);
+    return r;
+}
+
 // The caption a field shows on the form; the field's name in messages only where it has none.
 QString etiqueta(const ControlDesc &d)
 {
@@ -267,7 +282,8 @@ public:
 
     // The fields of `page` that `permite` lets onto this template, and the grids `grids`
     // accepts; the others are left to `resto` (when given). A heading prints only over
-    // something of its own, and a caption over the grid it names.
+    // something of its own, and a caption over the grid it names; a grid that the heading in
+    // force does not name stands under its caption made a heading.
     QString campos(const PageDesc &page, int permite, const std::function<bool(const QString &)> &grids,
                    QList<const ControlDesc *> *resto = nullptr)
     {
@@ -279,6 +295,8 @@ public:
             m_textoApartado.clear();
         }
         m_rotulo.clear();
+        m_apartadoAjeno = true; // whatever heading stands now is another page's
+        m_apartadoConGrid = false;
         QSet<QString> hechos; // fields and groups already printed (totals under their grid, boxes of a group)
         QSet<QString> omitidos; // labels that totals or grids' captions replace
         for (const ControlDesc &d : page.controls)
@@ -301,6 +319,8 @@ public:
                     cerrar();
                     m_apartado = apartadoHtml(d.label);
                     m_textoApartado = d.label;
+                    m_apartadoAjeno = false;
+                    m_apartadoConGrid = false;
                     m_rotulo.clear();
                 } else if (d.cell > 0 && d.beside.isEmpty()) {
                     i = matriz(cs, i, permite, resto);
@@ -320,16 +340,18 @@ public:
             if (d.kind == Kind::Grid) {
                 if (grids(d.name)) {
                     cerrar();
-                    const QString html = rotulo(d.label) + grid(d);
+                    const QString html = rotuloGrid(d.label) + grid(d);
                     // a grid its question's "No" disables goes with its caption
                     contenido(kGridsDeRespuesta.contains(d.name)
                                   ? QStringLiteral("<div no=\"#%1#\">").arg(kGridsDeRespuesta.value(d.name)) + html
                                         + QStringLiteral("</div>\r\n")
                                   : html);
+                    m_apartadoConGrid = true;
                 } else if (kSoloTotales.contains(d.name) && (permite & kEdit)) {
                     cerrar();
                     rotular(d.label);
                     contenido(soloTotales(d));
+                    m_apartadoConGrid = true;
                 }
                 m_rotulo.clear();
                 continue;
@@ -457,6 +479,21 @@ private:
         m_rotulo.clear();
         return !r.isEmpty() && r != m_textoApartado ? rotuloHtml(r) : QString();
     }
+    // A grid's caption. Under a heading that another page put there, or under one that already
+    // heads a grid when a caption of its own names this one as another table, the caption is the
+    // grid's own heading: the reader would otherwise take the grid's rows for what that heading
+    // names (other expenses read as management costs). A grid's own title under its page's
+    // heading (the staff's roles under the staff) stays a caption.
+    QString rotuloGrid(const QString &propio)
+    {
+        const QString r = propio.isEmpty() ? m_rotulo : propio;
+        const bool otraTabla = m_apartadoAjeno || (m_apartadoConGrid && propio.isEmpty());
+        if (!otraTabla || r.isEmpty() || r == m_textoApartado)
+            return rotulo(propio);
+        m_rotulo.clear();
+        m_textoApartado = r;
+        return apartadoHtml(r);
+    }
     void rotular(const QString &propio)
     {
         if (const QString r = rotulo(propio); !r.isEmpty())
@@ -574,6 +611,7 @@ private:
             t += capcalera(c, true);
         t += QStringLiteral("</tr></thead>\r\n");
         bool alguna = false;
+        QList<std::pair<QString, QString>> filas; // caption, row
         while (j < cs.size() && cs[j].isDataControl() && cs[j].cell > 0 && cs[j].beside.isEmpty()) {
             const ControlDesc &primero = cs[j];
             QMap<int, const ControlDesc *> celdas;
@@ -586,11 +624,26 @@ private:
                 continue;
             }
             alguna = true;
-            t += QStringLiteral("<tr class=\"f\"><th class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</th>");
+            QString f = QStringLiteral("<tr class=\"f\"><th class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</th>");
             for (auto it = columnas.begin(); it != columnas.end(); ++it)
-                t += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
-            t += QStringLiteral("</tr>\r\n");
+                f += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
+            filas.append({sinDosPuntos(primero.label), f + QStringLiteral("</tr>\r\n")});
         }
+        // The rows the project's budget also has take its order, in the places they hold here.
+        static const QStringList orden = ordenPresupuesto();
+        QList<qsizetype> lugares;
+        QList<std::pair<QString, QString>> comunes;
+        for (qsizetype k = 0; k < filas.size(); ++k)
+            if (orden.contains(filas[k].first)) {
+                lugares << k;
+                comunes << filas[k];
+            }
+        std::stable_sort(comunes.begin(), comunes.end(),
+                         [](const auto &a, const auto &b) { return orden.indexOf(a.first) < orden.indexOf(b.first); });
+        for (qsizetype k = 0; k < lugares.size(); ++k)
+            filas[lugares[k]] = comunes[k];
+        for (const auto &f : filas)
+            t += f.second;
         if (alguna)
             contenido(t + QStringLiteral("</table>\r\n"));
         return j - 1;
@@ -632,6 +685,8 @@ private:
     QStringList m_checks;
     QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
     bool m_nuncaMostrada = false; // the page's tables print nothing while empty
+    bool m_apartadoAjeno = false; // the heading in force is another page's
+    bool m_apartadoConGrid = false; // the heading in force heads a grid already
     bool m_preguntas = true;
 };
 
