@@ -327,11 +327,12 @@ void Relleno::grid(const ComponenteFormulario &c)
 
 void Relleno::notaDifusion()
 {
-    // As the form's line under the project's budget says it.
-    ponerNota(QString::fromLatin1(form::kNotaDifusion), [&] {
-        const ComponenteFormulario *difusion = componente(QStringLiteral("Imp7"));
-        return form::NotaDeDifusion(difusion ? difusion->texto : QString());
-    });
+    // As the form's lines under the project's budget and the applicant's say it.
+    for (const char *label : {form::kNotaDifusion, form::kNotaDifusionSolicitante})
+        ponerNota(QString::fromLatin1(label), [&] {
+            const ComponenteFormulario *difusion = componente(QStringLiteral("Imp7"));
+            return form::NotaDeDifusion(difusion ? difusion->texto : QString());
+        });
 }
 
 void Relleno::ponerNota(const QString &nombre, const std::function<QString()> &texto)

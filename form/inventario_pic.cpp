@@ -470,7 +470,8 @@ Controls pressupostProjectePage()
                   "despertot"});
     breakdownRow(c, "Costos indirectes",
                  {"indrecercatot", "inddesentot", QString(), QString(), "indgentot", "indtot"});
-    breakdownRow(c, "Difusió",
+    // Only the participants' dissemination counts here; the applicant's is left out (the note below).
+    breakdownRow(c, "Difusió dels participants",
                  {"viatrecercatot", "viatdesentot", QString(), QString(), "viatgentot", "viattot"});
     breakdownRow(c, "Auditoria",
                  {"audrecercatot", "auddesentot", QString(), QString(), "audgentot", "audtot"});
@@ -552,6 +553,7 @@ Controls pressupostSolicitantPage()
                  {"indrecercasol", "inddesensol", QString(), QString(), "indgensol",
                   "indtotalsol"});
     breakdownRow(c, "Total sol·licitant", {"a1", "a2", "a3", "a4", "a5", "totcostsub"});
+    c.push_back(label("lblNotaDifusioSol", QString())); // its dissemination, left out as in the project's
     c.push_back(amount("prestotproj", "Pressupost total del projecte (€):").help(29).hidden());
     c.push_back(amount("presubtotal", "Subtotal (€):").computed().hidden());
     c.push_back(amount("impdestot", "Total despeses (€):").computed().hidden());

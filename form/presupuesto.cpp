@@ -345,9 +345,12 @@ void TotalesDeGrids(Titular titular, const std::function<const GridData *(const 
         const GridData *g = grid(pie.grid);
         if (!g)
             continue;
+        // Under rows every total shows its figure, "0,00" included: a blank one reads as missing.
+        const bool conFilas = !GridVacio(g);
         for (const auto &[columna, campo] : pie.columnas) {
             const qint64 suma = TotalColumnaCentimos(*g, columna);
-            if (!TotalConcuerda(leer(campo), suma))
+            const QString guardado = leer(campo);
+            if (!TotalConcuerda(guardado, suma) || (conFilas && guardado.isEmpty()))
                 escribir(campo, CentimosATexto(suma));
         }
     }
@@ -648,7 +651,9 @@ void Presupuesto::CalcularPresupuesto()
 
     // The applicant's dissemination is no part of the subsidisable budget: a line under it says
     // so. The participants' counts in their totals, and so in the project's.
-    poner(f, QString::fromLatin1(kNotaDifusion), NotaDeDifusion(leer(f, QStringLiteral("Imp7"))));
+    const QString nota = NotaDeDifusion(leer(f, QStringLiteral("Imp7")));
+    for (const char *label : {kNotaDifusion, kNotaDifusionSolicitante})
+        poner(f, QString::fromLatin1(label), nota);
     qint64 difusion = 0;
     qint64 auditoria = TextoACentimos(leer(f, QStringLiteral("Imp8")));
     qint64 indR = TextoACentimos(leer(f, QStringLiteral("indrecercasol")));

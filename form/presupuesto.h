@@ -40,8 +40,9 @@ enum class Titular { Solicitante, Empresa };
 
 // The totals that stand under the columns of the user's grids (the expense grids' totals and the
 // declaration grids' totals; not the budget's own summaries), on the form or on the company pages:
-// each one that lacks its column's sum or reads another amount is written that sum. A cell that
-// is no amount throws VvError("1001"), as the grids' own totals always did.
+// each one that lacks its column's sum or reads another amount is written that sum, and under a
+// grid that holds rows a blank one is written its sum too ("0,00" included). A cell that is no
+// amount throws VvError("1001"), as the grids' own totals always did.
 void TotalesDeGrids(Titular titular, const std::function<const GridData *(const QString &)> &grid,
                     const std::function<QString(const QString &)> &leer,
                     const std::function<void(const QString &, const QString &)> &escribir);
@@ -102,11 +103,12 @@ const QStringList &GridsConNotaDeTotal();
 // amount.
 QString NotaDeTotal(const GridData &grid, qint64 difusion = 0);
 
-// The line under the project's budget: the applicant's dissemination, which the programme leaves
-// out of the subsidisable budget, with its amount; empty when there is none. Throws
-// VvError("1001") when the total is no amount. The form shows it in the label so named, the annex
-// prints it under the table.
+// The line under the project's budget and under the applicant's: the applicant's dissemination,
+// which the programme leaves out of the subsidisable budget, with its amount; empty when there is
+// none. Throws VvError("1001") when the total is no amount. The form shows it in the labels so
+// named, the annex prints it under both tables.
 inline constexpr char kNotaDifusion[] = "lblNotaDifusio";
+inline constexpr char kNotaDifusionSolicitante[] = "lblNotaDifusioSol";
 QString NotaDeDifusion(const QString &difusionSolicitante);
 
 // The financing grid's columns read from a stored company, "fitxempnom" aside.

@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -46,6 +47,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <tuple>
 
 using namespace vv;
 using namespace vv::annex;
@@ -565,10 +568,12 @@ TEST_F(Comandos, TheAnnexReadsAsADocument)
 
 // ---- Every printed total against its rows ----
 
-// A text placed on a page by the converter, as `pdftohtml -xml` reads it back.
+// A text placed on a page by the converter, as `pdftohtml -xml` reads it back, with its font
+// (size, face and colour).
 struct TextoPdf {
     int pagina = 0, top = 0, left = 0, width = 0, height = 0;
     QString texto;
+    QString fuente;
     int derecha() const { return left + width; }
 };
 
@@ -576,19 +581,23 @@ QList<TextoPdf> textosPdf(const QString &pdf)
 {
     QList<TextoPdf> r;
     static const QRegularExpression pagina(QStringLiteral("<page number=\"(\\d+)\""));
+    static const QRegularExpression fuente(QStringLiteral("<fontspec id=\"(\\d+)\" (size=\"[^\"]*\" family=\"[^\"]*\" color=\"[^\"]*\")"));
     static const QRegularExpression texto(QStringLiteral(
-        "<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"[^>]*>(.*)</text>"));
+        "<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"(?: font=\"(\\d+)\")?[^>]*>(.*)</text>"));
     static const QRegularExpression etiquetas(QStringLiteral("<[^>]*>"));
     int n = 0;
+    QHash<QString, QString> fuentes;
     for (const QString &l : ejecutar("pdftohtml", {"-xml", "-i", "-q", "-stdout", pdf}).split('\n')) {
+        if (const auto f = fuente.match(l); f.hasMatch())
+            fuentes.insert(f.captured(1), f.captured(2));
         if (const auto m = pagina.match(l); m.hasMatch())
             n = m.captured(1).toInt();
         else if (const auto t = texto.match(l); t.hasMatch()) {
-            QString x = t.captured(5);
+            QString x = t.captured(6);
             x.remove(etiquetas);
             x.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'");
             r.push_back({n, t.captured(1).toInt(), t.captured(2).toInt(), t.captured(3).toInt(), t.captured(4).toInt(),
-                         x.trimmed()});
+                         x.trimmed(), fuentes.value(t.captured(5))});
         }
     }
     return r;
@@ -927,6 +936,212 @@ TEST_F(Comandos, ACollaborativeApplicationOfTwoCompaniesStatesOneProjectTotal)
     EXPECT_EQ(faltasDeLectura(f, true).join('\n').toStdString(), "");
     EXPECT_FALSE(ejecutar("pdftotext", {f, "-"}).contains(QRegularExpression(QStringLiteral("#\\w+#"))));
     guardarPaginas(f, "dues-final");
+}
+
+// ---- What the collaborative application's annex gives its reader to read ----
+
+// The texts in reading order: page by page, line by line, left to right.
+QList<TextoPdf> enOrdenDeLectura(QList<TextoPdf> textos)
+{
+    std::stable_sort(textos.begin(), textos.end(), [](const TextoPdf &a, const TextoPdf &b) {
+        return std::tuple(a.pagina, a.top, a.left) < std::tuple(b.pagina, b.top, b.left);
+    });
+    return textos;
+}
+
+// The section heading under which a reader takes each text `texto` to stand: the last text in
+// the headings' font before it (a heading that wraps, read whole). The headings' font is that of
+// "Pressupost subvencionable del projecte", which every annex prints as a heading.
+QStringList apartadosSobre(const QList<TextoPdf> &ordenados, const QString &texto)
+{
+    const auto modelo = std::find_if(ordenados.begin(), ordenados.end(), [](const TextoPdf &t) {
+        return t.texto == QLatin1String("Pressupost subvencionable del projecte");
+    });
+    if (modelo == ordenados.end() || modelo->fuente.isEmpty())
+        return {QStringLiteral("(no heading to read the headings' font from)")};
+    QStringList r;
+    QString actual;
+    const TextoPdf *anterior = nullptr;
+    for (const TextoPdf &t : ordenados) {
+        if (t.texto.isEmpty())
+            continue;
+        if (t.fuente == modelo->fuente)
+            actual = anterior && anterior->fuente == modelo->fuente && anterior->pagina == t.pagina
+                ? actual + QLatin1Char(' ') + t.texto
+                : t.texto;
+        else if (t.texto == texto)
+            r << actual;
+        anterior = &t;
+    }
+    return r;
+}
+
+// The collaborative application "Dues" made in the program, every budget grid of each party
+// filled, and its final annex read back.
+class ComandosDues : public Comandos {
+protected:
+    // With `cambiar`, what it changes is saved and the document opened again first.
+    QList<TextoPdf> anexoDues(const std::function<void(form::TFPIC &)> &cambiar = {})
+    {
+        auto dues = unaEmpresa(m_host, true, 2);
+        if (cambiar) {
+            cambiar(*dues);
+            dues->GuardarSolicitud();
+            dues = std::make_unique<form::TFPIC>();
+            form::instalarPartes(*dues);
+            dues->setFormHost(&m_host);
+            dues->AbrirSolicitud(QStringLiteral("Dues"));
+        }
+        anexo.GenerarPDFDefinitivo(*dues);
+        EXPECT_EQ(prompter.texts(), QStringList());
+        guardarPaginas(pdf("Dues.pdf"), "dues-lectura");
+        return enOrdenDeLectura(textosPdf(pdf("Dues.pdf")));
+    }
+    FormHostPrueba m_host;
+};
+
+// Each breakdown's rows stand under the heading that names their table, on the applicant's pages
+// and on each company's: never under the heading of the table before it (a company's other
+// expenses read as its management costs, the applicant's audit as its management staff).
+TEST_F(ComandosDues, EveryBreakdownStandsUnderTheHeadingThatNamesIt)
+{
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QList<TextoPdf> textos = anexoDues();
+    static const std::pair<const char *, const char *> kFilas[] = {
+        // the applicant's
+        {"Assaigs de seguretat del prototip",
+         "Desglossament de les despeses de contractació d'activitats de R+D amb centres tecnològics i de recerca"},
+        {"Assessorament", "Desglossament de les despeses de consultoria i assessorament"},
+        {"Banc de proves", "Despeses d'adquisició d'equipaments i instrumental del projecte"},
+        {"Gestió del projecte", "Desglossament de les despeses derivades de la gestió del projecte"},
+        {"Marta Soler", "Despeses derivades de la gestió del projecte (Personal)"},
+        {"Jornada de difusió", "Desglossament de les despeses de campanyes de comunicació i difusió dels resultats"},
+        {"Informe d'auditoria", "Desglossament de les despeses d'auditoria"},
+        // the first company's
+        {"Enginyera", "Despeses del personal contractat o de nova contractació dedicat al projecte del participant"},
+        {"Assaigs externs", "Desglossament de les despeses de contractació d'activitats de R+D del participant"},
+        {"Fira", "Desglossament de les despeses de campanyes de comunicació i difusió dels resultats del participant"},
+        {"Fungibles", "Desglossament d'altres despeses del participant"},
+        {"Equip de mesura", "Despeses d'adquisició d'equipaments i instrumental del participant"},
+        // the second company's
+        {"Assessoria", "Desglossament de les despeses de consultoria i assessorament del participant"},
+        {"Coordinació", "Despeses derivades de la gestió del projecte"},
+        {"Informe", "Desglossament de les despeses d'auditoria del participant"},
+    };
+    QStringList faltas;
+    for (const auto &[fila, apartado] : kFilas) {
+        const QStringList sobre = apartadosSobre(textos, QString::fromUtf8(fila));
+        if (sobre != QStringList{QString::fromUtf8(apartado)})
+            faltas << QString::fromUtf8(fila) + " under: " + sobre.join(" | ");
+    }
+    EXPECT_EQ(faltas.join('\n').toStdString(), "");
+}
+
+// The amounts on the line of each text `rotulo` after the text `desde`, left to right, a line
+// for each.
+QList<QStringList> importesDeLasLineas(const QList<TextoPdf> &ordenados, const QString &desde, const QString &rotulo)
+{
+    QList<QStringList> r;
+    auto it = std::find_if(ordenados.begin(), ordenados.end(), [&](const TextoPdf &t) { return t.texto == desde; });
+    for (; it != ordenados.end(); ++it) {
+        if (it->texto != rotulo)
+            continue;
+        QList<TextoPdf> linea;
+        for (const TextoPdf &t : ordenados)
+            if (t.pagina == it->pagina && std::abs((t.top + t.height / 2) - (it->top + it->height / 2)) <= it->height / 2
+                && t.left > it->left && esImporte(t.texto))
+                linea << t;
+        std::sort(linea.begin(), linea.end(), [](const TextoPdf &a, const TextoPdf &b) { return a.left < b.left; });
+        QStringList importes;
+        for (const TextoPdf &t : linea)
+            importes << t.texto;
+        r << importes;
+    }
+    return r;
+}
+
+// The applicant declares an aid for the same costs and two de minimis aids without credit, their
+// rows' credit amounts "0,00" and their totals never worked out (another writer's record, or one
+// from before the totals were kept): opened again, the annex prints every total of each line of
+// totals, "0,00" included, as the companies' do.
+TEST_F(ComandosDues, EveryTotalOfADeclarationPrintsItsFigure)
+{
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QList<TextoPdf> textos = anexoDues([](form::TFPIC &f) {
+        f.registry().get<vv::TCheckBoxEx>(QStringLiteral("sol1"))->setChecked(false);
+        f.registry().get<vv::TCheckBoxEx>(QStringLiteral("sol2"))->setChecked(true);
+        vv::GridData &g = *f.registry().gridData(QStringLiteral("mem2_5"));
+        g.setRowCells(1, {"Organisme", "EXP-2", QString::fromUtf8("Títol"), "01/01/2019", "80.000,00", "01/03/2019",
+                          "40.000,00", "20.000,00", "0,00", "0,00", ""});
+        for (const char *n : {"mem2_5_11_4", "mem2_5_11_6", "mem2_5_11_7", "mem2_5_11_8", "mem2_5_11_9", "mem2_6_11_2",
+                              "mem2_6_11_3", "mem2_6_11_4", "mem2_6_11_5", "mem2_7_11_2", "mem2_7_11_3", "mem2_7_11_4",
+                              "mem2_7_11_5"})
+            vv::DataControl::of(f.registry().widget(QLatin1String(n)))->setFieldText(QString());
+    });
+    EXPECT_EQ(importesDeLasLineas(textos, QString::fromUtf8("Declaració d'altres ajuts per als mateixos costos"),
+                                  QStringLiteral("Totals (€)"))
+                  .value(0),
+              (QStringList{"80.000,00", "40.000,00", "20.000,00", "0,00", "0,00"}));
+    const QStringList minimis = {"40.000,00", "20.000,00", "0,00", "20.000,00"};
+    EXPECT_EQ(importesDeLasLineas(textos, QString::fromUtf8("Sol·licitud d'ajut"), QStringLiteral("Totals declarats al full")),
+              (QList<QStringList>{minimis, minimis}));
+}
+
+// The captions of the rows of the budget under the heading `titulo`, in printed order: the texts
+// in the column of its first row's caption, down to the caption `ultima`; in `despues`, the words
+// that follow that last row (its amounts left out).
+QStringList filasDelPresupuesto(const QList<TextoPdf> &ordenados, const QString &titulo, const QString &ultima,
+                                QString *despues = nullptr)
+{
+    QStringList r;
+    auto it = std::find_if(ordenados.begin(), ordenados.end(), [&](const TextoPdf &t) { return t.texto == titulo; });
+    it = std::find_if(it, ordenados.end(), [](const TextoPdf &t) { return t.texto == QLatin1String("Personal propi i contractat"); });
+    if (it == ordenados.end())
+        return {QStringLiteral("(no budget under \"%1\")").arg(titulo)};
+    const int izquierda = it->left;
+    for (; it != ordenados.end() && r.value(r.size() - 1) != ultima; ++it)
+        if (std::abs(it->left - izquierda) <= 2)
+            r << it->texto;
+    QStringList siguen;
+    for (; it != ordenados.end() && siguen.size() < 3; ++it)
+        if (!esImporte(it->texto))
+            siguen << it->texto;
+    if (despues)
+        *despues = siguen.join(' ');
+    return r;
+}
+
+// The project's budget names the dissemination it counts by whose it is, the participants'
+// (700,00 + 50,00); the applicant's 1.500,00, left out, is said so under the applicant's budget as
+// under the project's; and the applicant's budget lists its rows in the project budget's order.
+TEST_F(ComandosDues, TheBudgetsSayWhoseDisseminationTheyCount)
+{
+    if (!hayHerramientas() || QStandardPaths::findExecutable("pdftohtml").isEmpty())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QList<TextoPdf> textos = anexoDues();
+    EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Pressupost subvencionable del projecte"),
+                             QStringLiteral("Difusió dels participants")),
+              QStringLiteral("750,00"));
+    const QString nota = QString::fromUtf8("La difusió del sol·licitant, 1.500,00 €, no forma part del pressupost subvencionable.");
+    QString trasProyecto, trasSolicitante;
+    const QStringList proyecto = filasDelPresupuesto(textos, QStringLiteral("Pressupost subvencionable del projecte"),
+                                                     QStringLiteral("Total"), &trasProyecto);
+    const QStringList solicitante = filasDelPresupuesto(textos, QString::fromUtf8("Pressupost subvencionable del sol·licitant"),
+                                                        QString::fromUtf8("Total sol·licitant"), &trasSolicitante);
+    EXPECT_TRUE(trasProyecto.startsWith(nota)) << trasProyecto.toStdString();
+    EXPECT_TRUE(trasSolicitante.startsWith(nota)) << trasSolicitante.toStdString();
+    QStringList comunes;
+    for (const QString &f : proyecto)
+        if (solicitante.contains(f))
+            comunes << f;
+    QStringList deSolicitante;
+    for (const QString &f : solicitante)
+        if (proyecto.contains(f))
+            deSolicitante << f;
+    EXPECT_GE(comunes.size(), 9) << solicitante.join(" / ").toStdString();
+    EXPECT_EQ(deSolicitante, comunes);
 }
 
 // The same application once the program has stored it, each company saved from its pages: its

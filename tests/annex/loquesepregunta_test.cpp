@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace vv;
 using namespace vv::annex;
 using namespace vvtest;
@@ -98,10 +101,26 @@ protected:
         }
         QStringList paginas;
         for (const QList<Palabra> &p : palabrasPorPagina(pdf)) {
+            // The running header and footer (the page's first and last lines, with the code or the
+            // page number) say nothing of the page: poppler may read them in between a line's words.
+            double arriba = 1e9, abajo = -1e9;
+            for (const Palabra &w : p) {
+                arriba = std::min(arriba, w.yMin);
+                abajo = std::max(abajo, w.yMin);
+            }
+            const auto mobiliario = [&](double y) {
+                if (std::abs(y - arriba) >= 2 && std::abs(y - abajo) >= 2)
+                    return false;
+                for (const Palabra &w : p)
+                    if (std::abs(w.yMin - y) < 2 && (w.texto == QLatin1String("VEVERIVOV") || w.texto == u("Pàgina")))
+                        return true;
+                return false;
+            };
             QStringList palabras;
             for (const Palabra &w : p)
-                palabras << QString(w.texto).replace("&apos;", "'").replace("&quot;", "\"").replace("&lt;", "<")
-                                .replace("&gt;", ">").replace("&amp;", "&");
+                if (!mobiliario(w.yMin))
+                    palabras << QString(w.texto).replace("&apos;", "'").replace("&quot;", "\"").replace("&lt;", "<")
+                                    .replace("&gt;", ">").replace("&amp;", "&");
             paginas << palabras.join(' ');
         }
         return paginas;

@@ -153,6 +153,9 @@ QString reglaSolicitante(const Destino &dst, const QByteArray &t, const QString 
     if (m == QLatin1String(vv::form::kNotaDifusion)) // the applicant's dissemination, left out of the budget
         return dst.tipos.contains(vv::Kind::Edit) && dst.grids.contains("gridResumActivitats")
                    ? "the line under the project's budget" : QString();
+    if (m == QLatin1String(vv::form::kNotaDifusionSolicitante))
+        return dst.tipos.contains(vv::Kind::Edit) && dst.grids.contains("gridResActSol")
+                   ? "the line under the applicant's budget" : QString();
     if (m.startsWith("nota_")) // what a summary's total counts beyond its columns
         return vv::form::GridsConNotaDeTotal().contains(m.mid(5)) && dst.grids.contains(m.mid(5))
                    ? "the line under " + m.mid(5) : QString();
@@ -363,7 +366,9 @@ TEST(Plantillas, TablesCarryTheMarkupOfWhatTheyHold)
         EXPECT_EQ(t.count("<thead>"), t.count("<empty class=\"nota\"><span>Sense dades.</span></empty><thead>")
                                           + t.count("<empty/><thead>")) << pl.toStdString();
     }
-    static const QRegularExpression enDiv(QStringLiteral("<div no=\"#(\\w+)#\"><p class=\"rotul\"><span>([^<]*)</span></p>\\s*<table[\\s\\S]*?#%1_1#"));
+    // (its caption, or its heading where the heading before names another table)
+    static const QRegularExpression enDiv(QStringLiteral(
+        "<div no=\"#(\\w+)#\"><(?:p class=\"rotul\"|h2 class=\"apartat\")><span>([^<]*)</span></(?:p|h2)>\\s*<table[\\s\\S]*?#%1_1#"));
     const QString t = vv::cp1252::decode(p24);
     auto div = [&](const QString &grid) {
         const QRegularExpression re(enDiv.pattern().arg(grid));

@@ -497,6 +497,29 @@ TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
                  VvError);
 }
 
+// Under a grid that holds rows, a blank total is written its figure, "0,00" included (a blank one
+// reads as missing where its column's rows print "0,00"); under an empty grid it stays blank.
+TEST(Presupuesto, ABlankTotalUnderRowsIsWrittenItsFigure)
+{
+    GridData minimis(QStringLiteral("mem2_6"), 11);
+    minimis.setRowCount(2);
+    minimis.setRowCells(1, {"EXP-3", u("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00"});
+    GridData contratos(QStringLiteral("dcd2"), 5);
+    contratos.setRowCount(2);
+    QHash<QString, QString> campos;
+    TotalesDeGrids(
+        Titular::Solicitante,
+        [&](const QString &n) -> const GridData * {
+            return n == minimis.name() ? &minimis : n == contratos.name() ? &contratos : nullptr;
+        },
+        [&](const QString &c) { return campos.value(c); },
+        [&](const QString &c, const QString &t) { campos[c] = t; });
+    EXPECT_EQ(campos.value("mem2_6_11_2"), u("40.000,00"));
+    EXPECT_EQ(campos.value("mem2_6_11_4"), u("0,00"));
+    EXPECT_EQ(campos.value("mem2_6_11_5"), u("20.000,00"));
+    EXPECT_FALSE(campos.contains("Imp3"));
+}
+
 // The line under a summary grid says what its total column counts beyond the printed columns,
 // worked out from the rows.
 TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)

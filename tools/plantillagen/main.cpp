@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -170,6 +171,20 @@ Contenido contenidoColumna(const OwnerDesc &o, const QString &grid, int columna)
     return Contenido::Texto;
 }
 
+// The rows of the project's budget, in their order: the applicant's and a participant's budgets
+// print theirs in the same order, so that the three read side by side.
+QStringList ordenPresupuesto()
+{
+    const OwnerDesc &f = applicationForm();
+    const PageDesc *p = f.pageOf(QStringLiteral("totaltot"));
+    QStringList r;
+    if (p)
+        for (const ControlDesc &d : p->controls)
+            if (d.isDataControl() && d.cell > 0 && d.beside.isEmpty())
+                r << sinDosPuntos(d.label);
+    return r;
+}
+
 // The caption a field shows on the form; the field's name in messages only where it has none.
 QString etiqueta(const ControlDesc &d)
 {
@@ -235,14 +250,19 @@ const QString kEstiloBase = QStringLiteral(
     ".sn{font-size:7pt;display:yes-no;}\r\n"
     ".empresa{font-size:8pt;font-style:italic;color:#555555;}\r\n");
 
-// Opens a table of values: under its caption it prints kSinDatos when no cell holds one, or
-// nothing at all with `nada`.
-QString obrirTaula(const QString &anchos, bool nada = false)
+// What a table prints under its caption while no cell holds a value.
+enum class SinValores { Nota, Nada };
+
+// Opens a table of values: while no cell holds one it prints kSinDatos, or nothing at all.
+QString obrirTaula(const QString &anchos, SinValores sin = SinValores::Nota)
 {
     return QStringLiteral("<table") + (anchos.isEmpty() ? QString() : QStringLiteral(" widths=\"") + anchos + QStringLiteral("\""))
-        + (nada ? QStringLiteral("><empty/>")
-                : QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>"));
+        + (sin == SinValores::Nada ? QStringLiteral("><empty/>")
+                                   : QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>"));
 }
+
+// `nada`: the table stands where it prints nothing while empty (a page the form never shows).
+SinValores sinValores(bool nada) { return nada ? SinValores::Nada : SinValores::Nota; }
 
 // The caption cell of a column: an amount's stands right.
 QString capcalera(const QString &titol, bool importe)
@@ -262,7 +282,8 @@ public:
 
     // The fields of `page` that `permite` lets onto this template, and the grids `grids`
     // accepts; the others are left to `resto` (when given). A heading prints only over
-    // something of its own, and a caption over the grid it names.
+    // something of its own, and a caption over the grid it names; a grid that the heading in
+    // force does not name stands under its caption made a heading.
     QString campos(const PageDesc &page, int permite, const std::function<bool(const QString &)> &grids,
                    QList<const ControlDesc *> *resto = nullptr)
     {
@@ -274,6 +295,8 @@ public:
             m_textoApartado.clear();
         }
         m_rotulo.clear();
+        m_apartadoAjeno = true; // whatever heading stands now is another page's
+        m_apartadoConGrid = false;
         QSet<QString> hechos; // fields and groups already printed (totals under their grid, boxes of a group)
         QSet<QString> omitidos; // labels that totals or grids' captions replace
         for (const ControlDesc &d : page.controls)
@@ -296,6 +319,8 @@ public:
                     cerrar();
                     m_apartado = apartadoHtml(d.label);
                     m_textoApartado = d.label;
+                    m_apartadoAjeno = false;
+                    m_apartadoConGrid = false;
                     m_rotulo.clear();
                 } else if (d.cell > 0 && d.beside.isEmpty()) {
                     i = matriz(cs, i, permite, resto);
@@ -315,16 +340,18 @@ public:
             if (d.kind == Kind::Grid) {
                 if (grids(d.name)) {
                     cerrar();
-                    const QString html = rotulo(d.label) + grid(d);
+                    const QString html = rotuloGrid(d.label) + grid(d);
                     // a grid its question's "No" disables goes with its caption
                     contenido(kGridsDeRespuesta.contains(d.name)
                                   ? QStringLiteral("<div no=\"#%1#\">").arg(kGridsDeRespuesta.value(d.name)) + html
                                         + QStringLiteral("</div>\r\n")
                                   : html);
+                    m_apartadoConGrid = true;
                 } else if (kSoloTotales.contains(d.name) && (permite & kEdit)) {
                     cerrar();
                     rotular(d.label);
                     contenido(soloTotales(d));
+                    m_apartadoConGrid = true;
                 }
                 m_rotulo.clear();
                 continue;
@@ -420,7 +447,7 @@ public:
         }
         if (!fila.contains(QStringLiteral("#%1_1#").arg(d.name))) // the row is found by its first column
             fila = QStringLiteral("<td class=\"marca\">#%1_1#</td>").arg(d.name) + fila;
-        QString t = obrirTaula(anchos.join(' '), m_nuncaMostrada || kNadaSinFilas.contains(d.name))
+        QString t = obrirTaula(anchos.join(' '), sinValores(m_nuncaMostrada || kNadaSinFilas.contains(d.name)))
             + QStringLiteral("<thead><tr class=\"h\">") + cap
             + QStringLiteral("</tr></thead>\r\n<tr>") + fila + QStringLiteral("</tr>");
         if (totales)
@@ -451,6 +478,21 @@ private:
         const QString r = propio.isEmpty() ? m_rotulo : propio;
         m_rotulo.clear();
         return !r.isEmpty() && r != m_textoApartado ? rotuloHtml(r) : QString();
+    }
+    // A grid's caption. Under a heading that another page put there, or under one that already
+    // heads a grid when a caption of its own names this one as another table, the caption is the
+    // grid's own heading: the reader would otherwise take the grid's rows for what that heading
+    // names (other expenses read as management costs). A grid's own title under its page's
+    // heading (the staff's roles under the staff) stays a caption.
+    QString rotuloGrid(const QString &propio)
+    {
+        const QString r = propio.isEmpty() ? m_rotulo : propio;
+        const bool otraTabla = m_apartadoAjeno || (m_apartadoConGrid && propio.isEmpty());
+        if (!otraTabla || r.isEmpty() || r == m_textoApartado)
+            return rotulo(propio);
+        m_rotulo.clear();
+        m_textoApartado = r;
+        return apartadoHtml(r);
     }
     void rotular(const QString &propio)
     {
@@ -527,7 +569,7 @@ private:
     size_t filasDeValores(const std::vector<ControlDesc> &cs, size_t i, const RejillaCampos &r)
     {
         cerrar();
-        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), m_nuncaMostrada)
+        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), sinValores(m_nuncaMostrada))
             + QStringLiteral("<thead><tr class=\"h\">") + capcalera(r.cabecera, false);
         for (const QString &c : r.columnas)
             t += capcalera(c, true);
@@ -563,12 +605,13 @@ private:
         size_t j = i;
         for (; j < cs.size() && cs[j].kind == Kind::Label && (j == i || cs[j].beside == cabeza); ++j)
             columnas.insert(cs[j].cell, cs[j].label);
-        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), m_nuncaMostrada)
+        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), sinValores(m_nuncaMostrada))
             + QStringLiteral("<thead><tr class=\"h\"><td class=\"buit\"></td>");
         for (const QString &c : columnas)
             t += capcalera(c, true);
         t += QStringLiteral("</tr></thead>\r\n");
         bool alguna = false;
+        QList<std::pair<QString, QString>> filas; // caption, row
         while (j < cs.size() && cs[j].isDataControl() && cs[j].cell > 0 && cs[j].beside.isEmpty()) {
             const ControlDesc &primero = cs[j];
             QMap<int, const ControlDesc *> celdas;
@@ -581,11 +624,26 @@ private:
                 continue;
             }
             alguna = true;
-            t += QStringLiteral("<tr class=\"f\"><th class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</th>");
+            QString f = QStringLiteral("<tr class=\"f\"><th class=\"etq\">") + esc(sinDosPuntos(primero.label)) + QStringLiteral("</th>");
             for (auto it = columnas.begin(); it != columnas.end(); ++it)
-                t += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
-            t += QStringLiteral("</tr>\r\n");
+                f += celdas.contains(it.key()) ? valor(*celdas.value(it.key()), 1) : QStringLiteral("<td class=\"buit\"></td>");
+            filas.append({sinDosPuntos(primero.label), f + QStringLiteral("</tr>\r\n")});
         }
+        // The rows the project's budget also has take its order, in the places they hold here.
+        static const QStringList orden = ordenPresupuesto();
+        QList<qsizetype> lugares;
+        QList<std::pair<QString, QString>> comunes;
+        for (qsizetype k = 0; k < filas.size(); ++k)
+            if (orden.contains(filas[k].first)) {
+                lugares << k;
+                comunes << filas[k];
+            }
+        std::stable_sort(comunes.begin(), comunes.end(),
+                         [](const auto &a, const auto &b) { return orden.indexOf(a.first) < orden.indexOf(b.first); });
+        for (qsizetype k = 0; k < lugares.size(); ++k)
+            filas[lugares[k]] = comunes[k];
+        for (const auto &f : filas)
+            t += f.second;
         if (alguna)
             contenido(t + QStringLiteral("</table>\r\n"));
         return j - 1;
@@ -627,6 +685,8 @@ private:
     QStringList m_checks;
     QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
     bool m_nuncaMostrada = false; // the page's tables print nothing while empty
+    bool m_apartadoAjeno = false; // the heading in force is another page's
+    bool m_apartadoConGrid = false; // the heading in force heads a grid already
     bool m_preguntas = true;
 };
 
