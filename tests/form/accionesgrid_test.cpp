@@ -187,6 +187,10 @@ TEST(AccionesGridTest, Preconditions)
         {"ddg", {"micro", "", u("col·laboratius economia circular"), false}, Precondicion::M7, false},
         {"dpcp", {"micro", "", QStringLiteral("Individuals"), false}, Precondicion::M7, true},
         {"daud", {"", "", "", true}, Precondicion::M1, false},
+        // "No" to the management-costs question: the management grids take no row
+        {"ddg", {"micro", "", col, false, true}, Precondicion::M8, true},
+        {"dpcp", {"micro", "", col, false, true}, Precondicion::M8, true},
+        {"dad3", {"micro", "micro", col, false, true}, Precondicion::M8, false},
     };
     for (const Caso &c : casos) {
         const QString m = comprobarPrecondiciones(*accionGrid(QLatin1String(c.grid)), c.datos);
