@@ -197,6 +197,8 @@ TEST(AccionesGridTest, Preconditions)
         EXPECT_EQ(m, c.falla ? mensajePrecondicion(c.esperada) : QString()) << c.grid;
     }
     EXPECT_TRUE(mensajePrecondicion(Precondicion::M4).contains(u("quadre,  el camp")));
+    // The refusal names the answer to change.
+    EXPECT_TRUE(mensajePrecondicion(Precondicion::M8).contains(u("\"El projecte inclou despeses de gestió?\"")));
 }
 
 TEST(AccionesGridTest, DispatchAndEmptying)
