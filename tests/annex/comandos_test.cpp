@@ -905,6 +905,9 @@ TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
     };
     EXPECT_EQ(pagina("indtotal"), QStringLiteral("4.500,00"));
     EXPECT_EQ(pagina("ea5"), QStringLiteral("17.000,00"));
+    // Its budget per activity on screen adds up to that total.
+    EXPECT_EQ(pagina("total_resActPar"), QStringLiteral("17.000,00"));
+    EXPECT_EQ(pagina("total_indp"), QStringLiteral("4.500,00"));
 }
 
 // A collaborative application with two companies, every budget grid of each party filled: the
