@@ -5,6 +5,7 @@
 #include "core/code128.h"
 #include "core/cp1252.h"
 #include "core/fileutil.h"
+#include "core/griddata.h"
 #include "core/lineasmemo.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
@@ -137,6 +138,32 @@ void vaciarNoGuardados(const QList<QPair<QString, QString>> &campos, const QSet<
                 mateixes.replace(marca(n2), vacio);
             }
         }
+}
+
+// The company's budget per activity as its pages draw it from its breakdown, whatever the record
+// stores of it (earlier versions stored it empty), with the line on what its total counts.
+void actividadesParticipante(const QList<QPair<QString, QString>> &campos, QByteArray &pagina)
+{
+    const auto leer = [&](const QString &campo) {
+        QString v;
+        for (const auto &[n, valor] : campos)
+            if (n == campo)
+                v = valor;
+        return v;
+    };
+    QString nota;
+    GridData grid(QStringLiteral("gridResActPar"), 8);
+    try {
+        const QList<QStringList> filas = form::FilasActividadesParticipante(leer);
+        grid.setRowCount(int(filas.size()) + 1);
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            grid.setRowCells(int(i) + 1, filas[i]);
+        nota = form::NotaActividadesParticipante(leer);
+    } catch (const VvError &) {
+        // A breakdown that is no amount prints no rows, as the pages draw none.
+    }
+    RellenarFilasGrid(grid, marca(QStringLiteral("gridResActPar_1")), pagina);
+    pagina.replace(marca(QString::fromLatin1(form::kNotaActividadesParticipante)), valorPagina(nota));
 }
 
 class Relleno {
@@ -424,6 +451,10 @@ void Relleno::empresas(TXMLTFORMS &paquete)
             else if (n == QLatin1String("fitxempsoltip") && v == QLatin1String("4"))
                 sombrear(estilo, pagina, {"#fitxempiae#", "#GridCapital_par_1#", "#GridCapital_par_2#",
                                           "#GridCapital_par_3#", "#GridCapital_par_4#"});
+            else if (n == QLatin1String("fitxempsoltip") && !v.isEmpty())
+                // The pages ask a company of another type nothing about profit: they grey and
+                // clear both boxes. Two blank boxes would read as an answer left out.
+                QuitarFila(pagina, "#fep1#");
             else if (n == QLatin1String("fitxempsoltip")) {
                 ColorCheck(estilo, QStringLiteral("fep1"), QStringLiteral("#EFEFEF"));
                 ColorCheck(estilo, QStringLiteral("fep2"), QStringLiteral("#EFEFEF"));
@@ -475,10 +506,13 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         for (const XmlElement *t : tablas) {
             const QString id = textoHijo(t, "id");
             tablasGuardadas.insert(id);
-            if (id == QLatin1String("mem2_7") || id == QLatin1String("mem2_8") || id == QLatin1String("mem2_9"))
+            if (id == QLatin1String("mem2_7") || id == QLatin1String("mem2_8") || id == QLatin1String("mem2_9")
+                || id == QLatin1String("gridResActPar"))
                 continue;
             RellenarFilasTabla(*t, marca(id + QStringLiteral("_1")), id, pagina);
         }
+        actividadesParticipante(campos, pagina);
+        tablasGuardadas.insert(QStringLiteral("gridResActPar"));
         if (fsol2 && mem27)
             RellenarFilasTabla(*mem27, "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
         vaciarNoGuardados(campos, tablasGuardadas, pagina, medidas, mateixes);

@@ -324,6 +324,18 @@ void SombrearCelda(QByteArray &estilo, const QByteArray &pagina, const QByteArra
     estilo.replace(r, llave + 1 - r, regla);
 }
 
+void QuitarFila(QByteArray &pagina, const QByteArray &marca)
+{
+    const qsizetype p = pagina.indexOf(marca);
+    if (p < 0)
+        return;
+    const qsizetype s = pagina.lastIndexOf("<tr", p);
+    const qsizetype e = pagina.indexOf("</tr>", p);
+    if (s < 0 || e < 0)
+        return;
+    pagina.remove(s, e + 5 - s);
+}
+
 void ColorCheck(QByteArray &estilo, const QString &nombre, const QString &color)
 {
     const QByteArray n = cp1252::encode(nombre);

@@ -54,6 +54,9 @@ QByteArray ExtraerCabecera(const QByteArray &pagina);
 QByteArray ReemplazarCabecera(const QByteArray &pagina, const QByteArray &cabecera);
 // Greys (#EFEFEF) the class rule of the table cell that holds the placeholder.
 void SombrearCelda(QByteArray &estilo, const QByteArray &pagina, const QByteArray &marca);
+// Removes the table row ("<tr" through "</tr>") that holds the placeholder: a question the form
+// does not ask prints nothing. A page without it is left unchanged.
+void QuitarFila(QByteArray &pagina, const QByteArray &marca);
 // Recolours the printed check box rule written exactly ".check<name>{background-color:#FFFFFF;width:6em;}".
 void ColorCheck(QByteArray &estilo, const QString &nombre, const QString &color);
 

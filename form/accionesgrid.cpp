@@ -75,10 +75,10 @@ QList<AccionGrid> construir()
     t << etiquetado(fila("dad", F, "TFGridAltres", false, {P::M1}, {{3, "Imp4"}},
                          S::RecalcularSolicitante, true, true),
                     "Label_dad");
-    t << titulado(fila("ddg", F, "TFGridGestio", false, {P::M6, P::M7}, {{3, "Imp5"}},
+    t << titulado(fila("ddg", F, "TFGridGestio", false, {P::M6, P::M7, P::M8}, {{3, "Imp5"}},
                        S::RecalcularSolicitante, true, true),
                   "Despeses derivades de la gestió del projecte");
-    t << titulado(fila("dpcp", F, "TFGridPersonalPropiGestio", false, {P::M6, P::M7},
+    t << titulado(fila("dpcp", F, "TFGridPersonalPropiGestio", false, {P::M6, P::M7, P::M8},
                        {{6, "Imp_gesper"}}, S::RecalcularSolicitante, true, true),
                   "Despeses derivades de la gestió del projecte (Personal)");
     t << etiquetado(fila("dce", F, "TFGridColaboracion", false, {P::M1}, {{4, "Imp9"}},
@@ -195,6 +195,10 @@ QString mensajePrecondicion(Precondicion p)
                  "\"Activitats\"");
     case P::M7:
         return u("Les despeses de gestió únicament són subvencionables per projectes col·laboratius");
+    case P::M8:
+        return u("Ha indicat que el projecte no inclou despeses de gestió. Per tal de poder introduir aquest "
+                 "quadre, primerament cal que respongui \"Sí\" a la pregunta \"El projecte inclou despeses de "
+                 "gestió?\" de l'apartat \"Dades generals del projecte\"");
     }
     return {};
 }
@@ -223,6 +227,9 @@ QString comprobarPrecondiciones(const AccionGrid &accion, const DatosPrecondicio
         case P::M7:
             // Stored project types are the collaborative kinds' full texts.
             falla = !d.tipoProyecto.contains(u("Col·laboratius"), Qt::CaseInsensitive);
+            break;
+        case P::M8:
+            falla = d.sinDespesesGestio;
             break;
         }
         if (falla)

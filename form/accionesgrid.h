@@ -23,6 +23,7 @@ enum class Precondicion {
     M5,  // company type contains "organisme"
     M6,  // the activities grid `act` is empty
     M7,  // the project type is not collaborative
+    M8,  // the project was declared without management costs (`noeranet`)
 };
 
 enum class Seguimiento {
@@ -66,6 +67,7 @@ struct DatosPrecondicion {
     QString tipoEmpresa;     // `fitxempsoltip` of the company pages
     QString tipoProyecto;    // `projtipus`
     bool actividadesVacio = true;
+    bool sinDespesesGestio = false; // `noeranet` checked
 };
 // The message of the first precondition of the grid's "Afegir" that fails; empty when all pass.
 QString comprobarPrecondiciones(const AccionGrid &accion, const DatosPrecondicion &datos);

@@ -24,7 +24,10 @@ namespace {
 // heights and column sums of these grids are taken here and nowhere else.
 class PropietarioDeclaracionPIC : public dialogs::PropietarioDeclaracion {
 public:
-    PropietarioDeclaracionPIC(TFPIC &form, bool empresa) : m_form(form), m_empresa(empresa) {}
+    PropietarioDeclaracionPIC(TFPIC &form, Titular titular)
+        : m_form(form), m_empresa(titular == Titular::Empresa)
+    {
+    }
 
     bool EsSolicitante() const override { return !m_empresa; }
     GridData *GridDeclaracion(const QString &nombre) const override
@@ -61,9 +64,9 @@ private:
     bool m_empresa;
 };
 
-QWidget *padreDe(TFPIC &form, bool empresa)
+QWidget *padreDe(TFPIC &form, Titular titular)
 {
-    if (empresa && form.Frame_empresas1())
+    if (titular == Titular::Empresa && form.Frame_empresas1())
         return form.Frame_empresas1();
     return &form;
 }
@@ -90,43 +93,43 @@ void soltarBoton(QWidget *raiz, QAction *accion)
 
 } // namespace
 
-std::unique_ptr<dialogs::PropietarioDeclaracion> propietarioDeclaracion(TFPIC &form, bool empresa)
+std::unique_ptr<dialogs::PropietarioDeclaracion> propietarioDeclaracion(TFPIC &form, Titular titular)
 {
-    return std::make_unique<PropietarioDeclaracionPIC>(form, empresa);
+    return std::make_unique<PropietarioDeclaracionPIC>(form, titular);
 }
 
-void RecalcularTotalesDeclaracion(TFPIC &form, bool empresa, const QString &nombre)
+void RecalcularTotalesDeclaracion(TFPIC &form, Titular titular, const QString &nombre)
 {
-    PropietarioDeclaracionPIC p(form, empresa);
+    PropietarioDeclaracionPIC p(form, titular);
     if (GridData *g = gridDe(p, nombre))
         dialogs::TotalesDeclaracion(p, *g);
 }
 
-void AnadirFilaDeclaracion(TFPIC &form, bool empresa, const QString &nombre)
+void AnadirFilaDeclaracion(TFPIC &form, Titular titular, const QString &nombre)
 {
-    PropietarioDeclaracionPIC p(form, empresa);
+    PropietarioDeclaracionPIC p(form, titular);
     if (GridData *g = gridDe(p, nombre)) {
-        dialogs::AnadirDeclaracion(padreDe(form, empresa), p, *g);
+        dialogs::AnadirDeclaracion(padreDe(form, titular), p, *g);
         dialogs::TotalesDeclaracion(p, *g);
     }
 }
 
-void EliminarFilaDeclaracion(TFPIC &form, bool empresa, const QString &nombre)
+void EliminarFilaDeclaracion(TFPIC &form, Titular titular, const QString &nombre)
 {
-    PropietarioDeclaracionPIC p(form, empresa);
+    PropietarioDeclaracionPIC p(form, titular);
     GridData *g = gridDe(p, nombre);
-    const dialogs::GridDeclaracionInfo *info = dialogs::gridDeclaracion(!empresa, nombre);
+    const dialogs::GridDeclaracionInfo *info = dialogs::gridDeclaracion(titular == Titular::Solicitante, nombre);
     if (!g || !info)
         return;
     dialogs::EliminarDeclaracion(*g, info->columnaClave);
     dialogs::TotalesDeclaracion(p, *g);
 }
 
-void EditarFilaDeclaracion(TFPIC &form, bool empresa, const QString &nombre)
+void EditarFilaDeclaracion(TFPIC &form, Titular titular, const QString &nombre)
 {
-    PropietarioDeclaracionPIC p(form, empresa);
+    PropietarioDeclaracionPIC p(form, titular);
     if (GridData *g = gridDe(p, nombre)) {
-        dialogs::EditarDeclaracion(padreDe(form, empresa), p, *g);
+        dialogs::EditarDeclaracion(padreDe(form, titular), p, *g);
         dialogs::TotalesDeclaracion(p, *g);
     }
 }
@@ -170,28 +173,28 @@ void AyudasGridPIC::Action1Execute()
 {
     const QString grid = gridDelBoton();
     if (!grid.isEmpty())
-        AnadirFilaDeclaracion(m_form, false, grid);
+        AnadirFilaDeclaracion(m_form, Titular::Solicitante, grid);
 }
 
 void AyudasGridPIC::Action2Execute()
 {
     const QString grid = gridDelBoton();
     if (!grid.isEmpty())
-        EliminarFilaDeclaracion(m_form, false, grid);
+        EliminarFilaDeclaracion(m_form, Titular::Solicitante, grid);
 }
 
 void AyudasGridPIC::Action3Execute()
 {
     const QString grid = gridDelBoton();
     if (!grid.isEmpty())
-        EditarFilaDeclaracion(m_form, false, grid);
+        EditarFilaDeclaracion(m_form, Titular::Solicitante, grid);
 }
 
-void AyudasGridPIC::Action3Execute(const QString &grid) { EditarFilaDeclaracion(m_form, false, grid); }
+void AyudasGridPIC::Action3Execute(const QString &grid) { EditarFilaDeclaracion(m_form, Titular::Solicitante, grid); }
 
 void AyudasGridPIC::btnCapitalAfegirClick()
 {
-    PropietarioDeclaracionPIC p(m_form, false);
+    PropietarioDeclaracionPIC p(m_form, Titular::Solicitante);
     if (GridData *g = gridDe(p, QStringLiteral("GridCapital")))
         dialogs::AnadirDeclaracion(&m_form, p, *g);
 }
@@ -204,24 +207,24 @@ void AyudasGridPIC::btnCapitalEliminarClick()
 
 void AyudasGridPIC::btnCapitalEditarClick()
 {
-    PropietarioDeclaracionPIC p(m_form, false);
+    PropietarioDeclaracionPIC p(m_form, Titular::Solicitante);
     if (GridData *g = gridDe(p, QStringLiteral("GridCapital")))
         dialogs::EditarDeclaracion(&m_form, p, *g);
 }
 
 void AyudasGridPIC::btnCapitalAfegir_parClick()
 {
-    PropietarioDeclaracionPIC p(m_form, true);
+    PropietarioDeclaracionPIC p(m_form, Titular::Empresa);
     // Marked on any change of the rows, not of their count: the first shareholder of an empty
     // grid leaves two rows, as before.
     if (GridData *g = gridDe(p, QStringLiteral("GridCapital_par")))
-        if (dialogs::AnadirDeclaracion(padreDe(m_form, true), p, *g, true))
+        if (dialogs::AnadirDeclaracion(padreDe(m_form, Titular::Empresa), p, *g, true))
             MarcarCambioEmpresa(m_form);
 }
 
 void AyudasGridPIC::btnCapitalEliminar_parClick()
 {
-    PropietarioDeclaracionPIC p(m_form, true);
+    PropietarioDeclaracionPIC p(m_form, Titular::Empresa);
     if (GridData *g = gridDe(p, QStringLiteral("GridCapital_par")))
         dialogs::EliminarDeclaracion(*g, 1);
     MarcarCambioEmpresa(m_form);
@@ -229,9 +232,9 @@ void AyudasGridPIC::btnCapitalEliminar_parClick()
 
 void AyudasGridPIC::btnCapitalEditar_parClick()
 {
-    PropietarioDeclaracionPIC p(m_form, true);
+    PropietarioDeclaracionPIC p(m_form, Titular::Empresa);
     if (GridData *g = gridDe(p, QStringLiteral("GridCapital_par")))
-        if (dialogs::EditarDeclaracion(padreDe(m_form, true), p, *g))
+        if (dialogs::EditarDeclaracion(padreDe(m_form, Titular::Empresa), p, *g))
             MarcarCambioEmpresa(m_form);
 }
 

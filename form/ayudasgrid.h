@@ -5,6 +5,7 @@
 // actions that press the company pages' declaration buttons, and the capital buttons of
 // `GridCapital` and `GridCapital_par`. Everything works on the form it is installed on.
 #include "dialogs/tfdeclaracion.h"
+#include "form/titular.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,16 +18,16 @@ namespace vv::form {
 
 class TFPIC;
 
-// The form (`empresa` false) or its company pages as the owner of their declaration grids.
-std::unique_ptr<dialogs::PropietarioDeclaracion> propietarioDeclaracion(TFPIC &form, bool empresa);
+// The form or its company pages as the owner of their declaration grids.
+std::unique_ptr<dialogs::PropietarioDeclaracion> propietarioDeclaracion(TFPIC &form, Titular titular);
 
 // The row actions on a declaration or capital grid of the form or of the company pages, with
 // the grid's totals written afterwards.
-void AnadirFilaDeclaracion(TFPIC &form, bool empresa, const QString &grid);
-void EliminarFilaDeclaracion(TFPIC &form, bool empresa, const QString &grid);
-void EditarFilaDeclaracion(TFPIC &form, bool empresa, const QString &grid);
+void AnadirFilaDeclaracion(TFPIC &form, Titular titular, const QString &grid);
+void EliminarFilaDeclaracion(TFPIC &form, Titular titular, const QString &grid);
+void EditarFilaDeclaracion(TFPIC &form, Titular titular, const QString &grid);
 // The total fields under a declaration grid (nothing for the capital grids).
-void RecalcularTotalesDeclaracion(TFPIC &form, bool empresa, const QString &grid);
+void RecalcularTotalesDeclaracion(TFPIC &form, Titular titular, const QString &grid);
 
 // A change of the shown company made by a control that is no edit: the company pages' change
 // marker (TFrame_empresas::MarcarCambio).

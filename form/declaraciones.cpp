@@ -6,6 +6,7 @@
 #include "dialogs/tfayuda00.h"
 #include "form/tfpic.h"
 
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace vv::form {
@@ -79,6 +80,24 @@ void encadenarClick(TCheckBoxEx *box, std::function<void(QWidget *)> f)
             anterior(sender);
         f(sender);
     };
+}
+
+bool SinDespesesGestio(const ComponentRegistry &r)
+{
+    auto *no = r.get<TCheckBoxEx>(QStringLiteral("noeranet"));
+    return no && no->isChecked();
+}
+
+void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes)
+{
+    const bool sin = SinDespesesGestio(r);
+    for (const char *grid : {"ddg", "dpcp"})
+        if (QWidget *w = r.widget(n(grid)))
+            w->setEnabled(participantes && !sin);
+    if (sin)
+        for (const char *barra : {"M_ddg", "M_dpcp"})
+            if (QWidget *w = r.widget(n(barra)))
+                w->setEnabled(false);
 }
 
 // ---- The pair engine ----
@@ -229,6 +248,13 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
     auto *si = r.get<TCheckBoxEx>(QStringLiteral("sieranet"));
     if (!box || !si)
         return;
+    // Whatever the answer ends as (a refused question checks "Sí" again), the grids follow it.
+    const auto seguir = qScopeGuard([&] {
+        if (!SinDespesesGestio(r))
+            for (const char *barra : {"M_ddg", "M_dpcp"})
+                habilitar(m_form, barra, true);
+        HabilitarGridsGestio(r, m_form.ProyectoColaborativo());
+    });
     if (box->isChecked()) {
         if (box->objectName() != QLatin1String("noeranet"))
             return;

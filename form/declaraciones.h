@@ -63,6 +63,13 @@ public:
     void ParClick(const ParDeclaracion &par);
 };
 
+// "No" to "El projecte inclou despeses de gestió?" (`noeranet`) stands.
+bool SinDespesesGestio(const ComponentRegistry &r);
+// The management grids `ddg` and `dpcp` take rows only while the participants area is enabled
+// (`participantes`) and the project is not declared without management costs; under that "No"
+// their tool bars are disabled too, as the prototypes' under theirs.
+void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes);
+
 // Chains `f` after whatever the box's click hook already runs.
 void encadenarClick(TCheckBoxEx *box, std::function<void(QWidget *)> f);
 

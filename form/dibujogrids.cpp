@@ -84,8 +84,9 @@ const QList<FilaDibujo> &TablaDibujo()
     return tabla;
 }
 
-void DibujarGrids(const ComponentRegistry &registro, bool empresa)
+void DibujarGrids(const ComponentRegistry &registro, Titular titular)
 {
+    const bool empresa = titular == Titular::Empresa;
     for (const FilaDibujo &f : TablaDibujo()) {
         if (f.empresa != empresa)
             continue;
@@ -233,8 +234,9 @@ void alinear(const ComponentRegistry &registro, const PieTotales &pie)
 
 } // namespace
 
-void AlinearTotales(const ComponentRegistry &registro, bool empresa)
+void AlinearTotales(const ComponentRegistry &registro, Titular titular)
 {
+    const bool empresa = titular == Titular::Empresa;
     const OwnerDesc &owner = empresa ? companyPages() : applicationForm();
     for (const PieTotales &pie : TablaPies()) {
         // A grid the form never shows keeps its totals hidden too: they only print.

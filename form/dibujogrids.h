@@ -3,6 +3,7 @@
 // drawing variants (core/widgets/dibujogrid.h holds the one painting rule). A grid that no row
 // names keeps the style's own look.
 #include "core/widgets/dibujogrid.h"
+#include "form/titular.h"
 
 #include <QList>
 #include <QPair>
@@ -26,7 +27,7 @@ struct FilaDibujo {
 const QList<FilaDibujo> &TablaDibujo();
 
 // Draws the listed grids of one owner's registry.
-void DibujarGrids(const ComponentRegistry &registro, bool empresa);
+void DibujarGrids(const ComponentRegistry &registro, Titular titular);
 
 // A line of totals that stands under its grid's columns (core/widgets/gridview.h GridFooter).
 struct PieTotales {
@@ -41,6 +42,6 @@ struct PieTotales {
 const QList<PieTotales> &TablaPies();
 
 // Puts the listed totals of one owner's registry under their columns.
-void AlinearTotales(const ComponentRegistry &registro, bool empresa);
+void AlinearTotales(const ComponentRegistry &registro, Titular titular);
 
 } // namespace vv::form

@@ -9,6 +9,7 @@
 #include "dialogs/tfdeclaracion.h"
 #include "dialogs/tfgridfila.h"
 #include "form/ayudasgrid.h"
+#include "form/declaraciones.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
@@ -134,6 +135,7 @@ void FilasGridPIC::Nuevo(const AccionGrid &a)
     datos.tipoProyecto = controlText(m_form.registry().widget(QStringLiteral("projtipus")));
     if (GridData *act = m_form.grid(QStringLiteral("act")))
         datos.actividadesVacio = act->cell(1, 1).isEmpty();
+    datos.sinDespesesGestio = SinDespesesGestio(m_form.registry());
     const QString mensaje = comprobarPrecondiciones(a, datos);
     if (!mensaje.isEmpty()) {
         prompter().message(mensaje);
@@ -237,15 +239,15 @@ void FilasGridPIC::SeleccionarFilaGrid(const QString &nombre, int fila)
 void FilasGridPIC::VaciarGrid(const QString &nombre)
 {
     GridData *g = m_form.grid(nombre);
-    const bool empresa = !g;
+    const Titular titular = g ? Titular::Solicitante : Titular::Empresa;
     if (!g && m_form.Frame_empresas1())
         g = m_form.Frame_empresas1()->registry().gridData(nombre);
     if (!g)
         return;
     form::VaciarGrid(*g);
     // An emptied declaration grid shows "0,00" in its totals.
-    if (dialogs::gridDeclaracion(!empresa, nombre))
-        RecalcularTotalesDeclaracion(m_form, empresa, nombre);
+    if (dialogs::gridDeclaracion(titular == Titular::Solicitante, nombre))
+        RecalcularTotalesDeclaracion(m_form, titular, nombre);
 }
 
 GridData &FilasGridPIC::grid(const QString &nombre)

@@ -167,6 +167,21 @@ QStringList filaDirectos(const QString &etiqueta, const Sumas (&s)[kCategorias])
             CentimosATexto(total)};
 }
 
+// A participant's breakdown fields that its budget per activity reads, in cents.
+struct ActividadesParticipante {
+    qint64 pers, col, adq, alt, colext, gestion, indirectos, difusion, auditoria;
+};
+ActividadesParticipante leerActividadesParticipante(const std::function<QString(const QString &)> &leer)
+{
+    const auto c = [&](const char *campo) {
+        const QString t = leer(txt(campo));
+        return t.isEmpty() ? 0 : TextoACentimos(t);
+    };
+    // Only its R and D management rows count in the participant's total.
+    return {c("perstotal"), c("coltotal"), c("adqtotal"), c("alttotal"), c("colexttotal"),
+            SumaCentimos({c("gesrecerca"), c("gesdesen")}), c("indtotal"), c("viattotal"), c("audtotal")};
+}
+
 // A participant's breakdown, as its pages compute it: from its expense grids, the totals of its
 // dissemination and audit grids and its two indirect costs, each output handed to `poner` as it
 // is worked out (a "1001" on the way leaves the earlier outputs written). A missing typed grid
@@ -385,6 +400,15 @@ EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
                           poner);
     // The page's read-only copy of the company's budget, as its page keeps it.
     poner(QStringLiteral("fitxempinvpre"), valorGuardado(r, QStringLiteral("ea5")));
+    // The totals of its budget per activity, whose rows its pages draw from that breakdown.
+    const QList<QStringList> filas = FilasActividadesParticipante([&](const QString &c) { return valorGuardado(r, c); });
+    for (size_t i = 0; i < std::size(kTotalesParticipante); ++i) {
+        qint64 suma = 0;
+        for (const QStringList &f : filas)
+            if (const QString t = f.value(int(i) + 1); !t.isEmpty())
+                sumar(suma, TextoACentimos(t));
+        poner(txt(kTotalesParticipante[i]), CentimosATexto(suma));
+    }
     return r;
 }
 
@@ -486,6 +510,45 @@ QString NotaDeTotal(const GridData &grid, qint64 difusion)
     return QStringLiteral("El total inclou ") + enumeracion(dichas) + QString::fromUtf8(", sense columna pròpia a la taula.");
 }
 
+QList<QStringList> FilasActividadesParticipante(const std::function<QString(const QString &)> &leer)
+{
+    const ActividadesParticipante a = leerActividadesParticipante(leer);
+    QList<QStringList> filas;
+    if (SumaCentimos({a.indirectos, a.difusion, a.auditoria}) > 0) {
+        QStringList f{Presupuesto::EtiquetaSinActividad(a.indirectos, a.difusion, a.auditoria)};
+        for (int i = 0; i < 4; ++i)
+            f << kCero;
+        f << CentimosATexto(a.indirectos) << CentimosATexto(a.auditoria)
+          << CentimosATexto(SumaCentimos({a.indirectos, a.difusion, a.auditoria}));
+        filas << f;
+    }
+    filas << QStringList{Presupuesto::EtiquetaCostesDirectos(),
+                         CentimosATexto(a.pers),
+                         CentimosATexto(a.col),
+                         CentimosATexto(a.adq),
+                         CentimosATexto(a.alt),
+                         kCero,
+                         QString(),
+                         CentimosATexto(SumaCentimos({a.pers, a.col, a.adq, a.alt, a.colext, a.gestion}))};
+    return filas;
+}
+
+QString NotaActividadesParticipante(const std::function<QString(const QString &)> &leer)
+{
+    const ActividadesParticipante a = leerActividadesParticipante(leer);
+    const std::pair<qint64, const char *> partes[] = {{a.colext, "de consultoria"},
+                                                      {a.gestion, "de despeses de gestió"},
+                                                      {a.difusion, "de difusió"},
+                                                      {a.auditoria, "d'auditoria"}};
+    QStringList dichas;
+    for (const auto &[centimos, que] : partes)
+        if (centimos > 0)
+            dichas << CentimosATexto(centimos) + QString::fromUtf8(" € ") + QString::fromUtf8(que);
+    if (dichas.isEmpty())
+        return {};
+    return QStringLiteral("El total inclou ") + enumeracion(dichas) + QString::fromUtf8(", sense columna pròpia a la taula.");
+}
+
 void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos)
 {
     m_o.escribir(l, c, CentimosATexto(centimos));
@@ -582,9 +645,18 @@ void Presupuesto::SumarDesglosesParticipante()
                            leer(e, QStringLiteral("indrecerca")),
                            leer(e, QStringLiteral("inddesen"))},
                           [&](const QString &c, const QString &t) { poner(e, c, t); });
-    // The per-activity budget of a participant is not drawn: its grid stays empty.
-    if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar")))
+    if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar"))) {
+        par->beginUpdate();
+        struct Fin {
+            GridData *g;
+            ~Fin() { g->endUpdate(); }
+        } fin{par};
         LimpiarGrid(*par);
+        for (const QStringList &fila : FilasActividadesParticipante([&](const QString &c) { return leer(e, c); }))
+            AnadirFila(*par, fila);
+    }
+    totalesColumnas(m_o.grid(e, QStringLiteral("gridResActPar")), kTotalesParticipante,
+                    [&](const QString &c, qint64 v) { poner(e, c, v); });
 }
 
 void Presupuesto::TotalesParticipantes()

@@ -4,6 +4,8 @@
 // with its summary grids. Every sum is taken in cents; every output is overwritten on each run.
 // A cell, stored value or field that is not an amount throws VvError("1001"): the run stops
 // there and the outputs written so far keep their new texts.
+#include "form/titular.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -34,9 +36,6 @@ std::vector<EmpresaGuardada> LeerEmpresasGuardadas(const XmlElement *anexos);
 // A stored total agrees with its rows when it reads as their sum; an empty total agrees with no
 // sum, as a grid the user never filled leaves it.
 bool TotalConcuerda(const QString &guardado, qint64 centimos);
-
-// Whose pages a set of grids belongs to.
-enum class Titular { Solicitante, Empresa };
 
 // The totals that stand under the columns of the user's grids (the expense grids' totals and the
 // declaration grids' totals; not the budget's own summaries), on the form or on the company pages:
@@ -110,6 +109,18 @@ QString NotaDeTotal(const GridData &grid, qint64 difusion = 0);
 inline constexpr char kNotaDifusion[] = "lblNotaDifusio";
 inline constexpr char kNotaDifusionSolicitante[] = "lblNotaDifusioSol";
 QString NotaDeDifusion(const QString &difusionSolicitante);
+
+// A participant's budget per activity, laid out as the applicant's (`gridResActPar`): the row of
+// no activity when it holds anything (its indirect costs, its audit in the hidden column, its
+// dissemination in the total), then the direct-cost row (consultancy and management in the total
+// only). `leer` gives the participant's breakdown fields, as its pages compute them; the rows'
+// total is its `ea5`. Throws VvError("1001") on a field that is no amount.
+QList<QStringList> FilasActividadesParticipante(const std::function<QString(const QString &)> &leer);
+// The line under those rows: what their total counts with no printed column (consultancy,
+// management, dissemination, audit), with the amounts; empty when nothing.
+QString NotaActividadesParticipante(const std::function<QString(const QString &)> &leer);
+// Its placeholder in the company pages' template.
+inline constexpr char kNotaActividadesParticipante[] = "nota_gridResActPar";
 
 // The financing grid's columns read from a stored company, "fitxempnom" aside.
 const QList<QPair<QString, int>> &ColumnasFinanciacion();

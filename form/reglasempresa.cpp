@@ -273,7 +273,7 @@ void ReglasEmpresa::mem2_7DblClick(const QString &grid)
 
 bool ReglasEmpresa::DialogoNuevo(const GridDeclaracionEmpresa &d, GridData &grid)
 {
-    const std::unique_ptr<dialogs::PropietarioDeclaracion> propietario = propietarioDeclaracion(m_form, true);
+    const std::unique_ptr<dialogs::PropietarioDeclaracion> propietario = propietarioDeclaracion(m_form, Titular::Empresa);
     std::unique_ptr<dialogs::TFDeclaracion> dialogo;
     if (d.mismosCostes)
         dialogo = createDialog<dialogs::TFmem2_5>(propietario.get(), &paginas());
@@ -285,7 +285,7 @@ bool ReglasEmpresa::DialogoNuevo(const GridDeclaracionEmpresa &d, GridData &grid
 
 bool ReglasEmpresa::DialogoEditar(const GridDeclaracionEmpresa &, GridData &grid)
 {
-    const std::unique_ptr<dialogs::PropietarioDeclaracion> propietario = propietarioDeclaracion(m_form, true);
+    const std::unique_ptr<dialogs::PropietarioDeclaracion> propietario = propietarioDeclaracion(m_form, Titular::Empresa);
     return dialogs::EditarDeclaracion(&paginas(), *propietario, grid);
 }
 

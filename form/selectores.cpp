@@ -9,6 +9,7 @@
 #include "dialogs/tfmeses.h"
 #include "dialogs/tfseleccion.h"
 #include "core/widgets/dialogfactory.h"
+#include "form/declaraciones.h"
 #include "form/partes.h"
 #include "form/tfpic.h"
 
@@ -180,7 +181,7 @@ void Btipus_projecteClick(TFPIC &form)
         presupuesto.TotalesParticipantes();
     } else {
         tipo.setText(nuevo);
-        habilitar(form, {"ddg", "dpcp"}, true);
+        HabilitarGridsGestio(form.registry(), true);
         TPBEditEx &nemp = campo(form, "dadgnemp");
         nemp.setEnabled(true);
         nemp.SetObligado(true);

@@ -10,6 +10,7 @@
 #include "core/widgets/gridview.h"
 #include "dialogs/tfbarraespera.h"
 #include "form/carpetadocumento.h"
+#include "form/declaraciones.h"
 #include "form/dibujogrids.h"
 #include "form/listaempresas.h"
 #include "form/presupuestoform.h"
@@ -129,10 +130,10 @@ TFPIC::TFPIC(QWidget *parent) : TFSolicitud(nullptr, nullptr, parent)
 
     FormBuilder builder(desc, m_registry);
     m_pages = builder.build(this);
-    DibujarGrids(m_registry, false);
+    DibujarGrids(m_registry, Titular::Solicitante);
     if (auto *lista = m_registry.get<GridView>(QStringLiteral("empresaspp")))
         DibujarListaEmpresas(*lista);
-    AlinearTotales(m_registry, false);
+    AlinearTotales(m_registry, Titular::Solicitante);
 
     // The company pages stand on the lower scroll box of the participants page.
     if (QScrollArea *box = builder.scrollBox(QStringLiteral("sc13"))) {
@@ -385,6 +386,7 @@ void TFPIC::HabilitarParticipantes(bool habilitar)
     for (const QString &n : kParticipantes)
         if (QWidget *w = m_registry.widget(n))
             w->setEnabled(habilitar);
+    HabilitarGridsGestio(m_registry, habilitar);
     if (auto *nemp = m_registry.get<TPBEditEx>(QStringLiteral("dadgnemp"))) {
         nemp->SetObligado(habilitar);
         if (habilitar)

@@ -20,8 +20,8 @@ TFrame_empresas::TFrame_empresas(QWidget *parent, const ComponentRegistry *actio
     FormBuilder builder(companyPages(), m_registry);
     builder.setActionSource(actionSource);
     m_pages = builder.build(this);
-    DibujarGrids(m_registry, true);
-    AlinearTotales(m_registry, true);
+    DibujarGrids(m_registry, Titular::Empresa);
+    AlinearTotales(m_registry, Titular::Empresa);
     // New pages show what a cleared company shows: no amount is blank before anything is summed.
     for (const char *n : kTotalesPaginasEmpresa)
         if (DataControl *d = DataControl::of(m_registry.widget(QLatin1String(n))))

@@ -79,6 +79,7 @@ void ValidadorSolicitud::ValidarSolicitud()
     participantes();
     indicadoresDespesa();
     prototipo();
+    despesesGestio();
     fechasActividades();
     declaraciones();
     medidasAcoso();
@@ -184,6 +185,24 @@ void ValidadorSolicitud::prototipo()
         error(u("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o "
                 "planta pilot"),
               "prop1");
+}
+
+void ValidadorSolicitud::despesesGestio()
+{
+    // Rows under a "No" would print beside it and count in the subsidisable cost.
+    if (!marcado("noeranet"))
+        return;
+    for (const char *nombre : {"ddg", "dpcp"}) {
+        const GridData *g = m_form.registry().gridData(QLatin1String(nombre));
+        if (g && !GridVacio(g)) {
+            error(u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
+                    "derivades de la gestió del projecte tenen dades. Esborri-les o respongui ")
+                      + entreComillas(u("Sí")) + u(" a la pregunta ")
+                      + entreComillas(u("El projecte inclou despeses de gestió?")) + QLatin1Char('.'),
+                  nombre);
+            return;
+        }
+    }
 }
 
 void ValidadorSolicitud::fechasActividades()

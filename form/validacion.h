@@ -50,6 +50,7 @@ private:
     void participantes();
     void indicadoresDespesa();
     void prototipo();
+    void despesesGestio();
     void fechasActividades();
     void declaraciones();
     void medidasAcoso();

@@ -803,6 +803,19 @@ QString totalDeLaLinea(const QList<TextoPdf> &textos, const QString &titulo, con
     return mejor ? mejor->texto : QStringLiteral("(no \"%1\" with amounts under \"%2\")").arg(rotulo, titulo);
 }
 
+// The texts from the first `titulo` on, in reading order.
+QList<TextoPdf> desde(const QList<TextoPdf> &textos, const QString &titulo)
+{
+    const auto t = std::find_if(textos.begin(), textos.end(), [&](const TextoPdf &x) { return x.texto == titulo; });
+    QList<TextoPdf> r;
+    if (t == textos.end())
+        return r;
+    for (const TextoPdf &x : textos)
+        if (x.pagina > t->pagina || (x.pagina == t->pagina && x.top >= t->top))
+            r << x;
+    return r;
+}
+
 // The places that state the project's total (the first page, the financing table, the project's
 // budget and its budget per activity) where it is not `total`, each with what it states there.
 QStringList otrosTotalesDelProyecto(const QList<TextoPdf> &textos, const QString &total)
@@ -901,6 +914,9 @@ TEST_F(Comandos, AnApplicationMadeInTheProgramPrintsEveryTotalAsTheSumOfItsRows)
     };
     EXPECT_EQ(pagina("indtotal"), QStringLiteral("4.500,00"));
     EXPECT_EQ(pagina("ea5"), QStringLiteral("17.000,00"));
+    // Its budget per activity on screen adds up to that total.
+    EXPECT_EQ(pagina("total_resActPar"), QStringLiteral("17.000,00"));
+    EXPECT_EQ(pagina("total_indp"), QStringLiteral("4.500,00"));
 }
 
 // A collaborative application with two companies, every budget grid of each party filled: the
@@ -933,6 +949,23 @@ TEST_F(Comandos, ACollaborativeApplicationOfTwoCompaniesStatesOneProjectTotal)
               QStringLiteral("17.000,00"));
     EXPECT_EQ(totalDeLaLinea(textos, QStringLiteral("Entitat participant 2: EMPRESA 2 S.L."), QStringLiteral("Total participant")),
               QStringLiteral("8.675,00"));
+    // Each company's budget per activity holds its rows and adds up to the company's total, with
+    // the line on what that total counts beyond the columns.
+    for (const auto &[k, total] : {std::pair{1, "17.000,00"}, {2, "8.675,00"}}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(totalDeLaLinea(desde(textos, QStringLiteral("Entitat participant %1: EMPRESA %1 S.L.").arg(k)),
+                                 QStringLiteral("Pressupost per activitats del participant"), QString::fromUtf8("Totals (€)")),
+                  QString::fromLatin1(total));
+    }
+    QString todo = ejecutar("pdftotext", {f, "-"});
+    todo.replace('\n', ' ');
+    const QString empresas = todo.mid(todo.indexOf(QStringLiteral("Entitat participant 1: EMPRESA 1 S.L.")));
+    EXPECT_TRUE(empresas.contains(QString::fromUtf8("El total inclou 800,00 € de consultoria, 600,00 € de despeses de "
+                                                    "gestió, 700,00 € de difusió i 450,00 € d'auditoria, sense columna "
+                                                    "pròpia a la taula.")))
+        << empresas.toStdString();
+    // Neither company is an intermediate body: the pages never ask them about profit.
+    EXPECT_FALSE(empresas.contains(QStringLiteral("lucre"))) << empresas.toStdString();
     EXPECT_EQ(faltasDeLectura(f, true).join('\n').toStdString(), "");
     EXPECT_FALSE(ejecutar("pdftotext", {f, "-"}).contains(QRegularExpression(QStringLiteral("#\\w+#"))));
     guardarPaginas(f, "dues-final");

@@ -184,6 +184,8 @@ QString reglaEmpresa(const QString &plantilla, const QByteArray &t, const QStrin
     }
     if (pagina && m == "fitxempnum")
         return "the company's number";
+    if (pagina && m == QLatin1String(vv::form::kNotaActividadesParticipante))
+        return "the line under the company's budget per activity";
     if (const vv::ControlDesc *d = e.find(m); d && d->isDataControl()) {
         if (d->kind == vv::Kind::Memo && pagina && !t.contains(vv::cp1252::encode("#" + m + "#</span></p>")))
             return {};

@@ -187,12 +187,18 @@ TEST(AccionesGridTest, Preconditions)
         {"ddg", {"micro", "", u("col·laboratius economia circular"), false}, Precondicion::M7, false},
         {"dpcp", {"micro", "", QStringLiteral("Individuals"), false}, Precondicion::M7, true},
         {"daud", {"", "", "", true}, Precondicion::M1, false},
+        // "No" to the management-costs question: the management grids take no row
+        {"ddg", {"micro", "", col, false, true}, Precondicion::M8, true},
+        {"dpcp", {"micro", "", col, false, true}, Precondicion::M8, true},
+        {"dad3", {"micro", "micro", col, false, true}, Precondicion::M8, false},
     };
     for (const Caso &c : casos) {
         const QString m = comprobarPrecondiciones(*accionGrid(QLatin1String(c.grid)), c.datos);
         EXPECT_EQ(m, c.falla ? mensajePrecondicion(c.esperada) : QString()) << c.grid;
     }
     EXPECT_TRUE(mensajePrecondicion(Precondicion::M4).contains(u("quadre,  el camp")));
+    // The refusal names the answer to change.
+    EXPECT_TRUE(mensajePrecondicion(Precondicion::M8).contains(u("\"El projecte inclou despeses de gestió?\"")));
 }
 
 TEST(AccionesGridTest, DispatchAndEmptying)

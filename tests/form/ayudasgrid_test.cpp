@@ -247,7 +247,7 @@ TEST_F(AyudasGridTest, AnAmountCellThatIsNoAmountIsReportedNotFatal)
 TEST_F(AyudasGridTest, EmptyingADeclarationGridZeroesItsTotals)
 {
     filas(grid("mem2_6"), 3, {QStringLiteral("10,00")});
-    RecalcularTotalesDeclaracion(form, false, QStringLiteral("mem2_6"));
+    RecalcularTotalesDeclaracion(form, Titular::Solicitante, QStringLiteral("mem2_6"));
     ASSERT_EQ(texto("mem2_6_11_2"), QStringLiteral("10,00"));
     form.partes().filasGrid().VaciarGrid(QStringLiteral("mem2_6"));
     EXPECT_EQ(texto("mem2_6_11_2"), QStringLiteral("0,00"));
@@ -292,14 +292,14 @@ INSTANTIATE_TEST_SUITE_P(Accions, ReenvioTest,
 TEST_F(AyudasGridTest, TheCompanyPagesGridsWriteTheCompanyPagesTotals)
 {
     dialogs.expect(QStringLiteral("TFmem2_5"), [](QDialog &d) { return unaFilaMismosCostes(d, "70,00"); });
-    AnadirFilaDeclaracion(form, true, QStringLiteral("mem2_7"));
+    AnadirFilaDeclaracion(form, Titular::Empresa, QStringLiteral("mem2_7"));
     dialogs.expect(QStringLiteral("TFmem2_6"), [](QDialog &d) { return unaFilaMinimis(d, "12,00"); });
-    AnadirFilaDeclaracion(form, true, QStringLiteral("mem2_8"));
+    AnadirFilaDeclaracion(form, Titular::Empresa, QStringLiteral("mem2_8"));
     dialogs.expect(QStringLiteral("TFmem2_6"), [](QDialog &d) {
         EXPECT_TRUE(d.windowTitle().endsWith(QStringLiteral(" en el sector pesquer")));
         return unaFilaMinimis(d, "3,00");
     });
-    AnadirFilaDeclaracion(form, true, QStringLiteral("mem2_9"));
+    AnadirFilaDeclaracion(form, Titular::Empresa, QStringLiteral("mem2_9"));
 
     EXPECT_EQ(gridPaginas("mem2_7").cell(2, 1), QStringLiteral("Projecte"));
     EXPECT_EQ(textoPaginas("mem2_7_11_4"), QStringLiteral("70,00"));
@@ -310,7 +310,7 @@ TEST_F(AyudasGridTest, TheCompanyPagesGridsWriteTheCompanyPagesTotals)
     EXPECT_TRUE(texto("mem2_7_11_4").isEmpty() || texto("mem2_7_11_4") == QStringLiteral("0,00"));
 
     gridPaginas("mem2_8").setRow(1);
-    EliminarFilaDeclaracion(form, true, QStringLiteral("mem2_8"));
+    EliminarFilaDeclaracion(form, Titular::Empresa, QStringLiteral("mem2_8"));
     EXPECT_EQ(textoPaginas("mem2_8_11_3"), QStringLiteral("0,00"));
 }
 

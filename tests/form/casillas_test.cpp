@@ -4,6 +4,7 @@
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
+#include "core/griddata.h"
 #include "core/widgets/controls.h"
 #include "form/codigo.h"
 #include "form/declaraciones.h"
@@ -163,6 +164,42 @@ TEST_F(QuestionsTest, KeepingADeclarationWhosePageShowsAsksOnceAndShowsNoHelpAga
         EXPECT_TRUE(declaraciones->PaginaVisible(QString::fromLatin1(c.pagina)));
         EXPECT_EQ(declaraciones->ayudas, QList<int>{c.ayuda});
     }
+}
+
+// "No" to "El projecte inclou despeses de gestió?": after its question empties the management
+// grids they take no row while the answer stands, also once the participants area is enabled
+// again (an opening or an unlock does that); "Sí" gives them back.
+TEST_F(QuestionsTest, NoManagementCostsLeavesTheManagementGridsTakingNoRows)
+{
+    DataControl::of(form->registry().widget(QStringLiteral("projtipus")))
+        ->setFieldText(QString::fromUtf8("Col·laboratius Empresa + Desenvolupador"));
+    form->HabilitarParticipantes(true);
+    const auto habilitados = [&] {
+        QStringList r;
+        for (const char *n : {"ddg", "dpcp", "M_ddg", "M_dpcp"})
+            if (form->registry().widget(QLatin1String(n))->isEnabled())
+                r << QLatin1String(n);
+        return r;
+    };
+    ASSERT_EQ(habilitados(), (QStringList{"ddg", "dpcp", "M_ddg", "M_dpcp"}));
+    GridData &ddg = *form->grid(QStringLiteral("ddg"));
+    ddg.setRowCells(1, {QString::fromUtf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+
+    click(box("sieranet"));
+    prompts.answer(true);
+    click(box("noeranet"));
+    EXPECT_EQ(prompts.records().size(), 1);
+    EXPECT_TRUE(GridVacio(&ddg));
+    EXPECT_EQ(habilitados(), QStringList());
+    form->HabilitarParticipantes(true);
+    EXPECT_EQ(habilitados(), QStringList());
+
+    click(box("sieranet"));
+    EXPECT_EQ(habilitados(), (QStringList{"ddg", "dpcp", "M_ddg", "M_dpcp"}));
+    // Answering "No" to grids already empty asks nothing and still closes them.
+    click(box("noeranet"));
+    EXPECT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(habilitados(), QStringList());
 }
 
 } // namespace

@@ -193,7 +193,17 @@ TEST(Presupuesto, SelectedCompanyBreakdown)
              // the indirect costs in their row and in the participant's total
              {"indgen", "0,00"}, {"indtotal", "4,50"}, {"ea1", "16,00"}, {"ea2", "3,50"},
              {"ea3", "15,00"}, {"ea6", "1,00"}, {"ea7", "5,00"}, {"ea5", "40,50"}});
-    EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 1), QStringList(8, QString()));
+    // Its budget per activity, laid out as the applicant's, adds up to its total: consultancy and
+    // management count in the direct costs' total, dissemination in the other row's, audit in its
+    // hidden column.
+    EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 1),
+              (QStringList{u("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "4,50",
+                           "8,00", "19,50"}));
+    EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 2),
+              (QStringList{"Costos directes", "15,00", "0,00", "0,00", "1,00", "0,00", "", "21,00"}));
+    esperar(o, L::Empresa,
+            {{"total_ppcp", "15,00"}, {"total_cep", "0,00"}, {"total_aep", "0,00"}, {"total_adp", "1,00"},
+             {"total_indp", "4,50"}, {"total_aud", "8,00"}, {"total_resActPar", "40,50"}});
 }
 
 TEST(Presupuesto, FinancingGridOfAllParticipants)
@@ -439,7 +449,9 @@ TEST(Presupuesto, ARecordGetsEveryTotalItsRowsGiveWhereItLacksOrContradictsIt)
         {"mem2_7_11_7", "36.000,00"}, {"mem2_7_11_8", "60.000,00"}, {"mem2_7_11_9", "54.000,00"},
         {"Imp7", "1000,00"}, {"viattotal", "1000,00"}, {"Imp8", ""}, {"audtotal", "0,00"},
         {"Imp6", "7,00"}, {"adqtotal", "0,00"}, {"ea1", "19.400,00"}, {"ea3", "1.000,00"},
-        {"ea5", "49.650,00"}, {"fitxempinvpre", "49.650,00"}, {"fitxempnom", "Empresa"}};
+        {"ea5", "49.650,00"}, {"fitxempinvpre", "49.650,00"}, {"fitxempnom", "Empresa"},
+        // its budget per activity, which earlier versions stored empty, totals as its breakdown
+        {"total_ppcp", "48.650,00"}, {"total_aud", "0,00"}, {"total_resActPar", "49.650,00"}};
     for (const auto &[campo, texto] : esperados)
         EXPECT_EQ(valor(r, campo), std::optional<QString>(u(texto))) << campo;
     // An empty grid adds no total; the tables stay as stored.

@@ -203,6 +203,9 @@ const QString kMesures = u("Ha d'introduir almenys un mitjà adoptat dins del \"
                            "raó de sexe en el cas de disposar d'una plantilla igual o superior a 25 treballadors\"");
 const QString kInici = u("La data d'inici de l'activitat 2 no pot ser anterior a la data d'inici del projecte");
 const QString kFi = u("La data d'acabament de l'activitat 1 no pot ser posterior a la data d'acabament del projecte.");
+const QString kGestio = u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
+                          "derivades de la gestió del projecte tenen dades. Esborri-les o respongui \"Sí\" a la "
+                          "pregunta \"El projecte inclou despeses de gestió?\".");
 const QString kMinimis = u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
                            "declaració de les ajudes rebudes/sol·licitades en concepte de minimis\"");
 
@@ -292,6 +295,22 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRegla{"PrototypeWithoutData", ([](ReglasTest &t) { t.marcar("prop1"); }),
                   u("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o planta pilot"),
                   "prop1"},
+        CasoRegla{"ManagementRowsUnderNo", ([](ReglasTest &t) {
+                      t.marcar("noeranet");
+                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                  }),
+                  kGestio, "ddg"},
+        CasoRegla{"PersonnelManagementRowsUnderNo", ([](ReglasTest &t) {
+                      t.marcar("noeranet");
+                      t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
+                  }),
+                  kGestio, "dpcp"},
+        CasoRegla{"ManagementRowsUnderYes", ([](ReglasTest &t) {
+                      t.marcar("sieranet");
+                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                      t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
+                  }),
+                  kGestio, ""},
         CasoRegla{"MinimisDeclaredWithoutAid", ([](ReglasTest &t) { t.marcar("sol4"); }), kMinimis, "mem2_6"},
         CasoRegla{"MeasuresWithoutAnyChecked", ([](ReglasTest &t) { t.marcar("sol4_2"); }), kMesures,
                   "mesura1"},

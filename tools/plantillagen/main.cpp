@@ -453,8 +453,13 @@ public:
         if (totales)
             t += QStringLiteral("\r\n<tfoot><tr class=\"t\">") + pie + QStringLiteral("</tr></tfoot>");
         t += QStringLiteral("</table>\r\n");
-        if (GridsConNotaDeTotal().contains(d.name)) // what its total counts that no column prints
-            t += QStringLiteral("<p class=\"nota\"><span class=\"nota\">#nota_") + d.name
+        // what its total counts that no column prints
+        const QString nota = GridsConNotaDeTotal().contains(d.name) ? QStringLiteral("nota_") + d.name
+                             : d.name == QLatin1String("gridResActPar")
+                                 ? QString::fromLatin1(kNotaActividadesParticipante)
+                                 : QString();
+        if (!nota.isEmpty())
+            t += QStringLiteral("<p class=\"nota\"><span class=\"nota\">#") + nota
                 + QStringLiteral("#</span></p>\r\n");
         for (const QString &n : sueltos) { // totals of columns the grid does not print
             const ControlDesc *c = m_owner.find(n);
