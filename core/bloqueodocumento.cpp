@@ -108,7 +108,7 @@ BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &
     : m_documento(rutaDocumento), m_ruta(QFileInfo(rutaBloqueo(rutaDocumento)).absoluteFilePath()), m_nombre(nombre)
 {
     if (!tomar())
-        throw VvError(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
+        throw DocumentoEnUso(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
 }
 
 bool BloqueoDocumento::tomar()
@@ -147,7 +147,7 @@ void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido, UsoDocumento
     if (m_lock)
         return;
     if (!tomar())
-        throw VvError(textoDocumentoEnUso(m_nombre, uso), textoDocumentoEnUso(m_nombre, uso));
+        throw DocumentoEnUso(textoDocumentoEnUso(m_nombre, uso), textoDocumentoEnUso(m_nombre, uso));
     if (!m_lock || resumenLeido.isEmpty())
         return;
     // Taken late: another program may have opened, saved and closed the document meanwhile,
