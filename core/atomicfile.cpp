@@ -53,22 +53,6 @@ bool escribirTodo(int fd, const char *data, qint64 size)
     return true;
 }
 
-// A descriptor closed when the scope ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-private:
-    int m_fd;
-};
-
 // The mode a new file gets from the process's umask, read where it does not change it (umask()
 // would, for a moment, for every thread).
 mode_t defaultMode()
@@ -389,16 +373,50 @@ void removeStaleTemporaries(const QString &folder)
     }
 }
 
-QByteArray readWholeFile(const QString &path, qint64 limite)
+QString textoFicheroNoNormal(const QString &ruta)
 {
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        cannotOpen(path, errno);
+    return QString::fromUtf8("El fitxer '") + ruta
+        + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom o un dispositiu) i no es pot llegir.");
+}
+
+FicheroLectura::~FicheroLectura()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FicheroLectura abrirFicheroNormal(const QString &path)
+{
+    const QByteArray nombre = QFile::encodeName(path);
+    const auto noNormal = [&path] { return FicheroNoNormal(textoFicheroNoNormal(path), textoFicheroNoNormal(path)); };
+    // Judged before it is opened: opening a device may already act on it (a serial line, a tape).
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
+    if (::stat(nombre.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw noNormal();
+    // Without waiting, and judged again on what was opened: the name may have been given to a
+    // pipe in between.
+    FicheroLectura f(::open(nombre.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (f.fd() < 0)
+        cannotOpen(path, errno);
+    if (::fstat(f.fd(), &st) != 0)
         cannotOpen(path, errno);
     if (S_ISDIR(st.st_mode))
         cannotOpen(path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throw noNormal();
+    // A plain file never makes a read wait; the flag goes so that no read reports EAGAIN.
+    const int flags = ::fcntl(f.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(f.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        cannotOpen(path, errno);
+    return f;
+}
+
+QByteArray readWholeFile(const QString &path, qint64 limite)
+{
+    const FicheroLectura fd = abrirFicheroNormal(path);
+    struct stat st {};
+    if (::fstat(fd.fd(), &st) != 0)
+        cannotOpen(path, errno);
     // Refused before anything is read: a file far larger than any of its kind is damaged.
     if (limite >= 0 && st.st_size > limite)
         throw FicheroDesmesurado(textoFicheroMalmes(path), textoFicheroMalmes(path));
@@ -408,7 +426,7 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
         data.reserve(qsizetype(st.st_size) + 1);
     char bloque[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), bloque, sizeof bloque);
+        const ssize_t n = ::read(fd.fd(), bloque, sizeof bloque);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -417,7 +435,7 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
         if (n == 0)
             break;
         data.append(bloque, n);
-        // A file that grows past the limit while it is read (a pipe, a device) is refused too.
+        // A file that grows past the limit while it is read is refused too.
         if (limite >= 0 && data.size() > limite)
             throw FicheroDesmesurado(textoFicheroMalmes(path), textoFicheroMalmes(path));
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vv {
 
@@ -130,9 +131,38 @@ public:
     using VvError::VvError;
 };
 
-// Reads a whole file. Throws VvError "No es pot obrir el fitxer "<path>"." followed by the
-// cause in Catalan. A file larger than `limite` bytes (when not negative) is refused, before it
-// is read, with FicheroDesmesurado.
+// A name that stands for something other than a plain file or a folder: a named pipe, a device,
+// a socket. Its text is textoFicheroNoNormal of the file. Its own type, so that a caller that
+// reports an unreadable file in words of its own can still say this.
+class FicheroNoNormal : public VvError {
+public:
+    using VvError::VvError;
+};
+QString textoFicheroNoNormal(const QString &ruta);
+
+// A file opened for reading; closed when it goes out of scope.
+class FicheroLectura {
+public:
+    explicit FicheroLectura(int fd) : m_fd(fd) {}
+    FicheroLectura(FicheroLectura &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FicheroLectura &operator=(FicheroLectura &&) = delete;
+    ~FicheroLectura();
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Opens `path` for reading, never waiting: a named pipe would hold the program in open() until
+// some writer came, for good, and a device could feed it without end. Anything but a plain file
+// is refused at once with FicheroNoNormal (a link is judged by what it leads to); a folder, or a
+// file that cannot be opened, with VvError "No es pot obrir el fitxer "<path>"." followed by the
+// cause in Catalan. Every file a user names, and every file read from where a user may put
+// anything (lists, settings), is opened through here.
+FicheroLectura abrirFicheroNormal(const QString &path);
+
+// Reads a whole plain file, opened by abrirFicheroNormal (and throwing as it does). A file larger
+// than `limite` bytes (when not negative) is refused, before it is read, with FicheroDesmesurado.
 QByteArray readWholeFile(const QString &path, qint64 limite = -1);
 
 // Removes a file when it goes out of scope (also on an exception), unless released.

@@ -113,7 +113,7 @@ BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &
     : BloqueoDocumento(rutaDocumento, nombre, SinTomar{})
 {
     if (!tomar())
-        throw VvError(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
+        throw DocumentoEnUso(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
 }
 
 std::unique_ptr<BloqueoDocumento> BloqueoDocumento::tomarSiLibre(const QString &rutaDocumento, const QString &nombre)
@@ -160,7 +160,7 @@ void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido, UsoDocumento
     if (m_lock)
         return;
     if (!tomar())
-        throw VvError(textoDocumentoEnUso(m_nombre, uso), textoDocumentoEnUso(m_nombre, uso));
+        throw DocumentoEnUso(textoDocumentoEnUso(m_nombre, uso), textoDocumentoEnUso(m_nombre, uso));
     if (!m_lock || resumenLeido.isEmpty())
         return;
     // Taken late: another program may have opened, saved and closed the document meanwhile,

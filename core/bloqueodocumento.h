@@ -4,6 +4,8 @@
 // document closes. A second program, on the same program folder, is told that the document is
 // in use and opens nothing. A lock left by a program that is gone (killed, crashed) is taken
 // over.
+#include "core/vverror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -16,10 +18,18 @@ namespace vv {
 // `NombreNuevo`: the name a document is being renamed to.
 enum class UsoDocumento { Abrir, Importar, Eliminar, Renombrar, NombreNuevo, Editar, Desar };
 
+// Another running program holds the document. Its text (textoDocumentoEnUso) is the whole
+// reason: the file is there and readable, and a caller that puts words of its own before a
+// failure leaves them out for this one.
+class DocumentoEnUso : public VvError {
+public:
+    using VvError::VvError;
+};
+
 class BloqueoDocumento {
 public:
     // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user), for
-    // `uso`. Throws VvError(textoDocumentoEnUso(nombre, uso)) when another running program holds it. Where no
+    // `uso`. Throws DocumentoEnUso(textoDocumentoEnUso(nombre, uso)) when another running program holds it. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
     // document is left unlocked until tomarAlDesar() takes the lock. A lock left by a program
     // that is gone is taken over by way of new files beside it; where the folder takes none
@@ -33,7 +43,7 @@ public:
     BloqueoDocumento &operator=(const BloqueoDocumento &) = delete;
 
     // Before anything is written to the document: a document left unlocked takes its lock now
-    // that its folder may allow it. Throws VvError(textoDocumentoEnUso(nombre, uso)) when
+    // that its folder may allow it. Throws DocumentoEnUso(textoDocumentoEnUso(nombre, uso)) when
     // another program has taken it meanwhile, whose changes the write would overwrite. Taken
     // now, the file must still be the one read at opening (`resumenLeido`, resumenDocumento of
     // its bytes; empty checks nothing): otherwise another program saved it since, and the lock

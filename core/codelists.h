@@ -35,7 +35,8 @@ QString codeListPath(const QString &name);
 
 // Decrypts "Llistats/<name>.bd" in memory and parses it. Throws VvError naming the file: the
 // system's text and its cause when the file cannot be read, ListaMalmesa (textoFicheroMalmes)
-// when it is empty, cut short, garbled or far larger than any list.
+// when it is empty, cut short, garbled or far larger than any list, and ListaMalmesa
+// (textoFicheroNoNormal) when its name stands for a named pipe or a device.
 L_registros CargarListado(const QString &name);
 
 // Loads "IAE98", "cnae" and "CodisSIC" into codeLists(), in this order. The first failure

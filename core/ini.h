@@ -97,7 +97,8 @@ bool settingsFileExists();
 
 // Decrypts and parses the settings. Throws VvError with the cause's text ("No es pot obrir
 // el fitxer "..."." and its cause in Catalan when missing or unreadable), or textoFicheroMalmes for a
-// file that does not decipher or parse as settings, or is far larger than kLimiteAjustes.
+// file that does not decipher or parse as settings, or is far larger than kLimiteAjustes, or
+// textoFicheroNoNormal when "conf.bd" is a named pipe or a device.
 XmlDocument readSettings(const QString &path = settingsFilePath());
 // Encrypts with a fresh salt and IV and replaces the file atomically; throws VvError.
 void writeSettings(const XmlDocument &settings, const QString &path = settingsFilePath());

@@ -73,6 +73,8 @@ QByteArray leerListaCifrada(const QString &ruta, const std::function<bool(const 
         cifrado = readWholeFile(ruta, kLimiteLlista);
     } catch (const FicheroDesmesurado &) {
         throw ListaMalmesa(malmes, malmes);
+    } catch (const FicheroNoNormal &e) {
+        throw ListaMalmesa(e.text(), e.detail()); // reported as a damaged list is, with its own words
     }
     try {
         const QByteArray plano = TCrypto().DesencriptarStream(cifrado);

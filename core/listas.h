@@ -22,8 +22,9 @@ enum class UltimaLinea {
 QStringList lineasDeLista(const QByteArray &plain, UltimaLinea ultima = UltimaLinea::Cierre);
 
 // A list file of ours that is damaged: empty, cut short, garbled, or far larger than any list.
-// Its text is textoFicheroMalmes of the file. Readers that pass over a missing list in silence
-// still report this one.
+// Its text is textoFicheroMalmes of the file; textoFicheroNoNormal when the list's name stands
+// for a named pipe or a device. Readers that pass over a missing list in silence still report
+// this one.
 class ListaMalmesa : public VvError {
 public:
     using VvError::VvError;
@@ -40,7 +41,7 @@ bool listaIntegra(const QByteArray &plain, UltimaLinea ultima);
 // Reads and deciphers the list file `ruta` in memory, then lets `integra` judge the text
 // (answering false, or throwing, when it is no whole list). Throws VvError with the system's
 // text and its cause when the file cannot be read (missing, no permission), and ListaMalmesa
-// when it is far larger than any list, does not decipher or is not whole.
+// when it is far larger than any list, does not decipher, is not whole or is no plain file.
 QByteArray leerListaCifrada(const QString &ruta, const std::function<bool(const QByteArray &)> &integra);
 // The same for a text list, judged by listaIntegra.
 QByteArray leerListaTexto(const QString &ruta, UltimaLinea ultima);

@@ -225,7 +225,8 @@ void GuardarGridEnTablas(const TXMLTablasType &tablas, const QString &id, const 
 
 // Opening and saving encrypted documents without any plain copy on disk.
 // Throws VvError: the system's text of a file that cannot be read, with its cause; for a file
-// that does not decipher or parse, or one larger than kLimiteDocumento, textoFicheroMalmes.
+// that does not decipher or parse, or one larger than kLimiteDocumento, textoFicheroMalmes; for a
+// named pipe or a device, textoFicheroNoNormal.
 // `leido`, when given, gets the file's bytes as they were read.
 XmlDocument loadEncryptedDocument(const QString &path, QByteArray *leido = nullptr);
 // Serialises, encrypts and replaces `path` atomically; throws VvError "No es pot crear el fitxer ...".

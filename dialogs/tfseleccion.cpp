@@ -1,6 +1,8 @@
 #include "dialogs/tfseleccion.h"
 #include "core/widgets/guard.h"
 
+#include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/listas.h"
 #include "core/programfolder.h"
@@ -153,12 +155,16 @@ TFseleccion::TFseleccion(QWidget *parent) : QDialog(parent)
 
 void TFseleccion::CargarLista(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompter().message(QStringLiteral("No es pot obrir el fitxer %1").arg(path));
+    // The dialog reports its own failures; the text says why (missing, no permission, a named
+    // pipe that would otherwise hold the program waiting for a writer).
+    QByteArray xml;
+    try {
+        xml = readWholeFile(path, kLimiteLlista);
+    } catch (const VvError &e) {
+        prompter().message(e.text());
         return;
     }
-    CargarListaDatos(file.readAll());
+    CargarListaDatos(xml);
 }
 
 void TFseleccion::CargarListaDatos(const QByteArray &xml)

@@ -1,5 +1,6 @@
 #include "form/memoria.h"
 
+#include "core/atomicfile.h"
 #include "core/fileutil.h"
 #include "core/memoria.h"
 #include "core/processrunner.h"
@@ -145,6 +146,14 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
     QDir().mkpath(carpetaDocumento);
     if (!EsNombrePDF(elegido))
         return {{}, u("El fitxer que desitja adjuntar no és un fitxer PDF.")};
+    // Judged before anything opens it: a named pipe would hold the program in open() for good.
+    // A file that cannot be opened at all is left to the size check, which says so.
+    try {
+        abrirFicheroNormal(elegido);
+    } catch (const FicheroNoNormal &e) {
+        return {{}, e.text()};
+    } catch (const VvError &) {
+    }
     const qint64 tamano = TamanoFichero(elegido);
     if (tamano < 0)
         return {{}, u("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni "

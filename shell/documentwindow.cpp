@@ -1,11 +1,16 @@
 #include "shell/documentwindow.h"
 
+#include "core/bloqueodocumento.h"
 #include "core/vverror.h"
 
 namespace vv::shell {
 
 QString textoNoSePudoAbrir(const std::exception &fallo)
 {
+    // A document another program holds is there and readable: the fixed text would send the
+    // user looking for a missing file.
+    if (const auto *enUso = dynamic_cast<const DocumentoEnUso *>(&fallo))
+        return enUso->text();
     return textoConCausa(
         QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés."), fallo);
 }

@@ -89,7 +89,8 @@ public:
 };
 
 // What the user is told when a document cannot be opened: the fixed text, then the real cause
-// in Catalan when the failure carries one (in use by another program, damaged, the disk).
+// in Catalan when the failure carries one (damaged, the disk). A document another program holds
+// is told by that reason alone.
 QString textoNoSePudoAbrir(const std::exception &fallo);
 // `texto`, then the failure's cause in Catalan on the next line when it carries one.
 QString textoConCausa(const QString &texto, const std::exception &fallo);

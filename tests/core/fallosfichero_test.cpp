@@ -8,6 +8,7 @@
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
+#include "tests/common/canonada.h"
 #include "tests/common/discople.h"
 #include "tests/common/testsupport.h"
 
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <cstdlib>
 #include <sys/resource.h>
 
@@ -252,5 +254,81 @@ TEST_F(FicheroPropioTest, AHugeDocumentIsRefusedWithoutBeingRead)
     EXPECT_EXIT(leerConMemoriaLimitada(),
         ::testing::ExitedWithCode(0), "");
 }
+
+// ---- Names that stand for no plain file ----
+
+// What stands at the name: each is refused at once, before anything waits on it or reads it.
+struct CasoNoNormal {
+    const char *nombre;
+    // Puts it at `ruta`; keeps in `canonada` what must live as long as the test.
+    std::function<bool(const QString &ruta, std::unique_ptr<vvtest::Canonada> &canonada)> poner;
+};
+void PrintTo(const CasoNoNormal &c, std::ostream *os) { *os << c.nombre; }
+
+class NoNormalTest : public ::testing::TestWithParam<CasoNoNormal> {};
+
+TEST_P(NoNormalTest, IsRefusedAtOnceSayingItIsNoPlainFile)
+{
+    vvtest::TempProgramFolder folder;
+    const QString ruta = folder.file(QStringLiteral("fitxer.qvd"));
+    std::unique_ptr<vvtest::Canonada> canonada;
+    ASSERT_TRUE(GetParam().poner(ruta, canonada));
+    try {
+        vv::readWholeFile(ruta, vv::kLimiteDocumento);
+        ADD_FAILURE() << "read";
+    } catch (const vv::FicheroNoNormal &e) {
+        EXPECT_EQ(e.text(), vv::textoFicheroNoNormal(ruta));
+    } catch (const VvError &e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Noms, NoNormalTest,
+    ::testing::Values(
+        CasoNoNormal{"NamedPipe", [](const QString &ruta, std::unique_ptr<vvtest::Canonada> &c) {
+                         c = std::make_unique<vvtest::Canonada>(ruta);
+                         return c->ok();
+                     }},
+        // A link is judged by what it leads to.
+        CasoNoNormal{"LinkToANamedPipe", [](const QString &ruta, std::unique_ptr<vvtest::Canonada> &c) {
+                         c = std::make_unique<vvtest::Canonada>(ruta + QStringLiteral(".tub"));
+                         return c->ok() && QFile::link(c->ruta(), ruta);
+                     }},
+        // A device that never ends: read, it would fill the memory up to the limit.
+        CasoNoNormal{"LinkToADevice", [](const QString &ruta, std::unique_ptr<vvtest::Canonada> &) {
+                         return QFile::link(QStringLiteral("/dev/zero"), ruta);
+                     }}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
+// Each file of ours that the program reads from a place a user may put anything, replaced by a
+// named pipe: the reader refuses it at once and says so, never waits for a writer.
+struct CasoLector {
+    const char *nombre;
+    const char *relativa;
+    std::function<void(const QString &ruta)> leer;
+};
+void PrintTo(const CasoLector &c, std::ostream *os) { *os << c.nombre; }
+
+class CanonadaLectorTest : public ::testing::TestWithParam<CasoLector> {};
+
+TEST_P(CanonadaLectorTest, ANamedPipeInPlaceOfTheFileIsRefusedAtOnceSayingSo)
+{
+    vvtest::TempProgramFolder folder;
+    const QString ruta = folder.file(QString::fromUtf8(GetParam().relativa));
+    vvtest::Canonada canonada(ruta);
+    ASSERT_TRUE(canonada.ok());
+    EXPECT_EQ(vvtest::textoDelFallo([&] { GetParam().leer(ruta); }), vv::textoFicheroNoNormal(ruta));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lectors, CanonadaLectorTest,
+    ::testing::Values(
+        CasoLector{"Settings", "conf.bd", [](const QString &) { vv::readSettings(); }},
+        CasoLector{"SettingsPlainCopy", "conf.bd", [](const QString &) { vv::PlainSettingsCopy copia; }},
+        CasoLector{"List", "Llistats/cnae.bd", [](const QString &) { vv::CargarListado(QStringLiteral("cnae")); }},
+        CasoLector{"Document", "Sol·licituds/Doc.qvd",
+                   [](const QString &ruta) { vv::FicheroDatos::loadEncryptedDocument(ruta); }}),
+    [](const auto &i) { return std::string(i.param.nombre); });
 
 } // namespace

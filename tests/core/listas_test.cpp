@@ -1,5 +1,6 @@
 #include "core/listas.h"
 
+#include "common/canonada.h"
 #include "common/listadanada.h"
 #include "common/testsupport.h"
 #include "core/atomicfile.h"
@@ -140,6 +141,24 @@ TEST(LeerListaTest, AMissingListIsNoDamagedOne)
         ADD_FAILURE() << "named as damaged";
     } catch (const VvError &e) {
         EXPECT_TRUE(e.text().contains(ruta)) << e.text().toStdString();
+    }
+}
+
+// A named pipe in place of a list is reported as a list that cannot serve, as a damaged one is:
+// the readers that pass over a missing list in silence still tell the user, in their own words.
+TEST(LeerListaTest, ANamedPipeInPlaceOfAListIsRefusedAtOnceAsNoList)
+{
+    vvtest::TempProgramFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("Llistats/mesos.bd"));
+    vvtest::Canonada canonada(ruta);
+    ASSERT_TRUE(canonada.ok());
+    try {
+        leerListaTexto(ruta, UltimaLinea::Cierre);
+        ADD_FAILURE() << "read";
+    } catch (const ListaMalmesa &e) {
+        EXPECT_EQ(e.text(), textoFicheroNoNormal(ruta));
+    } catch (const VvError &e) {
+        ADD_FAILURE() << "not reported as a list that cannot serve: " << e.text().toStdString();
     }
 }
 

@@ -1,9 +1,11 @@
 #include "dialogs/tfseleccion.h"
 
+#include "common/canonada.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/listadanada.h"
 #include "common/testsupport.h"
+#include "core/atomicfile.h"
 #include "core/fileutil.h"
 #include "core/griddata.h"
 #include "core/tcrypto.h"
@@ -246,6 +248,27 @@ TEST(TFseleccionTest, AMissingListShowsNothingAndAnswersNothing)
     EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Absent"), QString(), 500), std::nullopt);
     EXPECT_TRUE(prompts.records().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// A named pipe in place of a list, or given to the dialog to load: refused at once, saying so,
+// never waited on; no picker opens.
+TEST(TFseleccionTest, ANamedPipeInPlaceOfAListIsRefusedAtOnceSayingSo)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::Canonada cifrada(folder.file(QStringLiteral("Llistats/Tipus.bd")));
+    vvtest::Canonada plana(folder.file(QStringLiteral("Llistats/Tipus.xml")));
+    ASSERT_TRUE(cifrada.ok() && plana.ok());
+    vvtest::FakePrompter prompts;
+    vvtest::FakeDialogs dialogs; // no dialog expected
+    EXPECT_EQ(ElegirDeLista(nullptr, QStringLiteral("Tipus"), QStringLiteral("x"), 500), std::nullopt);
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoFicheroNoNormal(cifrada.ruta())});
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    prompts.clear();
+    TFseleccion d;
+    d.CargarLista(plana.ruta());
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoFicheroNoNormal(plana.ruta())});
+    EXPECT_TRUE(d.lista().columnas.isEmpty());
 }
 
 struct CasoMalmesa {

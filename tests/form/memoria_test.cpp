@@ -1,12 +1,14 @@
 #include "form/memoria.h"
 #include "form/memoriaform.h"
 
+#include "common/canonada.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
 #include "common/hostformulario.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
+#include "core/atomicfile.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
@@ -213,6 +215,8 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
     elegido(QStringLiteral("ja.pdf"));
     QDir().mkpath(documento());
     escribir(documento() + QStringLiteral("/ja.pdf"), "vell");
+    vvtest::Canonada tub(usuario.filePath(QStringLiteral("tub.pdf")));
+    ASSERT_TRUE(tub.ok());
     const struct {
         QString fichero;
         QString mensaje;
@@ -223,6 +227,8 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
            "especials ni accents.")},
         {elegido(QStringLiteral("gran.pdf"), kTamanoMaximoMemoria + 1), u("El fitxer adjuntat és més gran de 15 Mb.")},
         {usuario.filePath(QStringLiteral("ja.pdf")), u("El fitxer ja existeix a la carpeta de l'aplicació.")},
+        // Refused at once: opening it to measure it would wait for a writer for good.
+        {tub.ruta(), textoFicheroNoNormal(tub.ruta())},
     };
     for (const auto &c : casos) {
         const ResultadoAdjuntar r = AdjuntarMemoria(c.fichero, documento(), QStringLiteral("java"));

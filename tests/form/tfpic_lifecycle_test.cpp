@@ -1151,15 +1151,25 @@ TEST_F(TFPICTest, CreatesTheFormWithTheInstalledPartsAndRemembersTheLastOne)
 
 // ---- The shell's paths ----
 
+// The shell's main window whose openings make the application form (with inert parts).
+struct ShellConFormulario {
+    struct Instalador {
+        Instalador()
+        {
+            anadirInstaladorFormulario([](TFPIC &form, shell::TFPrincipal *) { vvtest::instalarPartesInertes(form); });
+        }
+        ~Instalador() { quitarInstaladoresFormulario(); }
+    } instalador;
+    std::unique_ptr<shell::ShellServices> servicios = crearServiciosFormulario();
+    shell::OnlineRoute enLinea;
+    shell::TFPrincipal principal{*servicios, enLinea};
+};
+
 TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
 {
-    anadirInstaladorFormulario([](TFPIC &form, shell::TFPrincipal *) { vvtest::instalarPartesInertes(form); });
-    struct Quitar {
-        ~Quitar() { quitarInstaladoresFormulario(); }
-    } quitar;
-    auto servicios = crearServiciosFormulario();
-    shell::OnlineRoute enLinea;
-    shell::TFPrincipal principal(*servicios, enLinea);
+    ShellConFormulario entorno;
+    auto &servicios = entorno.servicios;
+    shell::TFPrincipal &principal = entorno.principal;
     crearDocumento(QStringLiteral("DesDelPanell"));
     crearDocumento(QStringLiteral("DesDeLaLlista"));
 
@@ -1215,6 +1225,30 @@ TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
     EXPECT_TRUE(principal.ventanas().isEmpty());
     auto f = abrir(QStringLiteral("DesDelPanell"));
     EXPECT_EQ(control<TPBEditEx>(*f, "solemp")->text(), QStringLiteral("CANVIADA"));
+}
+
+// A document another program holds is there and readable: both ways of opening it tell the user
+// only that reason, not to look for a missing file, and open no window.
+TEST_F(TFPICTest, ADocumentAnotherProgramHoldsIsRefusedWithThatReasonAlone)
+{
+    ShellConFormulario entorno;
+    auto &servicios = entorno.servicios;
+    shell::TFPrincipal &principal = entorno.principal;
+    crearDocumento(QStringLiteral("Ocupada"));
+    vvtest::OtroPrograma otro(ruta(QStringLiteral("Ocupada")));
+    ASSERT_TRUE(otro.ok());
+
+    {
+        shell::TUPanel panel(&principal, creadorFormulario(&principal));
+        panel.RefrescarLista();
+        ASSERT_TRUE(panel.seleccionar(QStringLiteral("Ocupada")));
+        panel.ObrirExecute();
+        EXPECT_NE(panel.result(), QDialog::Accepted); // the panel stays open
+    }
+    EXPECT_EQ(servicios->abrirDocumento(QStringLiteral("Ocupada"), principal), nullptr);
+    EXPECT_EQ(prompter.texts(), QStringList(2, textoDocumentoEnUso(QStringLiteral("Ocupada"))));
+    QApplication::processEvents();
+    EXPECT_TRUE(principal.ventanas().isEmpty());
 }
 
 } // namespace

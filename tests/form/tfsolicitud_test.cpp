@@ -652,10 +652,8 @@ TEST_F(TFSolicitudTest, ADocumentOpenInAnotherProgramIsNotOpenedForWriting)
         ADD_FAILURE() << "opened a document open elsewhere";
     } catch (const VvError &e) {
         EXPECT_EQ(e.text(), textoDocumentoEnUso(QStringLiteral("doc")));
-        EXPECT_EQ(shell::textoNoSePudoAbrir(e),
-                  QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos "
-                                    "d'accés.\n")
-                      + textoDocumentoEnUso(QStringLiteral("doc")));
+        // The file is there and readable: the user is told only who holds it.
+        EXPECT_EQ(shell::textoNoSePudoAbrir(e), textoDocumentoEnUso(QStringLiteral("doc")));
     }
     EXPECT_FALSE(v.Abierta());
     EXPECT_THROW(v.GuardarSolicitud(), VvError);

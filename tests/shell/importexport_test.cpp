@@ -1,6 +1,8 @@
 #include "shell/documentos_fixture.h"
+#include "common/canonada.h"
 #include "common/discople.h"
 #include "common/otroprograma.h"
+#include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
@@ -316,6 +318,20 @@ TEST_F(ImportTest, ADamagedFileFailsTheImportSayingWhy)
     EXPECT_EQ(prompts.texts(),
               QStringList{t("Ha ocorregut un error important els documents.\n") + vv::textoFicheroMalmes(f)});
     EXPECT_TRUE(p->nombres().isEmpty());
+}
+
+// A chosen name that stands for a named pipe is refused at once, saying why, never waited on;
+// the documents chosen before it are imported, nothing after it.
+TEST_F(ImportTest, ANamedPipeChosenForImportIsRefusedAtOnceSayingSo)
+{
+    vvtest::Canonada tub(QDir(fuera()).filePath(QStringLiteral("tub.qvd")));
+    ASSERT_TRUE(tub.ok());
+    elegir({exportado(QStringLiteral("A")), tub.ruta(), exportado(QStringLiteral("C"))});
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{t("Ha ocorregut un error important els documents.\n") + vv::textoFicheroNoNormal(tub.ruta())});
+    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("tub"))));
 }
 
 // On a nearly full disk the import fails saying why and imports nothing of the document: no file
