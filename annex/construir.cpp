@@ -255,6 +255,10 @@ void Relleno::estiloPag1()
 void Relleno::sombrearPag24()
 {
     QByteArray estilo = ExtraerEstilo(p.pag24);
+    const auto quitarPregunta = [&](const QByteArray &marca) {
+        QuitarFila(p.pag1, marca);
+        QuitarFila(p.pag24, marca);
+    };
     if (marcado(QStringLiteral("pj1")))
         sombrear(estilo, p.pag24, {"#dadesnom_2#", "#dadessigla_1#", "#dadesdirecc_2#", "#dadescp_1#",
                                    "#dadesmunici_1#", "#dadescomarca_1#", "#dadestel1_1#", "#dadesact1_1#",
@@ -273,13 +277,15 @@ void Relleno::sombrearPag24()
         for (int n = 1; n <= 5; ++n)
             sombrear(estilo, p.pag24, {QStringLiteral("#nomproto%1#").arg(n), QStringLiteral("#dataproto%1#").arg(n),
                                        QStringLiteral("#costproto%1#").arg(n), QStringLiteral("#previproto%1#").arg(n)});
+    // The form asks an "organisme intermedi" applicant whether its centre has legal personality,
+    // and any other type about profit: a question not asked prints nothing, not two blank boxes.
     const ComponenteFormulario *mida = componente(QStringLiteral("dadesmida"));
     if (mida && mida->indice == 4) {
         sombrear(estilo, p.pag24, {"#dadesiae#", "#GridCapital_1#", "#GridCapital_2#", "#GridCapital_3#",
                                    "#GridCapital_4#"});
-    } else {
-        ColorCheck(estilo, QStringLiteral("ep1"), QStringLiteral("#EFEFEF"));
-        ColorCheck(estilo, QStringLiteral("ep2"), QStringLiteral("#EFEFEF"));
+        quitarPregunta("#ep1#");
+    } else if (mida && mida->indice >= 0) {
+        quitarPregunta("#pj1#");
     }
     p.pag24 = ReemplazarEstilo(p.pag24, estilo);
 }
@@ -451,11 +457,14 @@ void Relleno::empresas(TXMLTFORMS &paquete)
             else if (n == QLatin1String("fitxempsoltip") && v == QLatin1String("4"))
                 sombrear(estilo, pagina, {"#fitxempiae#", "#GridCapital_par_1#", "#GridCapital_par_2#",
                                           "#GridCapital_par_3#", "#GridCapital_par_4#"});
-            else if (n == QLatin1String("fitxempsoltip") && !v.isEmpty())
-                // The pages ask a company of another type nothing about profit: they grey and
-                // clear both boxes. Two blank boxes would read as an answer left out.
+            else if (n == QLatin1String("fitxempsoltip") && !v.isEmpty()) {
+                // The pages ask a company of another type nothing about profit nor legal
+                // personality: they grey both questions. Blank boxes would read as answers left out.
                 QuitarFila(pagina, "#fep1#");
-            else if (n == QLatin1String("fitxempsoltip")) {
+                QuitarFila(pagina, "#fitxemppj1#");
+            } else if (n == QLatin1String("fitxempsoltip")) {
+                // With no type the pages grey the legal personality question.
+                QuitarFila(pagina, "#fitxemppj1#");
                 ColorCheck(estilo, QStringLiteral("fep1"), QStringLiteral("#EFEFEF"));
                 ColorCheck(estilo, QStringLiteral("fep2"), QStringLiteral("#EFEFEF"));
             }

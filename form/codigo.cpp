@@ -6,6 +6,7 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "form/declaraciones.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "core/identidad.h"
@@ -357,8 +358,10 @@ void HabilitarControles(TFPIC &form)
             else
                 habilitarOtro(w, true, subsector);
         }
-    // The participants area follows the project type, as at opening.
+    // The participants area follows the project type, as at opening; a question answered "No"
+    // keeps its grids closed.
     form.HabilitarParticipantes(form.ProyectoColaborativo());
+    CerrarGridsPrototipos(reg);
 
     form.partes().comprobaciones().dadesmidaChange();
 

@@ -100,6 +100,16 @@ void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes)
                 w->setEnabled(false);
 }
 
+void CerrarGridsPrototipos(const ComponentRegistry &r)
+{
+    auto *no = r.get<TCheckBoxEx>(QStringLiteral("prop2"));
+    if (!no || !no->isChecked())
+        return;
+    for (const char *n : {"ppp", "M_ppp"})
+        if (QWidget *w = r.widget(QLatin1String(n)))
+            w->setEnabled(false);
+}
+
 // ---- The pair engine ----
 
 PaginasDeclaracion::~PaginasDeclaracion() = default;

@@ -69,6 +69,9 @@ bool SinDespesesGestio(const ComponentRegistry &r);
 // (`participantes`) and the project is not declared without management costs; under that "No"
 // their tool bars are disabled too, as the prototypes' under theirs.
 void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes);
+// Under "No" to the prototypes question (`prop2`) the grid `ppp` and its tool bar take no rows,
+// whatever enabled every grid (an opening, an unlock).
+void CerrarGridsPrototipos(const ComponentRegistry &r);
 
 // Chains `f` after whatever the box's click hook already runs.
 void encadenarClick(TCheckBoxEx *box, std::function<void(QWidget *)> f);

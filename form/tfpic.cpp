@@ -356,6 +356,7 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
         FAbriendoSolicitud = false;
 
         HabilitarParticipantes(!presentada && ProyectoColaborativo());
+        CerrarGridsPrototipos(m_registry);
     } catch (...) {
         // A half-filled window must never be saved over the stored document. One already
         // shown (a reopening) closes as soon as the failure has been reported; a new one is

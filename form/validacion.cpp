@@ -79,7 +79,7 @@ void ValidadorSolicitud::ValidarSolicitud()
     participantes();
     indicadoresDespesa();
     prototipo();
-    despesesGestio();
+    gridsBajoNo();
     fechasActividades();
     declaraciones();
     medidasAcoso();
@@ -187,18 +187,29 @@ void ValidadorSolicitud::prototipo()
               "prop1");
 }
 
-void ValidadorSolicitud::despesesGestio()
+void ValidadorSolicitud::gridsBajoNo()
 {
-    // Rows under a "No" would print beside it and count in the subsidisable cost.
-    if (!marcado("noeranet"))
+    filasBajoNo("noeranet", {"ddg", "dpcp"},
+                u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
+                  "derivades de la gestió del projecte tenen dades."),
+                u("El projecte inclou despeses de gestió?"));
+    filasBajoNo("prop2", {"ppp"},
+                u("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes pilot, però "
+                  "el quadre de desenvolupament de prototips o plantes pilot té dades."),
+                u("El projecte contempla el desenvolupament de prototips o plantes pilot?"));
+}
+
+void ValidadorSolicitud::filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,
+                                     const QString &pregunta)
+{
+    // Rows under a "No" would print beside it and count in the costs.
+    if (!marcado(no))
         return;
-    for (const char *nombre : {"ddg", "dpcp"}) {
+    for (const char *nombre : grids) {
         const GridData *g = m_form.registry().gridData(QLatin1String(nombre));
         if (g && !GridVacio(g)) {
-            error(u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
-                    "derivades de la gestió del projecte tenen dades. Esborri-les o respongui ")
-                      + entreComillas(u("Sí")) + u(" a la pregunta ")
-                      + entreComillas(u("El projecte inclou despeses de gestió?")) + QLatin1Char('.'),
+            error(hecho + u(" Esborri-les o respongui ") + entreComillas(u("Sí")) + u(" a la pregunta ")
+                      + entreComillas(pregunta) + QLatin1Char('.'),
                   nombre);
             return;
         }

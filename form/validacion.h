@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 
 class QWidget;
 
@@ -50,7 +52,10 @@ private:
     void participantes();
     void indicadoresDespesa();
     void prototipo();
-    void despesesGestio();
+    // The grids of a question answered "No" hold no rows.
+    void gridsBajoNo();
+    void filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,
+                     const QString &pregunta);
     void fechasActividades();
     void declaraciones();
     void medidasAcoso();

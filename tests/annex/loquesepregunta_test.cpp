@@ -44,10 +44,11 @@ QString campos(const QList<std::pair<const char *, const char *>> &lista)
 // A collaborative application with one participant company; `campos` and `tablas` are the
 // applicant's, `empresa` the company record's fields and tables.
 void escribir(const QString &nombre, const QString &camposSol, const QString &tablas, const QString &camposEmp,
-              const QString &tablasEmp)
+              const QString &tablasEmp, const char *tipoEmpresa = "1")
 {
     const QString anexo = QStringLiteral("<anexos><anexo><id>1</id><datos_anexo><campos>")
-        + campos({{"fitxemnif", "B00000001"}, {"fitxempnom", "EMPRESA 1 S.L."}, {"fitxempsoltip", "1"}}) + camposEmp
+        + campos({{"fitxemnif", "B00000001"}, {"fitxempnom", "EMPRESA 1 S.L."}, {"fitxempsoltip", tipoEmpresa}})
+        + camposEmp
         + QStringLiteral("</campos><tablas>") + tablasEmp + QStringLiteral("</tablas></datos_anexo></anexo></anexos>");
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
@@ -216,4 +217,48 @@ TEST_F(LoQueSePregunta, ASheetAnsweredYesOrHoldingValuesPrintsAndEmptyListsDoNot
         {"an empty staff list", "Personal intern dedicat al projecte", false},
         {"an empty audit grid's total", "Auditoria (€)", false},
     });
+}
+
+// The legal personality question is asked only of an "organisme intermedi", the profit question
+// of an applicant of any other type and of a company of that type: each party's pages print a
+// question only where its form asked it.
+TEST_F(LoQueSePregunta, EachPartyIsPrintedOnlyTheTypeQuestionsItsFormAsked)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const char *const kLucre = "L'entitat té ànim de lucre?";
+    const char *const kPersonalitat = "El centre de treball disposa de personalitat jurídica i NIF propi?";
+    struct Parte {
+        const char *tipo; // the stored item index of its type
+        const char *respuestas[2][2];
+        bool lucre, personalitat;
+    };
+    const Parte mitjana{"1", {{"ep1", "S"}, {"ep2", "N"}}, true, false};
+    const Parte organisme{"4", {{"pj1", "S"}, {"pj2", "N"}}, false, true};
+    const Parte empresaMitjana{"1", {{"fep1", "S"}, {"fep2", "N"}}, false, false};
+    const Parte empresaOrganisme{"4", {{"fep1", "N"}, {"fep2", "S"}}, true, true};
+    struct Caso {
+        const char *nombre;
+        Parte solicitante, empresa;
+    };
+    for (const Caso &c : {Caso{"SolMitjana", mitjana, empresaOrganisme}, Caso{"SolOrganisme", organisme, empresaMitjana}}) {
+        SCOPED_TRACE(c.nombre);
+        const auto respuestas = [](const Parte &p) {
+            return campos({{p.respuestas[0][0], p.respuestas[0][1]}, {p.respuestas[1][0], p.respuestas[1][1]}});
+        };
+        escribir(c.nombre, campos({{"dadesmida", c.solicitante.tipo}}) + respuestas(c.solicitante), QString(),
+                 respuestas(c.empresa), QString(), c.empresa.tipo);
+        const QStringList paginas = anexoDe(c.nombre);
+        // The company's pages start with the one that names its NIF.
+        const qsizetype primera = std::find_if(paginas.begin(), paginas.end(),
+                                               [](const QString &p) { return p.contains(QLatin1String("B00000001")); })
+            - paginas.begin();
+        ASSERT_LT(primera, paginas.size()) << paginas.join("\n\f\n").toStdString();
+        const QString solicitante = paginas.mid(0, primera).join(' ');
+        const QString empresa = paginas.mid(primera).join(' ');
+        EXPECT_EQ(solicitante.contains(u(kLucre)), c.solicitante.lucre) << solicitante.toStdString();
+        EXPECT_EQ(solicitante.contains(u(kPersonalitat)), c.solicitante.personalitat) << solicitante.toStdString();
+        EXPECT_EQ(empresa.contains(u(kLucre)), c.empresa.lucre) << empresa.toStdString();
+        EXPECT_EQ(empresa.contains(u(kPersonalitat)), c.empresa.personalitat) << empresa.toStdString();
+    }
 }

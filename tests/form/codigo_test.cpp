@@ -152,7 +152,7 @@ protected:
         form.AbrirSolicitud(QStringLiteral("Prova"));
     }
     // Presents at day 43670.5 (23/07/2019 at noon).
-    void presentar()
+    static void presentar(TFPIC &form)
     {
         struct RelojFijo : Reloj {
             Reloj *anterior = setReloj(this);
@@ -164,6 +164,7 @@ protected:
         } fijo;
         GenerarSolicitud(form);
     }
+    void presentar() { presentar(form); }
 
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompter;
@@ -410,6 +411,47 @@ TEST_F(PresentacionTest, EditarRestoresTheEditableSetAndDiscardsCodeAndState)
     // No sub-sector: grey, and its picker unavailable.
     EXPECT_EQ(DataControl::of(form.registry().widget(QStringLiteral("projsubsector")))->Color(), kGris);
     EXPECT_FALSE(form.registry().widget(QStringLiteral("BitBtnprojsubsector"))->isEnabled());
+}
+
+// A question answered "No" keeps its grids and their tool bars closed through the opening and the
+// unlock, which enable every grid; "Sí" leaves them open.
+TEST_F(PresentacionTest, EditarKeepsTheGridsOfAQuestionAnsweredNoClosed)
+{
+    struct Caso {
+        const char *si, *no;
+        QStringList grids;
+    };
+    const QList<Caso> casos = {{"prop1", "prop2", {"ppp", "M_ppp"}},
+                               {"sieranet", "noeranet", {"ddg", "dpcp", "M_ddg", "M_dpcp"}}};
+    for (const Caso &c : casos)
+        for (const bool conNo : {true, false}) {
+            SCOPED_TRACE(conNo ? c.no : c.si);
+            // A window of its own: what an earlier case closed says nothing of this one.
+            FormPrueba ventana;
+            ventana.setHost(&host);
+            vvtest::instalarPartesInertes(ventana);
+            instalarCodigo(ventana);
+            const auto habilitados = [&] {
+                QStringList r;
+                for (const QString &n : c.grids)
+                    if (ventana.registry().widget(n)->isEnabled())
+                        r << n;
+                return r;
+            };
+            guardarDocumento(QStringLiteral("Prova"), {}, {});
+            ventana.AbrirSolicitud(QStringLiteral("Prova"));
+            DataControl::of(ventana.registry().widget(QStringLiteral("projtipus")))
+                ->setFieldText(QString::fromUtf8("Col·laboratius Empresa + Desenvolupador"));
+            ventana.registry().get<TCheckBoxEx>(QLatin1String(conNo ? c.no : c.si))->setChecked(true);
+            ventana.GuardarSolicitud();
+            const QStringList esperados = conNo ? QStringList() : c.grids;
+
+            ventana.AbrirSolicitud(QStringLiteral("Prova"));
+            EXPECT_EQ(habilitados(), esperados) << "opening";
+            presentar(ventana);
+            Desbloquear(ventana);
+            EXPECT_EQ(habilitados(), esperados) << "unlocking";
+        }
 }
 
 TEST_F(PresentacionTest, LimpiarCodigoHidesTheBarcodeAndEmptiesTheFields)

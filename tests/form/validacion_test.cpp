@@ -206,6 +206,10 @@ const QString kFi = u("La data d'acabament de l'activitat 1 no pot ser posterior
 const QString kGestio = u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
                           "derivades de la gestió del projecte tenen dades. Esborri-les o respongui \"Sí\" a la "
                           "pregunta \"El projecte inclou despeses de gestió?\".");
+const QString kPrototipos = u("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes "
+                              "pilot, però el quadre de desenvolupament de prototips o plantes pilot té dades. "
+                              "Esborri-les o respongui \"Sí\" a la pregunta \"El projecte contempla el "
+                              "desenvolupament de prototips o plantes pilot?\".");
 const QString kMinimis = u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
                            "declaració de les ajudes rebudes/sol·licitades en concepte de minimis\"");
 
@@ -311,6 +315,16 @@ INSTANTIATE_TEST_SUITE_P(
                       t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
                   }),
                   kGestio, ""},
+        CasoRegla{"PrototypeRowsUnderNo", ([](ReglasTest &t) {
+                      t.marcar("prop2");
+                      t.fila("ppp", 1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
+                  }),
+                  kPrototipos, "ppp"},
+        CasoRegla{"PrototypeRowsUnderYes", ([](ReglasTest &t) {
+                      t.marcar("prop1");
+                      t.fila("ppp", 1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
+                  }),
+                  kPrototipos, ""},
         CasoRegla{"MinimisDeclaredWithoutAid", ([](ReglasTest &t) { t.marcar("sol4"); }), kMinimis, "mem2_6"},
         CasoRegla{"MeasuresWithoutAnyChecked", ([](ReglasTest &t) { t.marcar("sol4_2"); }), kMesures,
                   "mesura1"},
