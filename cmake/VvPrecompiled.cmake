@@ -1,7 +1,10 @@
-# Precompiled headers: the Qt, GoogleTest and standard headers that nearly every file includes
-# are parsed once per kind of target instead of once per file, which was most of a cold build.
-# Only headers from outside the project go here: a project header would rebuild every user of
-# the list on each change. Each list is a superset of the one before it.
+# Precompiled headers: the Qt, GoogleTest and standard headers that nearly every file includes,
+# parsed once per kind of target instead of once per file. Off by default: GCC's header of
+# QtCore alone is some 100 MB, and on our virtual machines, where a page fault is dear, mapping
+# it into each compiler cost as much system time as it saved in parsing (core and its suite
+# measured 850 s of CPU with them against 770 s without); the unity build (VvUnity.cmake) saves
+# the parsing instead. Only headers from outside the project go here: a project header would
+# rebuild every user of the list on each change. Each list is a superset of the one before it.
 option(VV_PCH "Precompile the common Qt, GoogleTest and standard headers" OFF)
 
 # Code that must not see Qt Gui or Widgets (core's logic, the PDF library).
