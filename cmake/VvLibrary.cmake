@@ -1,7 +1,8 @@
-# vv_library(NAME DIR [RECURSE] DEPS ...): a static library of every .cpp/.h in DIR.
+# vv_library(NAME DIR [RECURSE] [PCH KIND] DEPS ...): a static library of every .cpp/.h in DIR,
+# compiled with the precompiled headers of KIND (see VvPrecompiled.cmake).
 # Sources are globbed so that adding a file needs no edit here.
 function(vv_library name dir)
-  cmake_parse_arguments(A "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE" "PCH" "DEPS" ${ARGN})
   if(A_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   else()
@@ -15,6 +16,10 @@ function(vv_library name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  if(A_PCH)
+    vv_precompile(${name} ${A_PCH})
+  endif()
+  vv_unity(${name} ${srcs})
 endfunction()
 
 # Test code is half of a cold build: it is compiled lighter than the libraries it checks (light
@@ -39,6 +44,8 @@ function(vv_tests name dir)
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   target_link_libraries(${name} PRIVATE vv_testsupport ${A_DEPS})
   vv_light_test_code(${name})
+  vv_precompile(${name} tests)
+  vv_unity(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   if(VV_SANITIZE)
     # One process per suite: a sanitized start-up for each case costs more than the cases.
     add_test(NAME ${name} COMMAND ${name})
