@@ -8,18 +8,6 @@ option(VV_UNITY "Compile each library and test suite in batches of files" ON)
 set(VV_UNITY_BATCH 8 CACHE STRING "Files per batch of the unity build")
 
 set(VV_UNITY_ALONE
-  tests/common/test_main.cpp
-  core/textutil.cpp
-  core/validators.cpp
-  shell/acciones.cpp
-  shell/importexport.cpp
-  shell/tferrores.cpp
-  shell/tupanel.cpp
-  dialogs/tablasfilas.cpp
-  dialogs/tfbuscacodigo.cpp
-  dialogs/tfdeclaracion.cpp
-  dialogs/tfgridfila.cpp
-  dialogs/tfseleccion.cpp
   form/accionesgrid.cpp
   form/codigo.cpp
   form/comprobaciones.cpp
@@ -38,35 +26,6 @@ set(VV_UNITY_ALONE
   form/selectores.cpp
   form/tframe_empresas.cpp
   form/validacion.cpp
-  submission/dialogos.cpp
-  submission/envio.cpp
-  submission/tfsocket.cpp
-  tests/core/bloqueodocumento_test.cpp
-  tests/core/code128_test.cpp
-  tests/core/codelists_test.cpp
-  tests/core/controls_test.cpp
-  tests/core/fallosfichero_test.cpp
-  tests/core/focuscontroller_test.cpp
-  tests/core/griddata_test.cpp
-  tests/core/ini_test.cpp
-  tests/core/listas_test.cpp
-  tests/core/proxy_test.cpp
-  tests/core/solicitud_test.cpp
-  tests/core/tcrypto_test.cpp
-  tests/core/textutil_test.cpp
-  tests/core/tfuncion_test.cpp
-  tests/core/validators_test.cpp
-  tests/shell/acciones_test.cpp
-  tests/shell/comprobacionjava_test.cpp
-  tests/shell/docking_test.cpp
-  tests/shell/importexport_test.cpp
-  tests/shell/nombre_test.cpp
-  tests/shell/panel_test.cpp
-  tests/shell/settings_test.cpp
-  tests/shell/tferrores_test.cpp
-  tests/shell/tfimprimir_test.cpp
-  tests/shell/tfprincipal_test.cpp
-  tests/shell/tfquant_test.cpp
   tests/form/accionesgrid_test.cpp
   tests/form/alturasfilas_test.cpp
   tests/form/ayudasgrid_test.cpp
@@ -87,30 +46,7 @@ set(VV_UNITY_ALONE
   tests/form/selectores_test.cpp
   tests/form/tfpic_lifecycle_test.cpp
   tests/form/tfsolicitud_test.cpp
-  tests/form/validacion_test.cpp
-  tests/dialogs/busquedamunicipio_test.cpp
-  tests/dialogs/tablasfilas_test.cpp
-  tests/dialogs/tfcnae_test.cpp
-  tests/dialogs/tfdeclaracion_test.cpp
-  tests/dialogs/tfgridfila_test.cpp
-  tests/dialogs/tfmeses_test.cpp
-  tests/dialogs/tfseleccion_test.cpp
-  tests/dialogs/vistaslista_test.cpp
-  tests/export/fuenteformulario_test.cpp
-  tests/export/generarxml_test.cpp
-  tests/annex/comandos_test.cpp
-  tests/annex/herramientas_java_test.cpp
-  tests/annex/loquesepregunta_test.cpp
-  tests/annex/muerte_anexo_test.cpp
-  tests/annex/pipeline_test.cpp
-  tests/annex/tforms_test.cpp
-  tests/annex/pdf/hashtables_test.cpp
-  tests/annex/pdf/libpdf_test.cpp
-  tests/submission/conexion_test.cpp
-  tests/submission/dialogos_test.cpp
-  tests/submission/paquete_test.cpp
-  tests/submission/rutaenlinea_test.cpp
-  tests/submission/tfsocket_test.cpp)
+  tests/form/validacion_test.cpp)
 
 # vv_unity(TARGET SOURCES...): TARGET compiles its SOURCES in batches, but those listed above.
 function(vv_unity target)
@@ -118,6 +54,11 @@ function(vv_unity target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VV_UNITY_BATCH})
+  # GCC takes the files of a batch for headers, and a test fixture in an anonymous namespace
+  # then draws a warning that holds only for real headers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   foreach(src ${ARGN})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     if(rel IN_LIST VV_UNITY_ALONE)

@@ -1,6 +1,7 @@
 #include "core/fileutil.h"
 
 #include "core/atomicfile.h"
+#include "core/utf8.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -22,7 +23,6 @@ QString withSlash(QString s)
     return s;
 }
 
-QString txt(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 
@@ -58,59 +58,59 @@ QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
     switch (errnum) {
     case ENOSPC:
     case EDQUOT:
-        return txt("El disc on es troba la carpeta '") + carpeta
-            + txt("' és ple. Alliberi espai al disc i torni-ho a provar.");
+        return u("El disc on es troba la carpeta '") + carpeta
+            + u("' és ple. Alliberi espai al disc i torni-ho a provar.");
     case EROFS:
-        return txt("La carpeta '") + carpeta + txt("' és en un disc de només lectura.");
+        return u("La carpeta '") + carpeta + u("' és en un disc de només lectura.");
     case EACCES:
     case EPERM:
         // Creating or replacing a file is refused by its folder (the new content goes in
         // beside it and takes the name).
-        return escribir ? txt("No té permís per escriure a la carpeta '") + carpeta + QStringLiteral("'.")
-                        : txt("No té permís per llegir el fitxer '") + ruta + QStringLiteral("'.");
+        return escribir ? u("No té permís per escriure a la carpeta '") + carpeta + QStringLiteral("'.")
+                        : u("No té permís per llegir el fitxer '") + ruta + QStringLiteral("'.");
     case ENOENT:
     case ENOTDIR:
-        return escribir ? txt("La carpeta '") + carpeta + txt("' no existeix.")
-                        : txt("El fitxer '") + ruta + txt("' no existeix.");
+        return escribir ? u("La carpeta '") + carpeta + u("' no existeix.")
+                        : u("El fitxer '") + ruta + u("' no existeix.");
     case EISDIR:
-        return QStringLiteral("'") + ruta + txt("' és una carpeta, no un fitxer.");
+        return QStringLiteral("'") + ruta + u("' és una carpeta, no un fitxer.");
     case EEXIST:
-        return txt("Ja existeix un fitxer o una carpeta amb el nom '") + ruta + QStringLiteral("'.");
+        return u("Ja existeix un fitxer o una carpeta amb el nom '") + ruta + QStringLiteral("'.");
     case ENAMETOOLONG:
-        return txt("El nom del fitxer '") + ruta + txt("' és massa llarg per al sistema.");
+        return u("El nom del fitxer '") + ruta + u("' és massa llarg per al sistema.");
     case EIO:
-        return txt("El disc ha fallat en llegir o escriure el fitxer '") + ruta + QStringLiteral("'.");
+        return u("El disc ha fallat en llegir o escriure el fitxer '") + ruta + QStringLiteral("'.");
     case EFBIG:
-        return txt("El fitxer '") + ruta + txt("' és massa gran per al disc on es troba.");
+        return u("El fitxer '") + ruta + u("' és massa gran per al disc on es troba.");
     case EMFILE:
     case ENFILE:
-        return txt("El sistema té massa fitxers oberts. Tanqui altres programes i torni-ho a provar.");
+        return u("El sistema té massa fitxers oberts. Tanqui altres programes i torni-ho a provar.");
     case EBUSY:
     case ETXTBSY:
-        return txt("El fitxer '") + ruta + txt("' està sent utilitzat per un altre programa.");
+        return u("El fitxer '") + ruta + u("' està sent utilitzat per un altre programa.");
     case 0:
         return {};
     default:
-        return txt("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(errnum)) + QLatin1Char('.');
+        return u("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(errnum)) + QLatin1Char('.');
     }
 }
 
 VvError errorFichero(const QString &ruta, int errnum, OperacionFichero op)
 {
-    const QString texto = op == OperacionFichero::Leer ? txt("No es pot obrir el fitxer \"%1\".")
-                                                       : txt("No es pot crear el fitxer \"%1\".");
+    const QString texto = op == OperacionFichero::Leer ? u("No es pot obrir el fitxer \"%1\".")
+                                                       : u("No es pot crear el fitxer \"%1\".");
     return ambCausa(texto.arg(ruta), causaFallo(errnum, ruta, op));
 }
 
 VvError errorCarpeta(const QString &ruta, int errnum)
 {
-    return ambCausa(txt("No es pot crear la carpeta \"%1\".").arg(ruta),
+    return ambCausa(u("No es pot crear la carpeta \"%1\".").arg(ruta),
                     causaFallo(errnum, ruta, OperacionFichero::Escribir));
 }
 
 QString textoFicheroMalmes(const QString &ruta)
 {
-    return txt("El fitxer '") + ruta + txt("' està malmès o no es pot llegir.");
+    return u("El fitxer '") + ruta + u("' està malmès o no es pot llegir.");
 }
 
 QString DirectorioWindows()

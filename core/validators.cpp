@@ -12,7 +12,7 @@ const QString kMensajeDosMails = QStringLiteral("No pot haver més d'un mail al 
 
 namespace {
 
-bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool esCifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool esLetra(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
 
 bool soloDigitos(const QString &texto, int longitud)
@@ -20,7 +20,7 @@ bool soloDigitos(const QString &texto, int longitud)
     if (texto.size() != longitud)
         return false;
     for (const QChar c : texto)
-        if (!esDigito(c))
+        if (!esCifra(c))
             return false;
     return true;
 }
@@ -44,7 +44,7 @@ std::optional<int> sumaCif(const QString &t)
     int s = 0;
     for (int pos = 2; pos <= 8; ++pos) {
         const QChar c = t.at(pos - 1);
-        if (!esDigito(c))
+        if (!esCifra(c))
             return std::nullopt;
         const int d = c.unicode() - '0';
         s += pos % 2 == 1 ? d : (2 * d) % 10 + (2 * d) / 10;
@@ -67,7 +67,7 @@ bool cifValido(const QString &t, bool nifLaxo)
     const QChar noveno = t.at(8);
     if (kLetrasControlLetra.contains(primero) && esLetra(noveno))
         return noveno == letraControlCif(*s);
-    const bool conDigito = kLetrasControlDigito.contains(primero) && esDigito(noveno);
+    const bool conDigito = kLetrasControlDigito.contains(primero) && esCifra(noveno);
     const bool digitoCorrecto = conDigito && noveno.unicode() - '0' == digitoControlCif(*s);
     if (nifLaxo)
         return !conDigito || digitoCorrecto;
@@ -81,7 +81,7 @@ bool dniValido(const QString &t)
         return false;
     const QChar primero = t.at(0);
     QString numero;
-    if (esDigito(primero))
+    if (esCifra(primero))
         numero = t.left(t.size() - 1);
     else if (QStringLiteral("XYZ").contains(primero))
         numero = QString::number(QStringLiteral("XYZ").indexOf(primero)) + t.mid(1, 7);
@@ -182,7 +182,7 @@ bool vNIF(QString &texto, QString &codigo)
         return true;
     const QChar primero = texto.at(0);
     bool valido = false;
-    if (esDigito(primero) || QStringLiteral("XYZKLM").contains(primero))
+    if (esCifra(primero) || QStringLiteral("XYZKLM").contains(primero))
         valido = dniValido(texto);
     else if (esLetra(primero) && texto.size() == 9)
         valido = cifValido(texto, true);
@@ -223,7 +223,7 @@ bool vPorcentaje(const QString &texto, QString &codigo)
     if (texto.isEmpty())
         return true;
     for (const QChar c : texto)
-        if (!esDigito(c) && c != QLatin1Char(','))
+        if (!esCifra(c) && c != QLatin1Char(','))
             return fallo(codigo, "2011");
     try {
         const double valor = TextoAImporte(texto);

@@ -1,6 +1,7 @@
 #include "dialogs/tablasfilas.h"
 
 #include "core/vverror.h"
+#include "core/utf8.h"
 
 namespace vv::dialogs {
 
@@ -9,7 +10,6 @@ namespace {
 using T = TipoCampo;
 using K = TeclaCampo;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 CampoFila c(const char *control, int valor, T tipo, const char *etiqueta, int longitud,
             const char *obligatorio, K tecla)
@@ -57,7 +57,7 @@ CampoFila siNo(const char *si, const char *no, int valor, const char *etiqueta, 
     return f;
 }
 
-CampoFila memo(const char *control, int valor, const char *etiqueta, int longitud, const char *obligatorio,
+CampoFila campoMemo(const char *control, int valor, const char *etiqueta, int longitud, const char *obligatorio,
                int lineas)
 {
     CampoFila f = c(control, valor, T::Memo, etiqueta, longitud, obligatorio, K::Escape);
@@ -207,8 +207,8 @@ QList<TablaDialogo> construir()
          c("datainici", 2, T::Fecha, "Data inici:", 10, "Data inici", K::Siguiente),
          c("datafi", 3, T::Fecha, "Data fi:", 10, "Data fi", K::Siguiente),
          centrado(c("durada", 4, T::SoloLectura, "Durada:", 10, "", K::Ninguna)),
-         memo("descripcio", 5, "Descripció:", 4000, "Descripció", 12),
-         memo("resultat", 6, "Resultat / Lliurables:", 4000, "Resultat / Lliurables", 6),
+         campoMemo("descripcio", 5, "Descripció:", 4000, "Descripció", 12),
+         campoMemo("resultat", 6, "Resultat / Lliurables:", 4000, "Resultat / Lliurables", 6),
          oculto(c("Cargo", 7, T::Texto, "", 50, "", K::Ninguna))});
     activitats.formPIC = false;
     out << activitats;
@@ -246,7 +246,7 @@ QList<TablaDialogo> construir()
          c("carrec", 1, T::SoloLectura, "Càrrec:", 0, "Càrrec", K::Siguiente),
          siNo("nova_cont_s", "nova_cont_n", 2, "Nova contractació:", "nova contractació", "", K::Ninguna),
          c("Horas", 3, T::Importe, "Hores anuals totals:", 7, "", K::Siguiente),
-         memo("curriculum", 4,
+         campoMemo("curriculum", 4,
               "Breu curriculum vitae (màxim 1000 caràcters amb referència a l'experiència clau per al projecte)",
               1000, "", 6),
          boton("BitBtn2", "AJUDA", K::Ninguna)});

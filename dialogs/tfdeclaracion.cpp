@@ -11,6 +11,7 @@
 #include "core/widgets/dialogfactory.h"
 #include "core/widgets/focuscontroller.h"
 #include "dialogs/tfayuda00.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <algorithm>
@@ -28,7 +29,6 @@ namespace {
 using T = TipoCampo;
 using K = TeclaCampo;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString kPesca = QStringLiteral(" en el sector pesquer");
 const QString kExcesoParticipacion = u("No pot superar el 100% de la participació.");

@@ -14,6 +14,7 @@
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfgridcopia.h"
 #include "dialogs/tfseleccion.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,7 +33,6 @@ namespace vv::dialogs {
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString kSinIVA = u("L'import sense IVA no pot ser superior a l'import amb IVA");
 const QString kFechaInicio = u("La data d'inici ha de ser posterior a la data d'inici del projecte.");

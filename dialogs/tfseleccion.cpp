@@ -30,9 +30,9 @@ namespace vv::dialogs {
 
 namespace {
 
-const QColor kCrema(255, 251, 240);
+const QColor kCremaFila(255, 251, 240);
 constexpr int kAnchoBarra = 85;
-const QColor kSeleccion(216, 213, 249);
+const QColor kSeleccionFila(216, 213, 249);
 
 // Rows cream or white as the list says; a column-0 value that repeats the row above is painted
 // over in the row's colour (the cell keeps its text).
@@ -49,7 +49,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const int fila = index.row() + 1;
-        option->backgroundBrush = QBrush(crema && crema(fila) ? kCrema : QColor(Qt::white));
+        option->backgroundBrush = QBrush(crema && crema(fila) ? kCremaFila : QColor(Qt::white));
         if (index.column() == 0 && celdaRepetida(m_dialog.lista(), fila))
             option->text.clear();
         QFont font(QStringLiteral("Arial"), 8);

@@ -8,6 +8,7 @@
 #include "core/xmltree.h"
 #include "export/dadesnode.h"
 #include "form/description.h"
+#include "core/utf8.h"
 
 #include <QDir>
 #include <QHash>
@@ -22,7 +23,6 @@
 namespace vv::exportacion {
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 const QString kGuion = QStringLiteral("-");
 const QString kS = QStringLiteral("S");

@@ -6,6 +6,7 @@
 #include "shell/shellservices.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@ const char *const kSolicitud = "&Sol·licitud";
 const char *const kAjuda = "&Ajuda";
 const char *const kFinestra = "F&inestra";
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 

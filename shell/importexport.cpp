@@ -14,6 +14,7 @@
 #include "shell/tupanel.h"
 #include "core/widgets/guard.h"
 #include "core/widgets/idioma.h"
+#include "core/utf8.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -31,7 +32,6 @@
 namespace vv::shell {
 namespace {
 
-QString txt(const char *s) { return QString::fromUtf8(s); }
 
 QStringList elegirFicheros(QWidget *parent)
 {
@@ -61,7 +61,7 @@ bool esCarpetaSolicitudes(const QString &carpeta)
 
 QString textoExportarASolicitudes()
 {
-    return txt("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
+    return u("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
 }
 
 // The name the import writes to, held (TUPanel::reservar) while the copy is put in place, and
@@ -94,8 +94,8 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
                 // once the name is held; anything changed before is checked again.
                 if (lugarActual(fichero, carpeta) != hay)
                     continue;
-                if (!hay.fichero || prompter().confirm(txt("Ja hi ha una sol·licitud amb el nom '") + nombre +
-                                                       txt("'. Desitja sobreescriure-la?")))
+                if (!hay.fichero || prompter().confirm(u("Ja hi ha una sol·licitud amb el nom '") + nombre +
+                                                       u("'. Desitja sobreescriure-la?")))
                     return {nombre, std::move(bloqueo), hay};
             }
         } else if (tecleado) {
@@ -124,9 +124,9 @@ SelectorImportacion setSelectorImportacion(SelectorImportacion s)
 TForm4::TForm4(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(txt("Introduïsca un nom"));
+    setWindowTitle(u("Introduïsca un nom"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto *label = new QLabel(txt("Introduïsca un nou nom per a la sol·licitud:"), this);
+    auto *label = new QLabel(u("Introduïsca un nou nom per a la sol·licitud:"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(40);
@@ -134,7 +134,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     Accepta = new QPushButton(QStringLiteral("Accepta"), this);
     Accepta->setObjectName(QStringLiteral("Accepta"));
     Accepta->setEnabled(false);
-    Cancela = new QPushButton(txt("Cancel·la"), this);
+    Cancela = new QPushButton(u("Cancel·la"), this);
     Cancela->setObjectName(QStringLiteral("Cancela"));
     for (QPushButton *b : {Accepta, Cancela})
         b->setAutoDefault(false);
@@ -198,7 +198,7 @@ TSelDir::TSelDir(QWidget *parent) : QDialog(parent)
     Ruta->setObjectName(QStringLiteral("Ruta"));
     Accepta = new QPushButton(QStringLiteral("Accepta"), this);
     Accepta->setObjectName(QStringLiteral("Accepta"));
-    Cancela = new QPushButton(txt("Cancel·la"), this);
+    Cancela = new QPushButton(u("Cancel·la"), this);
     Cancela->setObjectName(QStringLiteral("Cancela"));
     for (QPushButton *b : {Accepta, Cancela})
         b->setAutoDefault(false);
@@ -251,7 +251,7 @@ void TSelDir::CancelaExecute()
 void TSelDir::done(int result)
 {
     if (Aceptado && !QFileInfo(Ruta->text()).isDir()) {
-        prompter().info(txt("La ruta especificada no hi és vàlida."));
+        prompter().info(u("La ruta especificada no hi és vàlida."));
         Aceptado = false;
         return;
     }
@@ -278,7 +278,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString b = fi.completeBaseName();
             const bool esDocumento = e.toUpper() == ext.toUpper();
             if (!esDocumento || TUPanel::ComprobarVersionFichero(f) == -1) {
-                prompter().info(txt("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019."));
+                prompter().info(u("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019."));
                 break;
             }
             const Destino destino = nombreDestino(panel, b);
@@ -331,7 +331,7 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         // What the copy may replace: what is there when the user is asked.
         Reemplazables reemplazables = lugarActual(destinoFichero, destinoCarpeta);
         if (reemplazables.fichero) {
-            if (!prompter().confirm(QDir::toNativeSeparators(t) + txt(" ja existeix. Desitja sobreescriure'l?"))) {
+            if (!prompter().confirm(QDir::toNativeSeparators(t) + u(" ja existeix. Desitja sobreescriure'l?"))) {
                 const QString s = dialogFactory().saveFileName(&panel, QStringLiteral("Exportar"), d,
                                                               QStringLiteral("Fitxers ZEVEZ (*") + x + QLatin1Char(')'));
                 if (s.isEmpty())
@@ -351,8 +351,8 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         }
         const bool conCarpeta = esCarpetaPropia(carpetaOrigen);
         if (conCarpeta && QFileInfo::exists(destinoCarpeta) && !mismaRuta(destinoCarpeta, carpetaOrigen) &&
-            !prompter().confirm(txt("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
-                                txt(" ja existeix. Desitja substituir-la?")))
+            !prompter().confirm(u("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
+                                u(" ja existeix. Desitja substituir-la?")))
             return 1;
         const QStringList omitidos =
             copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta,

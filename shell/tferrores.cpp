@@ -21,7 +21,7 @@ namespace vv::shell {
 
 namespace {
 
-const QString kSolicitud = QString::fromUtf8("-Sol·licitud: ");
+const QString kSeparadorSolicitud = QString::fromUtf8("-Sol·licitud: ");
 
 bool esCorte(QChar c)
 {
@@ -150,7 +150,7 @@ ErrorEntries::ErrorEntries() { m_rows.append(QStringList{QString(), QString(), Q
 
 void ErrorEntries::AnadirError(const QString &documento, const QString &mensaje, const QString &control, int fila)
 {
-    const QString texto = QStringLiteral("[Error] ") + mensaje + kSolicitud + documento;
+    const QString texto = QStringLiteral("[Error] ") + mensaje + kSeparadorSolicitud + documento;
     if (!(m_rows.size() == 1 && m_rows.first().at(0).isEmpty()))
         m_rows.append(QStringList{QString(), QString(), QString()});
     m_rows.last() = QStringList{texto, control, QString::number(fila)};
@@ -168,8 +168,8 @@ QColor ErrorEntries::colorFila(int row) { return row % 2 == 0 ? QColor(255, 251,
 
 QString ErrorEntries::NombreSolicitud(const QString &texto)
 {
-    const qsizetype i = texto.indexOf(kSolicitud);
-    return i < 0 ? QString() : texto.mid(i + kSolicitud.size());
+    const qsizetype i = texto.indexOf(kSeparadorSolicitud);
+    return i < 0 ? QString() : texto.mid(i + kSeparadorSolicitud.size());
 }
 
 QString ErrorEntries::html() const

@@ -7,6 +7,7 @@
 #include "shell/acciones.h"
 #include "shell/tfimprimir.h"
 #include "submission/envio.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@
 namespace vv::submission {
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // The agency's registered address and data-protection mailbox quoted by the notice.
 const char *const kDomicilioAgencia = "Passeig de la Recerca, 10, 08003 Barcelona";

@@ -15,6 +15,7 @@
 #include "core/identidad.h"
 #include "shell/shellservices.h"
 #include "submission/tfsocket.h"
+#include "core/utf8.h"
 
 #include <QFile>
 #include <optional>
@@ -25,7 +26,6 @@ namespace {
 namespace fd = FicheroDatos;
 namespace id = vv::identidad;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 FuenteEnvio *&fuenteInstalada()
 {

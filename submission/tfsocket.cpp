@@ -3,6 +3,7 @@
 
 #include "core/widgets/dialogfactory.h"
 #include "shell/acciones.h"
+#include "core/utf8.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 namespace vv::submission {
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 constexpr int kCierreMs = 250;
 constexpr int kCierreCancelMs = 750;

@@ -5,6 +5,7 @@
 #include "core/xmltree.h"
 
 #include "annex/palabraspdf.h"
+#include "annex/fixturaanexo.h"
 #include "annex/pdf/pdftestutil.h"
 #include "common/testsupport.h"
 
@@ -21,11 +22,7 @@ namespace {
 
 const QString kJava = QStringLiteral(VV_BUILD_DIR "/app/java");
 
-bool hayHerramientas()
-{
-    return QFile::exists(kJava + "/pdfConv.jar") && !QStandardPaths::findExecutable("java").isEmpty()
-        && !QStandardPaths::findExecutable("pdftotext").isEmpty();
-}
+using vvtest::hayHerramientas;
 
 struct Ejecucion {
     int estado;

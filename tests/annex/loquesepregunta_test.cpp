@@ -14,6 +14,7 @@
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
+#include "core/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ using namespace vvtest;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 QString campos(const QList<std::pair<const char *, const char *>> &lista)
 {

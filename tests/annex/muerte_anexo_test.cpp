@@ -33,7 +33,7 @@ QStringList javaEn(const QString &carpeta)
     return out;
 }
 
-int ejecutar(const QString &programa, const QStringList &args, const QStringList &entorno = {},
+int ejecutarHasta(const QString &programa, const QStringList &args, const QStringList &entorno = {},
              QByteArray *salida = nullptr)
 {
     QProcess p;
@@ -80,9 +80,9 @@ TEST(MuerteAnexo, AKilledRunLeavesNoDamagedPdfNorJavaAndTheNextStartCleansUp)
     QElapsedTimer reloj;
     reloj.start();
     QByteArray salida;
-    ASSERT_EQ(ejecutar(bucle, {carpeta.path(), "una"}, {}, &salida), 0) << salida.toStdString();
+    ASSERT_EQ(ejecutarHasta(bucle, {carpeta.path(), "una"}, {}, &salida), 0) << salida.toStdString();
     const int duracion = int(reloj.elapsed());
-    ASSERT_EQ(ejecutar("qpdf", {"--check", pdf}), 0);
+    ASSERT_EQ(ejecutarHasta("qpdf", {"--check", pdf}), 0);
 
     std::mt19937 azar{std::random_device{}()};
     std::uniform_int_distribution<int> pausa(0, duracion);
@@ -110,13 +110,13 @@ TEST(MuerteAnexo, AKilledRunLeavesNoDamagedPdfNorJavaAndTheNextStartCleansUp)
         EXPECT_EQ(java, QStringList()) << "Java processes left behind";
         if (QFile::exists(pdf)) {
             ++conPdf;
-            EXPECT_EQ(ejecutar("qpdf", {"--check", pdf}), 0) << "a damaged annex";
+            EXPECT_EQ(ejecutarHasta("qpdf", {"--check", pdf}), 0) << "a damaged annex";
         }
     }
     RecordProperty("kills_with_a_pdf", conPdf);
 
     // The next start of the program removes what the killed runs left.
-    ASSERT_EQ(ejecutar(QStringLiteral(VV_BUILD_DIR "/app/veverivov"), {},
+    ASSERT_EQ(ejecutarHasta(QStringLiteral(VV_BUILD_DIR "/app/veverivov"), {},
                        {"VEVERIVOV_HOME=" + carpeta.path(), "VEVERIVOV_STARTUP_PROBE=1", "QT_QPA_PLATFORM=offscreen"},
                        &salida), 0) << salida.toStdString();
     EXPECT_TRUE(salida.contains("startup-ms")) << salida.toStdString();
@@ -125,8 +125,8 @@ TEST(MuerteAnexo, AKilledRunLeavesNoDamagedPdfNorJavaAndTheNextStartCleansUp)
               QStringList());
 
     // And the next run succeeds.
-    ASSERT_EQ(ejecutar(bucle, {carpeta.path(), "una"}, {}, &salida), 0) << salida.toStdString();
-    EXPECT_EQ(ejecutar("qpdf", {"--check", pdf}), 0);
+    ASSERT_EQ(ejecutarHasta(bucle, {carpeta.path(), "una"}, {}, &salida), 0) << salida.toStdString();
+    EXPECT_EQ(ejecutarHasta("qpdf", {"--check", pdf}), 0);
     EXPECT_EQ(restos(carpeta.path()), QStringList());
 }
 

@@ -51,7 +51,7 @@ void llenar(TXMLTFORMS &p, int paginas)
         p.anadirDocumento(QByteArray("<tform><name>pag") + QByteArray::number(i) + "</name></tform>");
 }
 
-void escribir(const QString &ruta, const QByteArray &bytes)
+void escribirFichero(const QString &ruta, const QByteArray &bytes)
 {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -71,10 +71,10 @@ QString falloAlGenerar(const TXMLTFORMS &p, const QString &carpetaJava, const QS
 // merger writes M, the stamper writes the output (its last argument but one).
 void guion(vvtest::FakeProcessRunner &runner, const QByteArray &respuesta = kRespuestaOk)
 {
-    runner.queueExit(0, [respuesta](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), respuesta); });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF merged"); });
+    runner.queueExit(0, [respuesta](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), respuesta); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF merged"); });
     runner.queueExit(0, [](const vv::ProcessRequest &r) {
-        escribir(r.arguments.at(r.arguments.size() - 2), "%PDF final");
+        escribirFichero(r.arguments.at(r.arguments.size() - 2), "%PDF final");
     });
 }
 
@@ -122,7 +122,7 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
     CarpetaJava c;
     vvtest::TempProgramFolder log;
     const QString java = log.file("bin/java");
-    escribir(java, kFakeJava);
+    escribirFichero(java, kFakeJava);
     QFile::setPermissions(java, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(log.path() + "/runs");
     qputenv("FAKE_JAVA_LOG", (log.path() + "/runs").toLocal8Bit());
@@ -191,10 +191,10 @@ TEST(Pipeline, PageFilesCommandAndNumbering)
         vistos = c.temporales();
         comando = vv::LeerFichero(r.arguments.at(4));
         pagina9 = vv::LeerFichero(c.tmp() + "Esborrany_Soltemp09.xml");
-        escribir(r.arguments.at(4), kRespuestaOk);
+        escribirFichero(r.arguments.at(4), kRespuestaOk);
     });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
     p.generarPDF("java", c.J(), c.pdf("Esborrany_Sol.1.pdf"), false, "");
     EXPECT_TRUE(vistos.contains("Esborrany_Soltemp00.xml"));
     EXPECT_TRUE(vistos.contains("Esborrany_Soltemp09.xml"));
@@ -218,10 +218,10 @@ TEST(Pipeline, EmptyPackageWritesNoWorkPaths)
     QByteArray comando;
     runner.queueExit(0, [&](const vv::ProcessRequest &r) {
         comando = vv::LeerFichero(r.arguments.at(4));
-        escribir(r.arguments.at(4), kRespuestaOk);
+        escribirFichero(r.arguments.at(4), kRespuestaOk);
     });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
     TXMLTFORMS().generarPDF("java", c.J(), c.pdf("N.pdf"), false, "VEVERIVOV 1");
     EXPECT_FALSE(comando.contains("workPaths"));
     EXPECT_TRUE(comando.contains("<comApp"));
@@ -340,15 +340,15 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nombre);
-        escribir(salida, "%PDF old annex");
+        escribirFichero(salida, "%PDF old annex");
         vvtest::FakeProcessRunner runner;
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
         runner.queueExit(0, [&](const vv::ProcessRequest &) {
             if (!k.errorFile.isNull())
-                escribir(salida + ".txt", k.errorFile);
+                escribirFichero(salida + ".txt", k.errorFile);
             if (k.salida)
-                escribir(salida, "%PDF partial");
+                escribirFichero(salida, "%PDF partial");
         });
         TXMLTFORMS p;
         llenar(p, 1);
@@ -377,14 +377,14 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nombre);
         vvtest::FakeProcessRunner runner;
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
         runner.queueExit(1, [&](const vv::ProcessRequest &r) {
             if (!k.errorFile.isNull())
-                escribir(r.arguments.at(5) + ".txt", k.errorFile);
+                escribirFichero(r.arguments.at(5) + ".txt", k.errorFile);
         });
         // The header/footer pass as it would answer on finding no pages.
         runner.queueExit(1, [](const vv::ProcessRequest &r) {
-            escribir(r.arguments.at(r.arguments.size() - 2) + ".txt", "No s'ha trobat el fitxer de p\xe0gines unides.");
+            escribirFichero(r.arguments.at(r.arguments.size() - 2) + ".txt", "No s'ha trobat el fitxer de p\xe0gines unides.");
         });
         TXMLTFORMS p;
         llenar(p, 2);
@@ -413,14 +413,14 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
         if (k.soloLectura) {
             QDir().mkpath(carpeta);
             if (k.pdfAnterior)
-                escribir(salida, "%PDF old");
+                escribirFichero(salida, "%PDF old");
             soloLectura.emplace(carpeta);
             if (!soloLectura->ok())
                 continue; // no way to make a folder read-only here
         }
         vvtest::FakeProcessRunner runner;
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
         runner.queueExit(0);
         TXMLTFORMS p;
         llenar(p, 1);
@@ -438,15 +438,15 @@ TEST(Pipeline, StaleWorkFilesOfTheBaseNameAreRemovedFirst)
     CarpetaJava c;
     for (const char *f : {"Soltemp00.pdf", "Soltemp07.pdf", "Soltemp07.xml", "SoltempTotal.pdf", "SoltempTotal.pdf.txt",
                           "Solcomunicacion.xml", "Soltemp03.pdf.part", "Altretemp05.pdf", "Sol-notes.txt"})
-        escribir(c.tmp() + f, "old");
+        escribirFichero(c.tmp() + f, "old");
     vvtest::FakeProcessRunner runner;
     QStringList alEmpezar;
     runner.queueExit(0, [&](const vv::ProcessRequest &r) {
         alEmpezar = c.temporales();
-        escribir(r.arguments.at(4), kRespuestaOk);
+        escribirFichero(r.arguments.at(4), kRespuestaOk);
     });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(r.arguments.size() - 2), "%PDF"); });
     TXMLTFORMS p;
     llenar(p, 1);
     p.generarPDF("java", c.J(), c.pdf("Sol.2.pdf"), false, "VEVERIVOV 1");
@@ -477,11 +477,11 @@ TEST(Pipeline, CodeTextReachesTheTemplates)
         CarpetaJava c;
         vvtest::FakeProcessRunner runner;
         QByteArray ini;
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
         runner.queueExit(0, [&](const vv::ProcessRequest &r) {
             ini = vv::LeerFichero(c.J() + "ini_t.xtf");
-            escribir(r.arguments.at(r.arguments.size() - 2), "%PDF");
+            escribirFichero(r.arguments.at(r.arguments.size() - 2), "%PDF");
         });
         TXMLTFORMS p;
         llenar(p, 1);
@@ -501,9 +501,9 @@ TEST(Pipeline, ToolKilledMidRunLeavesNoPartialFiles)
     CarpetaJava c;
     const QString salida = c.pdf("N.pdf");
     vvtest::FakeProcessRunner runner;
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
-    runner.queueExit(-1, [&](const vv::ProcessRequest &) { escribir(salida + ".part", "%PDF half"); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
+    runner.queueExit(-1, [&](const vv::ProcessRequest &) { escribirFichero(salida + ".part", "%PDF half"); });
     TXMLTFORMS p;
     llenar(p, 2);
     EXPECT_THROW(p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1"), VvError);
@@ -537,9 +537,9 @@ TEST(Pipeline, AppendsPdfAttachmentsWhenAsked)
         SCOPED_TRACE(adjuntar);
         CarpetaJava c;
         vvtest::FakeProcessRunner runner;
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), kRespuestaOk); });
-        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF"); });
-        runner.queueExit(0, [&](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), dos); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
+        runner.queueExit(0, [&](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(r.arguments.size() - 2), dos); });
         TXMLTFORMS p;
         llenar(p, 1);
         p.anadirAnexo("memoria.PDF", vv::CodificaB64(tres), 1);

@@ -19,7 +19,7 @@ using namespace vv;
 namespace {
 
 // Types each character as a key press carrying its text (QTest::keyClicks only maps Latin-1).
-void typeText(QWidget *w, const QString &text)
+void teclear(QWidget *w, const QString &text)
 {
     for (QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -156,7 +156,7 @@ TEST_P(FocusExitCheckTest, RefusedTextIsToldEmptiedAndKeepsTheFocus)
         return t == "OK" ? QString() : QStringLiteral("El valor no és vàlid.");
     };
     showActive();
-    typeText(&a, p.typed);
+    teclear(&a, p.typed);
     tab();
     EXPECT_EQ(a.text(), p.finalText) << p.label;
     EXPECT_EQ(prompts.texts(), p.message.isEmpty() ? QStringList() : QStringList{p.message});
@@ -183,10 +183,10 @@ TEST_F(FocusFixture, RefusedFieldCanBeCorrectedAndLeft)
 {
     a.exitCheck = [](QString &t) { return t == "good" ? QString() : QStringLiteral("No"); };
     showActive();
-    typeText(&a, "bad");
+    teclear(&a, "bad");
     tab();
     ASSERT_EQ(QApplication::focusWidget(), &a);
-    typeText(&a, "good");
+    teclear(&a, "good");
     tab();
     EXPECT_EQ(QApplication::focusWidget(), &b);
     EXPECT_EQ(a.text(), "good");
@@ -206,7 +206,7 @@ TEST_F(FocusFixture, RefusedCheckWithARealMessageBoxRunsOnceAndKeepsTheField)
         return t == "good" ? QString() : QStringLiteral("El valor no és vàlid.");
     };
     showActive();
-    typeText(&a, "bad");
+    teclear(&a, "bad");
 
     QStringList boxes;
     auto *answerer = new QTimer;
@@ -243,7 +243,7 @@ TEST_F(FocusFixture, RefusedCheckWithARealMessageBoxRunsOnceAndKeepsTheField)
     EXPECT_EQ(exits[&b], 0);
     EXPECT_EQ(a.Color(), kColorFocus);
 
-    typeText(&a, "good");
+    teclear(&a, "good");
     tab();
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(QApplication::focusWidget(), &b);

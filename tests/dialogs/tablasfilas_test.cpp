@@ -1,6 +1,7 @@
 #include "dialogs/tablasfilas.h"
 
 #include "core/vverror.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ using namespace vv::dialogs;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 QStringList obligatorios(const TablaDialogo &t)
 {

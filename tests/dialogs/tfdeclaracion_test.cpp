@@ -8,6 +8,7 @@
 #include "core/textutil.h"
 #include "core/widgets/focuscontroller.h"
 #include "core/widgets/controls.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@ using namespace vv::dialogs;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 // The owner of the grids: named grids of 4 or 11 columns, the total fields it was given.
 class Propietario : public PropietarioDeclaracion {

@@ -5,6 +5,7 @@
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/widgets/controls.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,10 +23,10 @@ using namespace vv::dialogs;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 // The owner of the grids: named grids and control texts.
-class Propietario : public PropietarioGrid {
+class PropietarioFila : public PropietarioGrid {
 public:
     std::map<QString, std::unique_ptr<GridData>> grids;
     QHash<QString, QString> textos;
@@ -114,7 +115,7 @@ protected:
     }
 
     vvtest::FakePrompter prompts;
-    Propietario propietario;
+    PropietarioFila propietario;
     GridData *grid = nullptr;
     std::unique_ptr<TFGridFila> dialogo;
 };
@@ -206,7 +207,7 @@ namespace {
 
 struct Abierto {
     vvtest::FakePrompter prompts;
-    Propietario propietario;
+    PropietarioFila propietario;
     GridData *grid;
     std::unique_ptr<TFGridFila> d;
 
@@ -451,7 +452,7 @@ TEST(TFGridFilaCasos, ARefusedValueStillRecomputesTheAmountAndTheDuration)
 TEST(TFGridFilaCasos, RenamingAPersonRewritesOnlyTheOpenersGrids)
 {
     Abierto a("TFGridPersonalSimple", "per", 5, -1);
-    Propietario otro; // a second document
+    PropietarioFila otro; // a second document
     GridData &rolOtro = otro.g(QStringLiteral("rolActivitat"), 3);
     AnadirFila(rolOtro, {"1", "Anna", ""});
     AnadirFila(*a.grid, {"marta", "Tec", "S", "1.720,00", "cv"});
@@ -513,7 +514,7 @@ TEST(TFGridFilaCasos, TheActivityMemosFillTheWindow)
 TEST(TFGridFilaCasos, OpensInModifyModeQuickly)
 {
     vvtest::FakePrompter prompts;
-    Propietario p;
+    PropietarioFila p;
     GridData &g = p.g(QStringLiteral("dcd2"), 5);
     for (int i = 0; i < 50; ++i)
         AnadirFila(g, {"Servei", "R", "1", "10,00", "100,00", "1"});
@@ -538,7 +539,7 @@ TEST(RowDialogScreenshots, RendersEveryDialogWhenAsked)
         GTEST_SKIP() << "set VV_DIALOG_SHOTS to a folder to render the dialogs";
     QDir().mkpath(dir);
     for (const TablaDialogo &t : tablasDialogos()) {
-        Propietario p;
+        PropietarioFila p;
         GridData &g = p.g(t.grids.first(), columnasGrid(t.grids.first()));
         auto d = crearDialogoFila(t.clase, &p);
         d->AsignarGrid(&g);

@@ -171,7 +171,7 @@ protected:
     vvtest::FakePrompter prompter;
 };
 
-void mostrar(QDialog &d)
+void mostrarVista(QDialog &d)
 {
     d.show();
     for (int k = 0; k < 5; ++k)
@@ -183,7 +183,7 @@ void mostrar(QDialog &d)
 TEST_P(VistasListaTest, ColumnsFillTheListAndRowsShowWhole)
 {
     std::unique_ptr<QDialog> d = GetParam().crear();
-    mostrar(*d);
+    mostrarVista(*d);
     GridView *vista = vistaDe(*d);
     ASSERT_NE(vista, nullptr);
     ASSERT_GT(vista->model()->rowCount(), 0);
@@ -215,7 +215,7 @@ TEST_P(VistasListaTest, PicturesWhenAsked)
         GTEST_SKIP() << "set VV_DIALOG_SHOTS to a folder to render the pickers";
     QDir().mkpath(dir);
     std::unique_ptr<QDialog> d = GetParam().crear();
-    mostrar(*d);
+    mostrarVista(*d);
     d->grab().save(dir + QStringLiteral("/selector_") + QLatin1String(GetParam().nombre) + QStringLiteral(".png"));
 }
 

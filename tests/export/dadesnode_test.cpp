@@ -4,6 +4,7 @@
 #include "core/vverror.h"
 #include "export/esquemadades.h"
 #include "core/xmltree.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using namespace vv::exportacion;
 
 namespace {
 
-QString u8(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 // The root's content without the declaration and the final CR LF.
 std::string cuerpo(const DadesDocument &d)
@@ -109,15 +110,15 @@ TEST(DadesNodeTest, TextRules)
         QString entrada;
         QString esperado;
     } casos[] = {
-        {"crlf kept", u8("a\r\nb"), u8("a\r\nb")},
-        {"lone lf", u8("a\nb"), u8("a\r\nb")},
-        {"lone cr", u8("a\rb"), u8("a\r\nb")},
-        {"tab kept", u8("a\tb"), u8("a\tb")},
-        {"controls left out", QStringLiteral("a") + QChar(0x01) + QChar(0x0B) + QChar(0x1F) + QStringLiteral("b"), u8("ab")},
-        {"nonchars left out", QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"), u8("ab")},
-        {"lone surrogate left out", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), u8("ab")},
+        {"crlf kept", u("a\r\nb"), u("a\r\nb")},
+        {"lone lf", u("a\nb"), u("a\r\nb")},
+        {"lone cr", u("a\rb"), u("a\r\nb")},
+        {"tab kept", u("a\tb"), u("a\tb")},
+        {"controls left out", QStringLiteral("a") + QChar(0x01) + QChar(0x0B) + QChar(0x1F) + QStringLiteral("b"), u("ab")},
+        {"nonchars left out", QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"), u("ab")},
+        {"lone surrogate left out", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), u("ab")},
         {"pair kept", QString::fromUcs4(U"a\U0001F600b"), QString::fromUcs4(U"a\U0001F600b")},
-        {"accents kept", u8("Sol·licitud àéíòú €"), u8("Sol·licitud àéíòú €")},
+        {"accents kept", u("Sol·licitud àéíòú €"), u("Sol·licitud àéíòú €")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -127,7 +128,7 @@ TEST(DadesNodeTest, TextRules)
     DadesDocument d;
     DadesNode &p = GetDades(d).add(QStringLiteral("projecte"));
     p.setLeaf(QStringLiteral("titolproj"), QStringLiteral("x & <y> \"z\" 'w'"));
-    p.setLeaf(QStringLiteral("breudesc"), u8("l1\nl2"));
+    p.setLeaf(QStringLiteral("breudesc"), u("l1\nl2"));
     p.setLeaf(QStringLiteral("sap"), QString(QChar(0x02)));
     RellenarNodosVacios(d.root());
     EXPECT_EQ(cuerpo(d), "<dades><projecte><titolproj>x &amp; &lt;y&gt; \"z\" 'w'</titolproj>"
@@ -137,7 +138,7 @@ TEST(DadesNodeTest, TextRules)
 TEST(DadesNodeTest, OutputIsUtf8)
 {
     DadesDocument d;
-    GetDades(d).add(QStringLiteral("projecte")).setLeaf(QStringLiteral("titolproj"), u8("Sol·licitud €"));
+    GetDades(d).add(QStringLiteral("projecte")).setLeaf(QStringLiteral("titolproj"), u("Sol·licitud €"));
     EXPECT_TRUE(d.toBytes().contains("Sol\xC2\xB7licitud \xE2\x82\xAC"));
 }
 

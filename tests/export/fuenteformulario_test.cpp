@@ -24,7 +24,7 @@ using namespace vvtest;
 
 namespace {
 
-void poner(form::TFPIC &form, const char *nombre, const QString &texto)
+void ponerEnFormulario(form::TFPIC &form, const char *nombre, const QString &texto)
 {
     DataControl::of(form.registry().widget(QLatin1String(nombre)))->setFieldText(texto);
 }
@@ -42,18 +42,18 @@ TEST(FuenteFormularioTest, ExportsTheFormsControlsGridsAndRecords)
     TempProgramFolder carpeta;
     form::TFPIC form;
     completarSolicitud(form);
-    poner(form, "solproject", u8("Projecte Sol·licitat"));
-    poner(form, "dadgmem", QStringLiteral("u\r\ndos"));
-    poner(form, "dadgnemp", QStringLiteral("1"));
-    poner(form, "dadesnom_2", QStringLiteral("Centre"));
-    poner(form, "solemp", QStringLiteral("Empresa")); // an upper-case field
+    ponerEnFormulario(form, "solproject", u8("Projecte Sol·licitat"));
+    ponerEnFormulario(form, "dadgmem", QStringLiteral("u\r\ndos"));
+    ponerEnFormulario(form, "dadgnemp", QStringLiteral("1"));
+    ponerEnFormulario(form, "dadesnom_2", QStringLiteral("Centre"));
+    ponerEnFormulario(form, "solemp", QStringLiteral("Empresa")); // an upper-case field
     form.registry().get<TComboBoxExt>(QStringLiteral("dadesmida"))->setItemIndex(4);
     marcar(form, "pj2", true);
     marcar(form, "sol2", true);
     marcar(form, "sol4", false);
     form.grid(QStringLiteral("mem2_5"))->setCell(1, 1, QStringLiteral("EXP-F"));
     form.grid(QStringLiteral("dpc"))->setRowCells(1, {"Persona", "Carrec", "R", "1", "10", "20,00", "200,00"});
-    poner(form, "persrecercasol", QStringLiteral("200,00"));
+    ponerEnFormulario(form, "persrecercasol", QStringLiteral("200,00"));
 
     FuentePrueba registros;
     registros.anadirAnexo(QStringLiteral("1"), camposParticipante(1, false, QStringLiteral("2")), tablasParticipante(1));
@@ -99,7 +99,7 @@ TEST(FuenteFormularioTest, APagRecordBetweenCompaniesChangesNeitherTheTotalsNorT
         form::TFPIC form;
         form::instalarPartes(form);
         form.AbrirSolicitud(QStringLiteral("Doc"));
-        poner(form, "dadgnemp", QStringLiteral("2"));
+        ponerEnFormulario(form, "dadgnemp", QStringLiteral("2"));
         const GridData &dsp = *form.grid(QStringLiteral("dsp"));
         Resultado r;
         r.totales << QString::number(dsp.RowCount()) << dsp.cell(9, 2) << dsp.cell(9, 3);
@@ -151,7 +151,7 @@ struct FormularioAbierto {
 TEST(FuenteFormularioTest, CompaniesMadeInTheProgramExportNoAnswerToTheDeclarationsNoPageAsks)
 {
     FormularioAbierto f(QString{});
-    poner(f.form, "dadgnemp", QStringLiteral("2"));
+    ponerEnFormulario(f.form, "dadgnemp", QStringLiteral("2"));
     for (int i = 1; i <= 2; ++i) {
         f.lista().click(f.lista().RowCount() - 1); // "<nova empresa>"
         f.ponerPagina("fitxempnom", QStringLiteral("Empresa %1").arg(i));
@@ -177,7 +177,7 @@ TEST(FuenteFormularioTest, TheDeclarationsNoPageAsksDoNotDependOnTheCompanyShown
     QString tercera = empresaXml(3, 1);
     tercera.replace(QStringLiteral("<campos>"), QStringLiteral("<campos>") + respondidas);
     FormularioAbierto f(empresaXml(1, 1) + empresaXml(2, 1) + tercera);
-    poner(f.form, "dadgnemp", QStringLiteral("3"));
+    ponerEnFormulario(f.form, "dadgnemp", QStringLiteral("3"));
     for (int mostrada : {1, 2, 3}) {
         if (f.lista().Row() != mostrada)
             f.lista().click(mostrada);

@@ -10,6 +10,7 @@
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
+#include "core/utf8.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +21,7 @@ using vv::shell::TUPanel;
 
 namespace {
 
-QString t(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 class ImportTest : public vvtest::DocumentosTest {
 protected:
@@ -75,12 +76,12 @@ protected:
 TEST_F(ImportTest, CopiesTheFileWithALowerCaseExtensionAndItsFolder)
 {
     centinelas(fuera());
-    elegir({exportado(t("Sol·licitud àè"))});
+    elegir({exportado(u("Sol·licitud àè"))});
     p->ImportarExecute();
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(marcaDe(fichero(t("Sol·licitud àè"))), QStringLiteral("imp"));
-    EXPECT_EQ(read(QDir(carpeta(t("Sol·licitud àè"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
-    EXPECT_EQ(p->nombres(), QStringList{t("Sol·licitud àè")});
+    EXPECT_EQ(marcaDe(fichero(u("Sol·licitud àè"))), QStringLiteral("imp"));
+    EXPECT_EQ(read(QDir(carpeta(u("Sol·licitud àè"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
+    EXPECT_EQ(p->nombres(), QStringList{u("Sol·licitud àè")});
     esperarCentinelas(fuera());
 }
 
@@ -92,7 +93,7 @@ TEST_F(ImportTest, AnswerYesReplacesTheFileAndTheWholeFolder)
     elegir({exportado(QStringLiteral("X"))});
     prompts.answer(true);
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{t("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(prompts.texts(), QStringList{u("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("imp"));
     EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))));
@@ -110,11 +111,11 @@ TEST_F(ImportTest, AFailureAtAnyMomentOfAReplacingImportPutsTheOldDocumentBackAt
     const QString f = exportado(QStringLiteral("X"));
     for (int momento = int(PasoCopia::Preparada); momento < int(PasoCopia::FicheroPuesto); ++momento) {
         SCOPED_TRACE(momento);
-        fallarEn(PasoCopia(momento), t("la causa"));
+        fallarEn(PasoCopia(momento), u("la causa"));
         elegir({f});
         prompts.answer(true);
         p->ImportarExecute();
-        EXPECT_EQ(prompts.lastText(), t("Ha ocorregut un error important els documents.\nla causa"));
+        EXPECT_EQ(prompts.lastText(), u("Ha ocorregut un error important els documents.\nla causa"));
         EXPECT_EQ(arbol(docs()), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("X")});
     }
@@ -130,8 +131,8 @@ TEST_F(ImportTest, AnswerNoTakesANewNameAndAsksAgainWhenThatOneIsTakenToo)
     prompts.answer(false);
     nombreEnDialogo(QStringLiteral("Z"));
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), (QStringList{t("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?"),
-                                            t("Ja hi ha una sol·licitud amb el nom 'Y'. Desitja sobreescriure-la?")}));
+    EXPECT_EQ(prompts.texts(), (QStringList{u("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?"),
+                                            u("Ja hi ha una sol·licitud amb el nom 'Y'. Desitja sobreescriure-la?")}));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Y"))), QStringLiteral("y"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Z"))), QStringLiteral("imp"));
@@ -168,7 +169,7 @@ TEST_P(ImportCarpetaAjenaTest, AFolderThatBelongsToNoDocumentIsNeverTakenOver)
         prompts.answer(true);
     cancelarDialogoNombre();
     p->ImportarExecute();
-    const QString ocupada = t("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
+    const QString ocupada = u("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
                               "sol·licitud. Triï un altre nom.");
     EXPECT_EQ(prompts.texts(), QStringList{ocupada});
     EXPECT_EQ(arbol(docs()), antes);
@@ -238,7 +239,7 @@ TEST_P(ImportIntrusoTest, WhatTakesTheNameDuringTheCopyIsKept)
         prompts.answer(true);
     p->ImportarExecute();
     vv::shell::setObservadorCopia({});
-    EXPECT_TRUE(prompts.lastText().startsWith(t("Ha ocorregut un error important els documents.\nMentre es copiava la "
+    EXPECT_TRUE(prompts.lastText().startsWith(u("Ha ocorregut un error important els documents.\nMentre es copiava la "
                                                 "sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")))
         << prompts.lastText().toStdString();
     if (GetParam().marca) {
@@ -295,7 +296,7 @@ TEST_F(ImportTest, AFileOfAnotherProgramStopsTheImportAndKeepsWhatCameBefore)
     elegir({exportado(QStringLiteral("A")), exportado(QStringLiteral("B"), {QStringLiteral("ALTRA"), QStringLiteral("23/07/2019")}),
             exportado(QStringLiteral("C"))});
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{t("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019.")});
+    EXPECT_EQ(prompts.texts(), QStringList{u("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019.")});
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
 }
 
@@ -306,7 +307,7 @@ TEST_F(ImportTest, ADocumentOfAnotherVersionIsImportedAndRefusedOnOpening)
     ASSERT_EQ(p->nombres(), QStringList{QStringLiteral("V")});
     p->seleccionar(QStringLiteral("V"));
     p->ObrirExecute();
-    EXPECT_EQ(prompts.lastText(), t("Esta sol·licitud pertany a una versió anterior de l'aplicació"));
+    EXPECT_EQ(prompts.lastText(), u("Esta sol·licitud pertany a una versió anterior de l'aplicació"));
 }
 
 TEST_F(ImportTest, ADamagedFileFailsTheImportSayingWhy)
@@ -316,7 +317,7 @@ TEST_F(ImportTest, ADamagedFileFailsTheImportSayingWhy)
     elegir({f});
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{t("Ha ocorregut un error important els documents.\n") + vv::textoFicheroMalmes(f)});
+              QStringList{u("Ha ocorregut un error important els documents.\n") + vv::textoFicheroMalmes(f)});
     EXPECT_TRUE(p->nombres().isEmpty());
 }
 
@@ -329,7 +330,7 @@ TEST_F(ImportTest, ANamedPipeChosenForImportIsRefusedAtOnceSayingSo)
     elegir({exportado(QStringLiteral("A")), tub.ruta(), exportado(QStringLiteral("C"))});
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{t("Ha ocorregut un error important els documents.\n") + vv::textoFicheroNoNormal(tub.ruta())});
+              QStringList{u("Ha ocorregut un error important els documents.\n") + vv::textoFicheroNoNormal(tub.ruta())});
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
     EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("tub"))));
 }
@@ -354,9 +355,9 @@ TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
         disco.omplir(lliures);
         elegir({f});
         p->ImportarExecute();
-        const QString lead = t("Ha ocorregut un error important els documents.\n");
+        const QString lead = u("Ha ocorregut un error important els documents.\n");
         EXPECT_TRUE(prompts.lastText().startsWith(lead)) << prompts.lastText().toStdString();
-        EXPECT_TRUE(prompts.lastText().contains(t("és ple"))) << prompts.lastText().toStdString();
+        EXPECT_TRUE(prompts.lastText().contains(u("és ple"))) << prompts.lastText().toStdString();
         EXPECT_FALSE(prompts.lastText().contains(QStringLiteral(".vvtmp"))) << prompts.lastText().toStdString();
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
@@ -406,7 +407,7 @@ TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
     if (otroPrograma)
         EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc"), vv::UsoDocumento::Importar));
     else
-        EXPECT_EQ(prompts.lastText(), t("La sol·licitud 'Doc' està oberta en aquest programa i no es pot substituir. "
+        EXPECT_EQ(prompts.lastText(), u("La sol·licitud 'Doc' està oberta en aquest programa i no es pot substituir. "
                                         "Tanqui-la abans d'importar-ne una altra amb el mateix nom."));
     EXPECT_EQ(documentoA(), antes);
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
@@ -519,14 +520,14 @@ protected:
 
 TEST_F(ExportTest, WritesTheFileWithAnUpperCaseExtensionAndAFolderCopy)
 {
-    crear(t("Sol·licitud àè"), {}, QStringLiteral("e"));
+    crear(u("Sol·licitud àè"), {}, QStringLiteral("e"));
     centinelas(fuera());
-    elegirDocumento(t("Sol·licitud àè"));
+    elegirDocumento(u("Sol·licitud àè"));
     carpetaElegida(fuera());
     p->ExportarExecute();
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(read(QDir(fuera()).filePath(t("Sol·licitud àè.QVD"))), read(fichero(t("Sol·licitud àè"))));
-    EXPECT_EQ(read(QDir(fuera()).filePath(t("Sol·licitud àè/memoria.pdf"))), QByteArray("pdf e"));
+    EXPECT_EQ(read(QDir(fuera()).filePath(u("Sol·licitud àè.QVD"))), read(fichero(u("Sol·licitud àè"))));
+    EXPECT_EQ(read(QDir(fuera()).filePath(u("Sol·licitud àè/memoria.pdf"))), QByteArray("pdf e"));
     esperarCentinelas(fuera());
 }
 
@@ -539,7 +540,7 @@ TEST_F(ExportTest, ExportingIntoItsOwnAttachmentFolderIsRefusedWithTheCauseAndCh
     carpetaElegida(carpeta(QStringLiteral("X")));
     p->ExportarExecute();
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.lastText().contains(t("són l'una dins de l'altra"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(prompts.lastText().contains(u("són l'una dins de l'altra"))) << prompts.lastText().toStdString();
     EXPECT_EQ(arbol(docs()), abans);
 }
 
@@ -557,7 +558,7 @@ TEST_F(ExportTest, ExportingIntoTheDocumentsFolderIsRefusedAndLeavesNoSecondCopy
     carpetaElegida(docs() + QStringLiteral("/./"));
     p->ExportarExecute();
     EXPECT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.lastText().contains(t("carpeta de les sol·licituds"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(prompts.lastText().contains(u("carpeta de les sol·licituds"))) << prompts.lastText().toStdString();
     // By way of the save dialog after refusing to overwrite elsewhere: the same.
     write(QDir(fuera()).filePath(QStringLiteral("X.QVD")), "old");
     carpetaElegida(fuera());
@@ -585,7 +586,7 @@ TEST_F(ExportTest, AnInvalidPathKeepsTheChooserOpen)
     vv::shell::TSelDir s;
     s.Ruta->setText(home.file(QStringLiteral("no/such")));
     s.Accepta->click();
-    EXPECT_EQ(prompts.texts(), QStringList{t("La ruta especificada no hi és vàlida.")});
+    EXPECT_EQ(prompts.texts(), QStringList{u("La ruta especificada no hi és vàlida.")});
     EXPECT_FALSE(s.Aceptado);
     EXPECT_NE(s.result(), QDialog::Accepted);
 }
@@ -626,8 +627,8 @@ TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
     carpetaElegida(fuera());
     prompts.answer(false);
     p->ExportarExecute();
-    EXPECT_EQ(prompts.lastText(), t("La carpeta ") + QDir::toNativeSeparators(QDir(fuera()).filePath(QStringLiteral("Documents"))) +
-                                      t(" ja existeix. Desitja substituir-la?"));
+    EXPECT_EQ(prompts.lastText(), u("La carpeta ") + QDir::toNativeSeparators(QDir(fuera()).filePath(QStringLiteral("Documents"))) +
+                                      u(" ja existeix. Desitja substituir-la?"));
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt"))), QByteArray("mine"));
     EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents.QVD"))));
 
@@ -652,10 +653,10 @@ TEST_F(ExportTest, AFolderMadeAtTheDestinationDuringTheCopyIsKept)
     carpetaElegida(fuera());
     p->ExportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{t("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
+              QStringList{u("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
                             "posat un altre fitxer o carpeta amb el nom '")
                           + QDir::toNativeSeparators(desti)
-                          + t("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
+                          + u("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
     EXPECT_EQ(QDir(desti).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("precious.txt")});
     EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("precious.txt"))), QByteArray("mine"));
@@ -674,13 +675,13 @@ TEST_F(ExportTest, AFailureAtAnyMomentOfAReplacingExportPutsTheEarlierOneBackAtO
     const QStringList antes = arbol(fuera());
     for (int momento = int(PasoCopia::Preparada); momento < int(PasoCopia::FicheroPuesto); ++momento) {
         SCOPED_TRACE(momento);
-        fallarEn(PasoCopia(momento), t("la causa"));
+        fallarEn(PasoCopia(momento), u("la causa"));
         elegirDocumento(QStringLiteral("D"));
         carpetaElegida(fuera());
         prompts.answer(true); // replace the file
         prompts.answer(true); // and the folder
         p->ExportarExecute();
-        EXPECT_EQ(prompts.lastText(), t("Ha ocorregut un error exportant els documents.\nla causa"));
+        EXPECT_EQ(prompts.lastText(), u("Ha ocorregut un error exportant els documents.\nla causa"));
         EXPECT_EQ(arbol(fuera()), antes);
     }
 }
@@ -695,7 +696,7 @@ TEST_F(ExportTest, AReadOnlyTargetReportsTheFailure)
     carpetaElegida(fuera());
     p->ExportarExecute();
     // The failure, then its cause: the folder refuses writing.
-    EXPECT_EQ(prompts.texts(), QStringList{t("Ha ocorregut un error exportant els documents.\nNo té permís per escriure a la "
+    EXPECT_EQ(prompts.texts(), QStringList{u("Ha ocorregut un error exportant els documents.\nNo té permís per escriure a la "
                                              "carpeta '")
                                            + QFileInfo(fuera()).absoluteFilePath() + "'."});
     EXPECT_EQ(QDir(fuera()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -723,9 +724,9 @@ TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
         prompts.answer(true); // replace the file
         prompts.answer(true); // and the folder
         p->ExportarExecute();
-        const QString lead = t("Ha ocorregut un error exportant els documents.\n");
+        const QString lead = u("Ha ocorregut un error exportant els documents.\n");
         EXPECT_TRUE(prompts.lastText().startsWith(lead)) << prompts.lastText().toStdString();
-        EXPECT_TRUE(prompts.lastText().contains(t("és ple"))) << prompts.lastText().toStdString();
+        EXPECT_TRUE(prompts.lastText().contains(u("és ple"))) << prompts.lastText().toStdString();
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D.QVD"))), QByteArray("old export"));
         disco.alliberar();
@@ -748,7 +749,7 @@ TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
 // says the disk is full, and leaves the disk and the panel as they were, until there is room.
 TEST_F(ExportTest, ImportingOrExportingOverADocumentOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
 {
-    const QRegularExpression ple(t("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+    const QRegularExpression ple(u("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
                                    "a provar\\.$"));
     const QByteArray informe(300 * 1024, 'r');
     for (const bool importa : {false, true}) {
@@ -813,7 +814,7 @@ TEST_F(ExportTest, ExportingWithNothingSelectedAsksForASelection)
     crear(QStringLiteral("D"));
     p->RefrescarLista();
     p->ExportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{t("Ha de seleccionar almenys un document.")});
+    EXPECT_EQ(prompts.texts(), QStringList{u("Ha de seleccionar almenys un document.")});
 }
 
 } // namespace

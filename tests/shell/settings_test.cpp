@@ -8,6 +8,7 @@
 #include "shell/tfacrobat.h"
 #include "shell/tfconexioninternet.h"
 #include "shell/tfjava.h"
+#include "core/utf8.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,7 +26,7 @@ using vv::shell::TFConexionInternet;
 
 namespace {
 
-QString t(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 struct Ini {
     QString activo = QStringLiteral("si"), server = QStringLiteral("proxy.local"), pport = QStringLiteral("3128"),
@@ -111,7 +112,7 @@ TEST_F(SettingsTest, TheConnectionDialogRoundTripsEveryField)
     EXPECT_FALSE(d.estandard->isChecked());
     d.Edit1->setText(QStringLiteral("p2"));
     d.Edit2->setText(QStringLiteral("8080"));
-    d.usuario->setText(t("jòrdi"));
+    d.usuario->setText(u("jòrdi"));
     d.password->setText(QStringLiteral("pw·2"));
     d.servidor->setText(QStringLiteral("s2"));
     d.puerto->setText(QStringLiteral("80"));
@@ -125,7 +126,7 @@ TEST_F(SettingsTest, TheConnectionDialogRoundTripsEveryField)
     EXPECT_EQ(v.server, QStringLiteral("p2"));
     EXPECT_EQ(v.pport, QStringLiteral("8080"));
     EXPECT_EQ(v.auth, QStringLiteral("si"));
-    EXPECT_EQ(v.user, t("jòrdi"));
+    EXPECT_EQ(v.user, u("jòrdi"));
     EXPECT_EQ(v.pwd, QStringLiteral("pw·2"));
     EXPECT_EQ(v.servidor, QStringLiteral("s2"));
     EXPECT_EQ(v.puerto, QStringLiteral("80"));
@@ -208,7 +209,7 @@ TEST_P(ConnectionEmptyFieldTest, RefusesEmptyPairsAndFocusesTheFirstEmptyOne)
     d.usuario->setText(QString::fromUtf8(c.user));
     d.password->setText(QString::fromUtf8(c.pwd));
     d.Action1->click();
-    EXPECT_EQ(prompts.texts(), QStringList{t(c.message)});
+    EXPECT_EQ(prompts.texts(), QStringList{u(c.message)});
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
               QString::fromUtf8(c.focus));
     EXPECT_NE(d.result(), QDialog::Accepted);
@@ -263,13 +264,13 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsReportedAndLeftAsItWas)
     {
         TFConexionInternet d;
         ASSERT_EQ(prompts.texts().size(), 1);
-        EXPECT_TRUE(prompts.lastText().startsWith(t("ERROR al leer el fichero de configuración:\n")));
+        EXPECT_TRUE(prompts.lastText().startsWith(u("ERROR al leer el fichero de configuración:\n")));
     }
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Llistats/primera.bd"))));
     TFConexionInternet d;
     d.Action1->click();
     EXPECT_EQ(prompts.texts().size(), 3);
-    EXPECT_TRUE(prompts.lastText().startsWith(t("ERROR al leer el fichero de configuración:\n")));
+    EXPECT_TRUE(prompts.lastText().startsWith(u("ERROR al leer el fichero de configuración:\n")));
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(home.read(QStringLiteral("conf.bd")), bytes);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("conf.xml"))));
@@ -345,7 +346,7 @@ TEST_P(SettingsWriteFailureTest, ASettingsFileThatCannotBeWrittenKeepsItsFormerC
         static_cast<vv::shell::TFJava &>(*d).BitBtn1->click();
     ASSERT_EQ(prompts.texts().size(), 1);
     if (conexion) {
-        EXPECT_TRUE(prompts.lastText().startsWith(t("ERROR al leer el fichero de configuración:\n")));
+        EXPECT_TRUE(prompts.lastText().startsWith(u("ERROR al leer el fichero de configuración:\n")));
     }
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(home.read(QStringLiteral("conf.bd")), before);

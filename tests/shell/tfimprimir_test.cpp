@@ -2,6 +2,7 @@
 
 #include "common/fakedialogs.h"
 #include "principal_fakes.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QTest>
@@ -14,20 +15,20 @@ namespace {
 
 using vvtest::FakeDocument;
 
-QString t(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 // The notice's paragraphs, as the user reads them.
 const QStringList kParrafos = {
-    t("L'obtenció del codi DUDAV no implica la presentació de la sol·licitud. Cal imprimir, signar i presentar la "
+    u("L'obtenció del codi DUDAV no implica la presentació de la sol·licitud. Cal imprimir, signar i presentar la "
       "sol·licitud per registre a DUDAV dins dels terminis establerts."),
-    t("Els codis de barres que s'imprimiran a continuació no han de ser ocultats ni ratllats doncs són l'instrument de "
+    u("Els codis de barres que s'imprimiran a continuació no han de ser ocultats ni ratllats doncs són l'instrument de "
       "lectura de l'imprès per a l'DUDAV."),
-    t("És important no barrejar fulls de diverses impressions ja que generarien errors en la seva lectura. A més, s'ha "
+    u("És important no barrejar fulls de diverses impressions ja que generarien errors en la seva lectura. A més, s'ha "
       "de tenir present que per una correcta impressió dels codis cal usar paper A4 i una impressora amb un mínim de "
       "600 ppp de resolució."),
-    t("El programa està preparat per imprimir el nombre de còpies que es necessiten; cal presentar a DUDAV els "
+    u("El programa està preparat per imprimir el nombre de còpies que es necessiten; cal presentar a DUDAV els "
       "exemplars impresos, juntament amb la documentació addicional que es demana a les bases de la convocatòria."),
-    t("Al moment d'imprimir la sol·licitud és necessari que tinguin instal·lat el programa Acrobat i Java. En cas de "
+    u("Al moment d'imprimir la sol·licitud és necessari que tinguin instal·lat el programa Acrobat i Java. En cas de "
       "no disposar o que la versió que tenen instal·lada li doni errors (com per exemple que l'imprès en versió pdf "
       "surti en blanc) cal que premin el botó \"Configuració impressió\" que trobaran a l'aplicació per tal de "
       "descarregar-se els esmentats programes."),
@@ -36,7 +37,7 @@ const QStringList kParrafos = {
 TEST(TFimprimirTest, WritesFiveRedJustifiedParagraphsEachAfterAnEmptyLineOnEveryShow)
 {
     vv::shell::TFimprimir aviso;
-    EXPECT_EQ(aviso.windowTitle(), t("Informació Important"));
+    EXPECT_EQ(aviso.windowTitle(), u("Informació Important"));
     EXPECT_EQ(aviso.size(), QSize(492, 366));
     EXPECT_FALSE(aviso.windowFlags() & Qt::WindowCloseButtonHint);
     // A second show writes the text again instead of adding to it.

@@ -3,6 +3,7 @@
 #include "common/fakedialogs.h"
 #include "principal_fakes.h"
 #include "shell/tfajudaweb.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QLabel>
@@ -15,15 +16,15 @@
 
 namespace {
 
-QString t(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
-const QString kQuant = t("Aplicació per complimentar l'Imprès de sol·licitud d'ajuts RAROVEV per a projectes d'R+D "
+const QString kQuant = u("Aplicació per complimentar l'Imprès de sol·licitud d'ajuts RAROVEV per a projectes d'R+D "
                          "conjunts d'empreses catalanes amb desenvolupadors de tecnologia públics acreditats RUDARU");
 
 TEST(TFQuantTest, ShowsOneBoldJustifiedParagraphUnderItsCaption)
 {
     vv::shell::TFQuant quant;
-    EXPECT_EQ(quant.windowTitle(), t("Quant a l'aplicació..."));
+    EXPECT_EQ(quant.windowTitle(), u("Quant a l'aplicació..."));
     QTextDocument *doc = quant.RichView1->document();
     ASSERT_EQ(doc->blockCount(), 1);
     const QTextBlock b = doc->firstBlock();
@@ -55,7 +56,7 @@ TEST(TFAjudaWebTest, KindOneShowsTheHelpPageOfTheProgramFolder)
     vv::shell::TFAjudaWeb ayuda;
     EXPECT_EQ(ayuda.parentWidget(), nullptr); // a window of its own, with its task-bar button
     EXPECT_EQ(ayuda.size(), QSize(674, 521));
-    EXPECT_EQ(ayuda.Label1->text(), t("Versión: 1.0"));
+    EXPECT_EQ(ayuda.Label1->text(), u("Versión: 1.0"));
 
     ayuda.Mostrar(2);
     EXPECT_TRUE(ayuda.windowTitle().isEmpty());
@@ -64,7 +65,7 @@ TEST(TFAjudaWebTest, KindOneShowsTheHelpPageOfTheProgramFolder)
     ayuda.Mostrar(1);
     EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Ajuda DUDAV 2017"));
     EXPECT_EQ(ayuda.WebBrowser1->source().toLocalFile(), folder.path() + QStringLiteral("/Ajuda/Ayuda.htm"));
-    EXPECT_TRUE(ayuda.WebBrowser1->toPlainText().contains(t("Com omplir la sol·licitud")));
+    EXPECT_TRUE(ayuda.WebBrowser1->toPlainText().contains(u("Com omplir la sol·licitud")));
 
     ayuda.show();
     ayuda.Accepta->trigger();

@@ -5,6 +5,7 @@
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
+#include "core/utf8.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,7 +21,7 @@ using vv::agency::RespuestaGuionada;
 using vv::agency::ServidorAgencia;
 using Modo = RespuestaGuionada::Modo;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 struct CasoTraduccion {
     const char *codigo;

@@ -4,12 +4,13 @@
 #include "core/codelists.h"
 #include "core/tcrypto.h"
 #include "dialogs/listaseleccion.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 QByteArray shipped(const QString &name)
 {
