@@ -19,14 +19,15 @@ function(vv_library name dir)
   if(A_PCH)
     vv_precompile(${name} ${A_PCH})
   endif()
-  vv_unity(${name} ${srcs})
+  vv_unity(${name})
 endfunction()
 
-# Test code is half of a cold build: it is compiled lighter than the libraries it checks (light
-# optimisation, line tables), which keep the build type's flags.
+# Test code is half of a cold build: it is compiled lighter than the libraries it checks, which
+# keep the build type's flags. -Og (the optimisations that keep code debuggable, and the
+# warnings that need data flow) and line tables compile a suite about a quarter faster than -O1.
 function(vv_light_test_code target)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${target} PRIVATE -O1 -g1)
+    target_compile_options(${target} PRIVATE -Og -g1)
   endif()
 endfunction()
 
@@ -45,7 +46,7 @@ function(vv_tests name dir)
   target_link_libraries(${name} PRIVATE vv_testmain vv_testsupport ${A_DEPS})
   vv_light_test_code(${name})
   vv_precompile(${name} tests)
-  vv_unity(${name} ${srcs})
+  vv_unity(${name})
   if(VV_SANITIZE)
     # One process per suite: a sanitized start-up for each case costs more than the cases.
     add_test(NAME ${name} COMMAND ${name})

@@ -2,6 +2,7 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "core/utf8.h"
 
 #include <utility>
 
@@ -12,7 +13,6 @@ namespace {
 using P = Precondicion;
 using S = Seguimiento;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 AccionGrid fila(const char *grid, bool empresa, const char *dialogo, bool libre, QList<P> pre,
                 QList<TotalGrid> totales, S seg, bool dobleClic, bool intro)

@@ -163,7 +163,18 @@ int longitudMaxima(const QWidget *w)
 
 } // namespace comprobacion
 
-using namespace comprobacion;
+// Declarations rather than the whole namespace: its edit() would hide vv::edit from the files
+// compiled after this one in the same batch.
+using comprobacion::actualizarDependientes;
+using comprobacion::alCambiar;
+using comprobacion::alEntrar;
+using comprobacion::alSalir;
+using comprobacion::comprobar;
+using comprobacion::comprobarContacto;
+using comprobacion::importeAlEntrar;
+using comprobacion::longitudMaxima;
+using comprobacion::mensaje;
+using comprobacion::mostrarAyudaCampo;
 
 namespace {
 
@@ -182,7 +193,7 @@ const QString kParticipacion = QStringLiteral("No pot superar el 100% de la part
 const QString kVaciarDesgloses = QStringLiteral(
     "Aquest canvi suposa esborrar les dades dels requadres de despeses del sol·licitant. "
     "Desitja continuar?");
-const QString kNovaEmpresa = QStringLiteral("<nova empresa>");
+const QString kNovaEmpresaComprobacion = QStringLiteral("<nova empresa>");
 
 QStringList numerados(const QString &base)
 {
@@ -332,9 +343,9 @@ qint64 ComprobacionesPIC::sumaCapital() const
 void ComprobacionesPIC::calcularDuracion() const
 {
     const ComponentRegistry &r = m_form.registry();
-    TPBEditEx *ini = edit(r, QStringLiteral("dginiral"));
-    TPBEditEx *fin = edit(r, QStringLiteral("dgfinral"));
-    TPBEditEx *durada = edit(r, QStringLiteral("projdurada"));
+    TPBEditEx *ini = comprobacion::edit(r, QStringLiteral("dginiral"));
+    TPBEditEx *fin = comprobacion::edit(r, QStringLiteral("dgfinral"));
+    TPBEditEx *durada = comprobacion::edit(r, QStringLiteral("projdurada"));
     if (!ini || !fin || !durada)
         return;
     if (ini->text().isEmpty() || fin->text().isEmpty())
@@ -346,7 +357,7 @@ void ComprobacionesPIC::calcularDuracion() const
 void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &campos) const
 {
     TFrame_empresas *frame = m_form.Frame_empresas1();
-    TPBEditEx *validada = frame ? edit(frame->registry(), QStringLiteral("validada")) : nullptr;
+    TPBEditEx *validada = frame ? comprobacion::edit(frame->registry(), QStringLiteral("validada")) : nullptr;
     GridData *empresas = m_form.registry().gridData(QStringLiteral("empresaspp"));
     const QString validadaAntes = validada ? validada->text() : QString();
     const int fila = empresas ? empresas->Row() : 0;
@@ -368,12 +379,12 @@ void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &ca
         }
     if (frame)
         for (const auto &c : campos)
-            if (TPBEditEx *e = edit(frame->registry(), c.first))
+            if (TPBEditEx *e = comprobacion::edit(frame->registry(), c.first))
                 e->setText(c.second);
 
     if (!cargandoEmpresa() && empresas && empresas->RowCount() >= 2) {
         m_form.partes().empresas().Mostrada().cambiada = false;
-        if (empresas->cell(0, fila) != kNovaEmpresa) {
+        if (empresas->cell(0, fila) != kNovaEmpresaComprobacion) {
             if (validada)
                 validada->setText(validadaAntes);
             empresas->setCell(2, fila, estadoAntes);
@@ -389,7 +400,7 @@ void ComprobacionesPIC::VaciarDesglosesSolicitante()
         m_form.partes().filasGrid().VaciarGrid(nombre);
     }
     for (const char *total : {"Imp2", "Imp3", "Imp6", "Imp9"})
-        if (TPBEditEx *e = edit(r, QString::fromLatin1(total)))
+        if (TPBEditEx *e = comprobacion::edit(r, QString::fromLatin1(total)))
             e->setText(QStringLiteral("0,00"));
     PartePresupuesto &presupuesto = m_form.partes().presupuesto();
     presupuesto.CalcularPresupuesto();
@@ -419,14 +430,14 @@ void ComprobacionesPIC::dadesmidaChange()
     }
     if (vaciar) {
         VaciarDesglosesSolicitante();
-        if (TPBEditEx *tipus = edit(r, QStringLiteral("dadestipus")))
+        if (TPBEditEx *tipus = comprobacion::edit(r, QStringLiteral("dadestipus")))
             tipus->setText(QString());
     }
     // Only the user's change of the type asks the profit question (`ep1`, `ep2`) again; the
     // opening and the unlock run this handler with the stored type and keep the stored answer.
     const bool cambioDelUsuario = !abriendo() && nuevo != TipoAnterior;
     TipoAnterior = nuevo;
-    if (TPBEditEx *copia = edit(r, QStringLiteral("dadesmida2")))
+    if (TPBEditEx *copia = comprobacion::edit(r, QStringLiteral("dadesmida2")))
         copia->setText(mida->currentText());
     m_form.partes().codigo().AplicarTipoSolicitante();
     if (cambioDelUsuario && nuevo >= 0
@@ -439,7 +450,7 @@ void ComprobacionesPIC::dadesmidaChange()
 void ComprobacionesPIC::dadestipusChange()
 {
     const ComponentRegistry &r = m_form.registry();
-    TPBEditEx *tipus = edit(r, QStringLiteral("dadestipus"));
+    TPBEditEx *tipus = comprobacion::edit(r, QStringLiteral("dadestipus"));
     if (!tipus)
         return;
     const QString t = tipus->text().trimmed();
@@ -452,7 +463,7 @@ void ComprobacionesPIC::dadestipusChange()
         if (e->OnExit)
             e->OnExit(e);
     };
-    if (TPBEditEx *natu = edit(r, QStringLiteral("dadesnatu"))) {
+    if (TPBEditEx *natu = comprobacion::edit(r, QStringLiteral("dadesnatu"))) {
         const bool agrupacion =
             t == QStringLiteral("Agrupació amb personalitat jurídica pròpia (Constituïda)")
             || t == QStringLiteral("Agrupació amb personalitat jurídica pròpia (en fase constitució)");
@@ -467,7 +478,7 @@ void ComprobacionesPIC::dadestipusChange()
         if (panel)
             panel->setVisible(agrupacion);
     }
-    if (TPBEditEx *empresa = edit(r, QStringLiteral("dadesempresa"))) {
+    if (TPBEditEx *empresa = comprobacion::edit(r, QStringLiteral("dadesempresa"))) {
         const bool acuerdo =
             t == QStringLiteral("Acord contractual sense personalitat jurídica pròpia (Formalitzat)")
             || t == QStringLiteral("Acord contractual sense personalitat jurídica pròpia (en fase formalització)");
@@ -503,8 +514,8 @@ void rechazar(const ComprobacionesPIC &c, QWidget *campo, const QString &texto)
 void fechasProyecto(ComprobacionesPIC &c, TPBEditEx *campo)
 {
     const ComponentRegistry &r = c.form().registry();
-    TPBEditEx *ini = edit(r, QStringLiteral("dginiral"));
-    TPBEditEx *fin = edit(r, QStringLiteral("dgfinral"));
+    TPBEditEx *ini = comprobacion::edit(r, QStringLiteral("dginiral"));
+    TPBEditEx *fin = comprobacion::edit(r, QStringLiteral("dgfinral"));
     if (!ini || !fin)
         return;
     QString texto = campo->text();
@@ -604,7 +615,7 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
                            "dadesfax",
                            "dadesexertanc",
                            "anyf"});
-    TPBEditEx *mes = edit(*r, QStringLiteral("solmesf"));
+    TPBEditEx *mes = comprobacion::edit(*r, QStringLiteral("solmesf"));
     cada({"soldiaf", "C_700", "C_710", "C_152"}, [mes](QWidget *x) {
         comprobar(x, [mes](QString &t) {
             QString codigo;
@@ -673,8 +684,8 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
     });
     cada({"solproject", "projdescrip"}, [c, r](QWidget *x) {
         alSalir(x, [c, r](QWidget *) {
-            TPBEditEx *desc = edit(*r, QStringLiteral("projdescrip"));
-            TPBEditEx *titulo = edit(*r, QStringLiteral("solproject"));
+            TPBEditEx *desc = comprobacion::edit(*r, QStringLiteral("projdescrip"));
+            TPBEditEx *titulo = comprobacion::edit(*r, QStringLiteral("solproject"));
             if (!desc)
                 return;
             if (desc->text().size() < 20) {
@@ -695,11 +706,11 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
 
     // Mirrors and joined names.
     const auto texto = [r](const char *name) {
-        TPBEditEx *e = edit(*r, QString::fromLatin1(name));
+        TPBEditEx *e = comprobacion::edit(*r, QString::fromLatin1(name));
         return e ? e->text() : QString();
     };
     const auto poner = [r](const char *name, const QString &t) {
-        if (TPBEditEx *e = edit(*r, QString::fromLatin1(name)))
+        if (TPBEditEx *e = comprobacion::edit(*r, QString::fromLatin1(name)))
             e->setText(t);
     };
     cada({"solproject", "projdescrip"}, [&](QWidget *x) {
@@ -715,12 +726,12 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
         cada({b + "nom", b + "cognom1", b + "cognom2"}, [&](QWidget *x) {
             alCambiar(x, [b, destinos, r](QWidget *) {
                 const auto t = [r](const QString &n) {
-                    TPBEditEx *e = edit(*r, n);
+                    TPBEditEx *e = comprobacion::edit(*r, n);
                     return e ? e->text() : QString();
                 };
                 const QString nombre = UnirNombre(t(b + "nom"), t(b + "cognom1"), t(b + "cognom2"));
                 for (const char *d : destinos)
-                    if (TPBEditEx *e = edit(*r, QString::fromLatin1(d)))
+                    if (TPBEditEx *e = comprobacion::edit(*r, QString::fromLatin1(d)))
                         e->setText(nombre);
             });
         });
@@ -730,8 +741,8 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
     unir("dadesConTecnic", {"dadesConTecnic"});
     cada({"solmesf", "solanyof"}, [c, r](QWidget *x) {
         alCambiar(x, [c, r](QWidget *) {
-            TPBEditEx *dia = edit(*r, QStringLiteral("soldiaf"));
-            TPBEditEx *mesf = edit(*r, QStringLiteral("solmesf"));
+            TPBEditEx *dia = comprobacion::edit(*r, QStringLiteral("soldiaf"));
+            TPBEditEx *mesf = comprobacion::edit(*r, QStringLiteral("solmesf"));
             if (!dia || !mesf || dia->text().isEmpty() || mesf->text().isEmpty())
                 return;
             QString codigo;

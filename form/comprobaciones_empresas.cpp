@@ -21,17 +21,28 @@
 
 namespace vv::form {
 
-using namespace comprobacion;
+// Declarations rather than the whole namespace: its edit() would hide vv::edit from the files
+// compiled after this one in the same batch.
+using comprobacion::actualizarDependientes;
+using comprobacion::alCambiar;
+using comprobacion::alEntrar;
+using comprobacion::comprobar;
+using comprobacion::comprobarContacto;
+using comprobacion::importeAlEntrar;
+using comprobacion::longitudMaxima;
+using comprobacion::mensaje;
+using comprobacion::mostrarAyudaCampo;
+using comprobacion::ultimoMensaje;
 
 namespace {
 
-const QString kPrefijoPostal = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");
-const QString kPlantillaCero = QStringLiteral("El camp plantilla ha de ser més gran que zero.");
+const QString kPrefijoPostalEmpresa = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");
+const QString kPlantillaCeroEmpresa = QStringLiteral("El camp plantilla ha de ser més gran que zero.");
 const QString kCapitalExcedido = QStringLiteral(
     "Ha de reomplir el quadre de la distribució del capital totalment o fins que s'especifiqui el "
     "100% de la participació.");
 
-QStringList numerados(const QString &base)
+QStringList numeradosEmpresa(const QString &base)
 {
     QStringList out;
     for (int i = 1; i <= 4; ++i)
@@ -39,9 +50,9 @@ QStringList numerados(const QString &base)
     return out;
 }
 
-QString texto(const ComponentRegistry *r, const QString &name)
+QString textoEmpresa(const ComponentRegistry *r, const QString &name)
 {
-    TPBEditEx *e = edit(*r, name);
+    TPBEditEx *e = comprobacion::edit(*r, name);
     return e ? e->text() : QString();
 }
 
@@ -130,7 +141,7 @@ void instalarBotonesEmpresa(TFrame_empresas &frame)
     }
     const auto codigo = [&](const char *boton, const char *campo, dialogs::ListaCodigos lista,
                             const QString &nota) {
-        TPBEditEx *destino = edit(r, QString::fromLatin1(campo));
+        TPBEditEx *destino = comprobacion::edit(r, QString::fromLatin1(campo));
         alPulsar(r, QString::fromLatin1(boton), f, [destino, lista, nota] {
             if (!destino)
                 return;
@@ -140,8 +151,8 @@ void instalarBotonesEmpresa(TFrame_empresas &frame)
     };
     codigo("BitBtnfitxempcnae", "fitxempcnae", dialogs::ListaCodigos::CCAE, kNotaCCAE);
     codigo("BitBtnfitxempiae", "fitxempiae", dialogs::ListaCodigos::IAE, kNotaIAE);
-    TPBEditEx *mes = edit(r, QStringLiteral("fmesf"));
-    TPBEditEx *any = edit(r, QStringLiteral("fanyf"));
+    TPBEditEx *mes = comprobacion::edit(r, QStringLiteral("fmesf"));
+    TPBEditEx *any = comprobacion::edit(r, QStringLiteral("fanyf"));
     alPulsar(r, QStringLiteral("BitBtnMes2"), f, [f, mes] { elegirMesOAny(f, mes, false); });
     alPulsar(r, QStringLiteral("btnAny2"), f, [f, any] { elegirMesOAny(f, any, true); });
 }
@@ -162,8 +173,8 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     const QStringList importes = QStringList{"fitxempfac", "fitxempact", "fitxempdadesdespesard",
                                              "fitxempdadesfactinter", "fitxemplantilla",
                                              "fimportremuneracio", "indrecerca", "inddesen"}
-                                 + numerados("facturacion") + numerados("plantilla");
-    cada(importes + numerados("participacion"),
+                                 + numeradosEmpresa("facturacion") + numeradosEmpresa("plantilla");
+    cada(importes + numeradosEmpresa("participacion"),
          [](QWidget *x) { filtrarTeclas(x, FiltroTeclas::Importe); });
     cada({"fitxempcp", "fitxempdadescp_1", "dadgcp_par", "fitxemptel", "fitxempdadestel1_1",
           "fitxempdadestelfmobil", "fitxempfax", "fitxempanyf", "fitxemptanc", "fdiaf"},
@@ -191,14 +202,14 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
                            "fitxemptanc",
                            "fitxempanyf"});
     cada(QStringList{"fitxempfac", "fitxempact", "fitxempdadesdespesard", "fitxempdadesfactinter"}
-             + numerados("facturacion"),
+             + numeradosEmpresa("facturacion"),
          [](QWidget *x) {
              comprobar(x, [](QString &t) {
                  QString codigo;
                  return vImporte(t, codigo) ? QString() : mensaje(codigo);
              });
          });
-    cada(QStringList{"fitxemplantilla"} + numerados("plantilla"), [](QWidget *x) {
+    cada(QStringList{"fitxemplantilla"} + numeradosEmpresa("plantilla"), [](QWidget *x) {
         const bool empresa = x->objectName() == QLatin1String("fitxemplantilla")
                              || x->objectName() == QLatin1String("dadesplantilla");
         comprobar(x, [empresa](QString &t) {
@@ -206,7 +217,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             if (!vPlantilla(valor, codigo))
                 return mensaje(codigo);
             if (TextoAImporte(valor) <= 0)
-                return empresa ? kPlantillaCero : QString(); // the others keep what was typed
+                return empresa ? kPlantillaCeroEmpresa : QString(); // the others keep what was typed
             if (valor.contains(u','))
                 t = valor;
             return QString();
@@ -226,7 +237,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             return ultimoMensaje(mensajes);
         });
     });
-    const QStringList participaciones = numerados("participacion");
+    const QStringList participaciones = numeradosEmpresa("participacion");
     cada(participaciones, [r, participaciones](QWidget *x) {
         auto *campo = static_cast<TPBEditEx *>(x);
         comprobar(x, [r, campo, participaciones](QString &t) {
@@ -236,7 +247,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             t = ImporteATexto(TextoAImporte(t));
             qint64 suma = 0;
             for (const QString &n : participaciones) {
-                const QString v = edit(*r, n) == campo ? t : texto(r, n);
+                const QString v = comprobacion::edit(*r, n) == campo ? t : textoEmpresa(r, n);
                 if (!v.isEmpty())
                     try {
                         suma = SumarCentimos(suma, TextoACentimos(v));
@@ -247,7 +258,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             return suma > kParticipacionCompleta ? kCapitalExcedido : QString();
         });
     });
-    TPBEditEx *mes = edit(*r, QStringLiteral("fmesf"));
+    TPBEditEx *mes = comprobacion::edit(*r, QStringLiteral("fmesf"));
     comprobar(w("fdiaf"), [mes](QString &t) {
         QString codigo;
         if (!vDia(t, codigo))
@@ -259,12 +270,12 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     });
     cada({"fmesf", "fanyf"}, [r, f](QWidget *x) {
         alCambiar(x, [r, f](QWidget *) {
-            TPBEditEx *dia = edit(*r, QStringLiteral("fdiaf"));
+            TPBEditEx *dia = comprobacion::edit(*r, QStringLiteral("fdiaf"));
             try {
-                if (!dia || dia->text().isEmpty() || texto(r, QStringLiteral("fmesf")).isEmpty())
+                if (!dia || dia->text().isEmpty() || textoEmpresa(r, QStringLiteral("fmesf")).isEmpty())
                     return;
                 QString codigo;
-                if (!vFechaDiaMes(dia->text(), texto(r, QStringLiteral("fmesf")),
+                if (!vFechaDiaMes(dia->text(), textoEmpresa(r, QStringLiteral("fmesf")),
                                   QStringLiteral("2019"), QStringLiteral("cat"), codigo)) {
                     f->IrAControl(dia);
                     prompter().message(mensaje(codigo));
@@ -278,8 +289,8 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     // Derived fields.
     const auto copia = [&](const QString &origen, const QString &destino) {
         alCambiar(w(origen), [r, origen, destino](QWidget *) {
-            if (TPBEditEx *e = edit(*r, destino))
-                e->setText(texto(r, origen));
+            if (TPBEditEx *e = comprobacion::edit(*r, destino))
+                e->setText(textoEmpresa(r, origen));
         });
     };
     copia(QStringLiteral("fitxempnom"), QStringLiteral("fitxempempresa"));
@@ -287,10 +298,10 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
     const auto unir = [&](const QString &base, const QStringList &destinos) {
         cada({base + "nom", base + "cognom1", base + "cognom2"}, [&](QWidget *x) {
             alCambiar(x, [r, base, destinos](QWidget *) {
-                const QString nombre = UnirNombre(texto(r, base + "nom"), texto(r, base + "cognom1"),
-                                                  texto(r, base + "cognom2"));
+                const QString nombre = UnirNombre(textoEmpresa(r, base + "nom"), textoEmpresa(r, base + "cognom1"),
+                                                  textoEmpresa(r, base + "cognom2"));
                 for (const QString &d : destinos)
-                    if (TPBEditEx *e = edit(*r, d))
+                    if (TPBEditEx *e = comprobacion::edit(*r, d))
                         e->setText(nombre);
             });
         });
@@ -304,7 +315,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             c->form().partes().presupuesto().CalcularPresupuesto();
         });
     });
-    cada(numerados("accionista"), [r](QWidget *x) {
+    cada(numeradosEmpresa("accionista"), [r](QWidget *x) {
         alCambiar(x, [r](QWidget *s) { actualizarDependientes(*r, s); });
     });
     instalarBotonesEmpresa(frame);

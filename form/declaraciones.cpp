@@ -5,6 +5,7 @@
 #include "core/widgets/controls.h"
 #include "dialogs/tfayuda00.h"
 #include "form/tfpic.h"
+#include "core/utf8.h"
 
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -35,7 +36,6 @@ const ParDeclaracion kPares[4] = {
 const QColor kColorObligado(254, 244, 205);
 const QColor kColorApagado(239, 239, 239);
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QTabWidget *pestanas(QWidget *pagina)
 {
@@ -49,7 +49,7 @@ bool filaUnoLlena(const GridData *g) { return g && !GridVacio(g); }
 
 void habilitar(TFPIC &form, const char *nombre, bool on)
 {
-    if (QWidget *w = form.registry().widget(n(nombre)))
+    if (QWidget *w = form.registry().widget(u(nombre)))
         w->setEnabled(on);
 }
 
@@ -62,7 +62,7 @@ void borrarFilas(GridData &g)
 
 void ponerTexto(const ComponentRegistry &r, const char *campo, const QString &texto)
 {
-    if (auto *w = r.widget(n(campo)))
+    if (auto *w = r.widget(u(campo)))
         if (DataControl *dc = DataControl::of(w))
             dc->setFieldText(texto);
 }
@@ -92,11 +92,11 @@ void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes)
 {
     const bool sin = SinDespesesGestio(r);
     for (const char *grid : {"ddg", "dpcp"})
-        if (QWidget *w = r.widget(n(grid)))
+        if (QWidget *w = r.widget(u(grid)))
             w->setEnabled(participantes && !sin);
     if (sin)
         for (const char *barra : {"M_ddg", "M_dpcp"})
-            if (QWidget *w = r.widget(n(barra)))
+            if (QWidget *w = r.widget(u(barra)))
                 w->setEnabled(false);
 }
 
@@ -131,11 +131,11 @@ void PaginasDeclaracion::MostrarPagina(const QString &pagina, bool mostrar)
 void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
 {
     const ComponentRegistry &r = Registro();
-    auto *si = r.get<TCheckBoxEx>(n(par.si));
+    auto *si = r.get<TCheckBoxEx>(u(par.si));
     if (!si)
         return;
-    const QString pagina = n(par.pagina);
-    auto *grupo = par.grupo ? qobject_cast<TGrupoEx *>(r.find(n(par.grupo))) : nullptr;
+    const QString pagina = u(par.pagina);
+    auto *grupo = par.grupo ? qobject_cast<TGrupoEx *>(r.find(u(par.grupo))) : nullptr;
     if (!si->isChecked()) {
         if (RetiradaMuda())
             return;
@@ -143,7 +143,7 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
             MarcarCambio();
             return;
         }
-        if (!Limpiando() && !prompter().confirm(n(par.pregunta))) {
+        if (!Limpiando() && !prompter().confirm(u(par.pregunta))) {
             si->setChecked(true);
             return;
         }
@@ -151,7 +151,7 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
         if (par.bandera)
             ponerTexto(r, par.bandera, QString());
         if (par.grid) {
-            VaciarGridDeclaracion(n(par.grid));
+            VaciarGridDeclaracion(u(par.grid));
         } else if (grupo) {
             grupo->SetObligado(false);
             grupo->clear();
@@ -240,7 +240,7 @@ void DeclaracionesPIC::prop1Click(TCheckBoxEx *box)
         habilitar(m_form, "ppp", false);
         return;
     }
-    if (!prompter().confirm(n("Aquest canvi suposa esborrar les dades de la taula Desenvolupament de prototips "
+    if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades de la taula Desenvolupament de prototips "
                               "o plantes pilot, desitja continuar?"))) {
         prop1->setChecked(true);
         prop1->setFocus();
@@ -275,7 +275,7 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
     GridData *dpcp = m_form.grid(QStringLiteral("dpcp"));
     if (!filaUnoLlena(ddg) && !filaUnoLlena(dpcp))
         return;
-    if (!prompter().confirm(n("Aquest canvi suposa esborrar les dades de les taules Desglossament de les "
+    if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades de les taules Desglossament de les "
                               "despeses derivades de la gestió del projecte, desitja continuar?"))) {
         si->setChecked(true);
         return;
@@ -299,15 +299,15 @@ void enlazarDeclaraciones(TFPIC &form, DeclaracionesPIC &d)
     DeclaracionesPIC *p = &d;
     for (const ParDeclaracion &par : kPares)
         for (const char *caja : {par.no, par.si})
-            encadenarClick(r.get<TCheckBoxEx>(n(caja)), [p, &par](QWidget *) { p->ParClick(par); });
+            encadenarClick(r.get<TCheckBoxEx>(u(caja)), [p, &par](QWidget *) { p->ParClick(par); });
     for (int i = 1; i <= 10; ++i)
         encadenarClick(r.get<TCheckBoxEx>(QStringLiteral("mesura%1").arg(i)),
                        [p](QWidget *w) { p->mesura1Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *caja : {"prop1", "prop2"})
-        encadenarClick(r.get<TCheckBoxEx>(n(caja)),
+        encadenarClick(r.get<TCheckBoxEx>(u(caja)),
                        [p](QWidget *w) { p->prop1Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *caja : {"sieranet", "noeranet"})
-        encadenarClick(r.get<TCheckBoxEx>(n(caja)),
+        encadenarClick(r.get<TCheckBoxEx>(u(caja)),
                        [p](QWidget *w) { p->sieranetClick(qobject_cast<TCheckBoxEx *>(w)); });
 }
 

@@ -41,7 +41,7 @@ VarianteDibujo courier(QList<int> centradas, QList<int> derecha, bool cabeceraCe
     return v;
 }
 
-QList<FilaDibujo> construir()
+QList<FilaDibujo> construirDibujos()
 {
     const VarianteDibujo aep = arial({2, 3}, desde(4, 6) << 9);
     const VarianteDibujo d = arial({1, 2}, {3, 4});
@@ -80,7 +80,7 @@ QList<FilaDibujo> construir()
 
 const QList<FilaDibujo> &TablaDibujo()
 {
-    static const QList<FilaDibujo> tabla = construir();
+    static const QList<FilaDibujo> tabla = construirDibujos();
     return tabla;
 }
 

@@ -16,6 +16,7 @@
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <memory>
 
@@ -29,7 +30,6 @@ namespace vv::form {
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 using FicheroDatos::TXMLCamposType;
 using FicheroDatos::TXMLTablasType;

@@ -45,7 +45,7 @@ qint64 entero(const QString &texto)
 }
 
 // Indicator `total` of year y from the two indicators it adds up.
-void sumar(CamposIndicadores &c, int total, int a, int b, int y)
+void sumarIndicadores(CamposIndicadores &c, int total, int a, int b, int y)
 {
     const QString ta = c.texto(nombreIndicador(a, y));
     const QString tb = c.texto(nombreIndicador(b, y));
@@ -121,8 +121,8 @@ CamposIndicadores::~CamposIndicadores() = default;
 void AcumularIndicadores(CamposIndicadores &c)
 {
     for (int y = kFirstIndicatorYear; y <= kLastIndicatorYear; ++y) {
-        sumar(c, 7, 5, 6, y);
-        sumar(c, 11, 12, 13, y);
+        sumarIndicadores(c, 7, 5, 6, y);
+        sumarIndicadores(c, 11, 12, 13, y);
     }
     for (int n = 1; n <= kIndicatorCount; ++n)
         for (int y = kFirstIndicatorYear; y <= kLastIndicatorYear; ++y) {
@@ -137,7 +137,12 @@ void AcumularIndicadores(CamposIndicadores &c)
 
 namespace {
 
-using namespace comprobacion;
+// Declarations rather than the whole namespace: its edit() would hide vv::edit from the files
+// compiled after this one in the same batch.
+using comprobacion::alEntrar;
+using comprobacion::alSalir;
+using comprobacion::importeAlEntrar;
+using comprobacion::mostrarAyudaCampo;
 
 // The table's edits of one owner. Values written here are derived, not the user's edits: they
 // do not report a change of the shown company.
@@ -147,13 +152,13 @@ public:
 
     QString texto(const QString &nombre) const override
     {
-        TPBEditEx *e = edit(m_r, m_prefijo + nombre);
+        TPBEditEx *e = comprobacion::edit(m_r, m_prefijo + nombre);
         return e ? e->text() : QString();
     }
 
     void poner(const QString &nombre, const QString &texto) override
     {
-        TPBEditEx *e = edit(m_r, m_prefijo + nombre);
+        TPBEditEx *e = comprobacion::edit(m_r, m_prefijo + nombre);
         if (!e || e->text() == texto)
             return;
         NotifyEvent cambio;
@@ -196,7 +201,7 @@ void enlazarIndicadores(const EnlaceIndicadores &enlace)
     for (int n = 1; n <= kIndicatorCount; ++n) {
         const bool importe = indicatorKind(n) == IndicatorKind::Amount;
         for (int y = kFirstIndicatorYear; y <= kLastIndicatorYear; ++y) {
-            TPBEditEx *campo = edit(e->registro, e->prefijo + nombreIndicador(n, y));
+            TPBEditEx *campo = comprobacion::edit(e->registro, e->prefijo + nombreIndicador(n, y));
             if (!campo)
                 continue;
             filtrarTeclas(campo, importe ? FiltroTeclas::Importe : FiltroTeclas::Digitos);

@@ -239,7 +239,7 @@ Controls pressupostPage()
     return c;
 }
 
-Controls contractacioPage()
+Controls companyContractacioPage()
 {
     Controls c;
     c.push_back(label("Label_dcd3",
@@ -256,7 +256,7 @@ Controls contractacioPage()
     return c;
 }
 
-Controls difusioPage()
+Controls companyDifusioPage()
 {
     Controls c;
     c.push_back(heading("lblFitxaDifusio",
@@ -274,7 +274,7 @@ Controls difusioPage()
     return c;
 }
 
-Controls equipamentsPage()
+Controls companyEquipamentsPage()
 {
     Controls c;
     c.push_back(label("Label_dad2", "Desglossament d'altres despeses del participant"));
@@ -292,7 +292,7 @@ Controls equipamentsPage()
     return c;
 }
 
-Controls indicadorsPage()
+Controls companyIndicadorsPage()
 {
     Controls c;
     c.push_back(heading("lblFitxaIndicadors", "Indicadors del participant (2017 a 2023)"));
@@ -325,7 +325,7 @@ Controls mateixesPage()
     return c;
 }
 
-Controls minimisPage()
+Controls companyMinimisPage()
 {
     Controls c;
     c.push_back(heading("lblFitxaMinimis",
@@ -342,7 +342,7 @@ Controls minimisPage()
     return c;
 }
 
-Controls minimisPescaPage()
+Controls companyMinimisPescaPage()
 {
     Controls c;
     c.push_back(heading("lblFitxaMinimisPesca",
@@ -358,7 +358,7 @@ Controls minimisPescaPage()
     return c;
 }
 
-Controls assetjamentPage()
+Controls companyAssetjamentPage()
 {
     Controls c;
     harassmentMeasures(c, "lblFitxaAssetjament", "fmesura", "fmesures", "faltres_mesures");
@@ -374,8 +374,8 @@ Controls assetjamentAnnexPage()
     return c;
 }
 
-PageDesc page(const char *name, const char *caption, const char *scrollBox, Controls controls,
-              bool visible = true)
+PageDesc companyPage(const char *name, const char *caption, const char *scrollBox, Controls controls,
+                     bool visible = true)
 {
     PageDesc p;
     p.name = QString::fromUtf8(name);
@@ -392,18 +392,20 @@ OwnerDesc makeCompanyPages()
     OwnerDesc f;
     f.name = QStringLiteral("Frame_empresas1");
     f.pageControls = {{QStringLiteral("AdvPageControl1"), QString()}};
-    f.pages.push_back(page("AdvTabSheet1", "Sol·licitud ", "sc4", fitxaPage()));
-    f.pages.push_back(page("AdvTabSheet9", "Personal intern", "ScrollBox4", personalInternPage(), false));
-    f.pages.push_back(page("AdvTabSheet2", "Pressupost/Desglos. Personal", "ScrollBox1", pressupostPage()));
-    f.pages.push_back(page("AdvTabSheet4", " Desglos. Contractació relacionades/Consultoria", "ScrollBox5", contractacioPage()));
-    f.pages.push_back(page("AdvTabSheet6", " Desglos. difusió/auditoria", "ScrollBox6", difusioPage(), false));
-    f.pages.push_back(page("advtbsht1", " Desglos. Equipaments ", "ScrollBox7", equipamentsPage()));
-    f.pages.push_back(page("AdvTabSheet10", "Indicadors ", "ScrollBox10", indicadorsPage(), false));
-    f.pages.push_back(page("AdvTabSheet3", "Declaració d'altres ajuts ", "sc9", mateixesPage(), false));
-    f.pages.push_back(page("AdvTabSheet5", " Ajuts Minimis", "sc5", minimisPage(), false));
-    f.pages.push_back(page("AdvTabSheet11", " Ajuts Minimis Pesca ", "sc5b", minimisPescaPage(), false));
-    f.pages.push_back(page("AdvTabSheet8", "Assetjament sexual", "ScrollBox3", assetjamentPage(), false));
-    f.pages.push_back(page("AdvTabSheet7", " Assetjament sexual ", "ScrollBox8", assetjamentAnnexPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet1", "Sol·licitud ", "sc4", fitxaPage()));
+    f.pages.push_back(companyPage("AdvTabSheet9", "Personal intern", "ScrollBox4", personalInternPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet2", "Pressupost/Desglos. Personal", "ScrollBox1", pressupostPage()));
+    f.pages.push_back(companyPage("AdvTabSheet4", " Desglos. Contractació relacionades/Consultoria", "ScrollBox5",
+                                  companyContractacioPage()));
+    f.pages.push_back(
+        companyPage("AdvTabSheet6", " Desglos. difusió/auditoria", "ScrollBox6", companyDifusioPage(), false));
+    f.pages.push_back(companyPage("advtbsht1", " Desglos. Equipaments ", "ScrollBox7", companyEquipamentsPage()));
+    f.pages.push_back(companyPage("AdvTabSheet10", "Indicadors ", "ScrollBox10", companyIndicadorsPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet3", "Declaració d'altres ajuts ", "sc9", mateixesPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet5", " Ajuts Minimis", "sc5", companyMinimisPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet11", " Ajuts Minimis Pesca ", "sc5b", companyMinimisPescaPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet8", "Assetjament sexual", "ScrollBox3", companyAssetjamentPage(), false));
+    f.pages.push_back(companyPage("AdvTabSheet7", " Assetjament sexual ", "ScrollBox8", assetjamentAnnexPage(), false));
 
     f.groups = {
         {"manifesta2", "declaració d'altres ajuts de l'empresa participant", true,

@@ -7,6 +7,7 @@
 #include "core/programfolder.h"
 #include "core/vverror.h"
 #include "form/carpetadocumento.h"
+#include "core/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@ ComprobadorPDF *&instalado()
     return c;
 }
 
-QString u(const char *texto) { return QString::fromUtf8(texto); }
 
 QChar vocalPlana(QChar c)
 {

@@ -7,13 +7,13 @@ namespace vv::form {
 
 namespace {
 
-QString idDe(const XmlElement &anexo)
+QString idDeRegistro(const XmlElement &anexo)
 {
     const XmlElement *id = anexo.find(QStringLiteral("id"));
     return id ? id->text() : QString();
 }
 
-const XmlElement *camposDe(const XmlElement &anexo)
+const XmlElement *camposDeRegistro(const XmlElement &anexo)
 {
     const XmlElement *datos = anexo.find(QStringLiteral("datos_anexo"));
     return datos ? datos->find(QStringLiteral("campos")) : nullptr;
@@ -21,7 +21,7 @@ const XmlElement *camposDe(const XmlElement &anexo)
 
 } // namespace
 
-bool esRegistroEmpresa(const XmlElement &anexo) { return !idDe(anexo).contains(QLatin1String("pag")); }
+bool esRegistroEmpresa(const XmlElement &anexo) { return !idDeRegistro(anexo).contains(QLatin1String("pag")); }
 
 QList<FilaEmpresa> filasEmpresas(const XmlElement &anexos)
 {
@@ -30,7 +30,7 @@ QList<FilaEmpresa> filasEmpresas(const XmlElement &anexos)
         if (!esRegistroEmpresa(*a))
             continue;
         FilaEmpresa f;
-        if (const XmlElement *campos = camposDe(*a)) {
+        if (const XmlElement *campos = camposDeRegistro(*a)) {
             int vistos = 0;
             for (const XmlElement *c : campos->elements(QStringLiteral("campo"))) {
                 const XmlElement *n = c->find(QStringLiteral("nombre"));
@@ -59,7 +59,7 @@ QList<FilaEmpresa> filasEmpresas(const XmlElement &anexos)
 XmlElement *buscarAnexo(const XmlElement &anexos, const QString &id)
 {
     for (XmlElement *a : anexos.elements(QStringLiteral("anexo")))
-        if (idDe(*a) == id)
+        if (idDeRegistro(*a) == id)
             return a;
     return nullptr;
 }
@@ -86,7 +86,7 @@ bool eliminarAnexo(XmlElement &anexos, int fila)
     const QList<XmlElement *> todos = anexos.elements(QStringLiteral("anexo"));
     int pos = -1;
     for (int i = 0; i < todos.size(); ++i)
-        if (idDe(*todos.at(i)) == QString::number(fila)) {
+        if (idDeRegistro(*todos.at(i)) == QString::number(fila)) {
             pos = i;
             break;
         }
@@ -98,7 +98,7 @@ bool eliminarAnexo(XmlElement &anexos, int fila)
         if (!esRegistroEmpresa(*a))
             continue;
         bool ok = false;
-        const int id = idDe(*a).toInt(&ok);
+        const int id = idDeRegistro(*a).toInt(&ok);
         if (ok)
             a->setChildText(QStringLiteral("id"), QString::number(id - 1));
     }
@@ -107,7 +107,7 @@ bool eliminarAnexo(XmlElement &anexos, int fila)
 
 QString campoAnexo(const XmlElement &anexo, const QString &nombre)
 {
-    if (const XmlElement *campos = camposDe(anexo))
+    if (const XmlElement *campos = camposDeRegistro(anexo))
         for (const XmlElement *c : campos->elements(QStringLiteral("campo"))) {
             const XmlElement *n = c->find(QStringLiteral("nombre"));
             if (n && n->text() == nombre) {

@@ -17,6 +17,7 @@
 #include "form/comprobaciones_comun.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,9 +31,8 @@ namespace vv::form {
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 
-const ParDeclaracion kPares[4] = {
+const ParDeclaracion kParesEmpresa[4] = {
     {"fsol1", "fsol2", "AdvTabSheet3", 36,
      "Ha modificat la declaració d'ajudes rebudes i/o sol·licitades pel mateix projecte, això pot afectar a "
      "les dades descrites al full adjunt, desitja continuar?",
@@ -59,11 +59,11 @@ const QString kPreguntaTipo = QString::fromUtf8(
 // Index of "organisme intermedi" among the company types.
 constexpr int kOrganismo = 4;
 
-const QColor kAmarillo = QColor::fromRgb(kColorEditable);
-const QColor kBlanco = QColor::fromRgb(kColorComputed);
-const QColor kGris = QColor::fromRgb(kColorNotApplicable);
+const QColor kAmarilloEmpresa = QColor::fromRgb(kColorEditable);
+const QColor kBlancoEmpresa = QColor::fromRgb(kColorComputed);
+const QColor kGrisEmpresa = QColor::fromRgb(kColorNotApplicable);
 
-void aspecto(QWidget *w, bool habilitado, const QColor &color)
+void aspectoEmpresa(QWidget *w, bool habilitado, const QColor &color)
 {
     if (!w)
         return;
@@ -72,7 +72,10 @@ void aspecto(QWidget *w, bool habilitado, const QColor &color)
         dc->setColor(color);
 }
 
-bool contieneOrganismo(const QString &tipo) { return tipo.contains(QLatin1String("organisme"), Qt::CaseInsensitive); }
+bool contieneOrganismoEmpresa(const QString &tipo)
+{
+    return tipo.contains(QLatin1String("organisme"), Qt::CaseInsensitive);
+}
 
 // The rows of a grid as they are now, to tell whether an action changed them.
 QList<QStringList> filas(const GridData &g)
@@ -96,7 +99,7 @@ const QList<GridDeclaracionEmpresa> &GridsDeclaracionEmpresa()
     return k;
 }
 
-const ParDeclaracion (&ParesDeclaracionEmpresa())[4] { return kPares; }
+const ParDeclaracion (&ParesDeclaracionEmpresa())[4] { return kParesEmpresa; }
 
 namespace {
 
@@ -135,18 +138,18 @@ const ComponentRegistry &ReglasEmpresa::Registro() const { return paginas().regi
 
 bool ReglasEmpresa::cargando() const { return m_form.partes().empresas().CargandoEmpresa(); }
 
-GridData *ReglasEmpresa::gridDatos(const char *nombre) const { return Registro().gridData(n(nombre)); }
+GridData *ReglasEmpresa::gridDatos(const char *nombre) const { return Registro().gridData(u(nombre)); }
 
 void ReglasEmpresa::poner(const char *campo, const QString &valor) const
 {
-    if (DataControl *dc = DataControl::of(Registro().widget(n(campo))))
+    if (DataControl *dc = DataControl::of(Registro().widget(u(campo))))
         dc->setFieldText(valor);
 }
 
 void ReglasEmpresa::ponerCalculado(const char *campo, const QString &valor) const
 {
     // A total follows its grid: the grid's own change is what marks the company changed.
-    auto *e = Registro().get<TPBEditEx>(n(campo));
+    auto *e = Registro().get<TPBEditEx>(u(campo));
     if (!e || e->text() == valor)
         return;
     NotifyEvent cambio = std::exchange(e->OnCambio, nullptr);
@@ -154,7 +157,7 @@ void ReglasEmpresa::ponerCalculado(const char *campo, const QString &valor) cons
     e->OnCambio = std::move(cambio);
 }
 
-QString ReglasEmpresa::texto(const char *campo) const { return controlText(Registro().widget(n(campo))); }
+QString ReglasEmpresa::texto(const char *campo) const { return controlText(Registro().widget(u(campo))); }
 
 void ReglasEmpresa::MarcarCambio() { MarcarCambioEmpresa(m_form); }
 
@@ -231,7 +234,7 @@ void ReglasEmpresa::Action1Execute(QAbstractButton *boton)
     g->setRow(g->RowCount() - 1);
     if (!DialogoNuevo(*d, *g) && g->RowCount() > 2)
         g->setRowCount(g->RowCount() - 1);
-    TotalesGrid(n(d->grid));
+    TotalesGrid(u(d->grid));
     if (filas(*g) != antes)
         MarcarCambio();
 }
@@ -247,7 +250,7 @@ void ReglasEmpresa::Action2Execute(QAbstractButton *boton)
         EliminarFila(*g, g->Row());
     else if (g->RowCount() == 2 && !g->cell(d->columnaClave, 1).isEmpty())
         EliminarFila(*g, 1);
-    TotalesGrid(n(d->grid));
+    TotalesGrid(u(d->grid));
     if (filas(*g) != antes)
         MarcarCambio();
 }
@@ -255,7 +258,7 @@ void ReglasEmpresa::Action2Execute(QAbstractButton *boton)
 void ReglasEmpresa::Action3Execute(QAbstractButton *boton)
 {
     if (const GridDeclaracionEmpresa *d = gridDeBoton(boton))
-        mem2_7DblClick(n(d->grid));
+        mem2_7DblClick(u(d->grid));
 }
 
 void ReglasEmpresa::mem2_7DblClick(const QString &grid)
@@ -305,7 +308,7 @@ void ReglasEmpresa::fsol39Click(TCheckBoxEx *)
     QWidget *memo = Registro().widget(QStringLiteral("fobservacions1"));
     if (FieldControl *fc = FieldControl::of(memo)) {
         const bool on = si && si->isChecked();
-        aspecto(memo, on, on ? kAmarillo : kBlanco);
+        aspectoEmpresa(memo, on, on ? kAmarilloEmpresa : kBlancoEmpresa);
         fc->SetObligado(on);
         if (!on)
             fc->setFieldText(QString());
@@ -319,7 +322,7 @@ void ReglasEmpresa::fmesura1Click(TCheckBoxEx *box)
         QWidget *memo = Registro().widget(QStringLiteral("faltres_mesures"));
         if (FieldControl *fc = FieldControl::of(memo)) {
             const bool on = box->isChecked();
-            aspecto(memo, on, on ? kAmarillo : kGris);
+            aspectoEmpresa(memo, on, on ? kAmarilloEmpresa : kGrisEmpresa);
             fc->SetObligado(on);
             if (!on)
                 fc->setFieldText(QString());
@@ -367,7 +370,7 @@ void ReglasEmpresa::RecalcularPresupuesto()
     const std::pair<const char *, const char *> grids[] = {
         {"dcd3", "Imp5"}, {"dpc2", "Imp2"}, {"dce2", "Imp9"}, {"dmi2", "Imp6"}};
     for (const auto &[grid, total] : grids) {
-        VaciarGridEmpresa(n(grid));
+        VaciarGridEmpresa(u(grid));
         ponerCalculado(total, QStringLiteral("0,00"));
     }
     // This form's own budget and document: the company is stored and this document saved.
@@ -390,7 +393,7 @@ void ReglasEmpresa::HabilitarCapital(bool habilitado)
 {
     for (const char *nombre :
          {"btnCapitalAfegir_par", "btnCapitalEliminar_par", "btnCapitalEditar_par", "GridCapital_par", "BitBtn3"})
-        if (QWidget *w = Registro().widget(n(nombre)))
+        if (QWidget *w = Registro().widget(u(nombre)))
             w->setEnabled(habilitado);
     if (!habilitado)
         VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
@@ -410,9 +413,9 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
         DeshabilitarCamposTipo(m_mostrando ? ValoresTipo::Conservar : ValoresTipo::Vaciar);
 
     const QString textoTipo = tipo ? tipo->currentText() : QString();
-    const bool organismo = contieneOrganismo(textoTipo);
+    const bool organismo = contieneOrganismoEmpresa(textoTipo);
     auto habilitar = [&](const char *nombre, bool on) {
-        if (QWidget *w = r.widget(n(nombre)))
+        if (QWidget *w = r.widget(u(nombre)))
             w->setEnabled(on);
     };
     auto grupoFep = [&](bool on) {
@@ -430,7 +433,7 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
             habilitar(b, false);
         VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
         if (iae) {
-            aspecto(iae, false, kGris);
+            aspectoEmpresa(iae, false, kGrisEmpresa);
             iae->SetObligado(false);
             iae->clear();
         }
@@ -445,7 +448,7 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
         if (pj1)
             pj1->setChecked(true);
         if (iae) {
-            aspecto(iae, false, kBlanco);
+            aspectoEmpresa(iae, false, kBlancoEmpresa);
             iae->SetObligado(true);
         }
         habilitar("BitBtnfitxempiae", true);
@@ -453,7 +456,7 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
                               "GridCapital_par"})
             habilitar(b, true);
         for (const char *b : {"fep1", "fep2"})
-            if (auto *caja = r.get<TCheckBoxEx>(n(b))) {
+            if (auto *caja = r.get<TCheckBoxEx>(u(b))) {
                 caja->setChecked(false);
                 caja->setEnabled(false);
             }
@@ -479,7 +482,7 @@ void ReglasEmpresa::elegirLista(const QString &lista, const char *campo)
 
 void ReglasEmpresa::BitBtn_entjurClick()
 {
-    elegirLista(contieneOrganismo(texto("fitxempsoltip2")) ? QStringLiteral("TipoEmpresaOI")
+    elegirLista(contieneOrganismoEmpresa(texto("fitxempsoltip2")) ? QStringLiteral("TipoEmpresaOI")
                                                            : QStringLiteral("TipoEmpresa"),
                 "fitxemptipus");
 }
@@ -500,18 +503,18 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
     const ComponentRegistry &r = reglas.Registro();
     auto caja = [&r](const QString &nombre) { return r.get<TCheckBoxEx>(nombre); };
 
-    for (const ParDeclaracion &par : kPares)
+    for (const ParDeclaracion &par : kParesEmpresa)
         for (const char *b : {par.no, par.si})
-            encadenarClick(caja(n(b)), [p, &par](QWidget *) { p->ParClick(par); });
+            encadenarClick(caja(u(b)), [p, &par](QWidget *) { p->ParClick(par); });
     for (int i = 1; i <= 10; ++i)
         encadenarClick(caja(QStringLiteral("fmesura%1").arg(i)),
                        [p](QWidget *w) { p->fmesura1Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *grupo : {"FSeguretat", "fetic", "FCorreo", "fseg", "fep", "innovacio", "FGlopd", "Fpers_juridica"})
-        if (TGrupoEx *g = r.group(n(grupo)))
+        if (TGrupoEx *g = r.group(u(grupo)))
             for (TCheckBoxEx *b : g->Casillas())
                 encadenarClick(b, [p](QWidget *w) { p->fsol5Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *b : {"fsol39", "fsol40"})
-        encadenarClick(caja(n(b)), [p](QWidget *w) { p->fsol39Click(qobject_cast<TCheckBoxEx *>(w)); });
+        encadenarClick(caja(u(b)), [p](QWidget *w) { p->fsol39Click(qobject_cast<TCheckBoxEx *>(w)); });
 
     if (QWidget *memo = r.widget(QStringLiteral("faltres_mesures"))) {
         limitarLineasMemo(qobject_cast<TMemoEx *>(memo), 2);
@@ -531,7 +534,7 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
         &ReglasEmpresa::Action1Execute, &ReglasEmpresa::Action2Execute, &ReglasEmpresa::Action3Execute};
     auto boton = std::make_shared<QPointer<QAbstractButton>>();
     for (int i = 0; i < 3; ++i) {
-        QAction *accion = r.action(n(kAcciones[i]));
+        QAction *accion = r.action(u(kAcciones[i]));
         if (!accion)
             continue;
         alDisparar(accion, [p, boton, h = handlers[i]] { (p->*h)(boton->data()); });
@@ -547,16 +550,16 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
         }
     }
     for (const GridDeclaracionEmpresa &d : GridsDeclaracionEmpresa())
-        if (auto *vista = r.get<GridView>(n(d.grid)))
+        if (auto *vista = r.get<GridView>(u(d.grid)))
             conectarProtegido(vista, &GridView::rowDoubleClicked, p,
-                              [p, grid = n(d.grid)] { p->mem2_7DblClick(grid); });
+                              [p, grid = u(d.grid)] { p->mem2_7DblClick(grid); });
 
     const std::pair<const char *, void (ReglasEmpresa::*)()> botones[] = {
         {"BitBtn_entjur", &ReglasEmpresa::BitBtn_entjurClick},
         {"BitBtndimensio_par", &ReglasEmpresa::BitBtndimensio_parClick},
         {"btnBitBtncnae2", &ReglasEmpresa::btnBitBtncnae2Click}};
     for (const auto &[nombre, h] : botones)
-        if (auto *b = r.get<QAbstractButton>(n(nombre)))
+        if (auto *b = r.get<QAbstractButton>(u(nombre)))
             conectarProtegido(b, &QAbstractButton::clicked, p, [p, h = h] { (p->*h)(); });
 }
 

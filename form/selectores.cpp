@@ -12,6 +12,7 @@
 #include "form/declaraciones.h"
 #include "form/partes.h"
 #include "form/tfpic.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QVariant>
@@ -20,21 +21,23 @@ namespace vv::form {
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString kIndividuals = QStringLiteral("Individuals");
 const QString kColaboratius = QString::fromUtf8("Col·laboratius");
 
-TPBEditEx &campo(const TFPIC &form, const QString &nombre)
+TPBEditEx &campoSelector(const TFPIC &form, const QString &nombre)
 {
     auto *e = form.registry().get<TPBEditEx>(nombre);
     if (!e)
         throw std::logic_error("picked field missing: " + nombre.toStdString());
     return *e;
 }
-TPBEditEx &campo(const TFPIC &form, const char *nombre) { return campo(form, QString::fromLatin1(nombre)); }
+TPBEditEx &campoSelector(const TFPIC &form, const char *nombre)
+{
+    return campoSelector(form, QString::fromLatin1(nombre));
+}
 
-void habilitar(const TFPIC &form, std::initializer_list<const char *> nombres, bool si)
+void habilitarSelector(const TFPIC &form, std::initializer_list<const char *> nombres, bool si)
 {
     for (const char *n : nombres)
         if (QWidget *w = form.registry().widget(QString::fromLatin1(n)))
@@ -44,14 +47,14 @@ void habilitar(const TFPIC &form, std::initializer_list<const char *> nombres, b
 // One of the activity-code or technology-code buttons.
 void elegirCodigo(TFPIC &form, dialogs::ListaCodigos lista, const char *destino, const QString &nota)
 {
-    TPBEditEx &c = campo(form, destino);
+    TPBEditEx &c = campoSelector(form, destino);
     if (const auto elegido = dialogs::ElegirCodigo(lista, c.text(), nota))
         c.setText(elegido->codigo);
 }
 
-void elegirMesOAny(TFPIC &form, bool anys, const char *destino)
+void elegirMesOAnySelector(TFPIC &form, bool anys, const char *destino)
 {
-    TPBEditEx &c = campo(form, destino);
+    TPBEditEx &c = campoSelector(form, destino);
     auto dialogo = createDialog<dialogs::TFMeses>(&form);
     if (anys) {
         dialogo->cargarDatosAnys();
@@ -101,7 +104,7 @@ const SelectorLista kListas[] = {
     {"BitBtndimensio", "dimensio", "dadesgdimensio", 500},
 };
 
-void conectar(TFPIC &form, const char *boton, std::function<void()> manejador)
+void conectarSelector(TFPIC &form, const char *boton, std::function<void()> manejador)
 {
     auto *b = qobject_cast<QAbstractButton *>(form.component(QString::fromLatin1(boton)));
     if (!b)
@@ -113,7 +116,7 @@ void conectar(TFPIC &form, const char *boton, std::function<void()> manejador)
 
 void ElegirListaCampo(TFPIC &form, const QString &lista, const QString &nombreCampo, int alto)
 {
-    TPBEditEx &c = campo(form, nombreCampo);
+    TPBEditEx &c = campoSelector(form, nombreCampo);
     if (const auto valor = dialogs::ElegirDeLista(&form, lista, c.text(), alto))
         c.setText(*valor);
 }
@@ -121,20 +124,20 @@ void ElegirListaCampo(TFPIC &form, const QString &lista, const QString &nombreCa
 void BitBtnTipusClick(TFPIC &form)
 {
     const bool organismo =
-        campo(form, "dadesmida2").text().contains(QLatin1String("organisme"), Qt::CaseInsensitive);
+        campoSelector(form, "dadesmida2").text().contains(QLatin1String("organisme"), Qt::CaseInsensitive);
     ElegirListaCampo(form, organismo ? QStringLiteral("TipoEmpresaOI") : QStringLiteral("TipoEmpresa"),
                      QStringLiteral("dadestipus"), 500);
 }
 
 void BitBtndadesempresaClick(TFPIC &form)
 {
-    campo(form, "dadesempresa").SetObligado(true);
+    campoSelector(form, "dadesempresa").SetObligado(true);
     ElegirListaCampo(form, QStringLiteral("TipoEmpresa"), QStringLiteral("dadesempresa"), 500);
 }
 
 void Btipus_projecteClick(TFPIC &form)
 {
-    TPBEditEx &tipo = campo(form, "projtipus");
+    TPBEditEx &tipo = campoSelector(form, "projtipus");
     const QString anterior = tipo.text();
     const auto elegido = dialogs::ElegirDeLista(&form, QStringLiteral("TipusProjecte"), anterior, 250);
     if (!elegido)
@@ -161,19 +164,20 @@ void Btipus_projecteClick(TFPIC &form)
             }
         }
         tipo.setText(nuevo);
-        habilitar(form, {"ddg", "dpcp"}, false);
+        habilitarSelector(form, {"ddg", "dpcp"}, false);
         partes.filasGrid().VaciarGrid(QStringLiteral("ddg"));
         partes.filasGrid().VaciarGrid(QStringLiteral("dpcp"));
         if (const GridData *ddg = form.grid(QStringLiteral("ddg")))
-            campo(form, "Imp5").setText(TotalColumna(*ddg, 3));
+            campoSelector(form, "Imp5").setText(TotalColumna(*ddg, 3));
         if (const GridData *dpcp = form.grid(QStringLiteral("dpcp")))
-            campo(form, "Imp_gesper").setText(TotalColumna(*dpcp, 6));
-        TPBEditEx &nemp = campo(form, "dadgnemp");
+            campoSelector(form, "Imp_gesper").setText(TotalColumna(*dpcp, 6));
+        TPBEditEx &nemp = campoSelector(form, "dadgnemp");
         nemp.setEnabled(false);
         nemp.SetObligado(false);
         nemp.setColor(Qt::white);
         nemp.clear();
-        habilitar(form, {"empresaspp", "BAnyadir", "BEditar", "BEliminar", "ActionToolBar1", "panelabajo"}, false);
+        habilitarSelector(form, {"empresaspp", "BAnyadir", "BEditar", "BEliminar", "ActionToolBar1", "panelabajo"},
+                          false);
         partes.empresas().EliminarEmpresas();
         PartePresupuesto &presupuesto = partes.presupuesto();
         presupuesto.SumarDesglosesSolicitante();
@@ -182,11 +186,12 @@ void Btipus_projecteClick(TFPIC &form)
     } else {
         tipo.setText(nuevo);
         HabilitarGridsGestio(form.registry(), true);
-        TPBEditEx &nemp = campo(form, "dadgnemp");
+        TPBEditEx &nemp = campoSelector(form, "dadgnemp");
         nemp.setEnabled(true);
         nemp.SetObligado(true);
         nemp.setColor(kColorIdle);
-        habilitar(form, {"empresaspp", "BAnyadir", "BEditar", "BEliminar", "ActionToolBar1", "panelabajo"}, true);
+        habilitarSelector(form, {"empresaspp", "BAnyadir", "BEditar", "BEliminar", "ActionToolBar1", "panelabajo"},
+                          true);
     }
 
     // The applicant type follows the kind of project.
@@ -227,8 +232,8 @@ void BitBtniaeClick(TFPIC &form)
 
 void Bcodi_sicClick(TFPIC &form)
 {
-    TPBEditEx &visible = campo(form, "codi_sic");
-    TPBEditEx &codigo = campo(form, "codi_sic_xml");
+    TPBEditEx &visible = campoSelector(form, "codi_sic");
+    TPBEditEx &codigo = campoSelector(form, "codi_sic_xml");
     // The jump goes to the stored code: the visible text, code and description joined, is the
     // start of no code.
     const auto elegido =
@@ -242,12 +247,12 @@ void Bcodi_sicClick(TFPIC &form)
 
 void BitBtnMesClick(TFPIC &form)
 {
-    elegirMesOAny(form, false, "solmesf");
+    elegirMesOAnySelector(form, false, "solmesf");
 }
 
 void btnAnyClick(TFPIC &form)
 {
-    elegirMesOAny(form, true, "solanyof");
+    elegirMesOAnySelector(form, true, "solanyof");
 }
 
 QPair<int, int> TamanoAyudaBoton(int numero)
@@ -284,25 +289,25 @@ void instalarSelectores(TFPIC &form)
 {
     TFPIC *f = &form;
     for (const SelectorLista &s : kListas)
-        conectar(form, s.boton, [f, s] {
+        conectarSelector(form, s.boton, [f, s] {
             ElegirListaCampo(*f, QString::fromLatin1(s.lista), QString::fromLatin1(s.campo), s.alto);
         });
-    conectar(form, "BitBtnTipus", [f] { BitBtnTipusClick(*f); });
-    conectar(form, "BitBtndadesempresa", [f] { BitBtndadesempresaClick(*f); });
-    conectar(form, "Btipus_projecte", [f] { Btipus_projecteClick(*f); });
-    conectar(form, "BitBtncnae", [f] { BitBtncnaeClick(*f); });
-    conectar(form, "BitBtncnae2", [f] { BitBtncnae2Click(*f); });
-    conectar(form, "BitBtniae", [f] { BitBtniaeClick(*f); });
-    conectar(form, "Bcodi_sic", [f] { Bcodi_sicClick(*f); });
-    conectar(form, "BitBtnMes", [f] { BitBtnMesClick(*f); });
-    conectar(form, "btnAny", [f] { btnAnyClick(*f); });
+    conectarSelector(form, "BitBtnTipus", [f] { BitBtnTipusClick(*f); });
+    conectarSelector(form, "BitBtndadesempresa", [f] { BitBtndadesempresaClick(*f); });
+    conectarSelector(form, "Btipus_projecte", [f] { Btipus_projecteClick(*f); });
+    conectarSelector(form, "BitBtncnae", [f] { BitBtncnaeClick(*f); });
+    conectarSelector(form, "BitBtncnae2", [f] { BitBtncnae2Click(*f); });
+    conectarSelector(form, "BitBtniae", [f] { BitBtniaeClick(*f); });
+    conectarSelector(form, "Bcodi_sic", [f] { Bcodi_sicClick(*f); });
+    conectarSelector(form, "BitBtnMes", [f] { BitBtnMesClick(*f); });
+    conectarSelector(form, "btnAny", [f] { btnAnyClick(*f); });
     for (const AyudaFija &a : kAyudasFijas)
-        conectar(form, a.boton, [a] {
+        conectarSelector(form, a.boton, [a] {
             dialogs::MostrarAyuda(nullptr, a.alto, a.ancho, QString::fromLatin1(a.fichero));
         });
     for (const char *b : kAyudasNumeradas) {
         QObject *boton = form.component(QString::fromLatin1(b));
-        conectar(form, b, [boton] { BitBtn11Click(boton); });
+        conectarSelector(form, b, [boton] { BitBtn11Click(boton); });
     }
 }
 

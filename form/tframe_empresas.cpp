@@ -8,6 +8,7 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
+#include "core/utf8.h"
 
 #include <QTabWidget>
 
@@ -32,7 +33,6 @@ TFrame_empresas::TFrame_empresas(QWidget *parent, const ComponentRegistry *actio
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Grids that report their own changes: the budget computes the first (what it writes there is
 // no edit of the company); the actions of the capital and declaration grids mark a change only

@@ -2,6 +2,7 @@
 
 #include "common/fakeprompter.h"
 #include "core/griddata.h"
+#include "core/utf8.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 struct Hoja {
     std::map<QString, std::unique_ptr<GridData>> grids;

@@ -7,6 +7,7 @@
 #include "core/vverror.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 struct CasoLineas {
     const char *nombre;

@@ -10,6 +10,7 @@
 #include "form/filasgrid.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,7 +25,7 @@ using vv::dialogs::TFDeclaracion;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 class AyudasGridTest : public ::testing::Test {
 protected:
@@ -69,7 +70,7 @@ int unaFilaMinimis(QDialog &d, const char *import)
     return QDialog::Rejected;
 }
 
-void filas(GridData &g, int columna, const QStringList &valores)
+void filasAyudas(GridData &g, int columna, const QStringList &valores)
 {
     g.setRowCount(int(valores.size()) + 1);
     for (int r = 1; r <= valores.size(); ++r) {
@@ -148,7 +149,7 @@ TEST_F(AyudasGridTest, AToolBarActionFirstReleasesItsButton)
 
 TEST_F(AyudasGridTest, AfegirThenCancelLeavesExactlyTheFilledRows)
 {
-    filas(grid("mem2_6"), 4, {QStringLiteral("10,00"), QStringLiteral("20,00")});
+    filasAyudas(grid("mem2_6"), 4, {QStringLiteral("10,00"), QStringLiteral("20,00")});
     dialogs.expect(QStringLiteral("TFmem2_6"), [&](QDialog &d) {
         EXPECT_EQ(grid("mem2_6").RowCount(), 4);
         EXPECT_EQ(grid("mem2_6").Row(), 3);
@@ -161,7 +162,7 @@ TEST_F(AyudasGridTest, AfegirThenCancelLeavesExactlyTheFilledRows)
 
 TEST_F(AyudasGridTest, EliminarMovesTheLaterRowsUpAndTheTotalsFollow)
 {
-    filas(grid("mem2_5"), 4, {QStringLiteral("1,00"), QStringLiteral("20,00"), QStringLiteral("300,00")});
+    filasAyudas(grid("mem2_5"), 4, {QStringLiteral("1,00"), QStringLiteral("20,00"), QStringLiteral("300,00")});
     grid("mem2_5").setCell(9, 1, QStringLiteral("5,00"));
     grid("mem2_5").setRow(2);
     disparar("Action5");
@@ -185,7 +186,7 @@ TEST_F(AyudasGridTest, EliminarMovesTheLaterRowsUpAndTheTotalsFollow)
 
 TEST_F(AyudasGridTest, EditarChangesTheSelectedRowAndTheTotals)
 {
-    filas(grid("mem2_6"), 4, {QStringLiteral("10,00"), QStringLiteral("20,00")});
+    filasAyudas(grid("mem2_6"), 4, {QStringLiteral("10,00"), QStringLiteral("20,00")});
     for (int r = 1; r <= 2; ++r) {
         grid("mem2_6").setCell(7, r, QStringLiteral("01/02/2019"));
         grid("mem2_6").setCell(9, r, QStringLiteral("Agencia"));
@@ -222,7 +223,7 @@ TEST_F(AyudasGridTest, ADoubleClickOnAFilledRowEditsThatGrid)
         const char *dialogo;
     } casos[] = {{"mem2_5", "TFmem2_5"}, {"mem2_6", "TFmem2_6"}, {"mem2_5_1", "TFmem2_6"}, {"mem2_7", "TFmem2_6"}};
     for (const auto &c : casos) {
-        filas(grid(c.grid), 4, {QStringLiteral("1,00")});
+        filasAyudas(grid(c.grid), 4, {QStringLiteral("1,00")});
         grid(c.grid).setRow(1);
         dialogs.expectResult(QLatin1String(c.dialogo), QDialog::Rejected);
         auto *vista = form.registry().get<GridView>(QLatin1String(c.grid));
@@ -237,7 +238,7 @@ TEST_F(AyudasGridTest, ADoubleClickOnAFilledRowEditsThatGrid)
 
 TEST_F(AyudasGridTest, AnAmountCellThatIsNoAmountIsReportedNotFatal)
 {
-    filas(grid("mem2_5"), 4, {QStringLiteral("1,00"), QStringLiteral("mil")});
+    filasAyudas(grid("mem2_5"), 4, {QStringLiteral("1,00"), QStringLiteral("mil")});
     grid("mem2_5").setRow(1);
     disparar("Action5");
     EXPECT_EQ(prompts.records().size(), 1);
@@ -246,7 +247,7 @@ TEST_F(AyudasGridTest, AnAmountCellThatIsNoAmountIsReportedNotFatal)
 
 TEST_F(AyudasGridTest, EmptyingADeclarationGridZeroesItsTotals)
 {
-    filas(grid("mem2_6"), 3, {QStringLiteral("10,00")});
+    filasAyudas(grid("mem2_6"), 3, {QStringLiteral("10,00")});
     RecalcularTotalesDeclaracion(form, Titular::Solicitante, QStringLiteral("mem2_6"));
     ASSERT_EQ(texto("mem2_6_11_2"), QStringLiteral("10,00"));
     form.partes().filasGrid().VaciarGrid(QStringLiteral("mem2_6"));

@@ -19,6 +19,7 @@
 #include "form/filasgrid.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <QAction>
 
@@ -32,7 +33,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 // The budget with its handlers counted.
 class PresupuestoContado : public PresupuestoPIC {

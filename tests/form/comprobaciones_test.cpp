@@ -45,7 +45,7 @@ QString msg(const char *codigo)
     return ObtenerMensajeError(QString::fromLatin1(codigo), QStringLiteral("cat"));
 }
 
-void settle()
+void settleComprobaciones()
 {
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         form.reset(); // before the test's locals that its handlers may reach
-        settle();
+        settleComprobaciones();
     }
 
     // A field of the form, or of the company pages when the form has none of that name.
@@ -88,7 +88,7 @@ protected:
         form->Frame_empresas1()->IrAControl(w);
         w->show();
         w->setFocus(Qt::OtherFocusReason);
-        settle();
+        settleComprobaciones();
     }
 
     // Types into the field (replacing its text, as entering selects it all) and presses Tab.
@@ -104,7 +104,7 @@ protected:
         for (QChar ch : typed)
             QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::keyClick(e, Qt::Key_Tab);
-        settle();
+        settleComprobaciones();
     }
 
     vvtest::TempProgramFolder folder;
@@ -275,7 +275,7 @@ TEST_F(FormFixture, ChoosingAMonthThatLacksTheDayEmptiesTheDay)
     edit("soldiaf")->show(); // hidden on the form; shown so that the focus can be seen
     focus(edit("dadescp"));
     edit("solmesf")->setText(QStringLiteral("Abril "));
-    settle();
+    settleComprobaciones();
     EXPECT_EQ(prompts.texts(), QStringList{msg("1002")});
     EXPECT_TRUE(edit("soldiaf")->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), edit("soldiaf"));
@@ -287,7 +287,7 @@ TEST_F(FormFixture, AmountLosesItsThousandsWhileEditedAndRegainsThemWhenLeft)
     focus(edit("dadesfac"));
     EXPECT_EQ(edit("dadesfac")->text(), QStringLiteral("1234"));
     QTest::keyClick(edit("dadesfac"), Qt::Key_Tab);
-    settle();
+    settleComprobaciones();
     EXPECT_EQ(edit("dadesfac")->text(), QStringLiteral("1.234,00"));
 }
 
@@ -521,7 +521,7 @@ TEST_F(FormFixture, ARefusedFieldIsCheckedAgainAtEveryExit)
         QTest::qWait(30);
         // The offscreen platform does not give the activation back by itself.
         QApplication::setActiveWindow(form.get());
-        settle();
+        settleComprobaciones();
     };
     const RefusalCase casos[] = {
         {"solnif", QStringLiteral("B6541001"), QStringLiteral("Ha d'introduir un NIF vàlid")},
@@ -544,7 +544,7 @@ TEST_F(FormFixture, ARefusedFieldIsCheckedAgainAtEveryExit)
         EXPECT_FALSE(form->PuedeContinuar()) << c.field << ": \"Desa\" would save";
         EXPECT_EQ(boxes.size(), 3) << c.field;
         QApplication::setActiveWindow(form.get());
-        settle();
+        settleComprobaciones();
         EXPECT_EQ(QApplication::focusWidget(), e) << c.field;
         // Corrected, the field is left and the colours follow the focus.
         e->clear();
@@ -570,11 +570,11 @@ TEST_F(FormFixture, TabLeavesAMemoAndControlTabTurnsThePages)
     ASSERT_EQ(QApplication::focusWidget(), memo);
     QTest::keyClicks(memo, QStringLiteral("Text"));
     QTest::keyClick(memo, Qt::Key_Tab);
-    settle();
+    settleComprobaciones();
     EXPECT_EQ(memo->text(), QStringLiteral("Text"));
     EXPECT_NE(QApplication::focusWidget(), memo);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    settle();
+    settleComprobaciones();
     EXPECT_EQ(QApplication::focusWidget(), memo);
 
     QTabWidget *pages = form->AdvPageControl1();
@@ -589,12 +589,12 @@ TEST_F(FormFixture, TabLeavesAMemoAndControlTabTurnsThePages)
         focus(w);
         const int before = pages->currentIndex();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        settle();
+        settleComprobaciones();
         EXPECT_EQ(pages->currentIndex(), nextShown(before)) << name;
         EXPECT_TRUE(pages->currentWidget()->isAncestorOf(QApplication::focusWidget())) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
-        settle();
+        settleComprobaciones();
         EXPECT_EQ(pages->currentIndex(), before) << name;
     }
     EXPECT_EQ(memo->text(), QStringLiteral("Text"));
@@ -644,7 +644,7 @@ struct TypeFixture : FormFixture {
     {
         mida->setCurrentIndex(index);
         emit mida->activated(index);
-        settle();
+        settleComprobaciones();
     }
     TComboBoxExt *mida = nullptr;
     GridData *dpc = nullptr;
@@ -710,11 +710,11 @@ TEST_F(FormFixture, EnteringAnEmptyFieldShowsItsHelpUnlessADocumentIsBeingOpened
     EXPECT_EQ(dialogs.shown(), QStringList{QStringLiteral("FAyuda00")});
 
     edit("dadescp")->setFocus(); // leave
-    settle();
+    settleComprobaciones();
     edit("dadesfac")->setText(QStringLiteral("5,00"));
     focus(edit("dadesfac")); // filled: no help
     edit("dadescp")->setFocus();
-    settle();
+    settleComprobaciones();
     edit("dadesfac")->clear();
     form->FAbriendoSolicitud = true;
     focus(edit("dadesfac")); // opening a document: no help
@@ -840,14 +840,14 @@ TEST_F(FormFixture, PastedNumbersBeyondAnyAmountAreRefusedByEveryAmountField)
                 // Of a paste longer than the field, what fits is kept and checked as typed.
                 EXPECT_EQ(e->text(), QString::fromLatin1(pasted).left(limite)) << where;
                 QTest::keyClick(e, Qt::Key_Tab);
-                settle();
+                settleComprobaciones();
                 EXPECT_FALSE(prompts.texts().join('|').contains(QStringLiteral("INF"))) << where;
                 EXPECT_FALSE(e->text().contains(QStringLiteral("e"))) << where << ": " << e->text().toStdString();
                 e->clear();
                 continue;
             }
             QTest::keyClick(e, Qt::Key_Tab);
-            settle();
+            settleComprobaciones();
             EXPECT_FALSE(prompts.records().isEmpty()) << where;
             EXPECT_FALSE(prompts.texts().join('|').contains(QStringLiteral("INF"))) << where;
             EXPECT_TRUE(e->text().isEmpty()) << where << ": " << e->text().toStdString();

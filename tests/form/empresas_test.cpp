@@ -19,6 +19,7 @@
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "core/identidad.h"
+#include "core/utf8.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,7 +32,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 QString campo(const QString &n, const QString &v)
 {

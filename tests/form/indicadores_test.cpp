@@ -170,7 +170,7 @@ TEST(IndicadoresTest, EveryFirstYearHelpTextShips)
 
 // ---- On the form and on the company pages ----
 
-void settle()
+void settleIndicadores()
 {
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
@@ -227,7 +227,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        settle();
+        settleIndicadores();
     }
 
     const ComponentRegistry &registry() const
@@ -262,7 +262,7 @@ protected:
         else
             form->IrAControl(w);
         w->setFocus(Qt::OtherFocusReason);
-        settle();
+        settleIndicadores();
     }
 
     // Types as a user does (every character a key press) into the emptied field and presses Tab.
@@ -277,7 +277,7 @@ protected:
         for (QChar ch : typed)
             QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::keyClick(e, Qt::Key_Tab);
-        settle();
+        settleIndicadores();
     }
 
     vvtest::TempProgramFolder folder;

@@ -16,6 +16,7 @@
 #include "form/carpetadocumento.h"
 #include "form/tfpic.h"
 #include "core/identidad.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -29,7 +30,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 TEST(NombrePlanoTest, KeepsLettersAndDigitsAndPlainsTheAccentedVowels)
 {

@@ -21,6 +21,7 @@
 #include "core/widgets/focuscontroller.h"
 #include "dialogs/tfbuscacodigo.h"
 #include "dialogs/tfmeses.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,15 +40,15 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
-void settle()
+void settlePaginas()
 {
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
 }
 
-class HostPrueba : public DocumentHost, public FormHost {
+class HostPruebaPaginas : public DocumentHost, public FormHost {
 public:
     QList<QPair<QString, QString>> errores; // message, control name
     void AnadirError(const QString &, const QString &m, QObject *c, int) override
@@ -71,9 +72,9 @@ public:
     void SetPrincipalHabilitada(bool) override {}
 };
 
-QString campo(const QString &n, const QString &v) { return vvtest::campoPrueba(n, v); }
+QString campoPaginas(const QString &n, const QString &v) { return vvtest::campoPrueba(n, v); }
 
-QString anexo(int id, const QString &validada)
+QString anexoPaginas(int id, const QString &validada)
 {
     // Company 1 holds one shareholder with the whole capital.
     const QString tablas = id != 1 ? QStringLiteral("<tablas/>")
@@ -83,10 +84,11 @@ QString anexo(int id, const QString &validada)
     // A "micro" company with its legal-form answer, as the type rules leave it: a record that
     // lacks it is changed by those rules when shown.
     return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2%3%4%5%6</campos>%7</datos_anexo></anexo>")
-        .arg(QString::number(id), campo(QStringLiteral("fitxemnif"), QStringLiteral("B0000000%1").arg(id)),
-             campo(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA %1").arg(id)),
-             campo(QStringLiteral("validada"), validada), campo(QStringLiteral("fitxempsoltip"), QStringLiteral("0")),
-             campo(QStringLiteral("fitxemppj1"), QStringLiteral("S")), tablas);
+        .arg(QString::number(id), campoPaginas(QStringLiteral("fitxemnif"), QStringLiteral("B0000000%1").arg(id)),
+             campoPaginas(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA %1").arg(id)),
+             campoPaginas(QStringLiteral("validada"), validada),
+             campoPaginas(QStringLiteral("fitxempsoltip"), QStringLiteral("0")),
+             campoPaginas(QStringLiteral("fitxemppj1"), QStringLiteral("S")), tablas);
 }
 
 const QString kMonths = QStringLiteral("Codi\tMes\r\n01\tGener\r\n02\tFebrer\r\n03\tMarç\r\n99\tFi\r\n");
@@ -109,7 +111,7 @@ public:
         for (const auto &[nombre, texto] : {std::pair{"mesos.bd", kMonths}, std::pair{"anys.bd", kYears}})
             TCrypto().encryptToFile(cp1252::encode(texto), carpeta.file(QStringLiteral("Llistats/") + QLatin1String(nombre)));
 
-        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexo(1, u("NO")) + anexo(2, u("SÍ")));
+        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexoPaginas(1, u("NO")) + anexoPaginas(2, u("SÍ")));
 
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
@@ -137,7 +139,7 @@ public:
     void TearDown() override
     {
         form.reset();
-        settle();
+        settlePaginas();
         codeLists() = m_listas;
     }
 
@@ -153,7 +155,7 @@ public:
         paginas().IrAControl(w);
         w->show();
         w->setFocus(Qt::OtherFocusReason);
-        settle();
+        settlePaginas();
     }
     // Types the characters one key at a time into the focused field, after emptying it.
     void teclear(TPBEditEx *e, const QString &texto)
@@ -169,7 +171,7 @@ public:
     void salir(QWidget *w)
     {
         QTest::keyClick(w, Qt::Key_Tab);
-        settle();
+        settlePaginas();
     }
     QString guardado() const
     {
@@ -179,7 +181,7 @@ public:
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompts;
     vvtest::FakeDialogs dialogs;
-    HostPrueba host;
+    HostPruebaPaginas host;
     std::unique_ptr<TFPIC> form;
     CodeLists m_listas;
 };
@@ -463,7 +465,7 @@ TEST_F(PaginasEmpresaTest, ChoosingAMonthThatLacksTheDayEmptiesTheDayAndFocusesI
         return d.result();
     });
     boton(QStringLiteral("BitBtnMes2"))->click();
-    settle();
+    settlePaginas();
     EXPECT_EQ(edit(QStringLiteral("fmesf"))->text(), QStringLiteral("Febrer "));
     EXPECT_EQ(prompts.texts().size(), 1);
     EXPECT_TRUE(dia->text().isEmpty());
@@ -582,14 +584,14 @@ TEST_P(CambiosEmpresa, IsStoredByTheSaveAndMakesClosingAsk)
     const CambioCaso &c = GetParam();
     const QString antes = guardado();
     c.edit(*this, QStringLiteral("Primer"));
-    settle();
+    settlePaginas();
     EXPECT_EQ(lista().cell(2, 1), QStringLiteral("No validada"));
     form->GuardarSolicitud();
     EXPECT_TRUE(guardado().contains(c.stored(QStringLiteral("Primer")))) << c.name;
     EXPECT_NE(guardado(), antes);
 
     c.edit(*this, QStringLiteral("Segon"));
-    settle();
+    settlePaginas();
     prompts.answer(false);
     EXPECT_TRUE(form->FormClose());
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Doc?")});

@@ -13,6 +13,7 @@
 #include "dialogs/tfgridfila.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,7 +29,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 class PersonalInternTest : public ::testing::Test {
 protected:

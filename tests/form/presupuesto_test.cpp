@@ -5,6 +5,7 @@
 #include "core/griddata.h"
 #include "core/vverror.h"
 #include "core/xmltree.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using namespace vv;
 using namespace vv::form;
 using L = OrigenPresupuesto::Lugar;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 class Origen : public OrigenPresupuesto {
 public:

@@ -23,6 +23,7 @@
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,15 +41,15 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
-void settle()
+void settleReglas()
 {
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
 }
 
-using HostPrueba = vvtest::HostFormulario;
+using HostPruebaReglas = vvtest::HostFormulario;
 
 // The rules with the help window and the declaration dialogs scripted: the help records its
 // number; "Afegir" accepts the queued rows one by one into the selected row, as the dialog does;
@@ -88,12 +89,12 @@ protected:
     }
 };
 
-QString campo(const QString &n, const QString &v)
+QString campoReglas(const QString &n, const QString &v)
 {
     return QStringLiteral("<campo><nombre>%1</nombre><valor>%2</valor></campo>").arg(n, v);
 }
 
-QString tabla(const QString &id, const QList<QStringList> &filas)
+QString tablaReglas(const QString &id, const QList<QStringList> &filas)
 {
     QString t;
     for (const QStringList &f : filas) {
@@ -126,20 +127,21 @@ Empresa empresa(const char *id, int tipo = 3)
     return e;
 }
 
-QString anexo(const Empresa &e)
+QString anexoReglas(const Empresa &e)
 {
     const int tipo = e.tipo.toInt();
-    QString c = campo(QStringLiteral("fitxemnif"), QStringLiteral("B0000000") + e.id)
-        + campo(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA ") + e.id) + campo(QStringLiteral("validada"), u("SÍ"))
-        + campo(QStringLiteral("fitxempsoltip"), e.tipo)
-        + campo(QStringLiteral("fitxempsoltip2"), tipo >= 0 ? kTipos.at(tipo) : QString());
+    QString c = campoReglas(QStringLiteral("fitxemnif"), QStringLiteral("B0000000") + e.id)
+        + campoReglas(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA ") + e.id)
+        + campoReglas(QStringLiteral("validada"), u("SÍ"))
+        + campoReglas(QStringLiteral("fitxempsoltip"), e.tipo)
+        + campoReglas(QStringLiteral("fitxempsoltip2"), tipo >= 0 ? kTipos.at(tipo) : QString());
     if (e.respuesta)
-        c += campo(QStringLiteral("fitxemppj1"), QStringLiteral("S"));
+        c += campoReglas(QStringLiteral("fitxemppj1"), QStringLiteral("S"));
     for (const auto &[n, v] : e.campos)
-        c += campo(n, v);
+        c += campoReglas(n, v);
     QString t;
     for (const auto &[n, filas] : e.tablas)
-        t += tabla(n, filas);
+        t += tablaReglas(n, filas);
     return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2</campos><tablas>%3</tablas></datos_anexo></anexo>")
         .arg(e.id, c, t);
 }
@@ -150,7 +152,7 @@ const QList<QStringList> kMismos = {{"Ens", "EXP-2", "Tipus", "01/02/2018", "1.0
 
 // One document with the companies given, in a fresh program folder.
 struct Documento {
-    HostPrueba host;
+    HostPruebaReglas host;
     std::unique_ptr<TFPIC> form;
     ReglasPrueba *reglas = nullptr;
 
@@ -158,13 +160,13 @@ struct Documento {
     {
         QString anexos;
         for (const Empresa &e : empresas)
-            anexos += anexo(e);
+            anexos += anexoReglas(e);
         const QByteArray xml =
             (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera>"
                             "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
                             "<version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera>"
                             "<datos><campos>%1</campos><tablas/><anexos>%2</anexos></datos></solicitud>")
-                 .arg(campo(QStringLiteral("projtipus"), u("Col·laboratius")), anexos))
+                 .arg(campoReglas(QStringLiteral("projtipus"), u("Col·laboratius")), anexos))
                 .toUtf8();
         QDir().mkpath(identidad::GetRutaSolicitudes());
         QDir().mkpath(identidad::carpetaSolicitud(nombre));
@@ -210,7 +212,7 @@ protected:
     void TearDown() override
     {
         doc.form.reset();
-        settle();
+        settleReglas();
     }
     TFPIC &form() { return *doc.form; }
     ReglasPrueba &reglas() { return *doc.reglas; }
@@ -241,7 +243,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
         if (QWidget *p = form().registry().widget(QStringLiteral("pagina5")))
             form().AdvPageControl1()->setCurrentWidget(p);
-        settle();
+        settleReglas();
     }
     // A user's click on a control of the pages: its pages to the front, then the mouse.
     void clic(QWidget *x)
@@ -250,14 +252,14 @@ protected:
             if (auto *tabs = qobject_cast<QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
                 if (tabs->indexOf(p) >= 0)
                     tabs->setCurrentWidget(p);
-        settle();
+        settleReglas();
         for (QWidget *p = x->parentWidget(); p; p = p->parentWidget())
             if (auto *caja = qobject_cast<QScrollArea *>(p))
                 caja->ensureWidgetVisible(x);
-        settle();
+        settleReglas();
         ASSERT_TRUE(x->isVisible()) << x->objectName().toStdString();
         QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(6, x->height() / 2));
-        settle();
+        settleReglas();
     }
 
     vvtest::TempProgramFolder carpeta;
@@ -598,17 +600,17 @@ TEST_F(ReglasEmpresaTest, EveryMeasureAndTheMemoMarkTheCompanyChangedAndAreSaved
 
 // ---- Company type ----
 
-struct CasoTipo {
+struct CasoTipoParticipante {
     int desde, hasta;
     bool pregunta;
     bool respuesta;
 };
 
-class TipoParticipanteTest : public ReglasEmpresaTest, public ::testing::WithParamInterface<CasoTipo> {};
+class TipoParticipanteTest : public ReglasEmpresaTest, public ::testing::WithParamInterface<CasoTipoParticipante> {};
 
 TEST_P(TipoParticipanteTest, CrossingTheIntermediateBodyAsksAndYesEmptiesStoresAndSaves)
 {
-    const CasoTipo &c = GetParam();
+    const CasoTipoParticipante &c = GetParam();
     Empresa e = empresa("1", c.desde);
     e.campos = {{"fitxemptipus", "Societat anònima"}};
     e.tablas = {{"dcd3", kDesglose}, {"dpc2", kDesglose}, {"dce2", kDesglose}, {"dmi2", kDesglose}};
@@ -621,7 +623,7 @@ TEST_P(TipoParticipanteTest, CrossingTheIntermediateBodyAsksAndYesEmptiesStoresA
         prompts.answer(c.respuesta);
     tipo->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(tipo, c.hasta > c.desde ? Qt::Key_Down : Qt::Key_Up);
-    settle();
+    settleReglas();
     EXPECT_EQ(prompts.records().size(), c.pregunta ? 1 : 0);
     if (c.pregunta) {
         EXPECT_EQ(prompts.lastText(), u("Aquest canvi suposa esborrar les dades dels requadres de despeses del "
@@ -653,9 +655,9 @@ TEST_P(TipoParticipanteTest, CrossingTheIntermediateBodyAsksAndYesEmptiesStoresA
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvis, TipoParticipanteTest,
-                         ::testing::Values(CasoTipo{2, 3, false, false}, CasoTipo{3, 4, true, false},
-                                           CasoTipo{3, 4, true, true}, CasoTipo{4, 3, true, true}),
-                         [](const ::testing::TestParamInfo<CasoTipo> &i) {
+                         ::testing::Values(CasoTipoParticipante{2, 3, false, false}, CasoTipoParticipante{3, 4, true, false},
+                                           CasoTipoParticipante{3, 4, true, true}, CasoTipoParticipante{4, 3, true, true}),
+                         [](const ::testing::TestParamInfo<CasoTipoParticipante> &i) {
                              return vvtest::nombreCaso(i.index, QStringLiteral("%1_%2_%3").arg(i.param.desde).arg(
                                                                     i.param.hasta).arg(i.param.respuesta));
                          });

@@ -21,6 +21,7 @@
 #include "dialogs/tfseleccion.h"
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
+#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,7 +38,7 @@ using namespace vv::form;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 // A selection list of one shown, returned column.
 QByteArray listaSeleccion(const QString &caption, const QStringList &filas)

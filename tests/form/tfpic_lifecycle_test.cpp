@@ -51,7 +51,7 @@ using namespace vv::FicheroDatos;
 namespace {
 
 // The main window as the form sees it: records what the form tells it.
-class HostPrueba : public DocumentHost, public FormHost {
+class HostPruebaCiclo : public DocumentHost, public FormHost {
 public:
     struct Entrada {
         QString documento, mensaje;
@@ -101,7 +101,7 @@ void crearDocumento(const QString &nombre)
 
 QByteArray plano(const QString &nombre) { return TCrypto().decryptFile(ruta(nombre)); }
 
-QByteArray bytes(const QString &path)
+QByteArray bytesCiclo(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -162,7 +162,7 @@ protected:
 
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompter;
-    HostPrueba host;
+    HostPruebaCiclo host;
 };
 
 // ---- Round trip ----
@@ -277,7 +277,7 @@ TEST_F(TFPICTest, ClosingAChangedDocumentAsksAndSavesOnlyOnYes)
         auto f = abrir(QStringLiteral("Tanca"));
         f->GuardarSolicitud();
     }
-    const QByteArray guardat = bytes(ruta(QStringLiteral("Tanca")));
+    const QByteArray guardat = bytesCiclo(ruta(QStringLiteral("Tanca")));
 
     for (const bool si : {false, true}) {
         prompter.clear();
@@ -288,7 +288,7 @@ TEST_F(TFPICTest, ClosingAChangedDocumentAsksAndSavesOnlyOnYes)
         EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Tanca?")});
         EXPECT_FALSE(host.cierreCancelado);
         if (!si) {
-            EXPECT_EQ(bytes(ruta(QStringLiteral("Tanca"))), guardat);
+            EXPECT_EQ(bytesCiclo(ruta(QStringLiteral("Tanca"))), guardat);
         }
     }
     auto f = abrir(QStringLiteral("Tanca"));
@@ -396,7 +396,7 @@ std::unique_ptr<TFPIC> TFPICTest::abrirSinBloqueoYOtroDesa(QByteArray &guardadoB
     EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
     const QString edicionB = carpeta.file(QStringLiteral("B/Doc.qvd"));
     guardarConEmpresa(edicionB, QStringLiteral("EDICIO B"));
-    guardadoB = bytes(edicionB);
+    guardadoB = bytesCiclo(edicionB);
     EXPECT_TRUE(vvtest::otroProgramaDesa(doc, edicionB));
     return a;
 }
@@ -414,7 +414,7 @@ TEST_F(TFPICTest, ASaveThatTakesTheLockLateKeepsWhatAnotherProgramSavedMeanwhile
 
     control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
     EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoCambiadoFuera(QStringLiteral("Doc")));
-    EXPECT_EQ(bytes(doc), guardadoB);
+    EXPECT_EQ(bytesCiclo(doc), guardadoB);
     EXPECT_FALSE(a->SinCambios());
     // The refused save holds nothing: the lock it took is let go.
     EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(doc)));
@@ -452,10 +452,10 @@ TEST_F(TFPICTest, ARenamedWindowsLateSaveKeepsWhatAnotherProgramSavedMeanwhile)
     renombrarEnPanel(*a, QStringLiteral("Doc"), QStringLiteral("Doc1r"));
     ASSERT_EQ(a->NombreSolicitud(), QStringLiteral("Doc1r"));
     const QString renombrado = ruta(QStringLiteral("Doc1r"));
-    ASSERT_EQ(bytes(renombrado), guardadoB);
+    ASSERT_EQ(bytesCiclo(renombrado), guardadoB);
     control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("EDICIO A"));
     EXPECT_EQ(vvtest::textoDelFallo([&] { a->GuardarSolicitud(); }), textoDocumentoCambiadoFuera(QStringLiteral("Doc1r")));
-    EXPECT_EQ(bytes(renombrado), guardadoB);
+    EXPECT_EQ(bytesCiclo(renombrado), guardadoB);
     EXPECT_FALSE(QFileInfo::exists(rutaBloqueo(renombrado)));
 
     // Opened with its lock, the window holds the new name's, and the old name is free.
@@ -480,7 +480,7 @@ TEST_F(TFPICTest, AnImportOverAnOpenDocumentLeavesItWholeAndItsSaveKeepsItsRepor
     auto a = abrir(QStringLiteral("Doc"));
     control<TPBEditEx>(*a, "ruta")->setText(QStringLiteral("memoria.pdf"));
     a->GuardarSolicitud();
-    const QByteArray guardadoA = bytes(ruta(QStringLiteral("Doc")));
+    const QByteArray guardadoA = bytesCiclo(ruta(QStringLiteral("Doc")));
 
     const QString importado = carpeta.file(QStringLiteral("fora/Doc.qvd"));
     guardarConEmpresa(importado, QStringLiteral("IMPORTADA"));
@@ -498,13 +498,13 @@ TEST_F(TFPICTest, AnImportOverAnOpenDocumentLeavesItWholeAndItsSaveKeepsItsRepor
     shell::setSelectorImportacion(anterior);
     EXPECT_TRUE(prompter.lastText().contains(QString::fromUtf8("està oberta en aquest programa")))
         << prompter.lastText().toStdString();
-    EXPECT_EQ(bytes(ruta(QStringLiteral("Doc"))), guardadoA);
-    EXPECT_EQ(bytes(informe), QByteArray("informe A"));
+    EXPECT_EQ(bytesCiclo(ruta(QStringLiteral("Doc"))), guardadoA);
+    EXPECT_EQ(bytesCiclo(informe), QByteArray("informe A"));
     EXPECT_EQ(QDir(identidad::carpetaSolicitud(QStringLiteral("Doc"))).entryList(QDir::Files), QStringList{QStringLiteral("memoria.pdf")});
 
     control<TPBEditEx>(*a, "solemp")->setText(QStringLiteral("CANVI A"));
     a->GuardarSolicitud();
-    EXPECT_EQ(bytes(informe), QByteArray("informe A"));
+    EXPECT_EQ(bytesCiclo(informe), QByteArray("informe A"));
     a.reset();
     auto reabierta = abrir(QStringLiteral("Doc"));
     EXPECT_EQ(control<TPBEditEx>(*reabierta, "ruta")->text(), QStringLiteral("memoria.pdf"));
@@ -557,7 +557,7 @@ TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
     for (const Danyat &c : casos) {
         const QString nombre = QString::fromUtf8(c.cas).replace(QLatin1Char(' '), QLatin1Char('_'));
         c.escribir(nombre);
-        const QByteArray abans = bytes(ruta(nombre));
+        const QByteArray abans = bytesCiclo(ruta(nombre));
         auto f = nuevoFormulario();
         bool fallo = false;
         try {
@@ -576,7 +576,7 @@ TEST_F(TFPICTest, RefusesDamagedOrForeignFilesAndNeverWritesThem)
             EXPECT_EQ(c.cas, std::string("combo value not a number"));
             EXPECT_EQ(control<TComboBoxExt>(*f, "dadesmida")->currentIndex(), -1);
         }
-        EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
+        EXPECT_EQ(bytesCiclo(ruta(nombre)), abans) << c.cas;
         const QStringList resto = QDir(identidad::GetRutaSolicitudes()).entryList(QDir::Files);
         for (const QString &fichero : resto)
             EXPECT_FALSE(fichero.startsWith(QLatin1String("t_"))) << c.cas;
@@ -609,12 +609,12 @@ TEST_F(TFPICTest, OpensTreesWithUnknownOrMissingElementsAsTheyAre)
     for (const Caso &c : casos) {
         const QString nombre = QString::fromUtf8(c.cas).replace(QLatin1Char(' '), QLatin1Char('_'));
         escribirCifrado(nombre, documentoXml(c.extra, {}, c.datos));
-        const QByteArray abans = bytes(ruta(nombre));
+        const QByteArray abans = bytesCiclo(ruta(nombre));
         auto f = abrir(nombre);
         EXPECT_TRUE(f->Abierta()) << c.cas;
         // None of these was saved by a window (empty digest, or a header of its own).
         EXPECT_FALSE(f->SinCambios()) << c.cas;
-        EXPECT_EQ(bytes(ruta(nombre)), abans) << c.cas;
+        EXPECT_EQ(bytesCiclo(ruta(nombre)), abans) << c.cas;
         f->GuardarSolicitud();
         EXPECT_EQ(f->SinCambios(), c.sinCambiosTrasGuardar) << c.cas;
         prompter.clear();
@@ -1205,12 +1205,12 @@ TEST_F(TFPICTest, OpensTheShellsDocumentsInTheFormAndClosesThemOnExit)
     ASSERT_NE(efimer, nullptr);
     control<TPBEditEx>(*efimer, "solemp")->setText(QStringLiteral("NO S'HA DE DESAR"));
     QFile::resize(ruta(QStringLiteral("Efimer")), 10);
-    const QByteArray trencat = bytes(ruta(QStringLiteral("Efimer")));
+    const QByteArray trencat = bytesCiclo(ruta(QStringLiteral("Efimer")));
     EXPECT_THROW(efimer->AbrirSolicitud(QStringLiteral("Efimer")), VvError);
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(principal.ventanas().size(), 2);
-    EXPECT_EQ(bytes(ruta(QStringLiteral("Efimer"))), trencat);
+    EXPECT_EQ(bytesCiclo(ruta(QStringLiteral("Efimer"))), trencat);
 
     // The exit asks only for the changed one, saves it on Yes, and closes both.
     segunda->GuardarSolicitud();

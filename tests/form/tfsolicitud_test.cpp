@@ -94,7 +94,7 @@ const OwnerDesc &descripcionPrueba()
     return d;
 }
 
-class HostPrueba : public DocumentHost {
+class HostPruebaSolicitud : public DocumentHost {
 public:
     void AnadirError(const QString &documento, const QString &mensaje, QObject *control, int fila) override
     {
@@ -196,7 +196,7 @@ class TFSolicitudTest : public ::testing::Test {
 protected:
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompter;
-    HostPrueba host;
+    HostPruebaSolicitud host;
 };
 
 } // namespace
@@ -419,44 +419,47 @@ TEST_P(ObligatorisTest, ReportsEmptyRequiredFields)
         EXPECT_EQ(f, -1);
 }
 
-QString msg(const char *campo) { return QStringLiteral("El camp \"") + QString::fromUtf8(campo) + QStringLiteral("\" no pot estar buit."); }
+QString msgBuit(const char *campo)
+{
+    return QStringLiteral("El camp \"") + QString::fromUtf8(campo) + QStringLiteral("\" no pot estar buit.");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ObligatorisTest,
     ::testing::Values(
-        CasObligatori{"EmptyEnabledEdit", nullptr, {"solnom"}, {msg("Nom")}, {"solnom"}},
+        CasObligatori{"EmptyEnabledEdit", nullptr, {"solnom"}, {msgBuit("Nom")}, {"solnom"}},
         CasObligatori{"FilledEdit", [](VentanaPrueba &v) { v.control<TPBEditEx>("solnom")->setText("x"); },
                       {"solnom"}, {}, {}},
         CasObligatori{"DependentWithEmptyMaster", nullptr, {"solcarrec"}, {}, {}},
         CasObligatori{"DependentWithFilledMaster",
                       [](VentanaPrueba &v) { v.control<TPBEditEx>("solnom")->setText("x"); },
-                      {"solcarrec"}, {msg("Càrrec")}, {"solcarrec"}},
+                      {"solcarrec"}, {msgBuit("Càrrec")}, {"solcarrec"}},
         CasObligatori{"DisabledIdleColourEdit",
                       [](VentanaPrueba &v) {
                           auto *e = v.control<TPBEditEx>("projcodi");
                           e->setColor(kColorIdle);
                       },
                       {"projcodi"}, {}, {}},
-        CasObligatori{"DisabledWhiteEdit", nullptr, {"projcodi"}, {msg("Codi")}, {"projcodi"}},
+        CasObligatori{"DisabledWhiteEdit", nullptr, {"projcodi"}, {msgBuit("Codi")}, {"projcodi"}},
         CasObligatori{"PickerFieldIdleColourNamesItsButton",
                       [](VentanaPrueba &v) {
                           auto *e = v.control<TPBEditEx>("projambit");
                           e->setColor(kColorIdle);
                           e->CompoFoco = v.control<QPushButton>("Bambit");
                       },
-                      {"projambit"}, {msg("Àmbit")}, {"Bambit"}},
+                      {"projambit"}, {msgBuit("Àmbit")}, {"Bambit"}},
         CasObligatori{"NotRequiredEdit", nullptr, {"proptitol"}, {}, {}},
-        CasObligatori{"EmptyMemoAndCombo", nullptr, {"projdesc", "dadesmida"}, {msg("Descripció"), msg("Mida")},
+        CasObligatori{"EmptyMemoAndCombo", nullptr, {"projdesc", "dadesmida"}, {msgBuit("Descripció"), msgBuit("Mida")},
                       {"projdesc", "dadesmida"}},
         CasObligatori{"ChosenCombo", [](VentanaPrueba &v) { v.control<TComboBoxExt>("dadesmida")->setCurrentIndex(0); },
                       {"dadesmida"}, {}, {}},
         CasObligatori{"GroupOfThreeGivesOneEntryOnItsFirstBox", nullptr, {"pj1", "pj2", "pj3"},
-                      {msg("Tipus de soci")}, {"pj1"}},
+                      {msgBuit("Tipus de soci")}, {"pj1"}},
         CasObligatori{"GroupSeenOnlyFromALaterBox", nullptr, {"pj2", "pj3"}, {}, {}},
         CasObligatori{"GroupAnswered", [](VentanaPrueba &v) { v.control<TCheckBoxEx>("pj3")->setChecked(true); },
                       {"pj1", "pj2", "pj3"}, {}, {}},
         CasObligatori{"EveryProblemReported", nullptr, {"solnom", "projdesc", "pj1", "projcodi"},
-                      {msg("Nom"), msg("Descripció"), msg("Tipus de soci"), msg("Codi")},
+                      {msgBuit("Nom"), msgBuit("Descripció"), msgBuit("Tipus de soci"), msgBuit("Codi")},
                       {"solnom", "projdesc", "pj1", "projcodi"}}),
     [](const ::testing::TestParamInfo<CasObligatori> &i) { return std::string(i.param.nom); });
 

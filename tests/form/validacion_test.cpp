@@ -15,6 +15,7 @@
 #include "shell/principal_fakes.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
+#include "core/utf8.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,14 +34,14 @@ using namespace vv;
 using namespace vv::form;
 namespace fd = vv::FicheroDatos;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using vv::u;
 
 struct Entrada {
     QString mensaje;
     QString control;
 };
 
-class HostPrueba : public DocumentHost {
+class HostPruebaValidacion : public DocumentHost {
 public:
     QList<Entrada> entradas;
     void AnadirError(const QString &, const QString &mensaje, QObject *control, int fila) override
@@ -61,7 +62,7 @@ public:
     }
 };
 
-void guardarDocumento(const QString &nombre)
+void guardarDocumentoValidacion(const QString &nombre)
 {
     QDir().mkpath(identidad::GetRutaSolicitudes());
     XmlDocument doc = fd::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
@@ -70,7 +71,7 @@ void guardarDocumento(const QString &nombre)
     fd::saveEncryptedDocument(doc, identidad::ficheroSolicitud(nombre));
 }
 
-const QString kCapitalBuit = u("El camp \"distribució de capital\" no pot estar buit.");
+const QString kCapitalBuitValidacion = u("El camp \"distribució de capital\" no pot estar buit.");
 const QString kCapital100 =
     u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% de participació.");
 const QString kMinimo = u("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
@@ -136,7 +137,7 @@ public:
     }
 
     vvtest::TempProgramFolder carpeta;
-    HostPrueba host;
+    HostPruebaValidacion host;
     TFPIC form;
     QStringList paginas;
 };
@@ -157,10 +158,10 @@ TEST_F(ReglasTest, EmptyDocumentGetsThePageRulesAfterTheirPages)
     for (const Entrada &e : host.entradas)
         if (!e.mensaje.startsWith(QLatin1String("obligatoris")))
             reglas << e.mensaje + QLatin1String(" @") + e.control;
-    EXPECT_EQ(reglas, (QStringList{kMinimo + " @solinvpre", kCapitalBuit + " @GridCapital", kPressupost + " @a1"}));
+    EXPECT_EQ(reglas, (QStringList{kMinimo + " @solinvpre", kCapitalBuitValidacion + " @GridCapital", kPressupost + " @a1"}));
     const QStringList todos = host.mensajes();
     EXPECT_EQ(todos.indexOf(kMinimo), todos.indexOf(QStringLiteral("obligatoris sc1")) + 1);
-    EXPECT_EQ(todos.indexOf(kCapitalBuit), todos.indexOf(QStringLiteral("obligatoris sc2")) + 1);
+    EXPECT_EQ(todos.indexOf(kCapitalBuitValidacion), todos.indexOf(QStringLiteral("obligatoris sc2")) + 1);
 }
 
 TEST_F(ReglasTest, DocumentWithoutProblemsGetsNoEntry)
@@ -210,7 +211,7 @@ const QString kPrototipos = u("Ha indicat que el projecte no contempla el desenv
                               "pilot, però el quadre de desenvolupament de prototips o plantes pilot té dades. "
                               "Esborri-les o respongui \"Sí\" a la pregunta \"El projecte contempla el "
                               "desenvolupament de prototips o plantes pilot?\".");
-const QString kMinimis = u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
+const QString kMinimisValidacion = u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
                            "declaració de les ajudes rebudes/sol·licitades en concepte de minimis\"");
 
 void actividades(ReglasTest &t, const QString &inicio2, const QString &fin1)
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.fila("ppp", 1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
                   }),
                   kPrototipos, ""},
-        CasoRegla{"MinimisDeclaredWithoutAid", ([](ReglasTest &t) { t.marcar("sol4"); }), kMinimis, "mem2_6"},
+        CasoRegla{"MinimisDeclaredWithoutAid", ([](ReglasTest &t) { t.marcar("sol4"); }), kMinimisValidacion, "mem2_6"},
         CasoRegla{"MeasuresWithoutAnyChecked", ([](ReglasTest &t) { t.marcar("sol4_2"); }), kMesures,
                   "mesura1"},
         CasoRegla{"MeasureSevenIsEnough", ([](ReglasTest &t) {
@@ -405,7 +406,7 @@ class ValidarDocumentoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        guardarDocumento(QStringLiteral("Prova"));
+        guardarDocumentoValidacion(QStringLiteral("Prova"));
         form = new TFPIC;
         form->adoptarHosts(hostDe(principal), formHostDe(principal));
         vvtest::instalarPartesInertes(*form);
@@ -441,7 +442,7 @@ TEST_F(ValidarDocumentoTest, EmptyDocumentListsRequiredFieldsPageByPage)
     for (int i = 0; i < e.rowCount(); ++i) {
         if (e.texto(i).contains(kMinimo))
             minimo = i;
-        if (e.texto(i).contains(kCapitalBuit))
+        if (e.texto(i).contains(kCapitalBuitValidacion))
             capital = i;
     }
     ASSERT_GT(minimo, 0);
@@ -480,7 +481,7 @@ TEST_F(ValidarDocumentoTest, EmptyDocumentListsEachMissingFieldOnceAndThePageRul
         QString m = e.texto(i);
         ASSERT_TRUE(m.startsWith(prefijo) && m.endsWith(sufijo)) << m.toStdString();
         m = m.mid(prefijo.size(), m.size() - prefijo.size() - sufijo.size());
-        if (m == kMinimo || m == kCapitalBuit || m == kPressupost) {
+        if (m == kMinimo || m == kCapitalBuitValidacion || m == kPressupost) {
             reglas << m;
             continue;
         }
@@ -489,7 +490,7 @@ TEST_F(ValidarDocumentoTest, EmptyDocumentListsEachMissingFieldOnceAndThePageRul
         EXPECT_FALSE(porControl.contains(e.control(i))) << "named twice: " << e.control(i).toStdString();
         porControl.insert(e.control(i), m);
     }
-    EXPECT_EQ(reglas, (QStringList{kMinimo, kCapitalBuit, kPressupost}));
+    EXPECT_EQ(reglas, (QStringList{kMinimo, kCapitalBuitValidacion, kPressupost}));
 
     // Every typeable required field of the validated pages is among them, with its own name.
     int revisados = 0;
