@@ -163,19 +163,6 @@ int longitudMaxima(const QWidget *w)
 
 } // namespace comprobacion
 
-// Declarations rather than the whole namespace: its edit() would hide vv::edit from the files
-// compiled after this one in the same batch.
-using comprobacion::actualizarDependientes;
-using comprobacion::alCambiar;
-using comprobacion::alEntrar;
-using comprobacion::alSalir;
-using comprobacion::comprobar;
-using comprobacion::comprobarContacto;
-using comprobacion::importeAlEntrar;
-using comprobacion::longitudMaxima;
-using comprobacion::mensaje;
-using comprobacion::mostrarAyudaCampo;
-
 namespace {
 
 const char *const kPropiedad = "vvComprobaciones";

@@ -63,6 +63,21 @@ struct CamposContacto {
 void comprobarContacto(const ComponentRegistry &registry, const CamposContacto &campos);
 
 } // namespace comprobacion
+
+// The checks' own names, declared one by one: the whole namespace would bring its edit(), which
+// hides vv::edit, into every file compiled after an includer in the same batch.
+using comprobacion::actualizarDependientes;
+using comprobacion::alCambiar;
+using comprobacion::alEntrar;
+using comprobacion::alSalir;
+using comprobacion::comprobar;
+using comprobacion::comprobarContacto;
+using comprobacion::importeAlEntrar;
+using comprobacion::longitudMaxima;
+using comprobacion::mensaje;
+using comprobacion::mostrarAyudaCampo;
+using comprobacion::ultimoMensaje;
+
 } // namespace vv::form
 
 namespace vv::form {

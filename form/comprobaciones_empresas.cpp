@@ -21,19 +21,6 @@
 
 namespace vv::form {
 
-// Declarations rather than the whole namespace: its edit() would hide vv::edit from the files
-// compiled after this one in the same batch.
-using comprobacion::actualizarDependientes;
-using comprobacion::alCambiar;
-using comprobacion::alEntrar;
-using comprobacion::comprobar;
-using comprobacion::comprobarContacto;
-using comprobacion::importeAlEntrar;
-using comprobacion::longitudMaxima;
-using comprobacion::mensaje;
-using comprobacion::mostrarAyudaCampo;
-using comprobacion::ultimoMensaje;
-
 namespace {
 
 const QString kPrefijoPostalEmpresa = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");

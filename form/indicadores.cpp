@@ -137,13 +137,6 @@ void AcumularIndicadores(CamposIndicadores &c)
 
 namespace {
 
-// Declarations rather than the whole namespace: its edit() would hide vv::edit from the files
-// compiled after this one in the same batch.
-using comprobacion::alEntrar;
-using comprobacion::alSalir;
-using comprobacion::importeAlEntrar;
-using comprobacion::mostrarAyudaCampo;
-
 // The table's edits of one owner. Values written here are derived, not the user's edits: they
 // do not report a change of the shown company.
 class CamposRegistro : public CamposIndicadores {
