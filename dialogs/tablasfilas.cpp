@@ -1,7 +1,7 @@
 #include "dialogs/tablasfilas.h"
 
-#include "core/vverror.h"
 #include "core/utf8.h"
+#include "core/vverror.h"
 
 namespace vv::dialogs {
 

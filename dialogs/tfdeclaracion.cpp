@@ -5,13 +5,13 @@
 #include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/textutil.h"
+#include "core/utf8.h"
 #include "core/validators.h"
 #include "core/widgets/camposedicion.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/dialogfactory.h"
 #include "core/widgets/focuscontroller.h"
 #include "dialogs/tfayuda00.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "core/presupuesto.h"
 #include "core/prompter.h"
 #include "core/textutil.h"
+#include "core/utf8.h"
 #include "core/validators.h"
 #include "core/vverror.h"
 #include "core/widgets/camposedicion.h"
@@ -14,7 +15,6 @@
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfgridcopia.h"
 #include "dialogs/tfseleccion.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,11 +4,11 @@
 #include "core/griddata.h"
 #include "core/programfolder.h"
 #include "core/textutil.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "core/xmltree.h"
 #include "export/dadesnode.h"
 #include "form/description.h"
-#include "core/utf8.h"
 
 #include <QDir>
 #include <QHash>

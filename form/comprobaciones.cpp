@@ -16,6 +16,7 @@
 #include "dialogs/busquedamunicipio.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfpobl.h"
+#include "form/accionesgrid.h"
 #include "form/comprobaciones_comun.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
@@ -180,7 +181,6 @@ const QString kParticipacion = QStringLiteral("No pot superar el 100% de la part
 const QString kVaciarDesgloses = QStringLiteral(
     "Aquest canvi suposa esborrar les dades dels requadres de despeses del sol·licitant. "
     "Desitja continuar?");
-const QString kNovaEmpresaComprobacion = QStringLiteral("<nova empresa>");
 
 QStringList numerados(const QString &base)
 {
@@ -371,7 +371,7 @@ void ComprobacionesPIC::copiarAEmpresas(const QList<QPair<QString, QString>> &ca
 
     if (!cargandoEmpresa() && empresas && empresas->RowCount() >= 2) {
         m_form.partes().empresas().Mostrada().cambiada = false;
-        if (empresas->cell(0, fila) != kNovaEmpresaComprobacion) {
+        if (empresas->cell(0, fila) != kNovaEmpresa) {
             if (validada)
                 validada->setText(validadaAntes);
             empresas->setCell(2, fila, estadoAntes);

@@ -2,10 +2,10 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "core/utf8.h"
 #include "core/widgets/controls.h"
 #include "dialogs/tfayuda00.h"
 #include "form/tfpic.h"
-#include "core/utf8.h"
 
 #include <QScopeGuard>
 #include <QTabWidget>

@@ -3,10 +3,11 @@
 #include "core/griddata.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
-#include "core/xmltree.h"
+#include "core/utf8.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
+#include "core/xmltree.h"
 
 #include <QAction>
 #include "form/accionesgrid.h"
@@ -16,7 +17,6 @@
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 #include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/programfolder.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "form/carpetadocumento.h"
-#include "core/utf8.h"
 
 #include <QDir>
 #include <QFile>

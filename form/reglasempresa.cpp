@@ -2,22 +2,22 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "core/utf8.h"
 #include "core/widgets/camposedicion.h"
 #include "core/widgets/controls.h"
+#include "core/widgets/dialogfactory.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfbuscacodigo.h"
-#include "dialogs/tfseleccion.h"
-#include "core/widgets/dialogfactory.h"
 #include "dialogs/tfdeclaracion.h"
+#include "dialogs/tfseleccion.h"
 #include "form/accionesgrid.h"
 #include "form/ayudasgrid.h"
 #include "form/codigo.h"
 #include "form/comprobaciones_comun.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>

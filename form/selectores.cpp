@@ -2,17 +2,17 @@
 
 #include "core/griddata.h"
 #include "core/prompter.h"
+#include "core/utf8.h"
 #include "core/widgets/controls.h"
+#include "core/widgets/dialogfactory.h"
 #include "core/widgets/guard.h"
 #include "dialogs/tfayuda00.h"
 #include "dialogs/tfbuscacodigo.h"
 #include "dialogs/tfmeses.h"
 #include "dialogs/tfseleccion.h"
-#include "core/widgets/dialogfactory.h"
 #include "form/declaraciones.h"
 #include "form/partes.h"
 #include "form/tfpic.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QVariant>

@@ -1,14 +1,14 @@
-#include "form/tframe_empresas.h"
+#include "core/utf8.h"
 #include "form/description.h"
 #include "form/dibujogrids.h"
 #include "form/tfpic.h"
+#include "form/tframe_empresas.h"
 
 #include "core/griddata.h"
 #include "core/presupuesto.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
-#include "core/utf8.h"
 
 #include <QTabWidget>
 

@@ -1,13 +1,14 @@
 #include "form/validacion.h"
 
 #include "core/griddata.h"
+#include "core/identidad.h"
 #include "core/presupuesto.h"
 #include "core/textutil.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
+#include "form/accionesgrid.h"
 #include "form/tfpic.h"
-#include "core/identidad.h"
-#include "core/utf8.h"
 
 #include <QFileInfo>
 #include <QScrollArea>
@@ -21,7 +22,6 @@ namespace {
 
 QString entreComillas(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
-const QString kNovaEmpresaValidacion = QStringLiteral("<nova empresa>");
 
 // Amount of an optional field: the empty text counts as zero.
 double importe(const QString &t) { return t.isEmpty() ? 0.0 : TextoAImporte(t); }
@@ -155,10 +155,10 @@ void ValidadorSolicitud::participantes()
         return;
     for (int r = 1; r < empresas->RowCount(); ++r) {
         const QString nif = empresas->cell(0, r);
-        if (nif != kNovaEmpresaValidacion && empresas->cell(2, r) == QLatin1String("No validada"))
+        if (nif != kNovaEmpresa && empresas->cell(2, r) == QLatin1String("No validada"))
             error(u("No s'ha validat l'entitat participant número ") + entreComillas(QString::number(r)),
                   "empresaspp");
-        else if (nif == kNovaEmpresaValidacion && r == empresas->Row()
+        else if (nif == kNovaEmpresa && r == empresas->Row()
                  && m_form.partes().empresas().Mostrada().cambiada)
             error(u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes "
                     "dades."),

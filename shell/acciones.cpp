@@ -1,12 +1,12 @@
 #include "shell/acciones.h"
 
 #include "core/prompter.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "shell/documentwindow.h"
 #include "shell/shellservices.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,18 +3,18 @@
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
+#include "core/identidad.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
-#include "core/identidad.h"
+#include "core/widgets/guard.h"
+#include "core/widgets/idioma.h"
 #include "shell/copiadocumento.h"
 #include "shell/documentwindow.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
-#include "core/widgets/guard.h"
-#include "core/widgets/idioma.h"
-#include "core/utf8.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -2,20 +2,20 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/identidad.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "core/widgets/dialogfactory.h"
-#include "shell/documentwindow.h"
-#include "core/identidad.h"
+#include "core/widgets/guard.h"
 #include "shell/copiadocumento.h"
+#include "shell/documentwindow.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tfrenombre.h"
 #include "shell/tnsolicitud.h"
-#include "core/widgets/guard.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QCollator>

@@ -1,13 +1,13 @@
 #include "submission/dialogos.h"
 
 #include "core/prompter.h"
+#include "core/utf8.h"
 #include "core/widgets/dialogfactory.h"
 #include "dialogs/tfayuda00.h"
 #include "form/tfpic.h"
 #include "shell/acciones.h"
 #include "shell/tfimprimir.h"
 #include "submission/envio.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QHBoxLayout>

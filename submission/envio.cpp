@@ -2,20 +2,20 @@
 
 #include "core/base64.h"
 #include "core/cp1252.h"
+#include "core/identidad.h"
 #include "core/ini.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "core/textutil.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "form/codigo.h"
 #include "form/tfpic.h"
-#include "core/identidad.h"
 #include "shell/shellservices.h"
 #include "submission/tfsocket.h"
-#include "core/utf8.h"
 
 #include <QFile>
 #include <optional>

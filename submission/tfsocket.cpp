@@ -1,9 +1,9 @@
-#include "submission/tfsocket.h"
+#include "core/utf8.h"
 #include "core/widgets/guard.h"
+#include "submission/tfsocket.h"
 
 #include "core/widgets/dialogfactory.h"
 #include "shell/acciones.h"
-#include "core/utf8.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -7,6 +7,7 @@
 #include "annex/palabraspdf.h"
 #include "core/identidad.h"
 #include "core/tcrypto.h"
+#include "core/utf8.h"
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
 
@@ -14,7 +15,6 @@
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
-#include "core/utf8.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
+#include "core/utf8.h"
 #include "dialogs/tablasfilas.h"
 
 #include "core/vverror.h"
-#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/utf8.h"
 #include "dialogs/tfdeclaracion.h"
 
 #include "common/fakedialogs.h"
@@ -8,7 +9,6 @@
 #include "core/textutil.h"
 #include "core/widgets/focuscontroller.h"
 #include "core/widgets/controls.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "core/utf8.h"
 #include "dialogs/tfgridfila.h"
 
 #include "common/fakedialogs.h"
@@ -5,7 +6,6 @@
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/widgets/controls.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
+#include "core/utf8.h"
 #include "export/dadesnode.h"
 
 #include "common/testsupport.h"
 #include "core/vverror.h"
 #include "export/esquemadades.h"
 #include "core/xmltree.h"
-#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 

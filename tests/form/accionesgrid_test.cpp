@@ -1,8 +1,8 @@
+#include "core/utf8.h"
 #include "form/accionesgrid.h"
 
 #include "common/fakeprompter.h"
 #include "core/griddata.h"
-#include "core/utf8.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

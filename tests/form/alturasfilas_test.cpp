@@ -1,5 +1,6 @@
 // Row heights and column sums of the form's and the company pages' grids: the line count as a
 // table of cases, the heights each owner's operations fit, and the sums in cents.
+#include "core/utf8.h"
 #include "form/alturasfilas.h"
 
 #include "common/testsupport.h"
@@ -7,7 +8,6 @@
 #include "core/vverror.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/utf8.h"
 #include "form/ayudasgrid.h"
 
 #include "common/fakedialogs.h"
@@ -10,7 +11,6 @@
 #include "form/filasgrid.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>

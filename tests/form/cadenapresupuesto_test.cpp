@@ -2,6 +2,7 @@
 // change handlers to the applicant's breakdown, the financing grid, `fintotal` and `solinvpre`,
 // each handler running once per real change of a field it is bound to; damaged company records
 // stop an opening with "1001" or count as the budget reads them.
+#include "core/utf8.h"
 #include "form/presupuestoform.h"
 
 #include "common/documentoempresas.h"
@@ -19,7 +20,6 @@
 #include "form/filasgrid.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <QAction>
 

@@ -1,4 +1,5 @@
 // The participant companies and the grid row actions on a real form with stored companies.
+#include "core/utf8.h"
 #include "form/empresas.h"
 
 #include "common/documentoprueba.h"
@@ -19,7 +20,6 @@
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "core/identidad.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "core/utf8.h"
 #include "form/memoria.h"
 #include "form/memoriaform.h"
 
@@ -16,7 +17,6 @@
 #include "form/carpetadocumento.h"
 #include "form/tfpic.h"
 #include "core/identidad.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QDir>

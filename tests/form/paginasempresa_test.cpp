@@ -1,6 +1,7 @@
 // The company pages on a real form with two stored companies: typing filters, shareholder
 // dependants, derived fields, help, the activity-code and month pickers, the company check and
 // the change marker, driven by real key, focus and click events.
+#include "core/utf8.h"
 #include "form/comprobaciones.h"
 #include "form/empresas.h"
 #include "form/filasgrid.h"
@@ -21,7 +22,6 @@
 #include "core/widgets/focuscontroller.h"
 #include "dialogs/tfbuscacodigo.h"
 #include "dialogs/tfmeses.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -8,12 +8,12 @@
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/textutil.h"
+#include "core/utf8.h"
 #include "core/widgets/controls.h"
 #include "dialogs/tfgridcopia.h"
 #include "dialogs/tfgridfila.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>

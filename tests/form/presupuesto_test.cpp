@@ -1,11 +1,11 @@
 // The budget over a fake source: every output of a fixture document worked out by hand, and the
 // edge cases as a table.
+#include "core/utf8.h"
 #include "form/presupuesto.h"
 
 #include "core/griddata.h"
 #include "core/vverror.h"
 #include "core/xmltree.h"
-#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The company pages' declarations, groups, type rules and pickers on a real form with stored
 // companies, driven by mouse, key and focus events where the user would give them.
+#include "core/utf8.h"
 #include "form/reglasempresa.h"
 
 #include "common/fakedialogs.h"
@@ -23,7 +24,6 @@
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,6 @@
 // The pickers and help buttons of the application form, clicked on a real form with small
 // fixture lists, and the project-type switch on a document with three participant companies.
+#include "core/utf8.h"
 #include "form/selectores.h"
 
 #include "common/fakedialogs.h"
@@ -21,7 +22,6 @@
 #include "dialogs/tfseleccion.h"
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
-#include "core/utf8.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,5 @@
 // Whole-document validation of the application form.
+#include "core/utf8.h"
 #include "form/validacion.h"
 
 #include "common/fakeprompter.h"
@@ -15,7 +16,6 @@
 #include "shell/principal_fakes.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
-#include "core/utf8.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
-#include "shell/documentos_fixture.h"
 #include "common/canonada.h"
 #include "common/discople.h"
 #include "common/otroprograma.h"
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
+#include "core/utf8.h"
 #include "core/vverror.h"
 #include "shell/copiadocumento.h"
+#include "shell/documentos_fixture.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
-#include "core/utf8.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+#include "core/utf8.h"
 #include "shell/documentos_fixture.h"
 
 #include <QRegularExpression>
@@ -10,7 +11,6 @@
 #include "shell/tfrenombre.h"
 #include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
-#include "core/utf8.h"
 
 #include <QHeaderView>
 #include <QLabel>

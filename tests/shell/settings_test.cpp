@@ -4,11 +4,11 @@
 #include "common/testsupport.h"
 #include "core/ini.h"
 #include "core/tcrypto.h"
+#include "core/utf8.h"
 #include "shell/documentos_fixture.h"
 #include "shell/tfacrobat.h"
 #include "shell/tfconexioninternet.h"
 #include "shell/tfjava.h"
-#include "core/utf8.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
+#include "core/utf8.h"
 #include "shell/tfimprimir.h"
 
 #include "common/fakedialogs.h"
 #include "principal_fakes.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QTest>

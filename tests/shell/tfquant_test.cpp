@@ -1,9 +1,9 @@
+#include "core/utf8.h"
 #include "shell/tfquant.h"
 
 #include "common/fakedialogs.h"
 #include "principal_fakes.h"
 #include "shell/tfajudaweb.h"
-#include "core/utf8.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The connection dialog: outcome in the request record, closing by itself, cancel, texts.
+#include "core/utf8.h"
 #include "submission/tfsocket.h"
 
 #include "agencia.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
-#include "core/utf8.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

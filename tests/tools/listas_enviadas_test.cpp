@@ -3,8 +3,8 @@
 #include "common/testsupport.h"
 #include "core/codelists.h"
 #include "core/tcrypto.h"
-#include "dialogs/listaseleccion.h"
 #include "core/utf8.h"
+#include "dialogs/listaseleccion.h"
 
 #include <gtest/gtest.h>
 
