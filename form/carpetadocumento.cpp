@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace vv::form {
 
 namespace {
@@ -26,10 +28,7 @@ QString carpetaSegura(const QString &nombreSolicitud)
     if (!nombreSolicitudValido(nombreSolicitud))
         return {};
     const QString carpeta = CarpetaDocumento(nombreSolicitud);
-    const QFileInfo fi(carpeta);
-    if (fi.isSymLink() || !fi.isDir())
-        return {};
-    if (!estaDentroDe(carpeta, identidad::GetRutaSolicitudes()))
+    if (!esCarpetaPropia(carpeta) || !MotivoCarpetaNoPropia(carpeta).isEmpty())
         return {};
     return carpeta;
 }
@@ -55,6 +54,22 @@ void borrarSalvo(const QString &nombreSolicitud, const QString &conservar)
 QString CarpetaDocumento(const QString &nombreSolicitud)
 {
     return identidad::carpetaSolicitud(nombreSolicitud);
+}
+
+QString MotivoCarpetaNoPropia(const QString &carpeta)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(carpeta).constData(), &st) != 0)
+        return {};
+    const QString documentos = QDir(identidad::GetDirSolicitudes()).dirName();
+    const QString inicio = QString::fromUtf8("La carpeta del document \"%1\" ").arg(QDir::toNativeSeparators(carpeta));
+    if (S_ISLNK(st.st_mode))
+        return inicio + QString::fromUtf8("és un enllaç, no una carpeta de \"%1\".").arg(documentos);
+    if (!S_ISDIR(st.st_mode))
+        return inicio + QString::fromUtf8("és un fitxer, no una carpeta de \"%1\".").arg(documentos);
+    if (!estaDentroDe(carpeta, identidad::GetRutaSolicitudes()))
+        return inicio + QString::fromUtf8("és fora de \"%1\".").arg(documentos);
+    return {};
 }
 
 QStringList ObtenerFicherosDeDirectorio(const QString &nombreSolicitud)

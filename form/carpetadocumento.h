@@ -14,6 +14,12 @@ namespace vv::form {
 // Path of the document's folder (it may not exist).
 QString CarpetaDocumento(const QString &nombreSolicitud);
 
+// Why the form may not reach into `carpeta`, a document's folder: empty when it is a folder
+// itself strictly inside the documents folder, or when nothing has its name yet; otherwise the
+// reason, naming it (a link there, wherever it points, or a file, is the user's: nothing is
+// written, read or deleted through it).
+QString MotivoCarpetaNoPropia(const QString &carpeta);
+
 // Names (without folder) of the plain files in the document's folder; an empty list when the
 // folder does not exist, lies outside the documents folder, the name cannot be a document name,
 // or anything fails. Folders and symbolic links are not listed.

@@ -8,11 +8,19 @@
 #include "core/utf8.h"
 #include "core/vverror.h"
 #include "form/carpetadocumento.h"
+#include "shell/nombresolicitud.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vv::form {
 
@@ -43,6 +51,93 @@ QString primeraLinea(const QString &ruta)
         if (const QString t = QString::fromUtf8(linea).trimmed(); !t.isEmpty())
             return t;
     return {};
+}
+
+struct CopiaDescriptor {
+    qint64 bytes = 0;
+    int errorLectura = 0;   // errno of a failed read
+    int errorEscritura = 0; // errno of a failed write
+};
+
+// Copies what is left to read of `origen` to `destino`, and stops once more than `limite` bytes
+// have gone: a file that grows past the limit is not read on without end.
+CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite)
+{
+    CopiaDescriptor c;
+    char bloque[65536];
+    while (c.bytes <= limite) {
+        const ssize_t n = ::read(origen, bloque, sizeof bloque);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            c.errorLectura = errno;
+            return c;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t hecho = 0; hecho < n;) {
+            const ssize_t w = ::write(destino, bloque + hecho, size_t(n - hecho));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                c.errorEscritura = errno;
+                return c;
+            }
+            hecho += w;
+        }
+        c.bytes += n;
+    }
+    return c;
+}
+
+// "No s'ha pogut afegir el fitxer." with the cause of a failure to write `ruta`.
+QString noAfegit(int errnum, const QString &ruta)
+{
+    const QString causa = causaFallo(errnum, ruta, OperacionFichero::Escribir);
+    return QStringLiteral("No s'ha pogut afegir el fitxer.") + (causa.isEmpty() ? QString() : QLatin1Char('\n') + causa);
+}
+
+QString textoNoAdjuntado(const QString &motivoCarpeta)
+{
+    return motivoCarpeta + QLatin1Char('\n') + QString::fromUtf8("No s'ha adjuntat cap fitxer.");
+}
+
+// Stores the checked copy `revisado` in the document's folder `carpeta` as `plano`: in the
+// folder itself, opened without following a link (one put in its place since the check is
+// refused), and only where nothing has that name.
+ResultadoAdjuntar guardarRevisado(const QString &revisado, const QString &carpeta, const QString &plano)
+{
+    const QString destino = QDir(carpeta).filePath(plano);
+    const FicheroLectura dir(
+        ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.fd() < 0) {
+        const int e = errno;
+        if (const QString motivo = MotivoCarpetaNoPropia(carpeta); !motivo.isEmpty())
+            return {{}, textoNoAdjuntado(motivo)};
+        return {{}, noAfegit(e, destino)};
+    }
+    const FicheroLectura entrada(::open(QFile::encodeName(revisado).constData(), O_RDONLY | O_CLOEXEC));
+    if (entrada.fd() < 0)
+        return {{}, noAfegit(errno, destino)};
+    const QByteArray nativo = QFile::encodeName(plano);
+    const int salida = ::openat(dir.fd(), nativo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (salida < 0) {
+        if (errno == EEXIST)
+            return {{}, QString::fromUtf8("El fitxer ja existeix a la carpeta de l'aplicació.")};
+        return {{}, noAfegit(errno, destino)};
+    }
+    const CopiaDescriptor c = copiarDescriptor(entrada.fd(), salida, kTamanoMaximoMemoria);
+    int e = c.errorLectura ? c.errorLectura : c.errorEscritura;
+    if (!e && ::fsync(salida) != 0)
+        e = errno;
+    if (::close(salida) != 0 && !e)
+        e = errno;
+    if (e) {
+        // Made here, by this call alone: nothing of anyone else's goes.
+        ::unlinkat(dir.fd(), nativo.constData(), 0);
+        return {{}, noAfegit(e, destino)};
+    }
+    return {plano, {}};
 }
 
 } // namespace
@@ -136,50 +231,89 @@ QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opci
 QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre)
 {
     // A stored name with folders (absolute, or climbing with "..") still names a file of the
-    // document's folder, never one elsewhere.
+    // document's folder, never one elsewhere; a folder that is not the document's own is not
+    // looked into, and a link in it is not the attachment, which is always stored as a file.
+    if (!esCarpetaPropia(carpetaDocumento) || !MotivoCarpetaNoPropia(carpetaDocumento).isEmpty())
+        return {};
     const QString ruta = FicheroEnCarpeta(carpetaDocumento, nombre);
-    return !ruta.isEmpty() && QFileInfo(ruta).isFile() ? ruta : QString();
+    if (ruta.isEmpty())
+        return {};
+    const QFileInfo fi(ruta);
+    return fi.isFile() && !fi.isSymLink() ? ruta : QString();
+}
+
+QString AdjuntoAusente(const QString &carpetaDocumento, const QString &ruta)
+{
+    if (ruta.isEmpty() || !FicheroAdjunto(carpetaDocumento, ruta).isEmpty())
+        return {};
+    QString texto = QStringLiteral("El arxiu ") + ruta + QStringLiteral(" no es troba al directori de treball.");
+    if (const QString motivo = MotivoCarpetaNoPropia(carpetaDocumento); !motivo.isEmpty())
+        texto += QLatin1Char(' ') + motivo;
+    return texto;
 }
 
 ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java)
 {
-    QDir().mkpath(carpetaDocumento);
+    // The document's folder is made when missing, and never reached through a link or outside
+    // the documents folder.
+    if (const QString motivo = MotivoCarpetaNoPropia(carpetaDocumento); !motivo.isEmpty())
+        return {{}, textoNoAdjuntado(motivo)};
+    if (!hayEntrada(carpetaDocumento)) {
+        QDir().mkpath(QFileInfo(carpetaDocumento).absolutePath());
+        if (::mkdir(QFile::encodeName(carpetaDocumento).constData(), 0777) != 0 && errno != EEXIST)
+            return {{}, noAfegit(errno, carpetaDocumento)};
+    }
     if (!EsNombrePDF(elegido))
         return {{}, u("El fitxer que desitja adjuntar no és un fitxer PDF.")};
-    // Judged before anything opens it: a named pipe would hold the program in open() for good.
-    // A file that cannot be opened at all is left to the size check, which says so.
+    // The chosen file is opened once, here, judged on what was opened (a named pipe would hold
+    // the program in open() for good) and read once into a private copy: the size, the tool, the
+    // library and the store all work on that copy, so whatever takes the chosen name meanwhile
+    // is never opened. A file that cannot be opened at all is told as the size check tells it.
+    std::optional<FicheroLectura> origen;
     try {
-        abrirFicheroNormal(elegido);
+        origen.emplace(abrirFicheroNormal(elegido));
     } catch (const FicheroNoNormal &e) {
         return {{}, e.text()};
     } catch (const VvError &) {
-    }
-    const qint64 tamano = TamanoFichero(elegido);
-    if (tamano < 0)
         return {{}, u("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni "
                       "caràcters especials ni accents.")};
-    if (tamano > kTamanoMaximoMemoria)
-        return {{}, u("El fitxer adjuntat és més gran de 15 Mb.")};
+    }
     const QString nombre = QFileInfo(elegido).fileName();
     const QString plano = NombrePlano(nombre);
     const QString destino = QDir(carpetaDocumento).filePath(plano);
-    if (QFileInfo::exists(destino))
+
+    // The private copy and the tool's work files: a private folder, removed with everything in it.
+    QTemporaryDir trabajo;
+    if (!trabajo.isValid())
+        return {{}, u("No s'ha pogut afegir el fitxer.")};
+    const QString revisado = trabajo.filePath(nombre);
+    {
+        const int copia = ::open(QFile::encodeName(revisado).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (copia < 0)
+            return {{}, noAfegit(errno, revisado)};
+        const CopiaDescriptor c = copiarDescriptor(origen->fd(), copia, kTamanoMaximoMemoria);
+        const int cerrado = ::close(copia) == 0 ? 0 : errno;
+        origen.reset();
+        if (c.errorLectura)
+            return {{}, errorFichero(elegido, c.errorLectura, OperacionFichero::Leer).text()};
+        if (c.errorEscritura || cerrado)
+            return {{}, noAfegit(c.errorEscritura ? c.errorEscritura : cerrado, revisado)};
+        if (c.bytes > kTamanoMaximoMemoria)
+            return {{}, u("El fitxer adjuntat és més gran de 15 Mb.")};
+    }
+    if (hayEntrada(destino))
         return {{}, u("El fitxer ja existeix a la carpeta de l'aplicació.")};
 
     {
-        // The tool's work files: a private folder, removed with everything in it.
-        QTemporaryDir trabajo;
-        if (!trabajo.isValid())
-            return {{}, u("No s'ha pogut afegir el fitxer.")};
         const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombre);
         const QString respuesta = trabajo.filePath(QStringLiteral("tmp_") + nombre);
         const QString motivo = respuesta + QStringLiteral(".txt");
-        QFile::copy(elegido, copia);
+        QFile::copy(revisado, copia);
         ProcessRequest peticion;
         peticion.program = java;
         peticion.workingFolder = programPath(QStringLiteral("java"));
         peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()), respuesta,
-                                                  elegido, copia);
+                                                  revisado, copia);
         peticion.timeoutMs = kLimiteAdjuntadorMs;
         try {
             processRunner().run(peticion);
@@ -196,17 +330,13 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         QString porque;
         if (QFileInfo::exists(motivo))
             porque = MotivoMostrado(primeraLinea(motivo));
-        else if (TamanoFichero(respuesta) <= 0 && !comprobadorPDF().EsPDFValido(elegido, porque))
+        else if (TamanoFichero(respuesta) <= 0 && !comprobadorPDF().EsPDFValido(revisado, porque))
             porque = MotivoMostrado(porque);
         if (!porque.isEmpty())
             return {{}, u("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + porque};
     }
 
-    if (!QFile::copy(elegido, destino)) {
-        QFile::remove(destino);
-        return {{}, u("No s'ha pogut afegir el fitxer.")};
-    }
-    return {plano, {}};
+    return guardarRevisado(revisado, carpetaDocumento, plano);
 }
 
 } // namespace vv::form

@@ -71,14 +71,22 @@ struct ResultadoAdjuntar {
 };
 
 // Checks the chosen file, has it examined by the Java runtime `java` (BuscarJava's answer; empty
-// when there is none) and copies it into `carpetaDocumento` (created when missing) under its
-// plain name. Failures come back as the message to show (a report found not valid with the
-// tool's or else the library's reason on a second line): the file is then not attached and the
-// folder is as it was.
+// when there is none) and stores it in `carpetaDocumento` (created when missing) under its plain
+// name. The chosen file is opened once: what is examined and stored is the copy read through that
+// one descriptor, never anything that takes the chosen name afterwards. The folder is reached
+// only when it is a folder of the documents folder itself (not a link), and nothing there is
+// replaced. Failures come back as the message to show (a report found not valid with the tool's
+// or else the library's reason on a second line): the file is then not attached and the folder
+// is as it was.
 ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java);
 
 // The attached file of `carpetaDocumento` named `nombre`, or an empty text when the name is
-// empty or no such file is there.
+// empty, no such file is there, or the folder is not the document's own (MotivoCarpetaNoPropia).
 QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre);
+
+// What the checks of a document say when the attachment `ruta` is not in `carpetaDocumento`
+// ("El arxiu … no es troba al directori de treball.", with the folder's fault after it when it
+// is not the document's own); empty when `ruta` is empty or the file is there.
+QString AdjuntoAusente(const QString &carpetaDocumento, const QString &ruta);
 
 } // namespace vv::form

@@ -7,10 +7,12 @@
 #include "form/memoria.h"
 #include "form/tfpic.h"
 #include "shell/acciones.h"
+#include "shell/nombresolicitud.h"
 #include "shell/tfjava.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -65,7 +67,12 @@ void bt_rutaClick(TFPIC &form)
 
 void bt_visorClick(TFPIC &form)
 {
-    const QString fichero = FicheroAdjunto(carpeta(form), campo(form, "ruta")->text());
+    const QString dir = carpeta(form);
+    if (const QString motivo = MotivoCarpetaNoPropia(dir); !motivo.isEmpty()) {
+        prompter().warning(motivo + QLatin1Char('\n') + QString::fromUtf8("No s'ha obert cap fitxer."));
+        return;
+    }
+    const QString fichero = FicheroAdjunto(dir, campo(form, "ruta")->text());
     if (fichero.isEmpty()) {
         prompter().warning(QStringLiteral("L'arxiu a adjuntat no existeix."));
         return;
@@ -79,17 +86,43 @@ void bt_visorClick(TFPIC &form)
 void BitBtn3Click(TFPIC &form)
 {
     QLineEdit *ruta = campo(form, "ruta");
-    if (FicheroAdjunto(carpeta(form), ruta->text()).isEmpty()) {
-        prompter().info(QStringLiteral("El fitxer no es troba al directori."));
+    const QString dir = carpeta(form);
+    // Why the file cannot be removed, asked again once the question is answered: the folder or
+    // the file may have changed meanwhile.
+    const auto impedimento = [&] {
+        if (const QString motivo = MotivoCarpetaNoPropia(dir); !motivo.isEmpty())
+            return motivo + QLatin1Char('\n') + QString::fromUtf8("No s'ha esborrat cap fitxer.");
+        if (FicheroAdjunto(dir, ruta->text()).isEmpty())
+            return QStringLiteral("El fitxer no es troba al directori.");
+        return QString();
+    };
+    if (const QString no = impedimento(); !no.isEmpty()) {
+        prompter().info(no);
         return;
     }
     if (!prompter().confirm(QString::fromUtf8("Desitja esborrar l'arxiu adjunt?")))
         return;
+    if (const QString no = impedimento(); !no.isEmpty()) {
+        prompter().info(no);
+        return;
+    }
+    const QString fichero = FicheroAdjunto(dir, ruta->text());
     ruta->clear();
     if (QLineEdit *codificada = campo(form, "rutacodificada"))
         codificada->clear();
     form.GuardarSolicitud(); // its clean-up deletes the file
-    prompter().info(QStringLiteral("Fitxer esborrat correctament."));
+    // The clean-up passes over a folder that is no longer the document's own, and a file it
+    // could not delete: the document no longer names the file, but it is still there.
+    if (const QString motivo = MotivoCarpetaNoPropia(dir); !motivo.isEmpty())
+        prompter().info(QString::fromUtf8("S'ha tret l'arxiu adjunt de la sol·licitud, però no s'ha esborrat cap "
+                                          "fitxer.\n")
+                        + motivo);
+    else if (hayEntrada(fichero))
+        prompter().info(QString::fromUtf8("S'ha tret l'arxiu adjunt de la sol·licitud, però el fitxer \"%1\" no "
+                                          "s'ha pogut esborrar.")
+                            .arg(QDir::toNativeSeparators(fichero)));
+    else
+        prompter().info(QStringLiteral("Fitxer esborrat correctament."));
 }
 
 void instalarMemoria(TFPIC &form)

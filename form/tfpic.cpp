@@ -13,6 +13,7 @@
 #include "form/declaraciones.h"
 #include "form/dibujogrids.h"
 #include "form/listaempresas.h"
+#include "form/memoria.h"
 #include "form/presupuestoform.h"
 #include "form/tframe_empresas.h"
 #include "shell/acciones.h"
@@ -78,13 +79,6 @@ QString textoDe(QObject *o)
     if (DataControl *dc = w ? DataControl::of(w) : nullptr)
         return dc->fieldText();
     return {};
-}
-
-// The file-name part of a path written with either separator.
-QString nombreFichero(const QString &ruta)
-{
-    const int corte = qMax(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
-    return ruta.mid(corte + 1);
 }
 
 // The grid and its description in one registry, set up from the description: titles,
@@ -430,18 +424,8 @@ void TFPIC::VerificarMemoria()
         m_formHost->LimpiarErrores();
     QObject *campoRuta = component(QStringLiteral("ruta"));
     const QString ruta = textoDe(campoRuta);
-    if (!ruta.isEmpty()) {
-        const QString fichero = nombreFichero(ruta);
-        const bool nombreUtil = !fichero.isEmpty() && fichero != QLatin1String(".")
-            && fichero != QLatin1String("..");
-        if (!nombreUtil || !QFileInfo(CarpetaDocumento(NombreSolicitud()) + QLatin1Char('/') + fichero).isFile()) {
-            if (host())
-                host()->AnadirError(NombreSolicitud(),
-                                    QStringLiteral("El arxiu ") + ruta
-                                        + QStringLiteral(" no es troba al directori de treball."),
-                                    campoRuta, -1);
-        }
-    }
+    if (const QString falta = AdjuntoAusente(CarpetaDocumento(NombreSolicitud()), ruta); !falta.isEmpty() && host())
+        host()->AnadirError(NombreSolicitud(), falta, campoRuta, -1);
     if (!m_formHost)
         return;
     if (m_formHost->HayErrores())

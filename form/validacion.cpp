@@ -8,6 +8,8 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "form/accionesgrid.h"
+#include "form/carpetadocumento.h"
+#include "form/memoria.h"
 #include "form/tfpic.h"
 
 #include <QFileInfo>
@@ -286,16 +288,8 @@ void ValidadorSolicitud::titulosPersonal()
 
 void ValidadorSolicitud::adjunto()
 {
-    const QString ruta = texto("ruta");
-    if (ruta.isEmpty())
-        return;
-    // Only the file-name part: the report is kept in the document's own folder.
-    QString nombre = ruta;
-    nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString fichero = identidad::carpetaSolicitud(m_form.NombreSolicitud()) + QLatin1Char('/') + nombre;
-    if (nombre.isEmpty() || !QFileInfo(fichero).isFile())
-        error(QStringLiteral("El arxiu ") + ruta + u(" no es troba al directori de treball."), "ruta");
+    if (const QString falta = AdjuntoAusente(CarpetaDocumento(m_form.NombreSolicitud()), texto("ruta")); !falta.isEmpty())
+        error(falta, "ruta");
 }
 
 void ValidarSolicitud(TFPIC &form)

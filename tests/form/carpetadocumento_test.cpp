@@ -92,3 +92,26 @@ TEST_F(CarpetaDocumentoTest, NeverCleansOutsideTheDocumentsFolder)
     EXPECT_EQ(carpeta.read(QString::fromUtf8("Sol·licituds/altre.qvd")), QByteArray("q"));
     EXPECT_EQ(carpeta.read(kCarpeta + QStringLiteral("sub/dins.txt")), QByteArray("z"));
 }
+
+TEST_F(CarpetaDocumentoTest, OnlyAFolderItselfInsideTheDocumentsFolderIsTheDocumentsOwn)
+{
+    const QString documentos = carpeta.file(QString::fromUtf8("Sol·licituds"));
+    QFile::link(carpeta.file(kCarpeta), documentos + QStringLiteral("/enllac"));
+    carpeta.write(QString::fromUtf8("Sol·licituds/fitxer"), "f");
+    QDir().mkpath(carpeta.path() + QStringLiteral("/fora"));
+    const auto motivo = [](const QString &ruta, const char *es) {
+        return QString::fromUtf8("La carpeta del document \"") + ruta + QStringLiteral("\" ") + QString::fromUtf8(es);
+    };
+    const std::pair<QString, QString> casos[] = {
+        {documentos + QStringLiteral("/doc"), QString()},
+        {documentos + QStringLiteral("/cap"), QString()}, // made when it is needed
+        {documentos + QStringLiteral("/enllac"),
+         motivo(documentos + QStringLiteral("/enllac"), "és un enllaç, no una carpeta de \"Sol·licituds\".")},
+        {documentos + QStringLiteral("/fitxer"),
+         motivo(documentos + QStringLiteral("/fitxer"), "és un fitxer, no una carpeta de \"Sol·licituds\".")},
+        {carpeta.path() + QStringLiteral("/fora"),
+         motivo(carpeta.path() + QStringLiteral("/fora"), "és fora de \"Sol·licituds\".")},
+    };
+    for (const auto &[ruta, esperado] : casos)
+        EXPECT_EQ(MotivoCarpetaNoPropia(ruta), esperado) << ruta.toStdString();
+}

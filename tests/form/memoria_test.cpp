@@ -20,10 +20,14 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace vv;
 using namespace vv::form;
@@ -80,6 +84,9 @@ public:
     bool EsPDFValido(const QString &fichero, QString &motivo) override
     {
         preguntas.append(fichero);
+        // Read only when it is a plain file: a pipe would hold the test.
+        QFile f(fichero);
+        leidos.append(QFileInfo(fichero).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
         if (!valido)
             motivo = motivoRechazo;
         return valido;
@@ -87,6 +94,7 @@ public:
     bool valido = false;
     QString motivoRechazo = TextoDefecto(DefectoPDF::Cifrado);
     QStringList preguntas;
+    QList<QByteArray> leidos;
 
 private:
     ComprobadorPDF *m_anterior;
@@ -145,7 +153,7 @@ protected:
         f.resize(tamano);
         return ruta;
     }
-    QString documento() const { return carpeta.path() + QStringLiteral("/doc"); }
+    QString documento() const { return identidad::carpetaSolicitud(QStringLiteral("doc")); }
 
     vvtest::TempProgramFolder carpeta;
     QTemporaryDir usuario;
@@ -176,7 +184,11 @@ TEST_P(RespuestaTest, TheToolDecidesWhenItAnswersAndTheLibraryOnlyWhenItDoesNot)
         segunda.motivoRechazo = u(c.motivoSegunda);
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
 
-    EXPECT_EQ(segunda.preguntas, c.preguntaSegunda ? QStringList{fichero} : QStringList{});
+    // The library is shown the copy the tool examined, never the chosen file again.
+    ASSERT_EQ(segunda.preguntas.size(), c.preguntaSegunda ? 1 : 0);
+    if (c.preguntaSegunda) {
+        EXPECT_EQ(segunda.leidos[0], bytes(fichero));
+    }
     if (c.adjunta) {
         EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
         EXPECT_EQ(r.nombre, QStringLiteral("Memoriatecnica.pdf"));
@@ -274,7 +286,8 @@ TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibraryDecides)
         ASSERT_FALSE(runner.requests().isEmpty());
         EXPECT_GT(runner.requests().last().timeoutMs, 0);
         EXPECT_LE(runner.requests().last().timeoutMs, 60 * 1000);
-        EXPECT_EQ(segunda.preguntas, QStringList{fichero});
+        ASSERT_EQ(segunda.preguntas.size(), 1);
+        EXPECT_EQ(segunda.leidos[0], bytes(fichero));
         if (valido) {
             EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
             EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
@@ -284,6 +297,87 @@ TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibraryDecides)
         }
     }
     EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
+}
+
+// The chosen file is opened once: a pipe put at its name once it has been read neither blocks
+// the program nor is stored; what the tool and the library examine and what is stored are the
+// bytes read then.
+TEST_F(AdjuntarMemoriaTest, TheChosenFileIsReadOnceAndThatCopyIsExaminedAndStored)
+{
+    const QString fichero = elegido(QStringLiteral("informe.pdf"));
+    const QByteArray original = bytes(fichero);
+    std::optional<vvtest::Canonada> tub;
+    runner.queueExit(0, [&](const ProcessRequest &req) {
+        EXPECT_FALSE(req.arguments.contains(fichero)) << req.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(bytes(req.arguments.at(6)), original);
+        QFile::remove(fichero);
+        tub.emplace(fichero);
+        ASSERT_TRUE(tub->ok());
+    });
+    segunda.valido = true;
+    QElapsedTimer reloj;
+    reloj.start();
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+    EXPECT_LT(reloj.elapsed(), 20000) << "the pipe at the chosen name was opened";
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    EXPECT_EQ(segunda.leidos, QList<QByteArray>{original});
+    EXPECT_NE(segunda.preguntas.value(0), fichero);
+    EXPECT_EQ(bytes(documento() + QStringLiteral("/informe.pdf")), original);
+}
+
+// The document's folder is written only when it is the folder itself, and only where nothing
+// has the report's name: what takes the folder's or the report's name while the tool examines
+// the report is left as it is.
+TEST_F(AdjuntarMemoriaTest, TheDocumentsFolderIsNeverWrittenThroughALinkNorOverAFile)
+{
+    QTemporaryDir fora;
+    const QString enllac = u("La carpeta del document \"") + documento()
+        + u("\" és un enllaç, no una carpeta de \"Sol·licituds\".\nNo s'ha adjuntat cap fitxer.");
+    const auto enllacar = [&] {
+        QDir(documento()).removeRecursively();
+        ASSERT_TRUE(QFile::link(fora.path(), documento()));
+    };
+    const auto apartar = [&] {
+        ASSERT_TRUE(QDir().rename(documento(), documento() + QStringLiteral("-apartada")));
+        ASSERT_TRUE(QFile::link(fora.path(), documento()));
+    };
+    const auto ocupar = [&] { escribir(documento() + QStringLiteral("/informe.pdf"), "altre"); };
+    const struct {
+        const char *nombre;
+        std::function<void()> antes;
+        std::function<void()> durante; // while the tool examines the report
+        QString mensaje;
+        QStringList enDocumento;
+    } casos[] = {
+        {"a link in place of the folder", enllacar, {}, enllac, {}},
+        {"the folder set aside and a link put in its place", {}, apartar, enllac, {}},
+        {"a file put at the report's name", {}, ocupar, u("El fitxer ja existeix a la carpeta de l'aplicació."),
+         {QStringLiteral("informe.pdf")}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(documento()); // a link goes itself: its folder is not emptied
+        QDir(documento()).removeRecursively();
+        QDir(documento() + QStringLiteral("-apartada")).removeRecursively();
+        QDir().mkpath(documento());
+        if (c.antes)
+            c.antes();
+        const QString fichero = elegido(QStringLiteral("informe.pdf"));
+        if (c.durante)
+            runner.queueExit(0, [&](const ProcessRequest &req) {
+                escribir(req.arguments.at(4), "OK\n");
+                c.durante();
+            });
+        const qsizetype ejecuciones = runner.requests().size();
+        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(runner.requests().size(), ejecuciones + (c.durante ? 1 : 0));
+        EXPECT_TRUE(ficheros(fora.path()).isEmpty());
+        if (!c.enDocumento.isEmpty()) {
+            EXPECT_EQ(ficheros(documento()), c.enDocumento);
+            EXPECT_EQ(bytes(documento() + QStringLiteral("/informe.pdf")), QByteArray("altre"));
+        }
+    }
 }
 
 TEST(ComprobadorPDFTest, AskingWithNothingInstalledFailsLoudly)
@@ -390,6 +484,115 @@ TEST_F(BotonesMemoriaTest, ViewingAndRemovingNeedTheFileInTheFolder)
     setAbridorMemoria({});
 }
 
+// When the document's folder is no longer a folder of its own (a link put in its place, wherever
+// it points, or a file), the buttons say so and write, open and delete nothing through it.
+TEST_F(BotonesMemoriaTest, AFolderThatIsNotTheDocumentsOwnIsNeitherWrittenNorOpenedNorEmptied)
+{
+    QTemporaryDir fora;
+    escribir(fora.filePath(QStringLiteral("informe.pdf")), "%PDF");
+    rutaCampo->setText(QStringLiteral("informe.pdf"));
+    form->GuardarSolicitud();
+    segunda.valido = true; // the report itself would be attached
+    QStringList abiertos;
+    setAbridorMemoria([&](const QString &f) { abiertos << f; });
+    const struct {
+        const char *nombre;
+        std::function<void()> poner;
+        const char *es;
+    } casos[] = {
+        {"a link", [&] { ASSERT_TRUE(QFile::link(fora.path(), carpetaDoc())); }, "és un enllaç"},
+        {"a file", [&] { escribir(carpetaDoc(), "x"); }, "és un fitxer"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(carpetaDoc()); // a link goes itself: its folder is not emptied
+        QDir(carpetaDoc()).removeRecursively();
+        c.poner();
+        const QString motivo =
+            u("La carpeta del document \"") + carpetaDoc() + u("\" ") + u(c.es) + u(", no una carpeta de \"Sol·licituds\".");
+        prompter.clear();
+
+        dialogos.answerOpenFile(elegido(QStringLiteral("nou.pdf")));
+        bt_rutaClick(*form);
+        BitBtn3Click(*form); // no question is asked
+        bt_visorClick(*form);
+        EXPECT_EQ(prompter.texts(), (QStringList{motivo + u("\nNo s'ha adjuntat cap fitxer."),
+                                                 motivo + u("\nNo s'ha esborrat cap fitxer."),
+                                                 motivo + u("\nNo s'ha obert cap fitxer.")}));
+        EXPECT_TRUE(runner.requests().isEmpty());
+        EXPECT_TRUE(abiertos.isEmpty());
+        EXPECT_EQ(ficheros(fora.path()), QStringList{QStringLiteral("informe.pdf")});
+        EXPECT_EQ(rutaCampo->text(), QStringLiteral("informe.pdf"));
+        EXPECT_TRUE(form->SinCambios());
+
+        // Nor does the report found through the link count as in place.
+        form->VerificarMemoria();
+        EXPECT_EQ(host.mensajes, QStringList{u("El arxiu informe.pdf no es troba al directori de treball. ") + motivo});
+    }
+    setAbridorMemoria({});
+}
+
+// A prompter that changes the files while its question is open.
+class PrompterQueCambia : public vvtest::FakePrompter {
+public:
+    bool confirm(const QString &text, PromptIcon icon, const QString &caption) override
+    {
+        if (alPreguntar)
+            alPreguntar();
+        return FakePrompter::confirm(text, icon, caption);
+    }
+    std::function<void()> alPreguntar;
+};
+
+// "Suprimir arxiu" says the file was deleted only when it was: a folder given to a link while
+// the question is open, or while the document is saved, keeps the file, and the message says so.
+TEST_F(BotonesMemoriaTest, RemovingSaysWhatWasDeleted)
+{
+    const QString apartada = identidad::carpetaSolicitud(QStringLiteral("Apartada"));
+    const auto enllacar = [&] {
+        ASSERT_TRUE(QDir().rename(carpetaDoc(), apartada));
+        ASSERT_TRUE(QFile::link(apartada, carpetaDoc()));
+    };
+    const QString motivo =
+        u("La carpeta del document \"") + carpetaDoc() + u("\" és un enllaç, no una carpeta de \"Sol·licituds\".");
+    const struct {
+        const char *nombre;
+        bool alPreguntar; // else while the document is saved
+        QString mensaje;
+        QString ruta;
+    } casos[] = {
+        {"while the question is open", true, motivo + u("\nNo s'ha esborrat cap fitxer."), QStringLiteral("informe.pdf")},
+        {"while the document is saved", false,
+         u("S'ha tret l'arxiu adjunt de la sol·licitud, però no s'ha esborrat cap fitxer.\n") + motivo, QString()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(carpetaDoc());
+        QDir(apartada).removeRecursively();
+        QDir().mkpath(carpetaDoc());
+        escribir(carpetaDoc() + QStringLiteral("/informe.pdf"), "%PDF");
+        rutaCampo->setText(QStringLiteral("informe.pdf"));
+        form->GuardarSolicitud();
+
+        PrompterQueCambia preguntas;
+        preguntas.answer(true);
+        bool hecho = false;
+        if (c.alPreguntar)
+            preguntas.alPreguntar = enllacar;
+        else
+            setGanchoCreacion([&](const QString &) {
+                if (!std::exchange(hecho, true))
+                    enllacar();
+            });
+        BitBtn3Click(*form);
+        setGanchoCreacion({});
+        EXPECT_EQ(preguntas.lastText(), c.mensaje);
+        EXPECT_EQ(rutaCampo->text(), c.ruta);
+        EXPECT_TRUE(form->SinCambios());
+        EXPECT_EQ(ficheros(apartada), QStringList{QStringLiteral("informe.pdf")});
+    }
+}
+
 TEST_F(BotonesMemoriaTest, TheViewerOpensOnlyAFileOfTheDocumentsFolder)
 {
     QStringList abiertos;
@@ -403,6 +606,12 @@ TEST_F(BotonesMemoriaTest, TheViewerOpensOnlyAFileOfTheDocumentsFolder)
         EXPECT_TRUE(abiertos.isEmpty()) << ruta.toStdString();
         EXPECT_EQ(prompter.lastText(), QStringLiteral("L'arxiu a adjuntat no existeix.")) << ruta.toStdString();
     }
+    // Nor does a link of that name in the document's folder.
+    ASSERT_TRUE(QFile::link(absoluta, carpetaDoc() + QStringLiteral("/fora.pdf")));
+    rutaCampo->setText(QStringLiteral("fora.pdf"));
+    bt_visorClick(*form);
+    EXPECT_TRUE(abiertos.isEmpty());
+    QFile::remove(carpetaDoc() + QStringLiteral("/fora.pdf"));
     // A stored name with folders names the file of that name in the document's folder.
     escribir(carpetaDoc() + QStringLiteral("/fora.pdf"), "%PDF");
     rutaCampo->setText(absoluta);
