@@ -13,6 +13,8 @@
 #include "core/vverror.h"
 #include "core/xmltree.h"
 #include "form/description.h"
+#include "form/carpetadocumento.h"
+#include "form/memoria.h"
 #include "form/presupuesto.h"
 #include "core/identidad.h"
 
@@ -544,8 +546,12 @@ void Relleno::informe(TXMLTFORMS &paquete)
     const ComponenteFormulario *ruta = componente(QStringLiteral("ruta"));
     if (!ruta || ruta->texto.isEmpty())
         return;
-    // Only a file of the document's own folder is packed, whatever folders the stored name holds.
-    const QString fichero = FicheroEnCarpeta(identidad::carpetaSolicitud(m_form.nombreSolicitud()), ruta->texto);
+    // Only a file of the document's own folder is packed, whatever folders the stored name holds,
+    // and never one reached through a link put where that folder was.
+    const QString carpeta = identidad::carpetaSolicitud(m_form.nombreSolicitud());
+    if (!form::MotivoCarpetaNoPropia(carpeta).isEmpty())
+        throw VvError(form::AdjuntoAusente(carpeta, ruta->texto));
+    const QString fichero = FicheroEnCarpeta(carpeta, ruta->texto);
     paquete.anadirAnexo(QFileInfo(fichero).fileName(), FicheroZlibB64(fichero), 3);
 }
 

@@ -404,6 +404,18 @@ TEST(Plantillas, ReportComesOnlyFromTheDocumentFolder)
     EXPECT_EQ(p->anexo(0)->nombre(), "memoria.pdf");
     EXPECT_EQ(p->streamAnexo(0).value(), QByteArray("%PDF report"));
     EXPECT_EQ(ConstruirFormularios(form, true, QString())->numAnexos(), 0);
+
+    // The document's folder replaced by a link to a folder elsewhere: nothing is packed from there.
+    c.dir.write("fora/memoria.pdf", "%PDF elsewhere");
+    const QString carpeta = c.dir.path() + QString::fromUtf8("/Sol·licituds/Prova");
+    ASSERT_TRUE(QDir(carpeta).removeRecursively());
+    ASSERT_TRUE(QFile::link(c.dir.path() + "/fora", carpeta));
+    try {
+        ConstruirFormulariosSinCodigo(form, false, QString());
+        ADD_FAILURE() << "a report reached through a link was packed";
+    } catch (const VvError &e) {
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("és un enllaç"))) << e.text().toStdString();
+    }
 }
 
 TEST(Plantillas, MissingTemplateFails)
