@@ -16,12 +16,11 @@
 #include "form/tfpic.h"
 #include "shell/copiadocumento.h"
 #include "shell/importexport.h"
-#include "shell/tfrenombre.h"
-#include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
