@@ -247,8 +247,7 @@ bool renombrarSinReemplazar(const QString &de, const QString &a)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without that rename: checked just before.
-    struct stat st {};
-    if (::lstat(destino.constData(), &st) == 0) {
+    if (entradaDe(destino)) {
         errno = EEXIST;
         return false;
     }
@@ -276,14 +275,25 @@ bool esNombrePropio(const QString &fileName, QLatin1String prefijo)
     return fileName.startsWith(prefijo) && resto.match(QStringView(fileName).mid(prefijo.size())).hasMatch();
 }
 
-std::optional<Identidad> identidadDe(const QString &ruta, Enlaces enlaces)
+std::optional<Entrada> entradaDe(const QByteArray &rutaNativa, Enlaces enlaces)
 {
     struct stat st {};
-    const QByteArray nativo = QFile::encodeName(ruta);
-    if ((enlaces == Enlaces::Seguir ? ::stat(nativo.constData(), &st) : ::lstat(nativo.constData(), &st)) != 0)
+    if ((enlaces == Enlaces::Seguir ? ::stat(rutaNativa.constData(), &st) : ::lstat(rutaNativa.constData(), &st)) != 0)
         return std::nullopt;
-    return identidadDeStat(st);
+    const TipoEntrada tipo = S_ISREG(st.st_mode) ? TipoEntrada::Fichero
+        : S_ISDIR(st.st_mode)                    ? TipoEntrada::Carpeta
+        : S_ISLNK(st.st_mode)                    ? TipoEntrada::Enlace
+                                                 : TipoEntrada::Otro;
+    return Entrada{identidadDeStat(st), tipo, qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
+
+std::optional<Identidad> identidadDe(const QString &ruta, Enlaces enlaces)
+{
+    const auto e = entradaDe(QFile::encodeName(ruta), enlaces);
+    return e ? std::optional<Identidad>(e->identidad) : std::nullopt;
+}
+
+bool hayEntrada(const QString &ruta) { return entradaDe(QFile::encodeName(ruta)).has_value(); }
 
 bool mismaRuta(const QString &a, const QString &b)
 {

@@ -66,9 +66,24 @@ struct Identidad {
 };
 // Whether a link is looked at itself or at what it points to.
 enum class Enlaces { NoSeguir, Seguir };
+// What a name stands for: its identity, its kind, and the time its status last changed
+// (nanoseconds), which moves with any change and which nothing can set back.
+enum class TipoEntrada { Fichero, Carpeta, Enlace, Otro };
+struct Entrada {
+    Identidad identidad;
+    TipoEntrada tipo = TipoEntrada::Otro;
+    qint64 cambiado = 0;
+};
+// Of the file, folder, link or anything else named `ruta` (a link itself, unless `Seguir`);
+// none when nothing has that name. The one place the program asks the file system what a name
+// is; `rutaNativa` is the file system's bytes of the name.
+std::optional<Entrada> entradaDe(const QByteArray &rutaNativa, Enlaces enlaces = Enlaces::NoSeguir);
 // Of the file or folder `ruta` (of a link itself, unless `Seguir`); none when nothing has that
 // name.
 std::optional<Identidad> identidadDe(const QString &ruta, Enlaces enlaces = Enlaces::NoSeguir);
+// Whether anything has the name `ruta`: a file, a folder, a named pipe, a device, or a link,
+// even one that points nowhere. Every check that a name is free asks this.
+bool hayEntrada(const QString &ruta);
 // Whether two paths name one existing file or folder (links followed).
 bool mismaRuta(const QString &a, const QString &b);
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,9 +52,6 @@ void avisar(PasoCopia paso)
 
 QByteArray nativo(const QString &ruta) { return QFile::encodeName(ruta); }
 
-// Whether anything, a link included, has that name.
-bool existe(const QString &ruta) { return identidadDe(ruta).has_value(); }
-
 bool renombrar(const QString &de, const QString &a)
 {
     return ::rename(nativo(de).constData(), nativo(a).constData()) == 0;
@@ -66,7 +64,7 @@ QString nombreLibre(const QString &ruta, QLatin1String prefijo)
 {
     for (;;) {
         const QString libre = nombrePropio(ruta, prefijo);
-        if (!existe(libre))
+        if (!hayEntrada(libre))
             return libre;
     }
 }
@@ -88,15 +86,11 @@ struct EntradaArbol {
     // file, or cannot be read.
     static std::optional<EntradaArbol> de(const QByteArray &ruta)
     {
-        struct stat st {};
-        if (::lstat(ruta.constData(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
+        const auto e = entradaDe(ruta);
+        if (!e || (e->tipo != TipoEntrada::Carpeta && e->tipo != TipoEntrada::Fichero))
             return std::nullopt;
-        return EntradaArbol{S_ISDIR(st.st_mode),
-                            quint64(st.st_dev),
-                            quint64(st.st_ino),
-                            qint64(st.st_size),
-                            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+        const Identidad &i = e->identidad;
+        return EntradaArbol{e->tipo == TipoEntrada::Carpeta, i.dispositivo, i.inodo, i.tamano, i.modificado, e->cambiado};
     }
     bool esLaMisma(const EntradaArbol &o) const
     {
@@ -323,9 +317,10 @@ struct Plan {
 };
 
 // "<nombre> (recuperada)", or "<nombre> (recuperada 2)" and on: the first name that nothing in
-// `padre` has, as file (with `ext`) or as folder, cut so that its file fits. Empty when none will
-// do.
-QString nombreRecuperado(const QString &padre, const QString &nombre, const QString &ext)
+// `padre` has, as file (with `ext`) or as folder, and no other program holds, cut so that its file
+// fits; held in `bloqueo`. Empty when none will do.
+QString nombreRecuperado(const QString &padre, const QString &nombre, const QString &ext,
+                         std::unique_ptr<BloqueoDocumento> &bloqueo)
 {
     for (int k = 1; k < 1000; ++k) {
         const QString marca = k == 1 ? QStringLiteral(" (recuperada)") : QStringLiteral(" (recuperada %1)").arg(k);
@@ -333,9 +328,16 @@ QString nombreRecuperado(const QString &padre, const QString &nombre, const QStr
         while (!base.isEmpty() && !nombreCabeEnDisco(base + marca, ext))
             base.chop(1);
         const QString candidato = base + marca;
-        if (!base.isEmpty() && nombreSolicitudValido(candidato) && !existe(dentro(padre, candidato + ext))
-            && !existe(dentro(padre, candidato)))
+        const auto libre = [&] {
+            return !hayEntrada(dentro(padre, candidato + ext)) && !hayEntrada(dentro(padre, candidato));
+        };
+        if (base.isEmpty() || !nombreSolicitudValido(candidato) || !libre())
+            continue;
+        // Held before it is checked again: one that held it just before may have filled it.
+        bloqueo = BloqueoDocumento::tomarSiLibre(dentro(padre, candidato + ext), candidato);
+        if (bloqueo && libre())
             return candidato;
+        bloqueo.reset();
     }
     return {};
 }
@@ -408,7 +410,7 @@ private:
         const QString carpetaCasa = dentro(p.padre, casa);
         // A file has the document's name: the copy's, saved since, or one made there since. The
         // folder the copy put in place stays with it.
-        const bool ficheroEnDestino = existe(dentro(p.padre, p.fichero));
+        const bool ficheroEnDestino = hayEntrada(dentro(p.padre, p.fichero));
         // Where the old document's folder is now, when it is to move.
         QString carpetaVieja;
         if (!renombre) {
@@ -416,14 +418,14 @@ private:
             // it goes. Whatever else it holds stays, and the folder with it.
             if (sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto) && !ficheroEnDestino)
                 quitarCarpetaCopiada(carpetaDestino, arbol());
-            if (existe(carpeta()))
+            if (hayEntrada(carpeta()))
                 carpetaVieja = carpeta();
         } else if (!ficheroEnDestino && sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto)) {
             carpetaVieja = carpetaDestino;
         } else if (sigueSiendo(carpetaCasa, p.carpetaNueva, Comparacion::MismoObjeto)) {
             carpetaVieja = carpetaCasa;
         }
-        const bool ficheroAparte = existe(fichero());
+        const bool ficheroAparte = hayEntrada(fichero());
         // A copy killed with the old folder aside and the old file still in its place.
         const bool soloCarpeta = !renombre && !ficheroAparte && !carpetaVieja.isEmpty();
         if (!ficheroAparte && !soloCarpeta) {
@@ -433,17 +435,23 @@ private:
         // Chosen once, so that a start killed half way here goes on as it began.
         const QString eleccion = dentro(m_ruta, kDestino);
         QString nombre;
-        if (existe(eleccion)) {
+        // A name of its own is held until the old document is in it: another program's new
+        // document, copy or rename waits for it. Its own name is held by the caller.
+        std::unique_ptr<BloqueoDocumento> bloqueoNombre;
+        if (hayEntrada(eleccion)) {
             nombre = QString::fromUtf8(readWholeFile(eleccion, 4096));
             if (!nombreSolicitudValido(nombre) || nombre.contains(QLatin1Char('/')))
                 return false;
+            if (nombre != casa
+                && !(bloqueoNombre = BloqueoDocumento::tomarSiLibre(dentro(p.padre, nombre + ext), nombre)))
+                return false; // another program uses it: a later start goes on
         } else {
-            const bool casaLibre = soloCarpeta ? !existe(carpetaCasa)
-                                               : !existe(ficheroCasa) && (!existe(carpetaCasa) || carpetaVieja == carpetaCasa);
+            const bool casaLibre = soloCarpeta ? !hayEntrada(carpetaCasa)
+                                               : !hayEntrada(ficheroCasa) && (!hayEntrada(carpetaCasa) || carpetaVieja == carpetaCasa);
             // A folder with no document to go with it stays aside until its name is free.
-            if (!casaLibre && soloCarpeta && !existe(ficheroCasa))
+            if (!casaLibre && soloCarpeta && !hayEntrada(ficheroCasa))
                 return false;
-            nombre = casaLibre ? casa : nombreRecuperado(p.padre, casa, ext);
+            nombre = casaLibre ? casa : nombreRecuperado(p.padre, casa, ext, bloqueoNombre);
             if (nombre.isEmpty())
                 return false;
             writeFileAtomically(eleccion, nombre.toUtf8());
@@ -451,7 +459,7 @@ private:
         const QString ficheroFinal = dentro(p.padre, nombre + ext);
         const QString carpetaFinal = dentro(p.padre, nombre);
         // The old folder under a name of its own goes with a copy of the document it belonged to.
-        if (soloCarpeta && nombre != casa && !existe(ficheroFinal)) {
+        if (soloCarpeta && nombre != casa && !hayEntrada(ficheroFinal)) {
             writeTemporaryFile(ficheroFinal, readWholeFile(ficheroCasa, kLimiteDocumento))
                 .putInPlace(ficheroFinal, Reemplazo::NoReemplazar);
         }
@@ -523,7 +531,7 @@ void ponerSinReemplazar(TemporaryFile &nuevo, const QString &destino)
     try {
         nuevo.putInPlace(destino, Reemplazo::NoReemplazar);
     } catch (const VvError &) {
-        if (existe(destino))
+        if (hayEntrada(destino))
             throw destinoOcupado(destino);
         throw;
     }
@@ -564,7 +572,7 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
               identidadDe(preparados.carpeta),
               preparados.arbol.texto()};
     // A file or a link in the folder's place is the user's: it is not taken for a folder.
-    if (plan.habiaCarpeta && existe(destinoCarpeta) && !esCarpetaPropia(destinoCarpeta))
+    if (plan.habiaCarpeta && hayEntrada(destinoCarpeta) && !esCarpetaPropia(destinoCarpeta))
         throw errorCarpeta(destinoCarpeta, EEXIST);
     conApartado(plan, destinoCarpeta, nombreApartado, [&](const Apartado &apartado) {
         if (plan.habiaCarpeta)
@@ -685,9 +693,9 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
     QString apartado;
     try {
         // Nothing is replaced: a name taken meanwhile is refused.
-        if (existe(destinoFichero))
+        if (hayEntrada(destinoFichero))
             throw errorFichero(destinoFichero, EEXIST, OperacionFichero::Escribir);
-        if (existe(destinoCarpeta))
+        if (hayEntrada(destinoCarpeta))
             throw errorCarpeta(destinoCarpeta, EEXIST);
         // The file is copied, so that a full disk shows before anything moves; the folder, which
         // may be large, is moved.
@@ -752,9 +760,9 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
         if (!apartado.bloquear())
             continue;
         const QString plan = dentro(apartado.ruta(), kPlan);
-        if (!existe(plan)) {
+        if (!hayEntrada(plan)) {
             // Killed before it recorded anything: nothing was moved into it.
-            if (!existe(apartado.fichero()) && !existe(apartado.carpeta()))
+            if (!hayEntrada(apartado.fichero()) && !hayEntrada(apartado.carpeta()))
                 apartado.descartar();
             continue;
         }

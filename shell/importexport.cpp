@@ -59,6 +59,18 @@ bool esCarpetaSolicitudes(const QString &carpeta)
     return mismaRuta(carpeta, identidad::GetRutaSolicitudes());
 }
 
+// The export's destination file `fichero` (the document `nombre`) held from its check to the
+// copy's end: another program's export there waits its turn. None, the user told, when another
+// program holds it.
+std::unique_ptr<BloqueoDocumento> reservarDestino(const QString &fichero, const QString &nombre)
+{
+    auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
+    if (!bloqueo)
+        prompter().info(u("Un altre programa està exportant ara una sol·licitud a '") + QDir::toNativeSeparators(fichero)
+                        + u("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
+    return bloqueo;
+}
+
 QString textoExportarASolicitudes()
 {
     return u("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
@@ -328,6 +340,9 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         const QString t = QDir(d).filePath(n + x);
         QString destinoFichero = t;
         QString destinoCarpeta = QDir(d).filePath(n);
+        auto bloqueo = reservarDestino(destinoFichero, n);
+        if (!bloqueo)
+            return 1;
         // What the copy may replace: what is there when the user is asked.
         Reemplazables reemplazables = lugarActual(destinoFichero, destinoCarpeta);
         if (reemplazables.fichero) {
@@ -345,6 +360,9 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
                 const QString base = si.suffix().isEmpty() ? si.fileName() : si.completeBaseName();
                 destinoFichero = QDir(si.absolutePath()).filePath(base + x);
                 destinoCarpeta = QDir(si.absolutePath()).filePath(base);
+                bloqueo = reservarDestino(destinoFichero, n);
+                if (!bloqueo)
+                    return 1;
                 // The save dialog asked before overwriting the file.
                 reemplazables = lugarActual(destinoFichero, destinoCarpeta);
             }

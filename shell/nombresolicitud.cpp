@@ -1,10 +1,10 @@
 #include "shell/nombresolicitud.h"
 
+#include "core/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace vv {
 namespace {
@@ -133,16 +133,10 @@ void FiltroNombre::fixup(QString &input) const
     input = filtrarNombre(input).left(m_maximo);
 }
 
-bool hayEntrada(const QString &ruta)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
-}
-
 bool esCarpetaPropia(const QString &ruta)
 {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const auto e = entradaDe(QFile::encodeName(ruta));
+    return e && e->tipo == TipoEntrada::Carpeta;
 }
 
 bool estaDentroDe(const QString &ruta, const QString &raiz)

@@ -34,8 +34,6 @@ QString textoCopiaMassaLlarga();
 // document (its files would be cleaned away at the document's first save).
 QString textoCarpetaOcupada();
 
-// Whether anything has the name `ruta`: a file, a folder, or a link, even one that points nowhere.
-bool hayEntrada(const QString &ruta);
 // Whether `ruta` is a folder itself, never a link to one: only such a folder of the documents
 // folder is a document's folder. A link there is the user's, wherever it points: a document's
 // copy, rename or deletion never goes through it, and no new document takes its name.

@@ -1,5 +1,6 @@
 #include "shell/tfrenombre.h"
 
+#include "core/atomicfile.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/identidad.h"
@@ -63,7 +64,7 @@ void TFRenombre::AceptaExecute()
         nombre->setFocus();
         return;
     }
-    if (QFileInfo::exists(identidad::ficheroSolicitud(nuevo))) {
+    if (hayEntrada(identidad::ficheroSolicitud(nuevo))) {
         prompter().info(QString::fromUtf8("Ja existeix una sol·licitud amb aquest nom."));
         nombre->setFocus();
         return;

@@ -1,16 +1,19 @@
 #include "shell/tnsolicitud.h"
 
+#include "core/atomicfile.h"
+#include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
+#include "core/tcrypto.h"
 #include "core/vverror.h"
 #include "core/identidad.h"
 #include "shell/nombresolicitud.h"
 #include "core/widgets/guard.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +22,9 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace vv::shell {
 
@@ -65,23 +71,72 @@ TNsolicitud::TNsolicitud(QWidget *parent) : QDialog(parent)
     connect(Cancela, &QPushButton::clicked, this, protegido(this, &TNsolicitud::CancelaExecute));
 }
 
+namespace {
+
+QString textoNombreEnUso(const QString &nombre)
+{
+    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
+        + QString::fromUtf8("': hi està creant, copiant o important una sol·licitud, o li està canviant el nom. No "
+                            "s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell programa acabi.");
+}
+
+QString textoNombrePuestoMientras(const QString &nombre)
+{
+    return QString::fromUtf8("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta "
+                             "amb el nom '") + nombre
+        + QString::fromUtf8("'. No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap sol·licitud "
+                            "nova.");
+}
+
+NombreOcupado nombreOcupado(const QString &texto) { return NombreOcupado(texto, texto); }
+
+} // namespace
+
 void TNsolicitud::CrearSolicitud(const QString &nombre)
 {
-    const QString carpeta = identidad::GetRutaSolicitudes();
-    XmlDocument doc = FicheroDatos::newSolicitudDocument(
-        identidad::GetAplicacion(), identidad::GetFechaVersion(), identidad::GetVersion());
-    QDir().mkpath(carpeta);
+    const QString fichero = identidad::ficheroSolicitud(nombre);
+    const QString sub = identidad::carpetaSolicitud(nombre);
+    if (hayEntrada(fichero))
+        throw nombreOcupado(QString::fromUtf8("Existeix una sol·licitud amb aquest nom."));
     // A folder that is already there is never taken over: the first save would clean its
-    // files away. Nothing is written then.
-    const QString sub = QDir(carpeta).filePath(nombre);
-    if (QFileInfo::exists(sub) || QFileInfo(sub).isSymLink())
-        throw VvError(textoCarpetaOcupada());
-    if (!QDir().mkdir(sub))
+    // files away.
+    if (hayEntrada(sub))
+        throw nombreOcupado(textoCarpetaOcupada());
+    const QByteArray contenido = TCrypto().EncriptarStream(
+        FicheroDatos::newSolicitudDocument(identidad::GetAplicacion(), identidad::GetFechaVersion(),
+                                           identidad::GetVersion())
+            .toBytes());
+    QDir().mkpath(identidad::GetRutaSolicitudes());
+    // Held from the check until the file is in place: another program's rename, import or copy
+    // to this name is refused meanwhile.
+    const auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
+    if (!bloqueo)
+        throw nombreOcupado(textoNombreEnUso(nombre));
+    // One that held it just before may have put a document there.
+    if (hayEntrada(fichero) || hayEntrada(sub))
+        throw nombreOcupado(textoNombrePuestoMientras(nombre));
+    // Neither part is ever put over something that takes the name meanwhile (a program that
+    // takes no locks, or a hand).
+    if (::mkdir(QFile::encodeName(sub).constData(), 0777) != 0) {
+        if (errno == EEXIST)
+            throw nombreOcupado(textoNombrePuestoMientras(nombre));
         throw errorCarpeta(QDir::toNativeSeparators(sub), errno);
+    }
+    const auto carpeta = identidadDe(sub);
     try {
-        FicheroDatos::saveEncryptedDocument(doc, QDir(carpeta).filePath(nombre + identidad::GetExtension()));
+        TemporaryFile nuevo = writeTemporaryFile(fichero, contenido);
+        try {
+            nuevo.putInPlace(fichero, Reemplazo::NoReemplazar);
+        } catch (const VvError &) {
+            if (hayEntrada(fichero))
+                throw nombreOcupado(textoNombrePuestoMientras(nombre));
+            throw;
+        }
     } catch (...) {
-        QDir().rmdir(sub);
+        // Our folder goes, empty, unless it is another one by now.
+        const auto ahora = identidadDe(sub);
+        if (carpeta && ahora && ahora->mismoObjeto(*carpeta))
+            QDir().rmdir(sub);
         throw;
     }
 }
@@ -96,17 +151,11 @@ void TNsolicitud::AceptaExecute()
         prompter().info(textoNombreNoValido());
         return;
     }
-    const QString fichero = identidad::ficheroSolicitud(nombre);
-    if (QFileInfo::exists(fichero)) {
-        prompter().info(QString::fromUtf8("Existeix una sol·licitud amb aquest nom."));
-        return;
-    }
-    if (hayEntrada(identidad::carpetaSolicitud(nombre))) {
-        prompter().info(textoCarpetaOcupada());
-        return;
-    }
     try {
         CrearSolicitud(nombre);
+    } catch (const NombreOcupado &e) {
+        prompter().info(e.text());
+        return;
     } catch (const VvError &e) {
         prompter().error(e.text());
         return;

@@ -1,5 +1,7 @@
 #pragma once
 // The new-document dialog: asks for a name and writes the new document's file and folder.
+#include "core/vverror.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -8,6 +10,12 @@ class QPushButton;
 class QTextBrowser;
 
 namespace vv::shell {
+
+// The name of a new document is taken, or another program is using it: its text says which.
+class NombreOcupado : public VvError {
+public:
+    using VvError::VvError;
+};
 
 class TNsolicitud : public QDialog {
     Q_OBJECT
@@ -19,9 +27,10 @@ public:
     QPushButton *Cancela = nullptr;
     QTextBrowser *ayuda2 = nullptr;
 
-    // Creates the document `nombre` (already checked): its encrypted file with a header-only
-    // `solicitud`, and its folder. Throws VvError, having written nothing, when a folder of
-    // that name is already there.
+    // Creates the document `nombre` (a valid name): its encrypted file with a header-only
+    // `solicitud`, and its folder, holding the name's lock from its check until both are in
+    // place. Throws NombreOcupado, having written nothing and replaced nothing, when anything has
+    // the name or another program holds it; VvError with the cause for any other failure.
     static void CrearSolicitud(const QString &nombre);
 
 public slots:

@@ -9,6 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(AtomicFileTest, ReplacesTheContentAndLeavesNoTemporaryFile)
@@ -153,5 +160,50 @@ INSTANTIATE_TEST_SUITE_P(
         CasoReemplazo{"Removed", [](vvtest::TempProgramFolder &f) { ASSERT_TRUE(QFile::remove(f.file("a.qvd"))); },
                       false, {}}),
     [](const auto &i) { return std::string(i.param.nombre); });
+
+} // namespace
+
+namespace {
+
+// Anything that has a name holds it, whatever it is: a link that points nowhere, a named pipe or
+// a socket as much as a file or a folder. The name is looked at itself, never followed.
+TEST(AtomicFileTest, AnythingOfAnyKindHoldsAName)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write("fitxer", "x");
+    ASSERT_TRUE(QDir().mkpath(folder.file("carpeta")));
+    ASSERT_TRUE(QFile::link(folder.path() + QStringLiteral("/enlloc"), folder.path() + QStringLiteral("/penjat")));
+    ASSERT_TRUE(QFile::link(folder.file("carpeta"), folder.path() + QStringLiteral("/enllac")));
+    const QString canonada = folder.path() + QStringLiteral("/canonada");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(canonada).constData(), 0600), 0);
+    const QString socol = folder.path() + QStringLiteral("/socol");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un adreca{};
+    adreca.sun_family = AF_UNIX;
+    const QByteArray nativo = QFile::encodeName(socol);
+    ASSERT_LT(size_t(nativo.size()), sizeof adreca.sun_path);
+    std::memcpy(adreca.sun_path, nativo.constData(), size_t(nativo.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&adreca), sizeof adreca), 0);
+    ::close(fd);
+
+    using vv::TipoEntrada;
+    const std::pair<const char *, std::optional<TipoEntrada>> casos[] = {
+        {"fitxer", TipoEntrada::Fichero},   {"carpeta", TipoEntrada::Carpeta}, {"penjat", TipoEntrada::Enlace},
+        {"enllac", TipoEntrada::Enlace},    {"canonada", TipoEntrada::Otro},   {"socol", TipoEntrada::Otro},
+        {"res", std::nullopt},              {"fitxer/dins", std::nullopt},
+    };
+    for (const auto &[nombre, tipo] : casos) {
+        const QString ruta = folder.path() + QLatin1Char('/') + QLatin1String(nombre);
+        SCOPED_TRACE(nombre);
+        EXPECT_EQ(vv::hayEntrada(ruta), tipo.has_value());
+        const auto e = vv::entradaDe(QFile::encodeName(ruta));
+        EXPECT_EQ(e ? std::optional<TipoEntrada>(e->tipo) : std::nullopt, tipo);
+    }
+    const auto seguido = vv::entradaDe(QFile::encodeName(folder.path() + QStringLiteral("/enllac")), vv::Enlaces::Seguir);
+    ASSERT_TRUE(seguido);
+    EXPECT_EQ(seguido->tipo, TipoEntrada::Carpeta);
+    EXPECT_TRUE(seguido->identidad.mismoObjeto(*vv::identidadDe(folder.file("carpeta"))));
+}
 
 } // namespace

@@ -581,6 +581,36 @@ TEST_F(ExportTest, ADocumentWithoutFolderExportsOnlyItsFile)
     EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("S"))));
 }
 
+// While another program exports to the same place its destination is held: this export is
+// refused there with nothing written, also when the place is the one picked in the save dialog.
+class ExportRetenidoTest : public ExportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExportRetenidoTest, ADestinationAnotherProgramIsExportingToIsLeftAlone)
+{
+    const bool desada = GetParam();
+    crear(QStringLiteral("D"), {}, QStringLiteral("new"));
+    if (desada)
+        write(QDir(fuera()).filePath(QStringLiteral("D.QVD")), "old file");
+    const QString destino = QDir(fuera()).filePath(desada ? QStringLiteral("E.QVD") : QStringLiteral("D.QVD"));
+    vvtest::OtroPrograma otro(destino);
+    ASSERT_TRUE(otro.ok());
+    const QStringList antes = arbol(fuera());
+    elegirDocumento(QStringLiteral("D"));
+    carpetaElegida(fuera());
+    if (desada) {
+        prompts.answer(false);
+        dialogs.answerSaveFile(QDir(fuera()).filePath(QStringLiteral("E")));
+    }
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.lastText(), u("Un altre programa està exportant ara una sol·licitud a '")
+                                      + QDir::toNativeSeparators(destino)
+                                      + u("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
+    EXPECT_EQ(arbol(fuera()), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intrusos, ExportRetenidoTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "DialegDesar" : "Carpeta"); });
+
 TEST_F(ExportTest, AnInvalidPathKeepsTheChooserOpen)
 {
     vv::shell::TSelDir s;

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include "common/otroprograma.h"
+#include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
@@ -224,6 +225,60 @@ TEST_F(PanelTest, NewDocumentNeverTakesOverAFolderThatIsAlreadyThere)
     EXPECT_THROW(vv::shell::TNsolicitud::CrearSolicitud(QStringLiteral("Prova")), VvError);
     EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("Prova"))));
 }
+
+// "Nova" holds the name from its check until its file is in place: while another program uses
+// the name nothing is made; a document another program puts there meanwhile (a rename of "Solo",
+// which has no folder, by a program that takes no locks) is kept, and the user is told.
+class NovaOcupadaTest : public PanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
+{
+    const bool retenido = GetParam();
+    const QString x = QStringLiteral("X");
+    std::unique_ptr<vvtest::OtroPrograma> otro;
+    QByteArray solo;
+    if (retenido) {
+        QDir().mkpath(docs());
+        otro = std::make_unique<vvtest::OtroPrograma>(fichero(x));
+        ASSERT_TRUE(otro->ok());
+    } else {
+        crear(QStringLiteral("Solo"), {}, QStringLiteral("solo"), false);
+        solo = read(fichero(QStringLiteral("Solo")));
+        vv::setGanchoCreacion([this, x](const QString &) {
+            if (QFileInfo::exists(fichero(QStringLiteral("Solo"))))
+                ::rename(QFile::encodeName(fichero(QStringLiteral("Solo"))).constData(),
+                         QFile::encodeName(fichero(x)).constData());
+        });
+    }
+    auto p = panel();
+    dialogs.expect(QStringLiteral("Nsolicitud"), [x](QDialog &d) {
+        auto &n = static_cast<vv::shell::TNsolicitud &>(d);
+        n.Edit1->setText(x);
+        n.Accepta->click();
+        EXPECT_NE(n.result(), QDialog::Accepted) << "the dialog stays open for another name";
+        return int(QDialog::Rejected);
+    });
+    p->NovaExecute();
+    vv::setGanchoCreacion({});
+    if (retenido) {
+        EXPECT_EQ(prompts.texts(),
+                  QStringList{u("Un altre programa està fent servir ara el nom 'X': hi està creant, copiant o important "
+                                "una sol·licitud, o li està canviant el nom. No s'ha creat res. Triï un altre nom o "
+                                "torni-ho a provar quan aquell programa acabi.")});
+        EXPECT_FALSE(hayEntradaEn(fichero(x)));
+    } else {
+        EXPECT_EQ(prompts.texts(),
+                  QStringList{u("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta amb "
+                                "el nom 'X'. No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap "
+                                "sol·licitud nova.")});
+        EXPECT_EQ(read(fichero(x)), solo);
+    }
+    EXPECT_FALSE(hayEntradaEn(carpeta(x))) << "the new document's folder went with it";
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Intrusos, NovaOcupadaTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "NomRetingut" : "FitxerPosat"); });
 
 TEST_F(PanelTest, ANameOfOnlyInvisibleCharactersIsRefusedLikeAnEmptyOne)
 {
