@@ -2,18 +2,22 @@
 // The in-house PDF library as the second opinion on an attached project report.
 #include "form/memoria.h"
 
+#include <optional>
+
 namespace vv::annex {
 
 class ComprobadorTLibPDF : public form::ComprobadorPDF {
 public:
-    // The library reads the whole file; any failure means "not valid", and the reason is the
-    // Catalan sentence of `DefectoDeLibreria`.
+    // The library reads the whole file on a thread of its own while the caller's events are
+    // processed every 100 ms, as the wait for the attachment tool does, so the window keeps
+    // painting. Any failure means "not valid", and the reason is the Catalan sentence of the
+    // defect the library names.
     bool EsPDFValido(const QString &fichero, QString &motivo) override;
 };
 
-// What is wrong with `fichero`, which the library refused with `texto`: the file's own shape
-// (empty, no header, no end) or the library's refusals that name a kind of defect.
-form::DefectoPDF DefectoDeLibreria(const QString &fichero, const QString &texto);
+// What the library finds wrong with `fichero`; nothing when it reads the file. Runs on the
+// calling thread.
+std::optional<DefectoPDF> DefectoDeLibreria(const QString &fichero);
 
 // Installs the library's check for the whole run (idempotent).
 void instalarComprobadorPDF();

@@ -151,7 +151,7 @@ QString TextoDefecto(DefectoPDF d)
     case DefectoPDF::Cifrado:
         return u("El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.");
     case DefectoPDF::ArbolCiclico: return u("L'arbre de pàgines es conté a si mateix.");
-    case DefectoPDF::ArbolProfundo: return u("L'arbre de pàgines té més de 256 nivells.");
+    case DefectoPDF::ArbolProfundo: return u("L'arbre de pàgines té més de %1 nivells.").arg(kMaxNivelesPaginas);
     case DefectoPDF::MuyGrande: return u("El document PDF és massa gran per examinar-lo.");
     case DefectoPDF::Malmes: break;
     }

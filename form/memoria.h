@@ -5,23 +5,16 @@
 //
 // Work files of the examination live in a private temporary folder that is removed in every
 // path; nothing is ever written beside the user's file.
+#include "core/defectopdf.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vv::form {
 
-// What can be wrong with a report's content, as the user is told under "El fitxer PDF
-// seleccionat no és vàlid". The attachment tool writes the same sentences.
-enum class DefectoPDF {
-    Vacio,         // nothing in it
-    SinCabecera,   // does not start as a PDF
-    Cortado,       // its end is missing
-    Cifrado,       // encrypted, even with only an owner password
-    ArbolCiclico,  // the page tree holds itself
-    ArbolProfundo, // the page tree is deeper than the annex tools take
-    MuyGrande,     // too large to examine within the memory given
-    Malmes,        // anything else
-};
+// What can be wrong with a report's content (core/defectopdf.h), as the user is told under
+// "El fitxer PDF seleccionat no és vàlid". The attachment tool writes the same sentences.
+using vv::DefectoPDF;
 // The Catalan sentence of `d`.
 QString TextoDefecto(DefectoPDF d);
 // The reason shown for a refusal said as `texto`: itself when it is one of the sentences above,

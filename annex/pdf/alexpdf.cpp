@@ -2,6 +2,7 @@
 
 #include "annex/pdf/utilpdf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vv::pdf {
@@ -64,10 +65,10 @@ TToken &TPilaTokens::tomar()
 
 TALexPDF::TALexPDF(std::unique_ptr<TCanal> canal) : m_canal(std::move(canal)) {}
 
-void TALexPDF::errorEnPosicion(const QString &mensaje) const
+void TALexPDF::errorEnPosicion(const QString &mensaje, DefectoPDF defecto) const
 {
-    throw VvError(QStringLiteral("Error en desplazamiento: ") + QString::number(m_canal->posicion())
-                  + QStringLiteral(". ") + mensaje);
+    fallo(defecto, QStringLiteral("Error en desplazamiento: ") + QString::number(m_canal->posicion())
+                       + QStringLiteral(". ") + mensaje);
 }
 
 void TALexPDF::leerPendiente()
@@ -156,7 +157,7 @@ void TALexPDF::leerToken(TToken &t)
             } catch (const TExcesoLectura &) {
                 throw;
             } catch (const VvError &e) {
-                errorEnPosicion(e.text());
+                errorEnPosicion(e.text(), defectoDe(e));
             }
             m_pendiente = false;
             return;
@@ -331,6 +332,36 @@ void TALexPDF::volver()
     m_pendiente = m_guardado.pendiente;
     m_actual = m_guardado.actual;
     m_directo = false;
+}
+
+bool TALexPDF::tieneCabecera()
+{
+    static constexpr char kCabecera[] = "%PDF-";
+    const int64_t fin = std::min<int64_t>(m_canal->longitud(), 1024);
+    int64_t coinciden = 0;
+    for (int64_t i = 0; i < fin && coinciden < 5; ++i) {
+        m_canal->posicionar(i);
+        const char c = m_canal->leerCaracter();
+        coinciden = c == kCabecera[coinciden] ? coinciden + 1 : (c == '%' ? 1 : 0);
+    }
+    return coinciden == 5;
+}
+
+bool TALexPDF::terminaEnEOF()
+{
+    int64_t p = m_canal->longitud() - 1;
+    auto byteEn = [this](int64_t i) {
+        m_canal->posicionar(i);
+        return m_canal->leerCaracter();
+    };
+    while (p >= 0 && esBlanco(byteEn(p)))
+        --p;
+    for (const char c : {'F', 'O', 'E', '%', '%'}) {
+        if (p < 0 || byteEn(p) != c)
+            return false;
+        --p;
+    }
+    return true;
 }
 
 int64_t TALexPDF::buscarStartxref()

@@ -2,6 +2,7 @@
 // The lexer: raw tokens from a channel, a three-token look-ahead that turns "n g R" into one
 // reference token, and a direct mode for reading elsewhere and coming back.
 #include "annex/pdf/canal.h"
+#include "core/defectopdf.h"
 
 #include <QByteArray>
 #include <memory>
@@ -89,10 +90,15 @@ public:
     void saltar(int64_t desplazamiento);
     void volver();
     int64_t buscarStartxref();
+    // Whether "%PDF-" stands within the first kilobyte, where readers look for the header.
+    bool tieneCabecera();
+    // Whether the input ends with "%%EOF", white space (zero bytes included) aside: a file cut
+    // short, even in the middle of an update saved after a complete revision, does not.
+    bool terminaEnEOF();
     int64_t posicion() const { return m_canal->posicion(); }
     int64_t longitud() const { return m_canal->longitud(); }
     // "Error en desplazamiento: <offset>. " followed by the message.
-    [[noreturn]] void errorEnPosicion(const QString &mensaje) const;
+    [[noreturn]] void errorEnPosicion(const QString &mensaje, DefectoPDF defecto = DefectoPDF::Malmes) const;
 
     void ponerComentarios(bool si) { m_comentarios = si; }
     void ponerLongitudStream(int64_t n) { m_longitudStream = n; }

@@ -109,10 +109,10 @@ void comprobarArbolPaginas(const TDiccionario &raiz)
             continue;
         // The kid's level: the root is level 0.
         if (camino.size() > static_cast<size_t>(kMaxNivelesPaginas))
-            fallo(QStringLiteral("Error: El árbol de páginas del documento tiene más de %1 niveles.")
+            fallo(DefectoPDF::ArbolProfundo, QStringLiteral("Error: El árbol de páginas del documento tiene más de %1 niveles.")
                       .arg(kMaxNivelesPaginas));
         if (enCamino.count(hijo))
-            fallo(QStringLiteral("Error: El árbol de páginas del documento se contiene a sí mismo."));
+            fallo(DefectoPDF::ArbolCiclico, QStringLiteral("Error: El árbol de páginas del documento se contiene a sí mismo."));
         if (hijo->obtenerComo<TVector>("Kids") && vistos.insert(hijo).second) {
             enCamino.insert(hijo);
             camino.push_back({hijo, 0});

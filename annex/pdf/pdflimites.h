@@ -2,6 +2,8 @@
 // Bounds the reader keeps while parsing a file it cannot trust (the user's own project report).
 // Each one turns a file that would exhaust the stack, the memory or the time into a clear
 // failure; every real PDF we read stays far below them.
+#include "core/defectopdf.h"
+
 #include <cstdint>
 
 namespace vv::pdf {
@@ -9,9 +11,8 @@ namespace vv::pdf {
 // Arrays and dictionaries nested deeper than this are refused (the parser recurses).
 inline constexpr int kMaxProfundidad = 256;
 
-// Levels of the page tree below its root; the annex tools refuse deeper trees, and real ones
-// have a handful.
-inline constexpr int kMaxNivelesPaginas = 256;
+// Levels of the page tree below its root: kMaxNivelesPaginas, the program's one bound
+// (core/defectopdf.h).
 
 // Object numbers above this are refused (PDF readers commonly stop near eight million).
 inline constexpr int kMaxNumeroObjeto = 8388607;

@@ -16,10 +16,16 @@ constexpr int64_t kLongitudExtrema = int64_t(1) << 53;
 const QString kSeEsperaba = QStringLiteral("Se esperaba un \"%1\".");
 QString seEsperaba(const char *que) { return kSeEsperaba.arg(QLatin1String(que)); }
 
-// Estimated cost of one object in memory (the object, its place in its container and the
-// allocator's overhead); a text adds its own block and its length, stream data its length.
+// Estimated cost of one object in memory: the object, its place in its container (a slot of a
+// vector that may be twice the size it needs) and the allocator's rounding. A number, a
+// boolean, null or a reference takes a 32-byte block; a name, a string or an array 48; a
+// dictionary 64. A text adds its own block and its length; a name's text is held once, in a
+// set, with the first object that carries it. Stream data adds its length.
+constexpr int64_t kCosteValor = 48;
 constexpr int64_t kCosteObjeto = 64;
+constexpr int64_t kCosteDiccionario = 80;
 constexpr int64_t kCosteTexto = 32;
+constexpr int64_t kCosteNombreNuevo = 64 + kCosteTexto;
 // One cross-reference entry with its place in the index.
 constexpr int64_t kCosteEntrada = 160;
 
@@ -72,6 +78,16 @@ void TSemPDF::esperar(TTipoToken tipo, const QString &mensaje)
 
 void TSemPDF::leerCabezaYTablas()
 {
+    // The file's own shape first: these say what is wrong with a file whatever its middle holds.
+    // The end is read where the file really ends: a last update cut short would otherwise leave
+    // the revision before it to be read as the whole document.
+    if (m_lex->longitud() == 0)
+        fallo(DefectoPDF::Vacio, QStringLiteral("El fichero está vacío."));
+    if (!m_lex->tieneCabecera())
+        fallo(DefectoPDF::SinCabecera, QStringLiteral("No se encuentra la version del PDF."));
+    if (!m_lex->terminaEnEOF())
+        fallo(DefectoPDF::Cortado, QStringLiteral("El fichero está cortado: no termina en \"%%EOF\"."));
+
     m_lex->reiniciar(0);
     m_lex->ponerComentarios(true);
     leer();
@@ -104,7 +120,7 @@ void TSemPDF::leerCabezaYTablas()
     // Nothing of an encrypted file can be used as it stands: its strings and streams would be
     // written out still encrypted, without the key to read them.
     if (trailer.contiene("Encrypt"))
-        fallo(QStringLiteral("Error: El documento PDF está cifrado. Guárdelo sin contraseña ni "
+        fallo(DefectoPDF::Cifrado, QStringLiteral("Error: El documento PDF está cifrado. Guárdelo sin contraseña ni "
                              "restricciones y vuelva a intentarlo."));
 
     // The index is sized from "Size", but never beyond what the file could hold.
@@ -477,7 +493,7 @@ void TSemPDF::cargar(int64_t bytes)
 {
     m_memoria += bytes;
     if (m_memoria > m_limiteMemoria)
-        error(QStringLiteral("El documento necesita más memoria de la permitida."));
+        error(QStringLiteral("El documento necesita más memoria de la permitida."), DefectoPDF::MuyGrande);
 }
 
 void TSemPDF::comprobarCabeceraIndirecta(const TReferencia &e)
@@ -510,7 +526,21 @@ PObjeto TSemPDF::leerObjeto(int profundidad)
     // Arrays and dictionaries count one level each.
     if (profundidad >= kMaxProfundidad)
         error(QStringLiteral("Se ha superado la profundidad máxima de anidamiento."));
-    cargar(kCosteObjeto + (m_actual.texto.isEmpty() ? 0 : kCosteTexto + m_actual.texto.size()));
+    switch (m_actual.tipo) {
+    case tkNombre:
+        cargar(kCosteObjeto + (m_nombres.count(m_actual.texto) ? 0 : kCosteNombreNuevo + m_actual.texto.size()));
+        break;
+    case tkCadena:
+        cargar(kCosteObjeto + kCosteTexto + m_actual.texto.size());
+        break;
+    case tkAbreVector:
+        cargar(kCosteObjeto);
+        break;
+    case tkAbreDiccionario:
+        break; // counted where it is read
+    default:
+        cargar(kCosteValor);
+    }
     PObjeto o;
     switch (m_actual.tipo) {
     case tkTrue:
@@ -524,7 +554,7 @@ PObjeto TSemPDF::leerObjeto(int profundidad)
         o = std::make_unique<TCadena>(m_actual.texto);
         break;
     case tkNombre:
-        o = std::make_unique<TNombre>(m_actual.texto);
+        o = std::make_unique<TNombre>(*m_nombres.insert(m_actual.texto).first);
         break;
     case tkNull:
         o = std::make_unique<TNull>();
@@ -562,7 +592,7 @@ PObjeto TSemPDF::leerObjeto(int profundidad)
 PObjeto TSemPDF::leerDiccionarioOFlujo(int profundidad)
 {
     esperar(tkAbreDiccionario, seEsperaba("<<"));
-    cargar(kCosteObjeto);
+    cargar(kCosteDiccionario);
     auto dic = std::make_unique<TDiccionario>();
     while (m_actual.tipo != tkCierraDiccionario) {
         PObjeto clave = leerObjeto(profundidad + 1);
@@ -622,7 +652,7 @@ int64_t TSemPDF::resolverLongitud(const TRef &ref)
         m_actual.asignar(guardado);
         return parteEntera(valor, -kLongitudExtrema, kLongitudExtrema);
     } catch (const VvError &err) {
-        fallo(QStringLiteral("Error obteniendo objeto de longitud de stream: ") + err.text());
+        fallo(defectoDe(err), QStringLiteral("Error obteniendo objeto de longitud de stream: ") + err.text());
     }
 }
 

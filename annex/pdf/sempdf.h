@@ -29,7 +29,10 @@ private:
 
     void leer() { m_actual = m_lex->leer(); }
     void esperar(TTipoToken tipo, const QString &mensaje);
-    [[noreturn]] void error(const QString &mensaje) const { m_lex->errorEnPosicion(mensaje); }
+    [[noreturn]] void error(const QString &mensaje, DefectoPDF defecto = DefectoPDF::Malmes) const
+    {
+        m_lex->errorEnPosicion(mensaje, defecto);
+    }
 
     void leerCabezaYTablas();
     void leerTablaRef();
@@ -62,6 +65,9 @@ private:
     // Set while the objects of an object stream are read (its offsets are not the file's).
     bool m_enFlujoObjetos = false;
     int64_t m_limiteMemoria = 0;
+    // Every name read, held once: the objects that carry it share its bytes (a document repeats
+    // a few dozen names over all its objects).
+    std::set<QByteArray> m_nombres;
 };
 
 } // namespace vv::pdf

@@ -7,7 +7,15 @@
 
 namespace vv::pdf {
 
-void fallo(const QString &texto) { throw VvError(texto); }
+void fallo(const QString &texto) { throw ErrorPDF(texto, DefectoPDF::Malmes); }
+
+void fallo(DefectoPDF defecto, const QString &texto) { throw ErrorPDF(texto, defecto); }
+
+DefectoPDF defectoDe(const VvError &e)
+{
+    const auto *p = dynamic_cast<const ErrorPDF *>(&e);
+    return p ? p->defecto() : DefectoPDF::Malmes;
+}
 
 QByteArray rellenarCeros(const QByteArray &texto, int ancho)
 {

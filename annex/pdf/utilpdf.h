@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers of the PDF library: string and name written forms, padding, numbers and flag
 // bits. All texts are 8-bit bytes (Windows-1252 on the way in); nothing here uses a locale.
+#include "core/defectopdf.h"
 #include "core/vverror.h"
 
 #include <QByteArray>
@@ -11,8 +12,22 @@ class QIODevice;
 
 namespace vv::pdf {
 
-// Raises the library's one exception type with exactly this text.
+// The library's one exception type: its text, and what kind of defect of the file it found
+// (a damaged file when it found no other).
+class ErrorPDF : public VvError {
+public:
+    ErrorPDF(const QString &texto, DefectoPDF defecto) : VvError(texto), m_defecto(defecto) {}
+    DefectoPDF defecto() const { return m_defecto; }
+
+private:
+    DefectoPDF m_defecto;
+};
+
+// Raises the library's exception with exactly this text.
 [[noreturn]] void fallo(const QString &texto);
+[[noreturn]] void fallo(DefectoPDF defecto, const QString &texto);
+// The defect a failure of the library names; a damaged file for any other failure.
+DefectoPDF defectoDe(const VvError &e);
 // For texts that carry bytes of the file (words, string contents).
 inline QString textoBytes(const QByteArray &b) { return QString::fromLatin1(b); }
 

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vv::form;
@@ -77,7 +78,8 @@ struct FormaRechazada {
     DefectoPDF defecto;
 };
 
-// `pdf` encrypted by qpdf with these options; empty when qpdf is not installed.
+// `pdf` encrypted by qpdf with these options. The set-up installs qpdf: without it, or when it
+// fails, the test fails rather than leave the encrypted cases out.
 QByteArray cifrado(const QByteArray &pdf, const QStringList &opciones)
 {
     QTemporaryDir dir;
@@ -89,7 +91,23 @@ QByteArray cifrado(const QByteArray &pdf, const QStringList &opciones)
                                                                                dir.filePath(QStringLiteral("a.pdf")),
                                                                                dir.filePath(QStringLiteral("b.pdf"))});
     QFile f(dir.filePath(QStringLiteral("b.pdf")));
-    return r && r->codigo == 0 && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!r || r->codigo != 0 || !f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "qpdf did not encrypt the report " << opciones.join(' ').toStdString();
+        return {};
+    }
+    return f.readAll();
+}
+
+// A file that tests/data/pdf/regresion.py writes.
+QByteArray deRegresion(const char *nombre)
+{
+    const QString dir = pdftest::ficherosRegresion();
+    QFile f(QDir(dir).filePath(QString::fromLatin1(nombre)));
+    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "regresion.py did not write " << nombre;
+        return {};
+    }
+    return f.readAll();
 }
 
 // Every kind of report refused for its content, as users have met them.
@@ -113,6 +131,14 @@ QList<FormaRechazada> formasRechazadas()
         {"inline node holding the root", pdftest::arbolesQueSeContienen().last().second, DefectoPDF::ArbolCiclico},
         {"300 levels deep", pdftest::arbolDeNiveles(300), DefectoPDF::ArbolProfundo},
         {"millions of arrays", enorme, DefectoPDF::MuyGrande},
+        // Its end is read where the file ends: the revision before a last update cut short is
+        // not taken for the document.
+        {"last update cut short", deRegresion("actualizacion_cortada.pdf"), DefectoPDF::Cortado},
+        // Only what is true of the file: its trailer does not name an encryption, its end is
+        // there, and it is small.
+        {"damaged, its page showing /Encrypt", deRegresion("cifrado_en_contenido.pdf"), DefectoPDF::Malmes},
+        {"damaged, zero bytes after its end", deRegresion("ceros_tras_final.pdf"), DefectoPDF::Malmes},
+        {"a kilobyte whose table claims 100 million entries", deRegresion("tabla_que_miente.pdf"), DefectoPDF::Malmes},
     };
     const struct {
         const char *forma;
@@ -124,8 +150,7 @@ QList<FormaRechazada> formasRechazadas()
         {"AES-256 revision 6", {"", "p", "256"}},
     };
     for (const auto &c : cifrados)
-        if (const QByteArray pdf = cifrado(dues, c.opciones); !pdf.isEmpty())
-            formas.append({c.forma, pdf, DefectoPDF::Cifrado});
+        formas.append({c.forma, cifrado(dues, c.opciones), DefectoPDF::Cifrado});
     return formas;
 }
 
@@ -179,8 +204,7 @@ void escribirPdfConFlujos(const QString &destino)
 
 TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
-        GTEST_SKIP() << "qpdf is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) << "qpdf is not installed";
     const QString elegido = usuario.filePath(QString::fromUtf8("Memòria (v1.5).pdf"));
     escribirPdfConFlujos(elegido);
 
@@ -259,6 +283,64 @@ TEST(ComprobadorTLibPDFTest, SaysWhatIsWrongWithTheFileInTheToolsWords)
     }
 }
 
+// The tool's own bound on the page tree is the program's: a page that many levels below the
+// root is taken, one more level refused, by the tool itself.
+TEST_F(MemoriaJavaTest, TheToolTakesAPageTreeAsDeepAsTheProgramsBoundAndNoDeeper)
+{
+    SegundaQueRechaza segunda;
+    const QString hondo = elegir(QStringLiteral("hondo.pdf"), pdftest::arbolDeNiveles(vv::kMaxNivelesPaginas));
+    const ResultadoAdjuntar r = AdjuntarMemoria(hondo, documento(), vv::shell::TFJava::BuscarJava());
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+
+    const QString massa = elegir(QStringLiteral("massa.pdf"), pdftest::arbolDeNiveles(vv::kMaxNivelesPaginas + 1));
+    EXPECT_EQ(AdjuntarMemoria(massa, documento(), vv::shell::TFJava::BuscarJava()).mensaje,
+              QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::ArbolProfundo));
+    EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("hondo.pdf")});
+}
+
+// The same report saved whole, its last update included, is taken by the tool.
+TEST_F(MemoriaJavaTest, TheToolTakesAReportWhoseLastUpdateIsWhole)
+{
+    SegundaQueRechaza segunda;
+    const QString elegido = elegir(QStringLiteral("revisat.pdf"), deRegresion("actualizacion_entera.pdf"));
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+}
+
+// A valid report of a hundred thousand small pages, under 15 MB: the library alone reads it
+// within its memory budget.
+TEST(ComprobadorTLibPDFTest, ReadsAValidReportOfAHundredThousandPages)
+{
+    const QString dir = pdftest::ficherosRegresion();
+    ASSERT_FALSE(dir.isEmpty());
+    vv::annex::ComprobadorTLibPDF biblioteca;
+    QString motivo;
+    EXPECT_TRUE(biblioteca.EsPDFValido(QDir(dir).filePath(QStringLiteral("cien_mil_paginas.pdf")), motivo))
+        << motivo.toStdString();
+}
+
+// The library reads on a thread of its own: the window's events are processed while it does,
+// every 100 ms, as while the tool runs.
+TEST(ComprobadorTLibPDFTest, KeepsProcessingEventsWhileTheLibraryReads)
+{
+    const QString dir = pdftest::ficherosRegresion();
+    ASSERT_FALSE(dir.isEmpty());
+    int pasadas = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&pasadas] { ++pasadas; });
+    reloj.start(10);
+    QElapsedTimer medida;
+    medida.start();
+    vv::annex::ComprobadorTLibPDF biblioteca;
+    QString motivo;
+    // Seconds of reading.
+    EXPECT_TRUE(biblioteca.EsPDFValido(QDir(dir).filePath(QStringLiteral("cien_mil_paginas.pdf")), motivo));
+    const qint64 ms = medida.elapsed();
+    ASSERT_GE(ms, 300) << "the reading was too quick to tell";
+    // One pass of the loop at least every 100 ms, with room for a loaded machine.
+    EXPECT_GE(pasadas, ms / 300);
+}
+
 // iText would look for the page that the counts promise in a node without kids, for ever.
 TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
 {
@@ -318,8 +400,7 @@ protected:
 
 TEST_F(BotonMemoriaJavaTest, AReportWithCrossReferenceStreamsReplacesTheOldOneAndLeavesNothingElse)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
-        GTEST_SKIP() << "qpdf is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) << "qpdf is not installed";
     // A report attached before, and a stray file in the document's folder.
     QFile::copy(vvtest::dataPath(QStringLiteral("pdf/dues.pdf")), documento() + QStringLiteral("/Antiga.pdf"));
     ruta->setText(QStringLiteral("Antiga.pdf"));

@@ -8,7 +8,11 @@
 #include "common/testsupport.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <functional>
@@ -94,6 +98,28 @@ inline std::optional<Salida> ejecutar(const QString &programa, const QStringList
     if (!p.waitForFinished(msMaximo))
         return std::nullopt;
     return Salida{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// The folder of the files tests/data/pdf/regresion.py writes, made once into the build folder
+// under a lock (CTest runs the cases in processes of their own, several at a time) and made
+// again when the script changes; empty when they could not be made.
+inline QString ficherosRegresion()
+{
+    const QString dir = QStringLiteral(VV_BUILD_DIR "/pdf_regresion");
+    const QString guion = vvtest::dataPath("pdf/regresion.py");
+    const QByteArray sello = QByteArray::number(QFileInfo(guion).lastModified().toMSecsSinceEpoch()) + ' '
+                             + QByteArray::number(QFileInfo(guion).size());
+    QLockFile cerrojo(dir + QStringLiteral(".lock"));
+    cerrojo.setStaleLockTime(0);
+    cerrojo.lock();
+    QFile hecho(dir + QStringLiteral("/hecho"));
+    if (hecho.open(QIODevice::ReadOnly) && hecho.readAll() == sello)
+        return dir;
+    hecho.close();
+    QDir(dir).removeRecursively();
+    // A few seconds on an idle machine; a loaded one may take much longer.
+    auto r = ejecutar(QStringLiteral("python3"), {guion, dir}, 280000);
+    return r && r->codigo == 0 && hecho.open(QIODevice::WriteOnly) && hecho.write(sello) > 0 ? dir : QString();
 }
 
 // Page trees that hold themselves, named by their shape: the root its own kid (alone, and after

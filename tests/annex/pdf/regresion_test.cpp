@@ -25,6 +25,8 @@ constexpr qint64 kMaxCpuMs = 20000;
 
 const char *const kCiclo = "Error: El árbol de páginas del documento se contiene a sí mismo.";
 
+const char *const kSinRaiz = "No se encuentra el objeto \"Root\".";
+
 const char *const kCifrado =
     "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo.";
 
@@ -36,28 +38,10 @@ struct Caso {
 
 class RegresionTest : public ::testing::TestWithParam<Caso> {
 protected:
-    // CTest runs every case in a process of its own, several at a time: the files are made once
-    // into the build folder, under a lock, and made again when the script changes.
     static void SetUpTestSuite()
     {
-        const QString dir = QStringLiteral(VV_BUILD_DIR "/pdf_regresion");
-        const QString guion = vvtest::dataPath("pdf/regresion.py");
-        const QByteArray sello = QByteArray::number(QFileInfo(guion).lastModified().toMSecsSinceEpoch()) + ' '
-                                 + QByteArray::number(QFileInfo(guion).size());
-        QLockFile cerrojo(dir + QStringLiteral(".lock"));
-        cerrojo.setStaleLockTime(0);
-        cerrojo.lock();
-        QFile hecho(dir + QStringLiteral("/hecho"));
-        if (hecho.open(QIODevice::ReadOnly) && hecho.readAll() == sello) {
-            s_generado = true;
-        } else {
-            hecho.close();
-            QDir(dir).removeRecursively();
-            // A few seconds on an idle machine; a loaded one may take much longer.
-            auto r = ejecutar("python3", {guion, dir}, 280000);
-            s_generado = r && r->codigo == 0 && hecho.open(QIODevice::WriteOnly) && hecho.write(sello) > 0;
-        }
-        s_dir = dir;
+        s_dir = pdftest::ficherosRegresion();
+        s_generado = !s_dir.isEmpty();
     }
     void SetUp() override
     {
@@ -146,9 +130,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"cifrado_aes_256.pdf", kCifrado}, Caso{"cabeza_65536.pdf", ""},
                       Caso{"heredados.pdf", ""}, Caso{"hibrido.pdf", ""}, Caso{"flujos_objetos.pdf", ""},
                       Caso{"flujos_objetos_qdf.pdf", ""}, Caso{"arbol_propio.pdf", kCiclo},
-                      Caso{"arbol_mutuo.pdf", kCiclo}, Caso{"arbol_ciclo_profundo.pdf", kCiclo}),
+                      Caso{"arbol_mutuo.pdf", kCiclo}, Caso{"arbol_ciclo_profundo.pdf", kCiclo},
+                      // The end is read where the file ends: a last update cut short is no
+                      // document, the earlier revision before it not taken for one.
+                      Caso{"actualizacion_cortada.pdf", "El fichero está cortado: no termina en \"%%EOF\"."},
+                      Caso{"actualizacion_entera.pdf", ""},
+                      // Zero bytes after the end, and the bytes "/Encrypt" in a page's content,
+                      // say nothing of the file: it is refused for what it lacks.
+                      Caso{"ceros_tras_final.pdf", kSinRaiz}, Caso{"cifrado_en_contenido.pdf", kSinRaiz},
+                      Caso{"tabla_que_miente.pdf", "@Numero de objeto fuera de rango."}),
     [](const auto &info) {
         std::string n = info.param.fichero;
         n = n.substr(0, n.find('.'));
         return n;
     });
+
+namespace {
+// The peak of the whole process in kilobytes and its first line, for `pdf_adjuntar` run on these
+// arguments.
+std::pair<QString, qint64> medir(const QStringList &argumentos)
+{
+    auto r = ejecutar(QStringLiteral(VV_BUILD_DIR "/bin/pdf_adjuntar"), argumentos, 120000);
+    if (!r)
+        return {QStringLiteral("(not run)"), 0};
+    const QStringList lineas = QString::fromUtf8(r->out).trimmed().split('\n');
+    static const QRegularExpression medida(QStringLiteral("rss_kb=(\\d+)$"));
+    const auto m = medida.match(lineas.value(1));
+    return {lineas.value(0), m.hasMatch() ? m.captured(1).toLongLong() : 0};
+}
+} // namespace
+
+// Reading alone, as the check of an attached report does, stays under 8 × S + 48 MB, and
+// appending a report of R bytes to a host of H bytes under 8 × H + 16 × R + 80 MB (the bounds
+// the README states): a valid report of a hundred thousand small pages, under 15 MB, is read
+// whole; ten million arrays are refused for the memory they need.
+TEST(LecturaRegresionTest, ReadsWithinTheStatedBoundsOrRefusesForMemory)
+{
+    if (!ejecutar(QStringLiteral("python3"), {QStringLiteral("--version")}))
+        GTEST_SKIP() << "python3 is not installed";
+    const QString dir = pdftest::ficherosRegresion();
+    ASSERT_FALSE(dir.isEmpty());
+    const QString paginas = QDir(dir).filePath(QStringLiteral("cien_mil_paginas.pdf"));
+    const QString vectores = QDir(dir).filePath(QStringLiteral("diez_millones_vectores.pdf"));
+    ASSERT_LT(QFileInfo(paginas).size(), 15 * 1024 * 1024);
+    const auto lectura = [](const QString &f) { return 8 * QFileInfo(f).size() / 1024 + 48 * 1024; };
+
+    const auto [leido, picoLeido] = medir({paginas});
+    EXPECT_EQ(leido, QStringLiteral("ok"));
+    const auto [rechazado, picoRechazado] = medir({vectores});
+    EXPECT_TRUE(rechazado.endsWith(QString::fromUtf8("El documento necesita más memoria de la permitida.")))
+        << rechazado.toStdString();
+    QTemporaryDir temporal;
+    const QString host = vvtest::dataPath("pdf/formulari.pdf");
+    const auto [adjuntado, picoAdjuntado] = medir({host, paginas, temporal.filePath(QStringLiteral("s.pdf"))});
+    EXPECT_EQ(adjuntado, QStringLiteral("ok"));
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GT(picoLeido, 0);
+    EXPECT_LE(picoLeido, lectura(paginas));
+    EXPECT_LE(picoRechazado, lectura(vectores));
+    EXPECT_LE(picoAdjuntado, (8 * QFileInfo(host).size() + 16 * QFileInfo(paginas).size()) / 1024 + 80 * 1024);
+#endif
+}

@@ -112,21 +112,46 @@ struct ErrorLectura {
     const char *nombre;
     QByteArray pdf;
     QString texto; // "@" stands for "Error en desplazamiento: <offset>. "
+    vv::DefectoPDF defecto = vv::DefectoPDF::Malmes;
 };
 
 class TSemPDFErrorTest : public ::testing::TestWithParam<ErrorLectura> {};
 
+// The text, and the defect the failure carries from where it was found.
 TEST_P(TSemPDFErrorTest, FailsWithTheText)
 {
-    EXPECT_EQ(mensaje(fallo([] { leer(GetParam().pdf); })), GetParam().texto);
+    try {
+        leer(GetParam().pdf);
+        ADD_FAILURE() << "read";
+    } catch (const VvError &e) {
+        EXPECT_EQ(mensaje(e.text()), GetParam().texto);
+        EXPECT_EQ(vv::pdf::defectoDe(e), GetParam().defecto);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, TSemPDFErrorTest,
     ::testing::Values(
-        ErrorLectura{"NoVersionComment", conObjeto("1").mid(9), "@No se encuentra la version del PDF."},
-        ErrorLectura{"NoNumberAtTheEnd", "%PDF-x\ntrailer\n", "@Deberia estar el desplazamiento a la tabla de referencia final."},
-        ErrorLectura{"EmptyFile", "", "Fin de fichero alcanzado."},
+        ErrorLectura{"NoHeader", conObjeto("1").mid(9), "No se encuentra la version del PDF.",
+                     vv::DefectoPDF::SinCabecera},
+        ErrorLectura{"HeaderBeyondTheFirstKilobyte", QByteArray(1100, ' ') + conObjeto("1"),
+                     "No se encuentra la version del PDF.", vv::DefectoPDF::SinCabecera},
+        ErrorLectura{"NoVersionComment", "[]\n" + conObjeto("1"), "@No se encuentra la version del PDF."},
+        ErrorLectura{"NoNumberAtTheEnd", "%PDF-x\ntrailer\n%%EOF\n", "@Deberia estar el desplazamiento a la tabla de referencia final."},
+        ErrorLectura{"EmptyFile", "", "El fichero está vacío.", vv::DefectoPDF::Vacio},
+        ErrorLectura{"NoEnd", conObjeto("1").chopped(6), "El fichero está cortado: no termina en \"%%EOF\".",
+                     vv::DefectoPDF::Cortado},
+        // A complete revision, then the start of an update that was never finished: the
+        // revision before is not taken for the document.
+        ErrorLectura{"LastUpdateCutShort", conObjeto("1") + "4 0 obj\n<< /Type /Annot /Contents (Nou) >>\nendobj\nxref\n0 1\n",
+                     "El fichero está cortado: no termina en \"%%EOF\".", vv::DefectoPDF::Cortado},
+        // White space and zero bytes after the end are no part of the document.
+        ErrorLectura{"ZeroBytesAfterADamagedEnd", construir(kBase).replace("/Root 1 0 R", "") + QByteArray(4096, '\0'),
+                     "No se encuentra el objeto \"Root\"."},
+        ErrorLectura{"EncryptInAPageOfADamagedFile",
+                     construir(kBase + QList<QByteArray>{"<< /Length 19 >>\nstream\nBT (/Encrypt) Tj ET\nendstream"})
+                         .replace("/Root 1 0 R", ""),
+                     "No se encuentra el objeto \"Root\"."},
         ErrorLectura{"NoXrefAtTheOffset", conStartxref(conObjeto("1"), "9"),
                      "@Se esperaba un \"xref\"."},
         ErrorLectura{"NoSize", construir(kBase).replace("/Size 4", ""),
@@ -172,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorLectura{"GenerationOutOfRange", construir(kBase).replace("trailer", "9 1\n0000000009 65536 n \ntrailer"),
                      "@Numero de generacion fuera de rango."},
         ErrorLectura{"Encrypted", construir(kBase, " /Encrypt << /Filter /Standard /V 1 >>"),
-                     "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo."}),
+                     "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo.",
+                     vv::DefectoPDF::Cifrado},
+        ErrorLectura{"TooMuchMemory", conObjeto("[" + QByteArray("[]").repeated(1000000) + "]"),
+                     "@El documento necesita más memoria de la permitida.", vv::DefectoPDF::MuyGrande}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST(TSemPDFLimitsTest, ReadsNestingAndObjectNumbersUpToTheirLimits)

@@ -179,6 +179,67 @@ def cycles():
     }
 
 
+def cut_update():
+    """A report saved again by an incremental update (page 1 rewritten): the file whose save was
+    cut off in the middle of the update, a few hundred bytes past the first revision's %%EOF,
+    and the whole one."""
+    first = base()
+    # page 1's content is object 5 in the base
+    body = b"BT /F1 20 Tf 72 500 Td (Informe revisat) Tj ET\n" * 20
+    update = bytearray(b"5 0 obj\n" + stream(b"", body) + b"\nendobj\n")
+    xref = len(first) + len(update)
+    prev = int(first[first.rindex(b"startxref") + 10:].split()[0])
+    update.extend(b"xref\n0 1\n0000000000 65535 f \n5 1\n%010d 00000 n \n" % len(first))
+    update.extend(b"trailer\n<< /Size 10 /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (prev, xref))
+    return first + bytes(update[:300]), first + bytes(update)
+
+
+def broken(first_text=TEXTS[0]):
+    """The base (with this text on its first page) without its catalog named in the trailer: no
+    reader can take it."""
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>",
+            b"<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+            b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            text_page(2, 5, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >>"),
+            content(first_text)]
+    return pdf(objs).replace(b"/Root 1 0 R", b"")
+
+
+def lying_table():
+    """About a kilobyte whose cross-reference section claims a hundred million entries."""
+    doc = base()
+    i = doc.index(b"xref\n0 ")
+    j = doc.index(b"\n", i + 5)
+    return doc[:i] + b"xref\n0 100000000" + doc[j:]
+
+
+def many_pages(count):
+    """A valid report of many small pages that share one content stream and the resources of
+    the page tree: most of its bytes are small objects, the costliest kind to hold."""
+    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+
+    def obj(body):
+        offsets.append(len(out))
+        out.extend(b"%d 0 obj\n" % len(offsets) + body + b"\nendobj\n")
+
+    first_page = 5
+    obj(b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(b"<< /Type /Pages /Kids [" + b" ".join(b"%d 0 R" % (first_page + k) for k in range(count))
+        + b"] /Count %d /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> >>" % count)
+    obj(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    obj(content(TEXTS[0]))
+    for k in range(count):
+        obj(b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /CropBox [0 0 595 842] /Rotate 0 "
+            b"/UserUnit 1 /Tabs /S >>")
+    xref = len(out)
+    out.extend(b"xref\n0 %d\n0000000000 65535 f \n" % (len(offsets) + 1))
+    for o in offsets:
+        out.extend(b"%010d 00000 n \n" % o)
+    out.extend(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(offsets) + 1, xref))
+    return bytes(out)
+
+
 def qpdf(args, src, dst):
     try:
         subprocess.run(["qpdf"] + args + [src, dst], check=True, capture_output=True)
@@ -207,8 +268,16 @@ def main():
     write("inundacion.pdf", flood(300 if small else 60000))
     for name, data in cycles().items():
         write(name, data)
+    cut, whole = cut_update()
+    write("actualizacion_cortada.pdf", cut)
+    write("actualizacion_entera.pdf", whole)
+    # the page shows the words "/Encrypt" as text
+    write("cifrado_en_contenido.pdf", broken(b"Informe) Tj (/Encrypt"))
+    write("ceros_tras_final.pdf", broken() + bytes(4096))
+    write("tabla_que_miente.pdf", lying_table())
     if not small:
         write("diez_millones_vectores.pdf", arrays(10_000_000))
+        write("cien_mil_paginas.pdf", many_pages(100_000))
     src = os.path.join(out, "clasico.pdf")
     qpdf(["--object-streams=generate"], src, os.path.join(out, "flujos_objetos.pdf"))
     qpdf(["--object-streams=generate", "--qdf"], src, os.path.join(out, "flujos_objetos_qdf.pdf"))

@@ -2,6 +2,7 @@
 // (elapsed, and the processor time it used) and the peak memory of the whole process. Used by the regression table, the interoperability
 // survey and the comparison with qpdf.
 //   pdf_adjuntar HOST INFORME SALIDA
+//   pdf_adjuntar INFORME          (reads it only)
 // prints "ok" or "error: <the library's text>", then "ms=<elapsed> cpu_ms=<user + system>
 // rss_kb=<peak>".
 #include "annex/pdf/libpdf.h"
@@ -39,18 +40,23 @@ long long procesadorMs()
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: pdf_adjuntar HOST INFORME SALIDA\n");
+    if (argc != 4 && argc != 2) {
+        std::fprintf(stderr, "usage: pdf_adjuntar HOST INFORME SALIDA\n       pdf_adjuntar INFORME\n");
         return 2;
     }
     QElapsedTimer t;
     t.start();
     int codigo = 0;
     try {
-        vv::pdf::TLibPDF host(QString::fromLocal8Bit(argv[1]));
-        vv::pdf::TLibPDF informe(QString::fromLocal8Bit(argv[2]));
-        host.adjuntar(informe, 1, false);
-        host.generar(QString::fromLocal8Bit(argv[3]));
+        if (argc == 2) {
+            // Reading alone, as the check of an attached report does.
+            vv::pdf::TLibPDF informe(QString::fromLocal8Bit(argv[1]));
+        } else {
+            vv::pdf::TLibPDF host(QString::fromLocal8Bit(argv[1]));
+            vv::pdf::TLibPDF informe(QString::fromLocal8Bit(argv[2]));
+            host.adjuntar(informe, 1, false);
+            host.generar(QString::fromLocal8Bit(argv[3]));
+        }
         std::printf("ok\n");
     } catch (const VvError &e) {
         std::printf("error: %s\n", e.text().toUtf8().constData());

@@ -2,6 +2,7 @@ package com.zazire.adjuntador;
 
 import com.lowagie.text.exceptions.BadPasswordException;
 import com.lowagie.text.pdf.PRIndirectReference;
+import com.lowagie.text.pdf.PRTokeniser;
 import com.lowagie.text.pdf.PdfArray;
 import com.lowagie.text.pdf.PdfDictionary;
 import com.lowagie.text.pdf.PdfName;
@@ -10,10 +11,8 @@ import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.RandomAccessFileOrArray;
 
 import java.io.File;
-import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
-import java.io.InputStream;
 import java.io.OutputStreamWriter;
 import java.io.RandomAccessFile;
 import java.io.Writer;
@@ -50,8 +49,11 @@ public final class Main {
     static final String MASSA_GRAN = "El document PDF és massa gran per examinar-lo.";
     static final String MALMES = "El document PDF està malmès i no es pot llegir.";
 
-    // Where iText looks for the header and for the end of the file.
+    // Where iText looks for the header and for the last "startxref".
     private static final int FINESTRA = 1024;
+
+    // Heap bytes a file may need per byte of it before running out means it is too large.
+    private static final long BYTES_PER_BYTE = 128;
 
     /** A refusal whose reason is already one of the sentences above. */
     static final class Rebuig extends IOException {
@@ -91,6 +93,7 @@ public final class Main {
         if (!fitxer.isFile()) {
             throw new IOException("no file");
         }
+        comprovarForma(fitxer);
         PdfReader lector = new PdfReader(new RandomAccessFileOrArray(fitxer.getPath()), null);
         try {
             // iText opens a file that has only an owner password; the annex could not use it.
@@ -110,37 +113,149 @@ public final class Main {
     }
 
     /**
-     * The reason a file was not accepted, decided by what the file is: what went wrong inside
-     * the reader only tells apart running out of memory, a refused page tree and a password.
+     * What the file's own shape says before anything reads its middle: empty, no header, or no
+     * end. The end is looked for where the file really ends: iText looks for the last
+     * cross-reference section near the end, so after a last update cut short it would read the
+     * revision before as the whole document.
+     */
+    static void comprovarForma(File fitxer) throws IOException {
+        final long mida = fitxer.length();
+        if (mida == 0) {
+            throw new Rebuig(BUIT);
+        }
+        if (indexDe(llegir(fitxer, 0, FINESTRA), "%PDF-") < 0) {
+            throw new Rebuig(SENSE_CAPCALERA);
+        }
+        if (finalReal(fitxer) < 0) {
+            throw new Rebuig(TALLAT);
+        }
+    }
+
+    /**
+     * The reason a file of the right shape was not accepted. A heap that runs out means the
+     * file is too large only when it is large enough to fill it: no object iText reads takes a
+     * hundred times the bytes it is written in, so a smaller file that fills the heap has sizes
+     * that lie. It is encrypted only when the trailer of its last revision names its
+     * encryption, whatever bytes its content holds.
      */
     static String classificar(File fitxer, Throwable t) {
         if (t instanceof Rebuig) {
             return t.getMessage();
         }
         if (t instanceof OutOfMemoryError) {
-            return MASSA_GRAN;
+            return fitxer.length() * BYTES_PER_BYTE >= Runtime.getRuntime().maxMemory() ? MASSA_GRAN : MALMES;
+        }
+        if (t instanceof BadPasswordException) {
+            return XIFRAT;
         }
         try {
-            if (!fitxer.isFile()) {
-                return MALMES;
-            }
-            final long mida = fitxer.length();
-            if (mida == 0) {
-                return BUIT;
-            }
-            if (indexDe(llegir(fitxer, 0, FINESTRA), "%PDF-") < 0) {
-                return SENSE_CAPCALERA;
-            }
-            if (t instanceof BadPasswordException || conte(fitxer, "/Encrypt")) {
+            if (trailerXifrat(fitxer)) {
                 return XIFRAT;
             }
-            if (indexDe(llegir(fitxer, Math.max(0, mida - FINESTRA), FINESTRA), "%%EOF") < 0) {
-                return TALLAT;
-            }
         } catch (Throwable e) {
-            // The file can no longer be read: nothing more can be said of it.
+            // The trailer cannot be read: nothing more can be said of the file.
         }
         return MALMES;
+    }
+
+    /**
+     * Where "%%EOF" ends, white space (zero bytes included) after it aside; -1 when the file
+     * does not end with it.
+     */
+    static long finalReal(File fitxer) throws IOException {
+        RandomAccessFile f = new RandomAccessFile(fitxer, "r");
+        try {
+            long p = f.length();
+            final byte[] bloc = new byte[1 << 16];
+            while (p > 0) {
+                final int n = (int) Math.min(bloc.length, p);
+                f.seek(p - n);
+                f.readFully(bloc, 0, n);
+                int i = n;
+                while (i > 0 && PRTokeniser.isWhitespace(bloc[i - 1] & 0xff)) {
+                    --i;
+                }
+                p -= n - i;
+                if (i > 0) {
+                    break;
+                }
+            }
+            if (p < 5) {
+                return -1;
+            }
+            final byte[] fi = new byte[5];
+            f.seek(p - 5);
+            f.readFully(fi);
+            return new String(fi, StandardCharsets.ISO_8859_1).equals("%%EOF") ? p : -1;
+        } finally {
+            f.close();
+        }
+    }
+
+    /**
+     * Whether the trailer of the file's last revision (a classic trailer or a cross-reference
+     * stream's dictionary, found through the last "startxref") holds the key /Encrypt.
+     */
+    static boolean trailerXifrat(File fitxer) throws IOException {
+        final long fi = finalReal(fitxer);
+        final long des = Math.max(0, fi - FINESTRA);
+        final byte[] cua = llegir(fitxer, des, (int) (fi - des));
+        final int startxref = darrerIndexDe(cua, "startxref");
+        if (startxref < 0) {
+            return false;
+        }
+        PRTokeniser tk = new PRTokeniser(new RandomAccessFileOrArray(fitxer.getPath()));
+        try {
+            tk.seek((int) (des + startxref));
+            if (!seguent(tk) || !seguent(tk) || tk.getTokenType() != PRTokeniser.TK_NUMBER) {
+                return false;
+            }
+            tk.seek(tk.intValue());
+            if (!seguent(tk)) {
+                return false;
+            }
+            if (tk.getTokenType() == PRTokeniser.TK_OTHER && "xref".equals(tk.getStringValue())) {
+                // The entries, up to the trailer's dictionary.
+                while (seguent(tk) && !(tk.getTokenType() == PRTokeniser.TK_OTHER
+                                        && "trailer".equals(tk.getStringValue()))) {
+                }
+            } else if (tk.getTokenType() == PRTokeniser.TK_NUMBER) {
+                // "n g obj" of a cross-reference stream.
+                if (!seguent(tk) || !seguent(tk) || !"obj".equals(tk.getStringValue())) {
+                    return false;
+                }
+            } else {
+                return false;
+            }
+            if (!seguent(tk) || tk.getTokenType() != PRTokeniser.TK_START_DIC) {
+                return false;
+            }
+            // The keys of the dictionary itself, not of those nested in it.
+            int nivell = 1;
+            while (nivell > 0 && seguent(tk)) {
+                final int tipus = tk.getTokenType();
+                if (tipus == PRTokeniser.TK_START_DIC || tipus == PRTokeniser.TK_START_ARRAY) {
+                    ++nivell;
+                } else if (tipus == PRTokeniser.TK_END_DIC || tipus == PRTokeniser.TK_END_ARRAY) {
+                    --nivell;
+                } else if (nivell == 1 && tipus == PRTokeniser.TK_NAME && "Encrypt".equals(tk.getStringValue())) {
+                    return true;
+                }
+            }
+            return false;
+        } finally {
+            tk.close();
+        }
+    }
+
+    /** The next token that is not a comment; false at the end of the file. */
+    private static boolean seguent(PRTokeniser tk) throws IOException {
+        do {
+            if (tk.getFilePointer() >= tk.length() || !tk.nextToken()) {
+                return false;
+            }
+        } while (tk.getTokenType() == PRTokeniser.TK_COMMENT);
+        return true;
     }
 
     /**
@@ -212,6 +327,20 @@ public final class Main {
         }
     }
 
+    private static int darrerIndexDe(byte[] b, String text) {
+        final byte[] t = text.getBytes(StandardCharsets.ISO_8859_1);
+        for (int i = b.length - t.length; i >= 0; --i) {
+            int j = 0;
+            while (j < t.length && b[i + j] == t[j]) {
+                ++j;
+            }
+            if (j == t.length) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
     private static int indexDe(byte[] b, String text) {
         final byte[] t = text.getBytes(StandardCharsets.ISO_8859_1);
         for (int i = 0; i + t.length <= b.length; ++i) {
@@ -224,30 +353,6 @@ public final class Main {
             }
         }
         return -1;
-    }
-
-    /** Whether the bytes of `text` occur anywhere in the file, read a block at a time. */
-    private static boolean conte(File fitxer, String text) throws IOException {
-        final byte[] bloc = new byte[1 << 16];
-        final int solapa = text.length() - 1;
-        InputStream in = new FileInputStream(fitxer);
-        try {
-            int plens = 0;
-            for (int n; (n = in.read(bloc, plens, bloc.length - plens)) > 0;) {
-                plens += n;
-                final byte[] vist = java.util.Arrays.copyOf(bloc, plens);
-                if (indexDe(vist, text) >= 0) {
-                    return true;
-                }
-                // The last bytes may start the text; they go first in the next block.
-                final int resta = Math.min(solapa, plens);
-                System.arraycopy(bloc, plens - resta, bloc, 0, resta);
-                plens = resta;
-            }
-            return false;
-        } finally {
-            in.close();
-        }
     }
 
     private static void escriure(File fitxer, String text) throws IOException {
