@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace vv::pdf {
 
@@ -349,24 +351,35 @@ bool TALexPDF::tieneCabecera()
 
 bool TALexPDF::terminaEnEOF()
 {
-    int64_t p = m_canal->longitud() - 1;
-    auto byteEn = [this](int64_t i) {
-        m_canal->posicionar(i);
-        return m_canal->leerCaracter();
-    };
-    while (p >= 0 && esBlanco(byteEn(p)))
-        --p;
-    for (const char c : {'F', 'O', 'E', '%', '%'}) {
-        if (p < 0 || byteEn(p) != c)
-            return false;
-        --p;
-    }
+    // Looked for within the last megabyte: an update cut short further back has no "%%EOF"
+    // there either.
+    static constexpr int64_t kCola = int64_t(1) << 20;
+    static constexpr char kFin[] = "%%EOF";
+    const int64_t longitud = m_canal->longitud();
+    const int64_t desde = std::max<int64_t>(0, longitud - kCola);
+    std::string cola;
+    cola.reserve(size_t(longitud - desde));
+    m_canal->posicionar(desde);
+    for (int64_t i = desde; i < longitud; ++i)
+        cola.push_back(m_canal->leerCaracter());
+    const size_t eof = cola.rfind(kFin);
+    if (eof == std::string::npos)
+        return false;
+    size_t i = eof + 5;
+    while (i < cola.size() && (esBlanco(cola[i]) || cola[i] == '\x1a'))
+        ++i;
+    const std::string_view resto = std::string_view(cola).substr(i);
+    if (!resto.empty()
+        && (esDigito(resto.front()) || resto.starts_with("xref") || resto.starts_with("trailer")
+            || resto.starts_with("startxref")))
+        return false;
+    m_fin = desde + int64_t(eof) + 5;
     return true;
 }
 
 int64_t TALexPDF::buscarStartxref()
 {
-    int64_t p = m_canal->longitud() - 1;
+    int64_t p = (m_fin >= 0 ? m_fin : m_canal->longitud()) - 1;
     auto byteEn = [this](int64_t i) {
         m_canal->posicionar(i);
         return m_canal->leerCaracter();

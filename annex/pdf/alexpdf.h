@@ -92,8 +92,11 @@ public:
     int64_t buscarStartxref();
     // Whether "%PDF-" stands within the first kilobyte, where readers look for the header.
     bool tieneCabecera();
-    // Whether the input ends with "%%EOF", white space (zero bytes included) aside: a file cut
-    // short, even in the middle of an update saved after a complete revision, does not.
+    // Whether the input has its end: a last "%%EOF" followed by nothing that starts a further
+    // update (an object, a cross-reference section, a trailer). A file cut short, even in the
+    // middle of an update saved after a complete revision, does not; white space, an end-of-file
+    // character or other bytes a writer left after the end do not hide it. The end found is where
+    // `buscarStartxref` then looks.
     bool terminaEnEOF();
     int64_t posicion() const { return m_canal->posicion(); }
     int64_t longitud() const { return m_canal->longitud(); }
@@ -114,6 +117,7 @@ private:
     TPilaTokens m_cola;
     TToken m_propio;
     std::unique_ptr<TCanal> m_canal;
+    int64_t m_fin = -1; // where the last "%%EOF" ends, once found
     bool m_pendiente = false;
     char m_actual = ' ';
     bool m_directo = false;

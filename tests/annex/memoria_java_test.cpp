@@ -307,6 +307,15 @@ TEST_F(MemoriaJavaTest, TheToolTakesAReportWhoseLastUpdateIsWhole)
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
 }
 
+// Bytes a download left after a whole document's end are no update cut short: its end is there.
+TEST_F(MemoriaJavaTest, TheToolTakesAReportWithBytesAfterItsEnd)
+{
+    SegundaQueRechaza segunda;
+    const QString elegido = elegir(QStringLiteral("baixat.pdf"), deRegresion("bytes_tras_final.pdf"));
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+}
+
 // A valid report of a hundred thousand small pages, under 15 MB: the library alone reads it
 // within its memory budget.
 TEST(ComprobadorTLibPDFTest, ReadsAValidReportOfAHundredThousandPages)

@@ -271,6 +271,8 @@ def main():
     cut, whole = cut_update()
     write("actualizacion_cortada.pdf", cut)
     write("actualizacion_entera.pdf", whole)
+    # what a download left after a whole document's end: an end-of-file character and a web page
+    write("bytes_tras_final.pdf", base() + b"\r\n\x1a<html><body>Desc\xe0rrega completa</body></html>\n")
     # the page shows the words "/Encrypt" as text
     write("cifrado_en_contenido.pdf", broken(b"Informe) Tj (/Encrypt"))
     write("ceros_tras_final.pdf", broken() + bytes(4096))

@@ -51,6 +51,8 @@ public final class Main {
 
     // Where iText looks for the header and for the last "startxref".
     private static final int FINESTRA = 1024;
+    // How far back from the file's end its last "%%EOF" is looked for.
+    private static final int COA = 1 << 20;
 
     // Heap bytes a file may need per byte of it before running out means it is too large.
     private static final long BYTES_PER_BYTE = 128;
@@ -159,37 +161,32 @@ public final class Main {
     }
 
     /**
-     * Where "%%EOF" ends, white space (zero bytes included) after it aside; -1 when the file
-     * does not end with it.
+     * Where the file's last "%%EOF" ends; -1 when the file has no end. What stands after that
+     * "%%EOF" is not part of the document: white space, zero bytes and an end-of-file character
+     * are what some writers leave, and other bytes (a web page a download appended) do not make
+     * the end missing. Only the start of a further update there (an object, a cross-reference
+     * section or a trailer) says that the last save was cut short before its own end.
      */
     static long finalReal(File fitxer) throws IOException {
-        RandomAccessFile f = new RandomAccessFile(fitxer, "r");
-        try {
-            long p = f.length();
-            final byte[] bloc = new byte[1 << 16];
-            while (p > 0) {
-                final int n = (int) Math.min(bloc.length, p);
-                f.seek(p - n);
-                f.readFully(bloc, 0, n);
-                int i = n;
-                while (i > 0 && PRTokeniser.isWhitespace(bloc[i - 1] & 0xff)) {
-                    --i;
-                }
-                p -= n - i;
-                if (i > 0) {
-                    break;
-                }
-            }
-            if (p < 5) {
+        final long mida = fitxer.length();
+        final long des = Math.max(0, mida - COA);
+        final byte[] cua = llegir(fitxer, des, (int) (mida - des));
+        final int eof = darrerIndexDe(cua, "%%EOF");
+        if (eof < 0) {
+            return -1;
+        }
+        int i = eof + 5;
+        while (i < cua.length && (PRTokeniser.isWhitespace(cua[i] & 0xff) || cua[i] == 0x1a)) {
+            ++i;
+        }
+        if (i < cua.length) {
+            final String resta = new String(cua, i, Math.min(cua.length - i, 9), StandardCharsets.ISO_8859_1);
+            if (Character.isDigit(resta.charAt(0)) || resta.startsWith("xref") || resta.startsWith("trailer")
+                || resta.startsWith("startxref")) {
                 return -1;
             }
-            final byte[] fi = new byte[5];
-            f.seek(p - 5);
-            f.readFully(fi);
-            return new String(fi, StandardCharsets.ISO_8859_1).equals("%%EOF") ? p : -1;
-        } finally {
-            f.close();
         }
+        return des + eof + 5;
     }
 
     /**
