@@ -497,6 +497,16 @@ TEST_F(PresentacionTest, RowsLeftUnderNoCanOnlyBeDeleted)
     presentar(ventana);
     Desbloquear(ventana);
     EXPECT_EQ(estado(), soloEliminar) << "unlocking";
+    // With VV_FORM_SHOTS set, the pages of both grids as the user meets them, to look at.
+    if (qEnvironmentVariableIsSet("VV_FORM_SHOTS")) {
+        ventana.resize(1280, 800);
+        ventana.show();
+        for (const char *g : {"ddg", "ppp"}) {
+            ventana.IrAControl(reg.widget(QLatin1String(g)));
+            QCoreApplication::processEvents();
+            ventana.grab().save(qEnvironmentVariable("VV_FORM_SHOTS") + QStringLiteral("/no_%1.png").arg(QLatin1String(g)));
+        }
+    }
 
     GridData &ddg = *reg.gridData(QStringLiteral("ddg"));
     GridData &ppp = *reg.gridData(QStringLiteral("ppp"));
