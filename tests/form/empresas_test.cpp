@@ -329,7 +329,7 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
     form->partes().empresas().Mostrada().preguntar = false;
     seleccionar(2);
     form->partes().empresas().Mostrada().preguntar = true;
-    DeclaracionesPIC &declaraciones = instalarDeclaraciones(*form);
+    instalarDeclaraciones(*form); // the boxes run their handler as they toggle
     auto *no = form->registry().get<TCheckBoxEx>(QStringLiteral("noeranet"));
     auto *si = form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"));
     const QString antes = anexos().toXml();
@@ -340,7 +340,6 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
 
     prompts.answer(false);
     no->setChecked(true);
-    declaraciones.sieranetClick(no);
     EXPECT_EQ(prompts.texts(), QStringList{pregunta});
     EXPECT_TRUE(si->isChecked());
     EXPECT_EQ(anexos().toXml(), antes);
@@ -349,7 +348,6 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
     prompts.answer(true);
     si->setChecked(false);
     no->setChecked(true);
-    declaraciones.sieranetClick(no);
     EXPECT_EQ(prompts.texts(), QStringList{pregunta});
     EXPECT_TRUE(no->isChecked());
     EXPECT_TRUE(empresasConFilas(anexos(), QStringLiteral("dad3")).isEmpty());
