@@ -372,6 +372,29 @@ bool CascadaActividadEliminar(HostCascada &host, int fila)
     return true;
 }
 
+void VaciarGestionEmpresas(HostCascada &host)
+{
+    if (host.empresas() == 0)
+        return;
+    SinPreguntarEmpresa sinPreguntar(host);
+    const int anterior = host.filaEmpresa();
+    const AccionGrid &gestion = *accionGrid(QStringLiteral("dad3"));
+    for (int r = 1; r <= host.empresas(); ++r) {
+        host.seleccionarEmpresa(r);
+        GridData &g = host.gridEmpresa(gestion.grid);
+        if (GridVacio(&g))
+            continue;
+        VaciarGrid(g);
+        for (const TotalGrid &t : gestion.totales)
+            host.ponerCampoEmpresa(t.campo, TotalColumna(g, t.columna));
+        host.sumarDesglosesParticipante();
+        host.guardarEmpresa();
+    }
+    host.seleccionarEmpresa(anterior > 0 ? anterior : 1);
+    host.totalesParticipantes();
+    host.calcularPresupuesto();
+}
+
 bool CascadaPersonaEliminar(HostCascada &host, bool empresa, int fila)
 {
     if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades introduides de la persona i els seus "

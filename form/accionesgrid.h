@@ -119,6 +119,10 @@ void CascadaActividadEditar(HostCascada &host);
 // Deletes activity row `fila` of `act` after the question, with every breakdown row of it; the
 // later activities are renumbered everywhere. The company question is on again afterwards.
 bool CascadaActividadEliminar(HostCascada &host, int fila);
+// "No" to the management-costs question: the management grid `dad3` of every stored company that
+// holds rows is emptied, its total and breakdown worked out again and the company stored; the
+// company shown before is shown again and the budget follows.
+void VaciarGestionEmpresas(HostCascada &host);
 // Deletes person row `fila` of `per` (applicant) or `perp` (company pages) after the question,
 // with the person's cost and role rows.
 bool CascadaPersonaEliminar(HostCascada &host, bool empresa, int fila);

@@ -5,8 +5,10 @@
 #include "core/utf8.h"
 #include "core/widgets/controls.h"
 #include "dialogs/tfayuda00.h"
+#include "form/registrosempresas.h"
 #include "form/tfpic.h"
 
+#include <QAction>
 #include <QScopeGuard>
 #include <QTabWidget>
 
@@ -88,26 +90,61 @@ bool SinDespesesGestio(const ComponentRegistry &r)
     return no && no->isChecked();
 }
 
-void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes)
+namespace {
+
+// "Afegir" and "Editar" of a grid's tool bar (and its double click and Enter, which raise them).
+void accionesAlta(const ComponentRegistry &r, const char *grid, bool on)
 {
+    for (const char *sufijo : {"_nuevo", "_editar"})
+        if (QAction *a = r.action(u(grid) + QLatin1String(sufijo)))
+            a->setEnabled(on);
+}
+
+// A grid under its question's "No": nothing is added or edited; rows left there can still be
+// deleted (the validation asks for that), so the grid and its tool bar stay as they are while
+// it holds rows and are disabled once it is empty.
+void cerrarBajoNo(const ComponentRegistry &r, const char *grid, const char *barra)
+{
+    accionesAlta(r, grid, false);
+    if (QAction *eliminar = r.action(u(grid) + QStringLiteral("_eliminar")))
+        eliminar->setEnabled(true);
+    if (!GridVacio(r.gridData(u(grid))))
+        return;
+    for (const char *n : {grid, barra})
+        if (QWidget *w = r.widget(u(n)))
+            w->setEnabled(false);
+}
+
+const std::pair<const char *, const char *> kGridsGestio[] = {{"ddg", "M_ddg"}, {"dpcp", "M_dpcp"}};
+
+} // namespace
+
+void HabilitarGridsGestio(const ComponentRegistry &r, AreaParticipantes area)
+{
+    const bool abierta = area == AreaParticipantes::Abierta;
     const bool sin = SinDespesesGestio(r);
-    for (const char *grid : {"ddg", "dpcp"})
+    for (const auto &[grid, barra] : kGridsGestio) {
+        if (sin && abierta) {
+            for (const char *n : {grid, barra})
+                if (QWidget *w = r.widget(u(n)))
+                    w->setEnabled(true);
+            cerrarBajoNo(r, grid, barra);
+            continue;
+        }
+        accionesAlta(r, grid, !sin);
         if (QWidget *w = r.widget(u(grid)))
-            w->setEnabled(participantes && !sin);
-    if (sin)
-        for (const char *barra : {"M_ddg", "M_dpcp"})
+            w->setEnabled(abierta && !sin);
+        if (sin)
             if (QWidget *w = r.widget(u(barra)))
                 w->setEnabled(false);
+    }
 }
 
 void CerrarGridsPrototipos(const ComponentRegistry &r)
 {
     auto *no = r.get<TCheckBoxEx>(QStringLiteral("prop2"));
-    if (!no || !no->isChecked())
-        return;
-    for (const char *n : {"ppp", "M_ppp"})
-        if (QWidget *w = r.widget(QLatin1String(n)))
-            w->setEnabled(false);
+    if (no && no->isChecked())
+        cerrarBajoNo(r, "ppp", "M_ppp");
 }
 
 // ---- The pair engine ----
@@ -231,6 +268,7 @@ void DeclaracionesPIC::prop1Click(TCheckBoxEx *box)
     if (prop1->isChecked()) {
         habilitar(m_form, "M_ppp", true);
         habilitar(m_form, "ppp", true);
+        accionesAlta(r, "ppp", true);
     }
     if (!(prop2->isChecked() || !prop1->isChecked()) || !box->hasFocus())
         return;
@@ -263,7 +301,8 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
         if (!SinDespesesGestio(r))
             for (const char *barra : {"M_ddg", "M_dpcp"})
                 habilitar(m_form, barra, true);
-        HabilitarGridsGestio(r, m_form.ProyectoColaborativo());
+        HabilitarGridsGestio(r, m_form.ProyectoColaborativo() ? AreaParticipantes::Abierta
+                                                              : AreaParticipantes::Cerrada);
     });
     if (box->isChecked()) {
         if (box->objectName() != QLatin1String("noeranet"))
@@ -273,10 +312,22 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
     }
     GridData *ddg = m_form.grid(QStringLiteral("ddg"));
     GridData *dpcp = m_form.grid(QStringLiteral("dpcp"));
-    if (!filaUnoLlena(ddg) && !filaUnoLlena(dpcp))
+    // The companies' management rows count as the applicant's do, and no page shows them.
+    const auto anexos = m_form.Anexos();
+    const QList<EmpresaConFilas> empresas =
+        anexos && anexos->node() ? empresasConFilas(*anexos->node(), QStringLiteral("dad3")) : QList<EmpresaConFilas>();
+    if (!filaUnoLlena(ddg) && !filaUnoLlena(dpcp) && empresas.isEmpty())
         return;
-    if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades de les taules Desglossament de les "
-                              "despeses derivades de la gestió del projecte, desitja continuar?"))) {
+    QStringList de;
+    for (const EmpresaConFilas &e : empresas)
+        de << entidadParticipante(e);
+    const bool solicitante = filaUnoLlena(ddg) || filaUnoLlena(dpcp);
+    QString pregunta = solicitante ? u("Aquest canvi suposa esborrar les dades de les taules Desglossament de les "
+                                       "despeses derivades de la gestió del projecte")
+                                   : u("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte");
+    if (!de.isEmpty())
+        pregunta += (solicitante ? u(", també les de ") : u(" de ")) + de.join(u(" i de "));
+    if (!prompter().confirm(pregunta + u(", desitja continuar?"))) {
         si->setChecked(true);
         return;
     }
@@ -288,6 +339,8 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
         borrarFilas(*dpcp);
         ponerTexto(m_form, "Imp_gesper", TotalColumna(*dpcp, 6));
     }
+    if (!empresas.isEmpty())
+        m_form.partes().filasGrid().VaciarGestionEmpresas();
     PartePresupuesto &presupuesto = m_form.partes().presupuesto();
     presupuesto.SumarDesglosesSolicitante();
     presupuesto.CalcularPresupuesto();

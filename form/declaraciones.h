@@ -65,12 +65,17 @@ public:
 
 // "No" to "El projecte inclou despeses de gestió?" (`noeranet`) stands.
 bool SinDespesesGestio(const ComponentRegistry &r);
-// The management grids `ddg` and `dpcp` take rows only while the participants area is enabled
-// (`participantes`) and the project is not declared without management costs; under that "No"
-// their tool bars are disabled too, as the prototypes' under theirs.
-void HabilitarGridsGestio(const ComponentRegistry &r, bool participantes);
-// Under "No" to the prototypes question (`prop2`) the grid `ppp` and its tool bar take no rows,
-// whatever enabled every grid (an opening, an unlock).
+// Whether the participants area (the management grids among it) takes input: not while the
+// project is individual or the document is locked.
+enum class AreaParticipantes { Cerrada, Abierta };
+// The management grids `ddg` and `dpcp` take rows only while the participants area is open and
+// the project is not declared without management costs. Under that "No" a grid takes nothing
+// new: while it still holds rows (a document made elsewhere) they can be deleted and nothing
+// else, once empty the grid and its tool bar are disabled, as the prototypes' under theirs.
+void HabilitarGridsGestio(const ComponentRegistry &r, AreaParticipantes area);
+// Under "No" to the prototypes question (`prop2`) the grid `ppp` takes no rows, whatever enabled
+// every grid (an opening, an unlock): rows left there can only be deleted, an empty grid and its
+// tool bar are disabled.
 void CerrarGridsPrototipos(const ComponentRegistry &r);
 
 // Chains `f` after whatever the box's click hook already runs.

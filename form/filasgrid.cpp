@@ -179,6 +179,13 @@ void FilasGridPIC::Eliminar(const AccionGrid &a)
         EliminarFila(*g, g->Row());
         despues(a);
     }
+    // A grid that a "No" keeps open only for deleting its rows closes with the last of them.
+    const ComponentRegistry &reg = m_form.registry();
+    if (a.grid == QLatin1String("ppp"))
+        CerrarGridsPrototipos(reg);
+    else if ((a.grid == QLatin1String("ddg") || a.grid == QLatin1String("dpcp")) && SinDespesesGestio(reg))
+        HabilitarGridsGestio(reg, m_form.ProyectoColaborativo() ? AreaParticipantes::Abierta
+                                                                : AreaParticipantes::Cerrada);
 }
 
 void FilasGridPIC::EditarAddicional(const QString &nombre)
@@ -249,6 +256,8 @@ void FilasGridPIC::VaciarGrid(const QString &nombre)
     if (dialogs::gridDeclaracion(titular == Titular::Solicitante, nombre))
         RecalcularTotalesDeclaracion(m_form, titular, nombre);
 }
+
+void FilasGridPIC::VaciarGestionEmpresas() { form::VaciarGestionEmpresas(*this); }
 
 GridData &FilasGridPIC::grid(const QString &nombre)
 {

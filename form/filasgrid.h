@@ -42,6 +42,7 @@ public:
     // ParteFilasGrid
     void SeleccionarFilaGrid(const QString &grid, int fila) override;
     void VaciarGrid(const QString &grid) override;
+    void VaciarGestionEmpresas() override;
 
     // HostCascada
     GridData &grid(const QString &nombre) override;

@@ -26,6 +26,11 @@ void ParteComprobaciones::VaciarDesglosesSolicitante()
     throw ParteNoInstalada("ParteComprobaciones::VaciarDesglosesSolicitante");
 }
 
+void ParteFilasGrid::VaciarGestionEmpresas()
+{
+    throw ParteNoInstalada("ParteFilasGrid::VaciarGestionEmpresas");
+}
+
 PartesFormulario::PartesFormulario() = default;
 PartesFormulario::~PartesFormulario() = default;
 

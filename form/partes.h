@@ -133,6 +133,9 @@ public:
     virtual void SeleccionarFilaGrid(const QString &grid, int fila) = 0;
     // Empties a grid of the form or of the company pages (header and one blank row left).
     virtual void VaciarGrid(const QString &grid) = 0;
+    // Empties the management grid of every stored company, each stored again, and recomputes the
+    // budget. Throws ParteNoInstalada unless the installed part provides it.
+    virtual void VaciarGestionEmpresas();
 };
 
 // The online route's report on the form.

@@ -1,6 +1,7 @@
 #include "form/registrosempresas.h"
 
 #include "core/tcrypto.h"
+#include "core/utf8.h"
 #include "core/xmltree.h"
 
 namespace vv::form {
@@ -116,6 +117,46 @@ QString campoAnexo(const XmlElement &anexo, const QString &nombre)
             }
         }
     return {};
+}
+
+QList<EmpresaConFilas> empresasConFilas(const XmlElement &anexos, const QString &tabla)
+{
+    QList<EmpresaConFilas> out;
+    int fila = 0;
+    for (const XmlElement *a : anexos.elements(QStringLiteral("anexo"))) {
+        if (!esRegistroEmpresa(*a))
+            continue;
+        ++fila;
+        const XmlElement *datos = a->find(QStringLiteral("datos_anexo"));
+        const XmlElement *tablas = datos ? datos->find(QStringLiteral("tablas")) : nullptr;
+        if (!tablas)
+            continue;
+        bool conFilas = false;
+        for (const XmlElement *t : tablas->elements(QStringLiteral("tabla"))) {
+            const XmlElement *id = t->find(QStringLiteral("id"));
+            const XmlElement *filas = t->find(QStringLiteral("filas"));
+            if (!id || id->text() != tabla || !filas)
+                continue;
+            // The loaded grid holds every stored row but the last; more than one such row is
+            // never an empty grid, one is when all its cells are.
+            const QList<XmlElement *> guardadas = filas->elements(QStringLiteral("fila"));
+            conFilas = guardadas.size() > 2;
+            if (guardadas.size() == 2)
+                for (const XmlElement *c : guardadas.first()->elements(QStringLiteral("columna")))
+                    conFilas = conFilas || !c->text().isEmpty();
+        }
+        if (conFilas)
+            out.append({fila, campoAnexo(*a, QStringLiteral("fitxempnom"))});
+    }
+    return out;
+}
+
+QString entidadParticipante(const EmpresaConFilas &empresa)
+{
+    QString s = u("l'entitat participant número \"%1\"").arg(empresa.fila);
+    if (!empresa.nombre.isEmpty())
+        s += QStringLiteral(" (%1)").arg(empresa.nombre);
+    return s;
 }
 
 bool nifRepetido(const QList<FilaEmpresa> &filas, int filaSeleccionada, const QString &nif)

@@ -30,6 +30,17 @@ XmlElement &nuevoAnexo(XmlElement &anexos, int id);
 bool eliminarAnexo(XmlElement &anexos, int fila);
 // The value of a `campo` of the record, empty when absent.
 QString campoAnexo(const XmlElement &anexo, const QString &nombre);
+// A company whose stored table holds rows: its row in the list (from 1) and its name.
+struct EmpresaConFilas {
+    int fila = 0;
+    QString nombre;
+};
+// The companies whose table `tabla` holds rows as their grid on the pages would (the last stored
+// row is the grid's blank one), in list order.
+QList<EmpresaConFilas> empresasConFilas(const XmlElement &anexos, const QString &tabla);
+// How the messages name a company: l'entitat participant número "2" (name).
+QString entidadParticipante(const EmpresaConFilas &empresa);
+
 // Another validated row of the list holds the same NIF.
 bool nifRepetido(const QList<FilaEmpresa> &filas, int filaSeleccionada, const QString &nif);
 

@@ -185,7 +185,7 @@ void Btipus_projecteClick(TFPIC &form)
         presupuesto.TotalesParticipantes();
     } else {
         tipo.setText(nuevo);
-        HabilitarGridsGestio(form.registry(), true);
+        HabilitarGridsGestio(form.registry(), AreaParticipantes::Abierta);
         TPBEditEx &nemp = campoSelector(form, "dadgnemp");
         nemp.setEnabled(true);
         nemp.SetObligado(true);

@@ -381,7 +381,7 @@ void TFPIC::HabilitarParticipantes(bool habilitar)
     for (const QString &n : kParticipantes)
         if (QWidget *w = m_registry.widget(n))
             w->setEnabled(habilitar);
-    HabilitarGridsGestio(m_registry, habilitar);
+    HabilitarGridsGestio(m_registry, habilitar ? AreaParticipantes::Abierta : AreaParticipantes::Cerrada);
     if (auto *nemp = m_registry.get<TPBEditEx>(QStringLiteral("dadgnemp"))) {
         nemp->SetObligado(habilitar);
         if (habilitar)

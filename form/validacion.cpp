@@ -10,6 +10,7 @@
 #include "form/accionesgrid.h"
 #include "form/carpetadocumento.h"
 #include "form/memoria.h"
+#include "form/registrosempresas.h"
 #include "form/tfpic.h"
 
 #include <QFileInfo>
@@ -191,14 +192,49 @@ void ValidadorSolicitud::prototipo()
 
 void ValidadorSolicitud::gridsBajoNo()
 {
-    filasBajoNo("noeranet", {"ddg", "dpcp"},
-                u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
-                  "derivades de la gestió del projecte tenen dades."),
-                u("El projecte inclou despeses de gestió?"));
+    gestion();
     filasBajoNo("prop2", {"ppp"},
                 u("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes pilot, però "
                   "el quadre de desenvolupament de prototips o plantes pilot té dades."),
                 u("El projecte contempla el desenvolupament de prototips o plantes pilot?"));
+}
+
+void ValidadorSolicitud::gestion()
+{
+    // Management rows count in every budget: the annex would print them beside an unanswered
+    // question or beside "No". The companies' grid `dad3` stands on a page the form never shows,
+    // so its rows go only with an answer to the question.
+    if (marcado("sieranet"))
+        return;
+    const bool no = marcado("noeranet");
+    const QString pregunta = entreComillas(u("El projecte inclou despeses de gestió?"));
+    const QString quadre = u(" de despeses derivades de la gestió del projecte");
+    const QString inicio = no ? u("Ha indicat que el projecte no inclou despeses de gestió, però ")
+                              : u("No ha respost la pregunta ") + pregunta + u(", però ");
+    if (no) {
+        filasBajoNo("noeranet", {"ddg", "dpcp"},
+                    inicio + u("els quadres del sol·licitant") + quadre + u(" tenen dades."),
+                    u("El projecte inclou despeses de gestió?"));
+    } else {
+        for (const char *nombre : {"ddg", "dpcp"})
+            if (!GridVacio(m_form.registry().gridData(QLatin1String(nombre)))) {
+                error(inicio + u("els quadres del sol·licitant") + quadre + u(" tenen dades. Respongui ")
+                          + entreComillas(u("Sí")) + u(" o, per esborrar-les, ") + entreComillas(QStringLiteral("No"))
+                          + QLatin1Char('.'),
+                      "sieranet");
+                break;
+            }
+    }
+    const auto anexos = m_form.Anexos();
+    if (!anexos || !anexos->node())
+        return;
+    const QString remedio = no ? u(" Per esborrar-les, respongui ") + entreComillas(u("Sí")) + u(" i després ")
+                                     + entreComillas(QStringLiteral("No")) + u(" a la pregunta ") + pregunta
+                                     + u("; si el projecte les inclou, respongui ") + entreComillas(u("Sí")) + QLatin1Char('.')
+                               : u(" Respongui ") + entreComillas(u("Sí")) + u(" o, per esborrar-les, ")
+                                     + entreComillas(QStringLiteral("No")) + QLatin1Char('.');
+    for (const EmpresaConFilas &e : empresasConFilas(*anexos->node(), QStringLiteral("dad3")))
+        error(inicio + u("el quadre de ") + entidadParticipante(e) + quadre + u(" té dades.") + remedio, "sieranet");
 }
 
 void ValidadorSolicitud::filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,

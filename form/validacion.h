@@ -54,6 +54,8 @@ private:
     void prototipo();
     // The grids of a question answered "No" hold no rows.
     void gridsBajoNo();
+    // Management rows (the applicant's and every company's) beside a "No" or no answer.
+    void gestion();
     void filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,
                      const QString &pregunta);
     void fechasActividades();

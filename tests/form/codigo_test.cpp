@@ -13,6 +13,7 @@
 #include "core/vverror.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
+#include "form/filasgrid.h"
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QTest>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -452,6 +454,82 @@ TEST_F(PresentacionTest, EditarKeepsTheGridsOfAQuestionAnsweredNoClosed)
             Desbloquear(ventana);
             EXPECT_EQ(habilitados(), esperados) << "unlocking";
         }
+}
+
+// Rows left under a "No" (a document made elsewhere) can be deleted, as the validation asks, and
+// nothing else: after the opening and after the unlock the grid and its "Eliminar" stay usable,
+// "Afegir" and "Editar" (and the double click, which raises them) are closed; the grid closes with
+// its last row. "Sí" opens it all again.
+TEST_F(PresentacionTest, RowsLeftUnderNoCanOnlyBeDeleted)
+{
+    FormPrueba ventana;
+    ventana.setHost(&host);
+    vvtest::instalarPartesInertes(ventana);
+    instalarCodigo(ventana);
+    instalarFilasGrid(ventana);
+    const ComponentRegistry &reg = ventana.registry();
+    guardarDocumento(QStringLiteral("Prova"), {}, {});
+    ventana.AbrirSolicitud(QStringLiteral("Prova"));
+    DataControl::of(reg.widget(QStringLiteral("projtipus")))
+        ->setFieldText(QString::fromUtf8("Col·laboratius Empresa + Desenvolupador"));
+    for (const char *n : {"noeranet", "prop2"})
+        reg.get<TCheckBoxEx>(QLatin1String(n))->setChecked(true);
+    reg.gridData(QStringLiteral("ddg"))->setRowCount(3);
+    reg.gridData(QStringLiteral("ddg"))->setRowCells(1, {QString::fromUtf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+    reg.gridData(QStringLiteral("ddg"))->setRowCells(2, {QString::fromUtf8("Auditoria"), "GE", "", "200,00", "242,00"});
+    reg.gridData(QStringLiteral("ppp"))->setRowCells(1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
+    ventana.GuardarSolicitud();
+
+    const auto estado = [&] {
+        QStringList r;
+        for (const char *n : {"ddg", "M_ddg", "dpcp", "M_dpcp", "ppp", "M_ppp"})
+            if (reg.widget(QLatin1String(n))->isEnabled())
+                r << QLatin1String(n);
+        for (const char *g : {"ddg", "dpcp", "ppp"})
+            for (const char *a : {"_nuevo", "_editar", "_eliminar"})
+                if (reg.action(QLatin1String(g) + QLatin1String(a))->isEnabled())
+                    r << QLatin1String(g) + QLatin1String(a);
+        return r;
+    };
+    const QStringList soloEliminar{"ddg", "M_ddg", "ppp", "M_ppp", "ddg_eliminar", "dpcp_eliminar", "ppp_eliminar"};
+    ventana.AbrirSolicitud(QStringLiteral("Prova"));
+    EXPECT_EQ(estado(), soloEliminar) << "opening";
+    presentar(ventana);
+    Desbloquear(ventana);
+    EXPECT_EQ(estado(), soloEliminar) << "unlocking";
+    // With VV_FORM_SHOTS set, the pages of both grids as the user meets them, to look at.
+    if (qEnvironmentVariableIsSet("VV_FORM_SHOTS")) {
+        ventana.resize(1280, 800);
+        ventana.show();
+        for (const char *g : {"ddg", "ppp"}) {
+            ventana.IrAControl(reg.widget(QLatin1String(g)));
+            QCoreApplication::processEvents();
+            ventana.grab().save(qEnvironmentVariable("VV_FORM_SHOTS") + QStringLiteral("/no_%1.png").arg(QLatin1String(g)));
+        }
+    }
+
+    GridData &ddg = *reg.gridData(QStringLiteral("ddg"));
+    GridData &ppp = *reg.gridData(QStringLiteral("ppp"));
+    ddg.setRow(1, false);
+    reg.action(QStringLiteral("ddg_eliminar"))->trigger();
+    EXPECT_EQ(ddg.rowCells(1).mid(0, 4), (QStringList{"Auditoria", "GE", "", "200,00"}));
+    EXPECT_EQ(controlText(reg.widget(QStringLiteral("Imp5"))), QStringLiteral("200,00"));
+    EXPECT_EQ(estado(), soloEliminar);
+    ddg.setRow(1, false);
+    reg.action(QStringLiteral("ddg_eliminar"))->trigger();
+    ppp.setRow(1, false);
+    reg.action(QStringLiteral("ppp_eliminar"))->trigger();
+    EXPECT_TRUE(GridVacio(&ddg));
+    EXPECT_TRUE(GridVacio(&ppp));
+    EXPECT_EQ(controlText(reg.widget(QStringLiteral("Imp5"))), QStringLiteral("0,00"));
+    EXPECT_EQ(estado(), (QStringList{"ddg_eliminar", "dpcp_eliminar", "ppp_eliminar"}));
+
+    reg.get<TCheckBoxEx>(QStringLiteral("sieranet"))->setChecked(true);
+    reg.get<TCheckBoxEx>(QStringLiteral("noeranet"))->setChecked(false);
+    ventana.HabilitarParticipantes(true);
+    const QStringList gestion = estado().filter(QRegularExpression(QStringLiteral("^(ddg|dpcp)")));
+    EXPECT_EQ(gestion, (QStringList{"ddg", "dpcp", "ddg_nuevo", "ddg_editar", "ddg_eliminar", "dpcp_nuevo",
+                                    "dpcp_editar", "dpcp_eliminar"}));
 }
 
 TEST_F(PresentacionTest, LimpiarCodigoHidesTheBarcodeAndEmptiesTheFields)

@@ -2,6 +2,7 @@
 #include "core/utf8.h"
 #include "form/empresas.h"
 
+#include "common/documentoempresas.h"
 #include "common/documentoprueba.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
@@ -15,6 +16,7 @@
 #include "core/xmltree.h"
 #include "dialogs/tfdeclaracion.h"
 #include "form/ayudasgrid.h"
+#include "form/declaraciones.h"
 #include "form/filasgrid.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
@@ -309,6 +311,50 @@ TEST_F(EmpresasTest, DeletingAnActivityWithTenStoredCompanies)
         const QString xml = a->toXml();
         EXPECT_FALSE(xml.contains(QStringLiteral("<columna>4</columna><columna>1</columna>"))) << id;
     }
+}
+
+// "No" to the management-costs question asks before it empties the management grid `dad3` of the
+// companies that hold rows there (a page the form never shows), naming them; each is stored with
+// a total of "0,00" and the company shown before is shown again. Declining changes nothing.
+TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem)
+{
+    const auto conGestion = [](const QString &xml, const QString &importe) {
+        QString a = xml;
+        return a.replace(QStringLiteral("</tablas>"),
+                         vvtest::tablaXml(QStringLiteral("dad3"), {{u("Coordinació"), "R", "1", importe}})
+                             + QStringLiteral("</tablas>"));
+    };
+    abrirDocumento(conGestion(anexo("1", "B00000001", u("SÍ")), "600,00") + anexo("2", "B00000002", u("SÍ"))
+                   + conGestion(anexo("3", "B00000003", u("SÍ")), "100,00"));
+    form->partes().empresas().Mostrada().preguntar = false;
+    seleccionar(2);
+    form->partes().empresas().Mostrada().preguntar = true;
+    instalarDeclaraciones(*form); // the boxes run their handler as they toggle
+    auto *no = form->registry().get<TCheckBoxEx>(QStringLiteral("noeranet"));
+    auto *si = form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"));
+    const QString antes = anexos().toXml();
+    // (Company 1 was stored from its pages, which write its name in capitals, when 2 was shown.)
+    const QString pregunta = u("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte de "
+                               "l'entitat participant número \"1\" (EMPRESA 1) i de l'entitat participant número "
+                               "\"3\" (Empresa 3), desitja continuar?");
+
+    prompts.answer(false);
+    no->setChecked(true);
+    EXPECT_EQ(prompts.texts(), QStringList{pregunta});
+    EXPECT_TRUE(si->isChecked());
+    EXPECT_EQ(anexos().toXml(), antes);
+
+    prompts.clear();
+    prompts.answer(true);
+    si->setChecked(false);
+    no->setChecked(true);
+    EXPECT_EQ(prompts.texts(), QStringList{pregunta});
+    EXPECT_TRUE(no->isChecked());
+    EXPECT_TRUE(empresasConFilas(anexos(), QStringLiteral("dad3")).isEmpty());
+    for (const char *id : {"1", "3"})
+        EXPECT_EQ(campoAnexo(*buscarAnexo(anexos(), QLatin1String(id)), QStringLiteral("Imp3")), QStringLiteral("0,00")) << id;
+    EXPECT_EQ(lista().Row(), 2);
+    EXPECT_EQ(pagina("fitxemnif")->text(), QStringLiteral("B00000002"));
 }
 
 // An edit withdraws a validation in the list at once; a No to the saving question then restores

@@ -4,6 +4,7 @@
 
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
+#include "common/documentoempresas.h"
 #include "common/formulariocompleto.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
@@ -204,9 +205,12 @@ const QString kMesures = u("Ha d'introduir almenys un mitjà adoptat dins del \"
                            "raó de sexe en el cas de disposar d'una plantilla igual o superior a 25 treballadors\"");
 const QString kInici = u("La data d'inici de l'activitat 2 no pot ser anterior a la data d'inici del projecte");
 const QString kFi = u("La data d'acabament de l'activitat 1 no pot ser posterior a la data d'acabament del projecte.");
-const QString kGestio = u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de despeses "
-                          "derivades de la gestió del projecte tenen dades. Esborri-les o respongui \"Sí\" a la "
-                          "pregunta \"El projecte inclou despeses de gestió?\".");
+const QString kGestio = u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres del sol·licitant "
+                          "de despeses derivades de la gestió del projecte tenen dades. Esborri-les o respongui "
+                          "\"Sí\" a la pregunta \"El projecte inclou despeses de gestió?\".");
+const QString kGestioSinRespuesta =
+    u("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però els quadres del sol·licitant de "
+      "despeses derivades de la gestió del projecte tenen dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
 const QString kPrototipos = u("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes "
                               "pilot, però el quadre de desenvolupament de prototips o plantes pilot té dades. "
                               "Esborri-les o respongui \"Sí\" a la pregunta \"El projecte contempla el "
@@ -310,12 +314,25 @@ INSTANTIATE_TEST_SUITE_P(
                       t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
                   }),
                   kGestio, "dpcp"},
+        CasoRegla{"ManagementRowsUnanswered", ([](ReglasTest &t) {
+                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "4.200,00", "5.082,00"});
+                  }),
+                  kGestioSinRespuesta, "sieranet"},
+        CasoRegla{"PersonnelManagementRowsUnanswered", ([](ReglasTest &t) {
+                      t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
+                  }),
+                  kGestioSinRespuesta, "sieranet"},
         CasoRegla{"ManagementRowsUnderYes", ([](ReglasTest &t) {
                       t.marcar("sieranet");
                       t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
                       t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
                   }),
                   kGestio, ""},
+        CasoRegla{"ManagementRowsAnsweredYesAreNotUnanswered", ([](ReglasTest &t) {
+                      t.marcar("sieranet");
+                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                  }),
+                  kGestioSinRespuesta, ""},
         CasoRegla{"PrototypeRowsUnderNo", ([](ReglasTest &t) {
                       t.marcar("prop2");
                       t.fila("ppp", 1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
@@ -349,6 +366,50 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   u("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), ""}),
     [](const ::testing::TestParamInfo<CasoRegla> &info) { return std::string(info.param.nombre); });
+
+// A company's management rows (`dad3`, on a page the form never shows) count in every budget as
+// the applicant's do: beside "No" or no answer each company that holds them gets an entry naming
+// it; "Sí" gives none.
+TEST_F(ReglasTest, CompanyManagementRowsNeedTheAnswerYes)
+{
+    const QString gestion = u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena SL")
+        + vvtest::campoXml("fitxemnif", "B00000002") + vvtest::campoXml("validada", u("SÍ")) + u("</campos><tablas>")
+        + vvtest::tablaXml("dad3", {{u("Coordinació"), "R", "1", "600,00"}}) + u("</tablas></datos_anexo></anexo>");
+    vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 1) + gestion);
+    form.AbrirSolicitud(QStringLiteral("Doc"));
+    const QString empresa = u("el quadre de l'entitat participant número \"2\" (Aliena SL) de despeses derivades de la "
+                              "gestió del projecte té dades.");
+    const QString pregunta = u("\"El projecte inclou despeses de gestió?\"");
+    const struct {
+        const char *marcada;
+        QStringList esperados;
+    } casos[] = {
+        {"noeranet",
+         {u("Ha indicat que el projecte no inclou despeses de gestió, però ") + empresa
+          + u(" Per esborrar-les, respongui \"Sí\" i després \"No\" a la pregunta ") + pregunta
+          + u("; si el projecte les inclou, respongui \"Sí\".")}},
+        {nullptr,
+         {u("No ha respost la pregunta ") + pregunta + u(", però ") + empresa
+          + u(" Respongui \"Sí\" o, per esborrar-les, \"No\".")}},
+        {"sieranet", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.marcada ? c.marcada : "blank");
+        for (const char *n : {"sieranet", "noeranet"})
+            form.registry().get<TCheckBoxEx>(QLatin1String(n))->setChecked(c.marcada && !qstrcmp(n, c.marcada));
+        correcto();
+        host.entradas.clear();
+        validar();
+        QStringList gestiones;
+        for (const Entrada &e : host.entradas)
+            if (e.mensaje.contains(u("gestió")))
+                gestiones << e.mensaje + QStringLiteral(" @") + e.control;
+        QStringList esperados;
+        for (const QString &m : c.esperados)
+            esperados << m + QStringLiteral(" @sieranet");
+        EXPECT_EQ(gestiones, esperados);
+    }
+}
 
 TEST_F(ReglasTest, ResearchAndDevelopmentFlagsFollowTheirAmounts)
 {
@@ -402,6 +463,13 @@ TEST(SumaCapitalTest, NegativeOrZeroTotalsCountAsZero)
 
 // ---- Through the main window: the real required-field check, the error list, the focus ----
 
+// Counts the final annexes asked for.
+class CodigoContadoValidacion : public vvtest::CodigoInerte {
+public:
+    void GenerarSolicitud() override { ++generadas; }
+    int generadas = 0;
+};
+
 class ValidarDocumentoTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -416,6 +484,13 @@ protected:
         principal.show();
         principal.activar(form);
     }
+    void ejecutar(const char *accion)
+    {
+        QAction *a = principal.accion(QLatin1String(accion));
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
+        a->trigger();
+    }
     void ejecutarValidar()
     {
         QAction *a = principal.accion(QStringLiteral("Validar"));
@@ -426,6 +501,7 @@ protected:
 
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompter;
+    CodigoContadoValidacion codigo;
     vvtest::Registro registro;
     vvtest::FakeServices services{registro};
     vvtest::FakeRoute route{registro};
@@ -541,6 +617,31 @@ TEST_F(ValidarDocumentoTest, CompleteDocumentValidatesWithTheSuccessText)
     EXPECT_FALSE(principal.FErrores().tieneErrores()) << entradas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(prompter.lastText(), textoValidacionCorrecta());
     EXPECT_EQ(textoValidacionCorrecta(), u("Les dades han estat validades amb èxit."));
+}
+
+// "Validar i generar annex sol·licitud" makes no final annex while management costs stand beside
+// an unanswered question; answered "Sí", the same document gets its annex.
+TEST_F(ValidarDocumentoTest, ManagementCostsBesideNoAnswerMakeNoFinalAnnex)
+{
+    carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
+    vvtest::completarSolicitud(*form);
+    form->partes().instalar<ParteCodigo>(codigo);
+    form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"))->setChecked(false);
+    form->grid(QStringLiteral("ddg"))->setRowCells(1, {u("Gestió"), "GE", "", "4.200,00", "5.082,00"});
+
+    ejecutar("Imprimir");
+    const shell::ErrorEntries &e = principal.FErrores().entries();
+    QStringList entradas;
+    for (int i = 0; i < e.rowCount(); ++i)
+        entradas << e.texto(i);
+    ASSERT_EQ(entradas.size(), 1) << entradas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(entradas.first().contains(kGestioSinRespuesta));
+    EXPECT_EQ(codigo.generadas, 0);
+
+    form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"))->setChecked(true);
+    ejecutar("Imprimir");
+    EXPECT_FALSE(principal.FErrores().tieneErrores());
+    EXPECT_EQ(codigo.generadas, 1);
 }
 
 } // namespace
