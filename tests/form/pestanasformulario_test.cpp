@@ -7,6 +7,7 @@
 #include "common/alcancepestanas.h"
 
 #include <QCoreApplication>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
