@@ -1,5 +1,7 @@
 #include "core/widgets/pestanas.h"
 
+#include "core/widgets/guard.h"
+
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace vv {
 
 BarraPestanas::BarraPestanas(QWidget *parent) : QTabBar(parent)
 {
-    connect(this, &QTabBar::tabMoved, this, [this](int from, int to) {
+    conectarProtegido(this, &QTabBar::tabMoved, this, [this](int from, int to) {
         if (from < m_lugares.size() && to < m_lugares.size())
             m_lugares.move(from, to);
     });
