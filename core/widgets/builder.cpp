@@ -6,6 +6,7 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/gridview.h"
 #include "core/widgets/guard.h"
+#include "core/widgets/pestanas.h"
 
 #include <QAction>
 #include <QFont>
@@ -274,7 +275,7 @@ QTabWidget *FormBuilder::build(QWidget *root)
     QHash<QString, QTabWidget *> pageControls;
     QTabWidget *outer = nullptr;
     for (const PageControlDesc &pc : m_desc.pageControls) {
-        auto *tabs = new QTabWidget(root);
+        auto *tabs = new ControlPaginas(root);
         tabs->setObjectName(pc.name);
         tabs->setDocumentMode(false);
         pageControls.insert(pc.name, tabs);

@@ -42,24 +42,42 @@ QString campos(const QList<std::pair<const char *, const char *>> &lista)
     return r;
 }
 
-// A collaborative application with one participant company; `campos` and `tablas` are the
-// applicant's, `empresa` the company record's fields and tables.
-void escribir(const QString &nombre, const QString &camposSol, const QString &tablas, const QString &camposEmp,
-              const QString &tablasEmp, const char *tipoEmpresa = "1")
+// A participant company's record: its fields and tables, and its type's stored item index.
+struct Empresa {
+    QString campos, tablas;
+    const char *tipo = "1";
+};
+
+// A collaborative application with the participant companies `empresas` (numbered from 1 in
+// their names and NIFs); `campos` and `tablas` are the applicant's.
+void escribir(const QString &nombre, const QString &camposSol, const QString &tablas, const QList<Empresa> &empresas)
 {
-    const QString anexo = QStringLiteral("<anexos><anexo><id>1</id><datos_anexo><campos>")
-        + campos({{"fitxemnif", "B00000001"}, {"fitxempnom", "EMPRESA 1 S.L."}, {"fitxempsoltip", tipoEmpresa}})
-        + camposEmp
-        + QStringLiteral("</campos><tablas>") + tablasEmp + QStringLiteral("</tablas></datos_anexo></anexo></anexos>");
+    QString anexos = QStringLiteral("<anexos>");
+    for (qsizetype k = 0; k < empresas.size(); ++k) {
+        const QString n = QString::number(k + 1);
+        anexos += QStringLiteral("<anexo><id>") + n + QStringLiteral("</id><datos_anexo><campos>")
+            + campoXml(QStringLiteral("fitxemnif"), QStringLiteral("B0000000") + n)
+            + campoXml(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA ") + n + QStringLiteral(" S.L."))
+            + campoXml(QStringLiteral("fitxempsoltip"), QLatin1String(empresas[k].tipo)) + empresas[k].campos
+            + QStringLiteral("</campos><tablas>") + empresas[k].tablas + QStringLiteral("</tablas></datos_anexo></anexo>");
+    }
+    anexos += QStringLiteral("</anexos>");
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solicitud><cabecera><versionform>DIR19</versionform>"
         "<versionproy>23/07/2019</versionproy><version>1.0</version><hash/><estado>PresentadaM</estado>"
         "<codigoZEVEZ>%1</codigoZEVEZ></cabecera><datos><campos>%2</campos><tablas>%3</tablas>%4</datos></solicitud>")
         .arg(kCodigo,
              campos({{"projtipus", "Col·laboratius Empresa + Desenvolupador"}, {"solemp", "SOL·LICITANT SL"}}) + camposSol,
-             tablas, anexo).toUtf8();
+             tablas, anexos).toUtf8();
     QDir().mkpath(identidad::carpetaSolicitud(nombre));
     TCrypto().encryptToFile(doc, identidad::ficheroSolicitud(nombre));
+}
+
+// The same with one participant company.
+void escribir(const QString &nombre, const QString &camposSol, const QString &tablas, const QString &camposEmp,
+              const QString &tablasEmp, const char *tipoEmpresa = "1")
+{
+    escribir(nombre, camposSol, tablas, {Empresa{camposEmp, tablasEmp, tipoEmpresa}});
 }
 
 // Rows in every budget grid of the applicant and of the company's shown pages, the staff list
@@ -166,7 +184,8 @@ TEST_F(LoQueSePregunta, AnApplicationWithRowsInEveryBudgetGridPrintsOnlyWhatWasA
     comprobar(paginas, {
         {"the staff list with its rows, by name", "Personal intern dedicat al projecte Nom Càrrec Anna Puig Directora Joan Vila Tècnic", true},
         {"the management staff row of a person of the list", "Joan Vila Tècnic GE", true},
-        {"the company's audit total of its budget per activity", "Auditoria (€) 700,00", true},
+        {"the company's audit in the line under its budget per activity", "700,00 € d'auditoria", true},
+        {"and in no box that repeats it", "Auditoria (€)", false},
         {"every declaration sheet after No, or never asked", "Full adjunt de la declaració", false},
         {"the company's declared totals: after No, and never asked", "Totals declarats al full adjunt", false},
         {"the agrupation's captions with no values", "Naturalesa de l'agrupació", false},
@@ -262,4 +281,33 @@ TEST_F(LoQueSePregunta, EachPartyIsPrintedOnlyTheTypeQuestionsItsFormAsked)
         EXPECT_EQ(empresa.contains(u(kLucre)), c.empresa.lucre) << empresa.toStdString();
         EXPECT_EQ(empresa.contains(u(kPersonalitat)), c.empresa.personalitat) << empresa.toStdString();
     }
+}
+
+// "No" to the management costs closes their grids: left empty, they print nothing, caption and
+// all, while the other empty grids still say "Sense dades."; each of two companies' budgets per
+// activity prints its audit once, in the line under it.
+TEST_F(LoQueSePregunta, TheGridsANoClosesPrintNothingWhileEmptyAndEachCompanysAuditPrintsOnce)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const auto empresa = [](const char *auditoria) {
+        return Empresa{campos({{"fsol1", "S"}, {"fsol2", "N"}, {"fsol3_2", "S"}, {"fsol4_2", "N"}}),
+                       tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""}})
+                           + tablaXml("daud2", {{"Auditoria de comptes", "", u(auditoria), ""}})};
+    };
+    escribir("SenseGestio",
+             campos({{"sieranet", "N"}, {"noeranet", "S"}, {"sol1", "S"}, {"sol2", "N"}, {"prop1", "N"}, {"prop2", "S"}}),
+             tablaXml("act", {{"1", u("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}})
+                 + tablaXml("dpc", {{"Anna Puig", "Directora", "R", "1", "200", "40,00", "8.000,00"}}),
+             {empresa("700,00"), empresa("800,00")});
+    const QStringList paginas = anexoDe("SenseGestio");
+    comprobar(paginas, {
+        {"the management question answered", "El projecte inclou despeses de gestió?", true},
+        {"the empty management grids, closed by No", "Desglossament de les despeses derivades de la gestió del projecte", false},
+        {"", "Despeses derivades de la gestió del projecte (Personal)", false},
+        {"an empty grid that no answer closes", "Desglossament d'altres despeses del projecte Sense dades.", true},
+        {"each company's audit under its budget per activity", "700,00 € d'auditoria", true},
+        {"", "800,00 € d'auditoria", true},
+        {"and in no box that repeats it", "Auditoria (€)", false},
+    });
 }

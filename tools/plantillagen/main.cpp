@@ -83,7 +83,8 @@ const QString kTotalesDeclarados = QString::fromUtf8("Totals declarats al full a
 
 // Grids that the form disables while their question is answered "No": the check box of that
 // answer. The converter leaves such a grid out, caption and all, while it holds no rows.
-const QHash<QString, QString> kGridsDeRespuesta = {{"ppp", "prop2"}, {"mem2_5_1", "sol1"}};
+const QHash<QString, QString> kGridsDeRespuesta = {
+    {"ppp", "prop2"}, {"mem2_5_1", "sol1"}, {"ddg", "noeranet"}, {"dpcp", "noeranet"}};
 
 // Grids that share the form's drawing of amount columns but hold text there (the roles).
 const QStringList kSinImportes = {"rolActivitat", "rolActivitatGes"};
@@ -126,9 +127,6 @@ bool nuncaMostrada(const OwnerDesc &o, const PageDesc &p)
 
 // Hidden fields that print all the same: the filling greys the company's percentage of capital.
 const QStringList kOcultosImpresos = {"fitxempporccapital"};
-
-// Captions of totals whose column the grid does not print.
-const QHash<QString, QString> kRotulosTotales = {{"total_aud", QString::fromUtf8("Auditoria (€)")}};
 
 // The line of totals under a grid, as the form lays it out.
 const PieTotales *pieDe(const OwnerDesc &o, const QString &grid)
@@ -261,9 +259,6 @@ QString obrirTaula(const QString &anchos, SinValores sin = SinValores::Nota)
                                    : QStringLiteral("><empty class=\"nota\"><span>") + kSinDatos + QStringLiteral("</span></empty>"));
 }
 
-// `nada`: the table stands where it prints nothing while empty (a page the form never shows).
-SinValores sinValores(bool nada) { return nada ? SinValores::Nada : SinValores::Nota; }
-
 // The caption cell of a column: an amount's stands right.
 QString capcalera(const QString &titol, bool importe)
 {
@@ -289,7 +284,7 @@ public:
     {
         m_out.clear();
         m_filas.clear();
-        m_nuncaMostrada = nuncaMostrada(m_owner, page);
+        m_sinValores = nuncaMostrada(m_owner, page) ? SinValores::Nada : SinValores::Nota;
         if (page.hostPage.isEmpty()) { // a further box of a tab stands under the tab's last heading
             m_apartado.clear();
             m_textoApartado.clear();
@@ -416,18 +411,16 @@ public:
         QStringList anchos;
         const PieTotales *totales = pieDe(m_owner, d.name);
         bool rotuloPuesto = false;
-        QStringList sueltos;
         for (size_t c = 0; c < d.columns.size(); ++c) {
             QString total;
             if (totales)
                 for (const auto &t : totales->columnas)
                     if (t.first == int(c))
                         total = t.second;
-            if (d.columns[c].width <= 0 || d.columns[c].title.isEmpty()) {
-                if (!total.isEmpty())
-                    sueltos << total;
+            // A column the grid does not print has no total under it either: what a total
+            // counts beyond the printed columns, the line under the grid says.
+            if (d.columns[c].width <= 0 || d.columns[c].title.isEmpty())
                 continue;
-            }
             const Contenido contenido = contenidoColumna(m_owner, d.name, int(c));
             const bool importe = contenido == Contenido::Importe;
             const QString m = QStringLiteral("#%1_%2#").arg(d.name).arg(c + 1);
@@ -447,7 +440,7 @@ public:
         }
         if (!fila.contains(QStringLiteral("#%1_1#").arg(d.name))) // the row is found by its first column
             fila = QStringLiteral("<td class=\"marca\">#%1_1#</td>").arg(d.name) + fila;
-        QString t = obrirTaula(anchos.join(' '), sinValores(m_nuncaMostrada || kNadaSinFilas.contains(d.name)))
+        QString t = obrirTaula(anchos.join(' '), kNadaSinFilas.contains(d.name) ? SinValores::Nada : m_sinValores)
             + QStringLiteral("<thead><tr class=\"h\">") + cap
             + QStringLiteral("</tr></thead>\r\n<tr>") + fila + QStringLiteral("</tr>");
         if (totales)
@@ -461,12 +454,6 @@ public:
         if (!nota.isEmpty())
             t += QStringLiteral("<p class=\"nota\"><span class=\"nota\">#") + nota
                 + QStringLiteral("#</span></p>\r\n");
-        for (const QString &n : sueltos) { // totals of columns the grid does not print
-            const ControlDesc *c = m_owner.find(n);
-            t += kTablaCampos + QStringLiteral("<tfoot><tr class=\"f\"><th class=\"etq\">")
-                + esc(kRotulosTotales.value(n, c ? etiqueta(*c) : n)) + QStringLiteral("</th>")
-                + (c ? valor(*c, 4) : QString()) + QStringLiteral("</tr></tfoot></table>\r\n");
-        }
         return t;
     }
 
@@ -574,7 +561,7 @@ private:
     size_t filasDeValores(const std::vector<ControlDesc> &cs, size_t i, const RejillaCampos &r)
     {
         cerrar();
-        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), sinValores(m_nuncaMostrada))
+        QString t = obrirTaula(QStringLiteral("40") + QString(" 8").repeated(r.columnas.size()), m_sinValores)
             + QStringLiteral("<thead><tr class=\"h\">") + capcalera(r.cabecera, false);
         for (const QString &c : r.columnas)
             t += capcalera(c, true);
@@ -610,7 +597,7 @@ private:
         size_t j = i;
         for (; j < cs.size() && cs[j].kind == Kind::Label && (j == i || cs[j].beside == cabeza); ++j)
             columnas.insert(cs[j].cell, cs[j].label);
-        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), sinValores(m_nuncaMostrada))
+        QString t = obrirTaula(QStringLiteral("34") + QString(" 11").repeated(columnas.size()), m_sinValores)
             + QStringLiteral("<thead><tr class=\"h\"><td class=\"buit\"></td>");
         for (const QString &c : columnas)
             t += capcalera(c, true);
@@ -689,7 +676,7 @@ private:
     Sombreables &m_s;
     QStringList m_checks;
     QString m_out, m_filas, m_apartado, m_textoApartado, m_rotulo;
-    bool m_nuncaMostrada = false; // the page's tables print nothing while empty
+    SinValores m_sinValores = SinValores::Nota; // nothing on a page the form never shows
     bool m_apartadoAjeno = false; // the heading in force is another page's
     bool m_apartadoConGrid = false; // the heading in force heads a grid already
     bool m_preguntas = true;

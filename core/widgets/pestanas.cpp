@@ -1,0 +1,84 @@
+#include "core/widgets/pestanas.h"
+
+#include "core/widgets/guard.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace vv {
+
+BarraPestanas::BarraPestanas(QWidget *parent) : QTabBar(parent)
+{
+    conectarProtegido(this, &QTabBar::tabMoved, this, [this](int from, int to) {
+        if (from < m_lugares.size() && to < m_lugares.size())
+            m_lugares.move(from, to);
+    });
+}
+
+void BarraPestanas::tabInserted(int index)
+{
+    QTabBar::tabInserted(index);
+    // Added last: after every other. Inserted before a tab: just before that tab's place.
+    double lugar = 0;
+    if (index >= m_lugares.size()) {
+        if (!m_lugares.isEmpty())
+            lugar = *std::max_element(m_lugares.begin(), m_lugares.end()) + 1;
+    } else {
+        const double siguiente = m_lugares.at(index);
+        std::optional<double> anterior;
+        for (double l : std::as_const(m_lugares))
+            if (l < siguiente && (!anterior || l > *anterior))
+                anterior = l;
+        lugar = anterior ? (*anterior + siguiente) / 2 : siguiente - 1;
+    }
+    m_lugares.insert(std::min<qsizetype>(index, m_lugares.size()), lugar);
+}
+
+void BarraPestanas::tabRemoved(int index)
+{
+    QTabBar::tabRemoved(index);
+    if (index < m_lugares.size())
+        m_lugares.removeAt(index);
+    ordenar();
+}
+
+void BarraPestanas::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    ordenar();
+}
+
+void BarraPestanas::ordenar()
+{
+    // Inside an insertion or a removal the places are not yet the tabs': the layout that follows
+    // orders them.
+    if (m_ordenando || m_lugares.size() != count())
+        return;
+    const QScopedValueRollback<bool> ordenando(m_ordenando, true);
+    QList<int> orden(count());
+    std::iota(orden.begin(), orden.end(), 0);
+    std::stable_sort(orden.begin(), orden.end(), [this](int a, int b) { return m_lugares.at(a) < m_lugares.at(b); });
+    const auto ultimaVista =
+        std::find_if(orden.rbegin(), orden.rend(), [this](int i) { return isTabVisible(i); });
+    if (ultimaVista != orden.rend()) {
+        const auto i = std::prev(ultimaVista.base());
+        std::rotate(i, std::next(i), orden.end());
+    }
+    QList<double> deseados;
+    for (int i : orden)
+        deseados << m_lugares.at(i);
+    // Each move keeps the places in step (tabMoved).
+    for (int k = 0; k < count(); ++k)
+        if (const auto j = m_lugares.indexOf(deseados.at(k), k); j > k)
+            moveTab(int(j), k);
+}
+
+ControlPaginas::ControlPaginas(QWidget *parent) : QTabWidget(parent)
+{
+    setTabBar(new BarraPestanas(this));
+}
+
+} // namespace vv

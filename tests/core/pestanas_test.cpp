@@ -1,0 +1,88 @@
+// A page control whose last tab is hidden: every shown tab stays within reach of the scroll
+// arrows whatever tab is selected, and the shown tabs keep the order they were added in.
+#include "core/widgets/pestanas.h"
+
+#include "common/alcancepestanas.h"
+
+#include <QCoreApplication>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace vv;
+
+namespace {
+
+QStringList mostradas(const QTabWidget &tabs)
+{
+    QStringList r;
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.isTabVisible(i))
+            r << tabs.tabText(i);
+    return r;
+}
+
+void mostrar(QTabWidget &tabs, const char *texto, bool si)
+{
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.tabText(i) == QLatin1String(texto))
+            tabs.setTabVisible(i, si);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(ControlPaginasTest, EveryShownTabCanBeReachedAfterEachSelectionWhenTheLastTabIsHidden)
+{
+    ControlPaginas tabs;
+    for (const char *t : {"Pressupost/Desglos. Personal", " Desglos. Contractacio activitats/Consultoria ",
+                          "Desglos. Equipaments ", "Desglos. despeses gestio (personal)",
+                          "Desglos. difusio (personal) / despeses auditoria", "Indicadors"})
+        tabs.addTab(new QWidget, QLatin1String(t));
+    tabs.setTabVisible(5, false);
+    tabs.insertTab(0, new QWidget, QStringLiteral("Personal intern"));
+    tabs.show();
+    for (int ancho : {500, 900, 1100, 1300}) {
+        tabs.resize(ancho, 300);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < tabs.count(); ++i) {
+            if (!tabs.isTabVisible(i))
+                continue;
+            tabs.setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(vvtest::pestanasFueraDeAlcance(tabs), QStringList())
+                << ancho << " px, " << tabs.tabText(i).toStdString() << " selected";
+        }
+    }
+}
+
+TEST(ControlPaginasTest, ShownTabsKeepTheirOrderAndAHiddenTabReturnsToItsPlace)
+{
+    ControlPaginas tabs;
+    QList<QWidget *> paginas;
+    for (const char *t : {"A", "B", "C", "D", "E", "F"}) {
+        paginas << new QWidget;
+        tabs.addTab(paginas.last(), QLatin1String(t));
+    }
+    tabs.show();
+    tabs.setCurrentWidget(paginas[3]);
+    for (const char *t : {"C", "E", "F"})
+        mostrar(tabs, t, false);
+    EXPECT_EQ(mostradas(tabs), QStringList({"A", "B", "D"}));
+    EXPECT_TRUE(tabs.isTabVisible(tabs.count() - 1)) << "a hidden tab stands last";
+    EXPECT_EQ(tabs.currentWidget(), paginas[3]);
+    mostrar(tabs, "F", true);
+    EXPECT_EQ(mostradas(tabs), QStringList({"A", "B", "D", "F"}));
+    mostrar(tabs, "E", true);
+    mostrar(tabs, "C", true);
+    EXPECT_EQ(mostradas(tabs), QStringList({"A", "B", "C", "D", "E", "F"}));
+    for (int i = 0; i < paginas.size(); ++i) // each page under its own tab
+        EXPECT_EQ(tabs.tabText(tabs.indexOf(paginas[i])), QString(QChar('A' + i)));
+    EXPECT_EQ(tabs.currentWidget(), paginas[3]);
+
+    // A tab inserted before another stands before it, also after the bar has reordered.
+    mostrar(tabs, "F", false);
+    tabs.insertTab(0, new QWidget, QStringLiteral("0"));
+    mostrar(tabs, "F", true);
+    EXPECT_EQ(mostradas(tabs), QStringList({"0", "A", "B", "C", "D", "E", "F"}));
+}
