@@ -485,12 +485,14 @@ struct Preparados {
     }
 };
 
+// A name taken meanwhile, in a copy's words; `devuelto` where the document it was to replace is
+// kept, when not under its own name.
+DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto = {});
+
 // Makes the folder aside of `plan`, records the plan in it, and has `mover` take the old document
 // aside and put the new one in place; then the old document goes. A failure on the way puts it
 // back first. The folder aside is named in `nombreApartado` as soon as it is made; failures
 // name `destinoCarpeta`.
-DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto = {});
-
 void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombreApartado,
                  const std::function<void(const Apartado &)> &mover)
 {
@@ -538,8 +540,8 @@ DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto)
                           destino, devuelto);
 }
 
-// The rename's own words for a name taken meanwhile: no copy was made, and the document `viejo` is
-// whole, under its name or, when that was taken too, as `devuelto`.
+// The rename's own words for a name taken meanwhile: the document `viejo` is whole, under its
+// name or, when that was taken too, as `devuelto`.
 DestinoOcupado renombreOcupado(const QString &destino, const QString &viejo, const QString &devuelto)
 {
     const QString inicio = QString::fromUtf8("Mentre es canviava el nom de la sol·licitud '") + viejo

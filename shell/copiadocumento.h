@@ -84,14 +84,14 @@ QString textoNoCopiados(const QStringList &omitidos, const QString &carpeta = {}
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
                         const QString &destinoCarpeta);
 
-// At start, in the documents folder `carpeta`, and before an export, in its destination folder
-// (its own entries only, of our names only; links are never followed): a document that a killed copy set aside is put back when the new one is not
-// whole, and dropped when it is; the temporary folders of killed copies are removed. A folder
-// aside that another running program is still using is left to it, and so is one whose document
-// another running program holds. What has the document's names and was not put there by the copy
-// stays, and so does the copy's new folder when anything in it was added or changed since: the old
-// document then comes back as "<name> (recuperada)" (or "(recuperada 2)", ...). The temporary
-// files of killed copies there go too.
+// At start, in the documents folder `carpeta`, and before an export, in the folder it exports to
+// (its own entries only, of our names only; links are never followed): a document that a killed
+// copy set aside is put back when the new one is not whole, and dropped when it is; the temporary
+// folders and files of killed copies are removed. A folder aside that another running program is
+// still using is left to it, and so is one whose document another running program holds. What
+// has the document's names and was not put there by the copy stays, and so does the copy's new
+// folder when anything in it was added or changed since: the old document then comes back as
+// "<name> (recuperada)" (or "(recuperada 2)", ...).
 void recuperarCopiasInterrumpidas(const QString &carpeta);
 
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all

@@ -592,7 +592,8 @@ void TUPanel::DuplicarExecute()
                 omitidos << ponerDocumento(copia, identidad::ficheroSolicitud(nuevo), origen,
                                            identidad::carpetaSolicitud(nuevo), {});
             } catch (const DestinoOcupado &) {
-                // What took the name stays; the copy takes the next one, once.
+                // What took the name stays; the copy takes the next one, once. Taken too, both stay
+                // and no copy is made.
                 if (ocupado.isEmpty()) {
                     ocupado = nuevo;
                     continue;

@@ -820,8 +820,9 @@ TEST_F(ExportTest, AnOldDocumentKeptUnderANameOfItsOwnIsToldWhereItIs)
         EXPECT_EQ(read(en(QStringLiteral("X (recuperada)/memoria.pdf"))), QByteArray("pdf vell"));
         EXPECT_FALSE(hayEntrada(en(QStringLiteral("X"))));
         EXPECT_EQ(QDir(dir).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
-        if (importa)
+        if (importa) {
             EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("X"), QStringLiteral("X (recuperada)")}));
+        }
         ASSERT_TRUE(QDir(docs()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(docs()));
     }
