@@ -271,8 +271,8 @@ struct Plan {
             .toUtf8();
     }
 
-    // The plan of a folder aside in the documents folder `padre`; none when it is not one the
-    // program wrote for a document there.
+    // The plan of a folder aside in the folder `padre` (the documents folder, or an export's);
+    // none when it is not one the program wrote for a document there.
     static std::optional<Plan> leer(const QByteArray &bytes, const QString &padre)
     {
         const QStringList lineas = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
@@ -305,7 +305,9 @@ struct Plan {
                deTexto(lineas[5], bien)};
         const QString ext = identidad::GetExtension();
         const QString nombre = p.fichero.chopped(qMin(ext.size(), p.fichero.size()));
-        if (!bien || !p.fichero.endsWith(ext) || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
+        // The extension as the documents folder has it, or as an export writes it.
+        const bool extension = p.fichero.endsWith(ext) || p.fichero.endsWith(ext.toUpper());
+        if (!bien || !extension || !nombreSolicitudValido(nombre) || p.carpeta != nombre)
             return std::nullopt;
         // A document renamed may have a name that is no longer given; it is only kept in the folder.
         if (!p.origen.isEmpty()
@@ -382,19 +384,19 @@ public:
 
     // Puts the old document back unless the new one is whole, then goes. Nothing that has the
     // document's names and is not the copy's is touched or removed: when they were taken
-    // meanwhile, the old document takes a name of its own (nombreRecuperado). False (and kept)
-    // when something could not be put back.
-    bool resolver(const Plan &p) const
+    // meanwhile, the old document takes a name of its own (nombreRecuperado), its file named in
+    // `devuelto` (when given). False (and kept) when something could not be put back.
+    bool resolver(const Plan &p, QString *devuelto = nullptr) const
     {
         try {
-            return resolverSinFallos(p);
+            return resolverSinFallos(p, devuelto);
         } catch (const VvError &) {
             return false;
         }
     }
 
 private:
-    bool resolverSinFallos(const Plan &p) const
+    bool resolverSinFallos(const Plan &p, QString *devuelto) const
     {
         // The document file is its folder's name and an extension (upper case in an export).
         const QString ext = p.fichero.startsWith(p.carpeta) ? p.fichero.mid(p.carpeta.size()) : identidad::GetExtension();
@@ -468,6 +470,8 @@ private:
         avisar(PasoCopia::CarpetaDevuelta);
         if (ficheroAparte && !renombrarSinReemplazar(fichero(), ficheroFinal))
             return false;
+        if (devuelto && nombre != casa)
+            *devuelto = ficheroFinal;
         descartar();
         return true;
     }
@@ -489,6 +493,10 @@ struct Preparados {
     }
 };
 
+// A name taken meanwhile, in a copy's words; `devuelto` where the document it was to replace is
+// kept, when not under its own name.
+DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto = {});
+
 // Makes the folder aside of `plan`, records the plan in it, and has `mover` take the old document
 // aside and put the new one in place; then the old document goes. A failure on the way puts it
 // back first. The folder aside is named in `nombreApartado` as soon as it is made; failures
@@ -507,6 +515,13 @@ void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombr
         writeFileAtomically(dentro(nombreApartado, kPlan), plan.texto());
         avisar(PasoCopia::Anotada);
         mover(apartado);
+    } catch (const DestinoOcupado &e) {
+        // A name taken meanwhile may keep the old document from its own: the user hears where it is.
+        QString devuelto;
+        apartado.resolver(plan, &devuelto);
+        if (devuelto.isEmpty())
+            throw;
+        throw destinoOcupado(e.ruta(), devuelto);
     } catch (...) {
         // What cannot be put back stays aside, whole, in the folder of ours.
         apartado.resolver(plan);
@@ -516,13 +531,45 @@ void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombr
     avisar(PasoCopia::Acabada);
 }
 
-DestinoOcupado destinoOcupado(const QString &destino)
+DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto)
 {
-    const QString texto =
+    const QString inicio =
         QString::fromUtf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
-        + QDir::toNativeSeparators(destino)
-        + QString::fromUtf8("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.");
-    return DestinoOcupado(texto, texto);
+        + QDir::toNativeSeparators(destino);
+    if (devuelto.isEmpty())
+        return DestinoOcupado(
+            inicio + QString::fromUtf8("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet."),
+            destino);
+    return DestinoOcupado(inicio
+                              + QString::fromUtf8("', que es conserva, i la còpia no s'ha fet. El document que s'havia "
+                                                  "de substituir no ha pogut tornar al seu nom: es conserva sencer "
+                                                  "amb el nom '")
+                              + QDir::toNativeSeparators(devuelto) + QStringLiteral("'."),
+                          destino, devuelto);
+}
+
+// The rename's own words for a name taken meanwhile: the document `viejo` is whole, under its
+// name or, when that was taken too, as `devuelto`.
+DestinoOcupado renombreOcupado(const QString &destino, const QString &viejo, const QString &devuelto)
+{
+    const QString inicio = QString::fromUtf8("Mentre es canviava el nom de la sol·licitud '") + viejo
+        + QString::fromUtf8("', s'ha posat un altre fitxer o carpeta amb el nom '") + QDir::toNativeSeparators(destino)
+        + QString::fromUtf8("', que es conserva. La sol·licitud no s'ha renombrat");
+    if (devuelto.isEmpty())
+        return DestinoOcupado(inicio + QString::fromUtf8(" i conserva el nom '") + viejo + QStringLiteral("'."), destino);
+    return DestinoOcupado(inicio + QString::fromUtf8(" i es conserva sencera amb el nom '")
+                              + QDir::toNativeSeparators(devuelto) + QStringLiteral("'."),
+                          destino, devuelto);
+}
+
+// The file the user agreed to replace is no longer there: deleted or moved while the question was
+// open. Nothing is copied; asked again, the user sees what is there now.
+VvError ficheroDesaparecido(const QString &ruta)
+{
+    const QString texto = QString::fromUtf8("El fitxer '") + QDir::toNativeSeparators(ruta)
+        + QString::fromUtf8("', que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
+                            "la pregunta. No s'hi ha copiat res; torni-ho a provar.");
+    return VvError(texto, texto);
 }
 
 // Puts the new file at `destino` where nothing has that name: what took it meanwhile is kept.
@@ -538,14 +585,14 @@ void ponerSinReemplazar(TemporaryFile &nuevo, const QString &destino)
 }
 
 // Takes `ruta` aside to `aparte`, only when it is the file or folder `previo`; what has the name
-// by then and is not it is left there, and the copy stops. Nothing there is nothing to take. A
+// by then and is not it is left there, and the copy stops. False when nothing has the name. A
 // rename refused throws `fallo` of its error number.
-void apartarSiSigue(const QString &ruta, const QString &aparte, const Identidad &previo,
+bool apartarSiSigue(const QString &ruta, const QString &aparte, const Identidad &previo,
                     const std::function<VvError(int)> &fallo)
 {
     if (!renombrarSinReemplazar(ruta, aparte)) {
         if (errno == ENOENT)
-            return;
+            return false;
         throw fallo(errno);
     }
     if (!sigueSiendo(aparte, previo, Comparacion::MismoObjeto)) {
@@ -554,6 +601,7 @@ void apartarSiSigue(const QString &ruta, const QString &aparte, const Identidad 
             throw fallo(errno); // kept aside, whole: the folder aside puts it back or keeps it
         throw destinoOcupado(ruta);
     }
+    return true;
 }
 
 // Takes the old document aside, only the file and folder `reemplazables` names, and puts the new
@@ -579,9 +627,10 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
             apartarSiSigue(destinoCarpeta, apartado.carpeta(), *reemplazables.carpeta,
                            [&](int e) { return errorCarpeta(destinoCarpeta, e); });
         avisar(PasoCopia::CarpetaApartada);
-        if (plan.habiaFichero)
-            apartarSiSigue(destinoFichero, apartado.fichero(), *reemplazables.fichero,
-                           [&](int e) { return errorFichero(destinoFichero, e, OperacionFichero::Escribir); });
+        if (plan.habiaFichero
+            && !apartarSiSigue(destinoFichero, apartado.fichero(), *reemplazables.fichero,
+                               [&](int e) { return errorFichero(destinoFichero, e, OperacionFichero::Escribir); }))
+            throw ficheroDesaparecido(destinoFichero);
         avisar(PasoCopia::FicheroApartado);
         if (!renombrarSinReemplazar(preparados.carpeta, destinoCarpeta)) {
             if (errno == EEXIST || errno == ENOTEMPTY)
@@ -640,14 +689,31 @@ Reemplazables lugarActual(const QString &destinoFichero, const QString &destinoC
     return {identidadDe(destinoFichero), identidadDe(destinoCarpeta)};
 }
 
-QString textoNoCopiados(const QStringList &omitidos)
+QString carpetaACopiar(const QString &carpeta, QStringList &omitidos)
 {
-    QStringList rutas;
-    for (const QString &o : omitidos)
-        rutas << QDir::toNativeSeparators(o);
-    return QString::fromUtf8("No s'han copiat aquests elements de la carpeta de documents adjunts, perquè no són "
-                             "fitxers ni carpetes (enllaços, canonades amb nom, sòcols o dispositius):\n")
-        + rutas.join(QLatin1Char('\n'));
+    if (esCarpetaPropia(carpeta))
+        return carpeta;
+    if (hayEntrada(carpeta))
+        omitidos << carpeta;
+    return {};
+}
+
+QString textoNoCopiados(const QStringList &omitidos, const QString &carpeta)
+{
+    QStringList textos, rutas;
+    for (const QString &o : omitidos) {
+        if (!carpeta.isEmpty() && o == carpeta)
+            textos << QString::fromUtf8("No s'ha copiat la carpeta de documents adjunts '") + QDir::toNativeSeparators(o)
+                    + QString::fromUtf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no és una "
+                                        "carpeta: la còpia no té documents adjunts.");
+        else
+            rutas << QDir::toNativeSeparators(o);
+    }
+    if (!rutas.isEmpty())
+        textos << QString::fromUtf8("No s'han copiat aquests elements de la carpeta de documents adjunts, perquè no "
+                                    "són fitxers ni carpetes (enllaços, canonades amb nom, sòcols o dispositius):\n")
+                + rutas.join(QLatin1Char('\n'));
+    return textos.join(QLatin1Char('\n'));
 }
 
 QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
@@ -673,8 +739,11 @@ QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFich
             // One step: the old file or the new one, whatever the moment.
             if (!reemplazables.fichero)
                 ponerSinReemplazar(*preparados.fichero, destinoFichero);
-            else if (!preparados.fichero->putInPlaceOver(destinoFichero, *reemplazables.fichero))
-                throw destinoOcupado(destinoFichero);
+            else if (!preparados.fichero->putInPlaceOver(destinoFichero, *reemplazables.fichero)) {
+                if (hayEntrada(destinoFichero))
+                    throw destinoOcupado(destinoFichero);
+                throw ficheroDesaparecido(destinoFichero);
+            }
             return omitidos;
         }
         avisar(PasoCopia::Preparada);
@@ -694,9 +763,9 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
     try {
         // Nothing is replaced: a name taken meanwhile is refused.
         if (hayEntrada(destinoFichero))
-            throw errorFichero(destinoFichero, EEXIST, OperacionFichero::Escribir);
+            throw destinoOcupado(destinoFichero);
         if (hayEntrada(destinoCarpeta))
-            throw errorCarpeta(destinoCarpeta, EEXIST);
+            throw destinoOcupado(destinoCarpeta);
         // The file is copied, so that a full disk shows before anything moves; the folder, which
         // may be large, is moved.
         TemporaryFile nuevo = writeTemporaryFile(destinoFichero, readWholeFile(origenFichero));
@@ -732,8 +801,8 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
             }
             avisar(PasoCopia::FicheroPuesto);
         });
-    } catch (const DestinoOcupado &) {
-        throw;
+    } catch (const DestinoOcupado &e) {
+        throw renombreOcupado(e.ruta(), QFileInfo(origenCarpeta).fileName(), e.devuelto());
     } catch (const VvError &e) {
         throw sinNombresNuestros(e, {apartado}, destinoCarpeta);
     }
@@ -780,10 +849,14 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
             // Unreadable, or held: left as it is, with the old document in it.
         }
     }
-    for (const QFileInfo &e : dir.entryInfoList(filtro)) {
+    for (const QFileInfo &e : dir.entryInfoList(filtro | QDir::Files)) {
         BloqueoRuta bloqueo;
-        if (isOwnTemporaryName(e.fileName()) && bloqueo.tomar(e.absoluteFilePath()))
+        if (!isOwnTemporaryName(e.fileName()) || !bloqueo.tomar(e.absoluteFilePath()))
+            continue;
+        if (e.isDir())
             QDir(e.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(e.absoluteFilePath());
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vv::shell {
 
@@ -33,10 +34,23 @@ struct Reemplazables {
 Reemplazables lugarActual(const QString &destinoFichero, const QString &destinoCarpeta);
 
 // A destination name holds something the copy may not replace: something was put there since it
-// was checked. Nothing was replaced, what is there is kept, and nothing of the copy is left.
+// was checked. Nothing was replaced, what is there is kept, and nothing of the copy is left. Its
+// text is the whole reason, in the words of the action that met it.
 class DestinoOcupado : public VvError {
 public:
-    using VvError::VvError;
+    DestinoOcupado(const QString &texto, QString ruta, QString devuelto = {})
+        : VvError(texto, texto), m_ruta(std::move(ruta)), m_devuelto(std::move(devuelto))
+    {
+    }
+    // The name that was taken.
+    const QString &ruta() const { return m_ruta; }
+    // The file the document the copy was to replace is kept under, when it could not go back to
+    // its own name (that was taken): "<name> (recuperada)". Empty when it is where it was.
+    const QString &devuelto() const { return m_devuelto; }
+
+private:
+    QString m_ruta;
+    QString m_devuelto;
 };
 
 // Puts `fichero` (the stored bytes of a document) at `destinoFichero` and a copy of the folder
@@ -53,24 +67,31 @@ QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFich
 QStringList copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
                             const QString &destinoCarpeta, const Reemplazables &reemplazables);
 
-// Tells, in one text, which entries of a document's folder a copy passed over.
-QString textoNoCopiados(const QStringList &omitidos);
+// The attachment folder `carpeta` of a document of "Sol·licituds" to copy: itself when it is a
+// folder, empty when nothing has its name. Anything else there (a link, wherever it points) is
+// not the document's: it is passed over, added to `omitidos`.
+QString carpetaACopiar(const QString &carpeta, QStringList &omitidos);
+
+// Tells, in one text, what of a document's attachments a copy passed over (`omitidos`): its
+// folder itself, when `carpeta` is among them, and the entries of it that are no file or folder.
+QString textoNoCopiados(const QStringList &omitidos, const QString &carpeta = {});
 
 // Gives the document file `origenFichero` and its folder `origenCarpeta` (when there is one) the
 // names `destinoFichero` and `destinoCarpeta`, where nothing is, all in one folder; all or nothing
 // as a copy: the new file is written under a name of ours, the old one goes aside while the
 // folder takes its new name, and the new file takes its name last. Throws as ponerDocumento,
-// the old document whole.
+// the old document whole; a name taken meanwhile is told in the rename's own words.
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
                         const QString &destinoCarpeta);
 
-// At start, in the documents folder `carpeta` (its own entries only, of our names only; links are
-// never followed): a document that a killed copy set aside is put back when the new one is not
-// whole, and dropped when it is; the temporary folders of killed copies are removed. A folder
-// aside that another running program is still using is left to it, and so is one whose document
-// another running program holds. What has the document's names and was not put there by the copy
-// stays, and so does the copy's new folder when anything in it was added or changed since: the old
-// document then comes back as "<name> (recuperada)" (or "(recuperada 2)", ...).
+// At start, in the documents folder `carpeta`, and before an export, in the folder it exports to
+// (its own entries only, of our names only; links are never followed): a document that a killed
+// copy set aside is put back when the new one is not whole, and dropped when it is; the temporary
+// folders and files of killed copies are removed. A folder aside that another running program is
+// still using is left to it, and so is one whose document another running program holds. What
+// has the document's names and was not put there by the copy stays, and so does the copy's new
+// folder when anything in it was added or changed since: the old document then comes back as
+// "<name> (recuperada)" (or "(recuperada 2)", ...).
 void recuperarCopiasInterrumpidas(const QString &carpeta);
 
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all

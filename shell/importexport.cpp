@@ -76,6 +76,24 @@ QString textoExportarASolicitudes()
     return u("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
 }
 
+// A folder of "Sol·licituds" without its document, whose name another running program holds: a
+// copy of that program ("Duplica", an import) has put its folder in place and not yet its file.
+bool copiaDeOtroPrograma(const QString &nombre)
+{
+    try {
+        return !BloqueoDocumento::tomarSiLibre(identidad::ficheroSolicitud(nombre), nombre);
+    } catch (const VvError &) {
+        return false; // no lock can be taken here: nothing tells
+    }
+}
+
+QString textoCopiaDeOtroPrograma(const QString &nombre)
+{
+    return u("Un altre programa està copiant ara una sol·licitud amb el nom '") + nombre
+        + u("' a la carpeta de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o "
+            "cancel·li i torni a importar-la quan l'altre programa hagi acabat.");
+}
+
 // The name the import writes to, held (TUPanel::reservar) while the copy is put in place, and
 // the document there that the user agreed to replace (none when there was none). Asks for another
 // name while the name is no valid one, is a folder (or a link) of "Sol·licituds" that belongs to
@@ -97,7 +115,8 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
             const QString carpeta = identidad::carpetaSolicitud(nombre);
             const Reemplazables hay = lugarActual(fichero, carpeta);
             if (hay.carpeta && (!hay.fichero || !esCarpetaPropia(carpeta))) {
-                prompter().info(textoCarpetaOcupada());
+                prompter().info(!hay.fichero && copiaDeOtroPrograma(nombre) ? textoCopiaDeOtroPrograma(nombre)
+                                                                           : textoCarpetaOcupada());
             } else {
                 auto bloqueo = panel.reservar(nombre, UsoDocumento::Importar);
                 if (!bloqueo)
@@ -334,6 +353,9 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         prompter().info(textoExportarASolicitudes());
         return 1;
     }
+    // What an export killed there left (an earlier export set aside, temporaries) is put right
+    // first, as the start does in "Sol·licituds": the user is asked about what is really there.
+    recuperarCopiasInterrumpidas(d);
     try {
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);
@@ -367,16 +389,15 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
                 reemplazables = lugarActual(destinoFichero, destinoCarpeta);
             }
         }
-        const bool conCarpeta = esCarpetaPropia(carpetaOrigen);
-        if (conCarpeta && QFileInfo::exists(destinoCarpeta) && !mismaRuta(destinoCarpeta, carpetaOrigen) &&
+        QStringList omitidos;
+        const QString carpetaCopiada = carpetaACopiar(carpetaOrigen, omitidos);
+        if (!carpetaCopiada.isEmpty() && QFileInfo::exists(destinoCarpeta) && !mismaRuta(destinoCarpeta, carpetaOrigen) &&
             !prompter().confirm(u("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 u(" ja existeix. Desitja substituir-la?")))
             return 1;
-        const QStringList omitidos =
-            copiarDocumento(origen, destinoFichero, conCarpeta ? carpetaOrigen : QString(), destinoCarpeta,
-                            reemplazables);
+        omitidos << copiarDocumento(origen, destinoFichero, carpetaCopiada, destinoCarpeta, reemplazables);
         if (!omitidos.isEmpty())
-            prompter().info(textoNoCopiados(omitidos));
+            prompter().info(textoNoCopiados(omitidos, carpetaOrigen));
     } catch (const VvError &e) {
         if (causa)
             *causa = e.detail();

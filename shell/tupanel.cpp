@@ -588,15 +588,21 @@ void TUPanel::DuplicarExecute()
                 continue;
             QStringList omitidos;
             try {
-                omitidos = ponerDocumento(copia, identidad::ficheroSolicitud(nuevo),
-                                          esCarpetaPropia(carpeta) ? carpeta : QString(),
-                                          identidad::carpetaSolicitud(nuevo), {});
+                const QString origen = carpetaACopiar(carpeta, omitidos);
+                omitidos << ponerDocumento(copia, identidad::ficheroSolicitud(nuevo), origen,
+                                           identidad::carpetaSolicitud(nuevo), {});
             } catch (const DestinoOcupado &) {
-                // What took the name stays; the copy takes the next one, once.
-                if (!ocupado.isEmpty())
-                    throw;
-                ocupado = nuevo;
-                continue;
+                // What took the name stays; the copy takes the next one, once. Taken too, both stay
+                // and no copy is made.
+                if (ocupado.isEmpty()) {
+                    ocupado = nuevo;
+                    continue;
+                }
+                RefrescarLista();
+                prompter().info(u("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms '")
+                                + ocupado + u("' i '") + nuevo
+                                + u("', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho a provar."));
+                return;
             }
             RefrescarLista();
             if (!ocupado.isEmpty())
@@ -604,7 +610,7 @@ void TUPanel::DuplicarExecute()
                                 + ocupado + u("', que es conserva. La còpia s'ha desat amb el nom '") + nuevo
                                 + QStringLiteral("'."));
             if (!omitidos.isEmpty())
-                prompter().info(textoNoCopiados(omitidos));
+                prompter().info(textoNoCopiados(omitidos, carpeta));
             return;
         }
     } catch (const std::exception &e) {
@@ -650,6 +656,10 @@ void TUPanel::RenombrarExecute()
         }
         dialogo.reset();
         RefrescarLista();
+    } catch (const DestinoOcupado &e) {
+        // The file is there and may be written: the reason alone, in the rename's words.
+        RefrescarLista();
+        prompter().info(e.text());
     } catch (const std::exception &e) {
         prompter().info(textoConCausa(u("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té "
                                           "permisos d'accés."),

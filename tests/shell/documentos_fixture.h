@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vvtest {
@@ -30,6 +32,8 @@ class ListaVentanas : public vv::shell::DocumentWindowList {
 public:
     QList<vv::shell::DocumentWindow *> ventanas() const override
     {
+        if (m_alLeer)
+            std::exchange(m_alLeer, {})();
         QList<vv::shell::DocumentWindow *> out;
         for (const auto &w : m_ventanas)
             out << w.get();
@@ -39,9 +43,13 @@ public:
     void activar(vv::shell::DocumentWindow *) override {}
     void agregar(vv::shell::DocumentWindow *w) override { m_ventanas.emplace_back(w); }
     void cerrarTodas() { m_ventanas.clear(); }
+    // Runs `accion` once, the next time the list is read: as the panel looks for a document's
+    // window, right before it holds the document's name.
+    void alLeer(std::function<void()> accion) { m_alLeer = std::move(accion); }
 
 private:
     std::vector<std::unique_ptr<vv::shell::DocumentWindow>> m_ventanas;
+    mutable std::function<void()> m_alLeer;
 };
 
 struct Cabecera {

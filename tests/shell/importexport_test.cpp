@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QRegularExpression>
 
+#include <functional>
+#include <utility>
+
 using vv::shell::TUPanel;
 
 namespace {
@@ -290,6 +293,41 @@ TEST_P(ImportEnlaceTest, ALinkNamedLikeTheDocumentIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Enllacos, ImportEnlaceTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "Penjat" : "AUnaCarpeta"); });
+
+// What the user is asked about is what is there once the name is held: a document put under the
+// name just before (by hand, or by a program that takes no locks) is asked about, never taken
+// for a free name.
+TEST_F(ImportTest, ADocumentPutUnderTheNameBeforeItIsHeldIsAskedAbout)
+{
+    elegir({exportado(QStringLiteral("X"))});
+    ventanas.alLeer([this] { escribir(fichero(QStringLiteral("X")), {}, QStringLiteral("desat")); });
+    prompts.answer(false);
+    cancelarDialogoNombre();
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{u("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("desat"));
+    EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("X"))));
+}
+
+// Another program's "Duplica" (or import) holds its name and has put its folder in place, not yet
+// its file: the import is told that a copy is under way there, not that the folder belongs to no
+// document, and nothing of it is touched.
+TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
+{
+    const QString n = QStringLiteral("Copia de Doc1");
+    vvtest::OtroPrograma otro(fichero(n));
+    ASSERT_TRUE(otro.ok());
+    write(QDir(carpeta(n)).filePath(QStringLiteral("memoria.pdf")), "pdf d");
+    const QStringList antes = arbol(docs());
+    elegir({exportado(n)});
+    cancelarDialogoNombre();
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{u("Un altre programa està copiant ara una sol·licitud amb el nom 'Copia de Doc1' a la carpeta "
+                            "de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o cancel·li i "
+                            "torni a importar-la quan l'altre programa hagi acabat.")});
+    EXPECT_EQ(arbol(docs()), antes);
+}
 
 TEST_F(ImportTest, AFileOfAnotherProgramStopsTheImportAndKeepsWhatCameBefore)
 {
@@ -571,6 +609,33 @@ TEST_F(ExportTest, ExportingIntoTheDocumentsFolderIsRefusedAndLeavesNoSecondCopy
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("X.QVD"))), QByteArray("old"));
 }
 
+// A document whose attachment folder was replaced by a link (wherever it points, or nowhere)
+// exports its file, copies nothing through the link, and says so.
+TEST_F(ExportTest, AnAttachmentFolderReplacedByALinkIsPassedOverSayingSo)
+{
+    const QString alie = temporal.path() + QStringLiteral("/alie");
+    write(QDir(alie).filePath(u("aliè.txt")), "alie");
+    crear(QStringLiteral("L"), {}, QStringLiteral("e"));
+    ASSERT_TRUE(QDir(carpeta(QStringLiteral("L"))).removeRecursively());
+    for (const bool colgado : {false, true}) {
+        SCOPED_TRACE(colgado ? "dangling" : "to a folder");
+        prompts.clear();
+        QFile::remove(carpeta(QStringLiteral("L")));
+        ASSERT_TRUE(QFile::link(colgado ? temporal.path() + QStringLiteral("/enlloc") : alie, carpeta(QStringLiteral("L"))));
+        const QString desti = QDir(fuera()).filePath(colgado ? QStringLiteral("b") : QStringLiteral("a"));
+        QDir().mkpath(desti);
+        elegirDocumento(QStringLiteral("L"));
+        carpetaElegida(desti);
+        p->ExportarExecute();
+        EXPECT_EQ(prompts.texts(), QStringList{u("No s'ha copiat la carpeta de documents adjunts '")
+                                               + carpeta(QStringLiteral("L"))
+                                               + u("', perquè en el seu lloc hi ha un enllaç o un altre element que no "
+                                                   "és una carpeta: la còpia no té documents adjunts.")});
+        EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("L.QVD"))), read(fichero(QStringLiteral("L"))));
+        EXPECT_FALSE(hayEntrada(QDir(desti).filePath(QStringLiteral("L"))));
+    }
+}
+
 TEST_F(ExportTest, ADocumentWithoutFolderExportsOnlyItsFile)
 {
     crear(QStringLiteral("S"), {}, QStringLiteral("e"), false);
@@ -649,6 +714,30 @@ TEST_F(ExportTest, TheSaveDialogNameGivesFileAndFolderAPair)
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("nou/memoria.pdf"))), QByteArray("pdf new"));
 }
 
+// The name given in the save dialog is looked at afresh: its file, which the dialog asked about,
+// and its folder, once the user agrees, are what the export replaces.
+TEST_F(ExportTest, ANameTakenInTheSaveDialogIsReplacedWithItsFolderOnceAgreed)
+{
+    crear(QStringLiteral("D"), {}, QStringLiteral("new"));
+    write(QDir(fuera()).filePath(QStringLiteral("D.QVD")), "old file");
+    write(QDir(fuera()).filePath(QStringLiteral("nou.QVD")), "old nou");
+    write(QDir(fuera()).filePath(QStringLiteral("nou/vell.txt")), "vell");
+    elegirDocumento(QStringLiteral("D"));
+    carpetaElegida(fuera());
+    prompts.answer(false);
+    dialogs.answerSaveFile(QDir(fuera()).filePath(QStringLiteral("nou.QVD")));
+    prompts.answer(true);
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{QDir(fuera()).filePath(QStringLiteral("D.QVD")) + u(" ja existeix. Desitja sobreescriure'l?"),
+                           u("La carpeta ") + QDir(fuera()).filePath(QStringLiteral("nou"))
+                               + u(" ja existeix. Desitja substituir-la?")}));
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("nou.QVD"))), read(fichero(QStringLiteral("D"))));
+    EXPECT_EQ(arbol(QDir(fuera()).filePath(QStringLiteral("nou"))),
+              QStringList{QStringLiteral("memoria.pdf ") + resumen("pdf new")});
+    EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("D.QVD"))), QByteArray("old file"));
+}
+
 TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
 {
     crear(QStringLiteral("Documents"), {}, QStringLiteral("new"));
@@ -713,6 +802,120 @@ TEST_F(ExportTest, AFailureAtAnyMomentOfAReplacingExportPutsTheEarlierOneBackAtO
         p->ExportarExecute();
         EXPECT_EQ(prompts.lastText(), u("Ha ocorregut un error exportant els documents.\nla causa"));
         EXPECT_EQ(arbol(fuera()), antes);
+    }
+}
+
+// A file put under the document's name after the old document went aside keeps that name: the
+// old document comes back whole under a name of its own, and the user is told where it is. The
+// same for an import and for an export (another export writing there meanwhile).
+TEST_F(ExportTest, AnOldDocumentKeptUnderANameOfItsOwnIsToldWhereItIs)
+{
+    for (const bool importa : {true, false}) {
+        SCOPED_TRACE(importa ? "import" : "export");
+        const QString dir = importa ? docs() : fuera();
+        const QString ext = importa ? QStringLiteral(".qvd") : QStringLiteral(".QVD");
+        const auto en = [&](const QString &nombre) { return QDir(dir).filePath(nombre); };
+        if (importa) {
+            crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+            elegir({exportado(QStringLiteral("X"))});
+            prompts.answer(true);
+        } else {
+            crear(QStringLiteral("X"), {}, QStringLiteral("nou"));
+            escribir(en(QStringLiteral("X.QVD")), {}, QStringLiteral("vell"));
+            write(en(QStringLiteral("X/memoria.pdf")), "pdf vell");
+            elegirDocumento(QStringLiteral("X"));
+            carpetaElegida(fuera());
+            prompts.answer(true);
+            prompts.answer(true);
+        }
+        vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+            if (paso == vv::shell::PasoCopia::CarpetaPuesta)
+                escribir(en(QStringLiteral("X") + ext), {}, QStringLiteral("altre"));
+        });
+        if (importa)
+            p->ImportarExecute();
+        else
+            p->ExportarExecute();
+        vv::shell::setObservadorCopia({});
+        EXPECT_EQ(prompts.lastText(),
+                  (importa ? u("Ha ocorregut un error important els documents.\n")
+                           : u("Ha ocorregut un error exportant els documents.\n"))
+                      + u("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
+                      + en(QStringLiteral("X") + ext)
+                      + u("', que es conserva, i la còpia no s'ha fet. El document que s'havia de substituir no ha "
+                          "pogut tornar al seu nom: es conserva sencer amb el nom '")
+                      + en(QStringLiteral("X (recuperada)") + ext) + QStringLiteral("'."));
+        EXPECT_EQ(marcaDe(en(QStringLiteral("X") + ext)), QStringLiteral("altre"));
+        EXPECT_EQ(marcaDe(en(QStringLiteral("X (recuperada)") + ext)), QStringLiteral("vell"));
+        EXPECT_EQ(read(en(QStringLiteral("X (recuperada)/memoria.pdf"))), QByteArray("pdf vell"));
+        EXPECT_FALSE(hayEntrada(en(QStringLiteral("X"))));
+        EXPECT_EQ(QDir(dir).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+        if (importa) {
+            EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("X"), QStringLiteral("X (recuperada)")}));
+        }
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(docs()));
+    }
+}
+
+// Answers as FakePrompter does, and runs `mientras` while the first question is open.
+class PreguntaConAccion : public vvtest::FakePrompter {
+public:
+    std::function<void()> mientras;
+    bool confirm(const QString &text, vv::PromptIcon icon, const QString &caption) override
+    {
+        if (mientras)
+            std::exchange(mientras, {})();
+        return FakePrompter::confirm(text, icon, caption);
+    }
+};
+
+// The file the user agreed to replace, deleted while the question is open: the user is told that
+// it is gone, nothing is copied, and what else was there stays.
+TEST_F(ExportTest, AFileDeletedWhileTheQuestionIsOpenIsToldGone)
+{
+    for (const bool importa : {true, false}) {
+        for (const bool conCarpeta : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (importa ? "import" : "export") << (conCarpeta ? " with" : " without")
+                                            << " a folder");
+            ASSERT_TRUE(QDir(docs()).removeRecursively() && QDir(fuera()).removeRecursively());
+            QDir().mkpath(docs());
+            QDir().mkpath(fuera());
+            PreguntaConAccion pregunta;
+            const QString dir = importa ? docs() : fuera();
+            const QString desti = QDir(dir).filePath(importa ? QStringLiteral("X.qvd") : QStringLiteral("X.QVD"));
+            if (importa) {
+                crear(QStringLiteral("X"), {}, QStringLiteral("vell"), conCarpeta);
+                elegir({exportado(QStringLiteral("X"), {}, QStringLiteral("imp"), conCarpeta)});
+            } else {
+                crear(QStringLiteral("X"), {}, QStringLiteral("nou"), conCarpeta);
+                write(desti, "vell");
+                if (conCarpeta)
+                    write(QDir(dir).filePath(QStringLiteral("X/memoria.pdf")), "pdf vell");
+                elegirDocumento(QStringLiteral("X"));
+                carpetaElegida(fuera());
+            }
+            const QStringList antes = [&] {
+                QStringList a = arbol(dir);
+                a.removeIf([](const QString &e) { return e.startsWith(QStringLiteral("X.")); });
+                return a;
+            }();
+            pregunta.mientras = [&] { ASSERT_TRUE(QFile::remove(desti)); };
+            pregunta.answer(true);
+            if (!importa && conCarpeta)
+                pregunta.answer(true);
+            if (importa)
+                p->ImportarExecute();
+            else
+                p->ExportarExecute();
+            EXPECT_EQ(pregunta.lastText(),
+                      (importa ? u("Ha ocorregut un error important els documents.\n")
+                               : u("Ha ocorregut un error exportant els documents.\n"))
+                          + u("El fitxer '") + desti
+                          + u("', que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
+                              "la pregunta. No s'hi ha copiat res; torni-ho a provar."));
+            EXPECT_EQ(arbol(dir), antes);
+        }
     }
 }
 

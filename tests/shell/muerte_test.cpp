@@ -10,11 +10,14 @@
 #include "core/ini.h"
 #include "kill/versiones.h"
 #include "shell/copiadocumento.h"
+#include "shell/importexport.h"
 #include "shell/tupanel.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -294,6 +297,49 @@ TEST_F(MuerteTest, ARenameKilledAtAnyMomentLeavesTheOldOrTheNewNameWholeAfterThe
             }
             EXPECT_EQ(arbol(docs()), esperado);
         }
+    }
+}
+
+// An export killed at each of its moments over an earlier export: outside "Sol·licituds" no start
+// looks, so the next export into that folder first puts right what the killed one left there, by
+// the record a start goes by. The earlier export, or the killed one once it was whole, is in
+// view, and nothing hidden of ours stays.
+TEST_F(MuerteTest, AnExportKilledAtAnyMomentIsPutRightByTheNextExportThere)
+{
+    using vv::shell::PasoCopia;
+    crear(QStringLiteral("X"), {}, QStringLiteral("nou"));
+    crear(QStringLiteral("Y"), {}, QStringLiteral("y"));
+    const QString desti = fuera.filePath(QStringLiteral("exports"));
+    const auto en = [&](const QString &n) { return QDir(desti).filePath(n); };
+    const auto exportat = [&](const QString &n, const QByteArray &pdf) {
+        return QStringList{n + QStringLiteral(".QVD ") + resumen(read(fichero(n))), n + QLatin1Char('/'),
+                           n + QStringLiteral("/memoria.pdf ") + resumen(pdf)};
+    };
+    for (int momento = int(PasoCopia::Preparada); momento <= int(PasoCopia::Acabada); ++momento) {
+        SCOPED_TRACE(testing::Message() << "killed at moment " << momento);
+        ASSERT_TRUE(QDir(desti).removeRecursively());
+        write(en(QStringLiteral("X.QVD")), "old export");
+        write(en(QStringLiteral("X/old.txt")), "old");
+        QStringList esperado = arbol(desti);
+        ASSERT_NO_FATAL_FAILURE(matarCopia({fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
+                                            en(QStringLiteral("X.QVD")), en(QStringLiteral("X"))},
+                                           PasoCopia(momento)));
+        if (momento >= int(PasoCopia::FicheroPuesto))
+            esperado = exportat(QStringLiteral("X"), "pdf nou");
+        esperado << exportat(QStringLiteral("Y"), "pdf y");
+        esperado.sort();
+
+        vv::shell::TUPanel panel(&ventanas);
+        ASSERT_TRUE(panel.seleccionar(QStringLiteral("Y")));
+        dialogs.expect(QStringLiteral("SelDir"), [&](QDialog &d) {
+            auto &s = static_cast<vv::shell::TSelDir &>(d);
+            s.Ruta->setText(desti);
+            s.Accepta->click();
+            return s.result();
+        });
+        panel.ExportarExecute();
+        EXPECT_EQ(prompts.texts(), QStringList());
+        EXPECT_EQ(arbol(desti), esperado);
     }
 }
 

@@ -664,26 +664,37 @@ private:
 // The old file that cannot leave its name, or the folder that cannot take the new one: one
 // document, the old one, whole, and the cause.
 // A file put under the new name during a rename, by a program that takes no locks or by hand,
-// is kept: the rename stops, says why, and the document stays whole under its old name.
+// is kept: the rename stops and the document stays whole under its old name. The user hears
+// only that reason, in the rename's words: the document's file is there and may be written.
 TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
 {
-    crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
-    vv::shell::setObservadorCopia([this](vv::shell::PasoCopia paso) {
-        if (paso == vv::shell::PasoCopia::CarpetaPuesta)
-            escribir(fichero(QStringLiteral("nou")), {}, QStringLiteral("b"));
-    });
-    auto p = panel();
-    renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
-    EXPECT_EQ(prompts.texts(),
-              QStringList{noRenombrat(u("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el "
-                                        "nom '") + fichero(QStringLiteral("nou"))
-                                      + u("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha "
-                                          "fet."))});
-    EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
-    EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
-    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
-    EXPECT_FALSE(QFileInfo::exists(carpeta(QStringLiteral("nou"))));
-    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    for (const bool antes : {true, false}) {
+        SCOPED_TRACE(antes ? "before anything moves" : "with the folder moved");
+        ASSERT_TRUE(QDir(docs()).removeRecursively());
+        crear(QStringLiteral("vell"), {}, QStringLiteral("v"));
+        const auto ocupar = [this] { escribir(fichero(QStringLiteral("nou")), {}, QStringLiteral("b")); };
+        if (antes) // as the new name is being held, after the old one
+            ventanas.alLeer([&] { ventanas.alLeer(ocupar); });
+        else
+            vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+                if (paso == vv::shell::PasoCopia::CarpetaPuesta)
+                    ocupar();
+            });
+        auto p = panel();
+        prompts.clear();
+        renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
+        vv::shell::setObservadorCopia({});
+        EXPECT_EQ(prompts.texts(),
+                  QStringList{u("Mentre es canviava el nom de la sol·licitud 'vell', s'ha posat un altre fitxer o "
+                                "carpeta amb el nom '")
+                              + fichero(QStringLiteral("nou"))
+                              + u("', que es conserva. La sol·licitud no s'ha renombrat i conserva el nom 'vell'.")});
+        EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
+        EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
+        EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
+        EXPECT_FALSE(QFileInfo::exists(carpeta(QStringLiteral("nou"))));
+        EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(PanelTest, ARenameWhoseFileOrFolderCannotMoveKeepsTheOldDocumentAndSaysWhy)
@@ -991,9 +1002,36 @@ INSTANTIATE_TEST_SUITE_P(Intrusos, DuplicaIntrusoTest,
                          ::testing::Values(IntrusoDuplica{"Fitxer", true}, IntrusoDuplica{"Carpeta", false}),
                          [](const auto &i) { return std::string(i.param.nombre); });
 
+// The next name taken during the copy too: both are kept, no copy is made, and the user hears
+// that reason alone, in the words of "Duplica".
+TEST_F(PanelTest, DuplicatingWhoseNextNameIsTakenTooKeepsBothAndSaysSo)
+{
+    crear(QStringLiteral("Doc1"), {}, QStringLiteral("d"));
+    const QStringList noms{QStringLiteral("Copia de Doc1"), QStringLiteral("Copia (2) de Doc1")};
+    int vegada = 0;
+    vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::Preparada && vegada < noms.size())
+            escribir(fichero(noms[vegada++]), {}, QStringLiteral("b"));
+    });
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
+    p->DuplicarExecute();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{u("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms 'Copia de Doc1' "
+                            "i 'Copia (2) de Doc1', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho "
+                            "a provar.")});
+    for (const QString &n : noms) {
+        EXPECT_EQ(marcaDe(fichero(n)), QStringLiteral("b"));
+        EXPECT_FALSE(hayEntradaEn(carpeta(n)));
+    }
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Copia (2) de Doc1"), QStringLiteral("Copia de Doc1"),
+                                         QStringLiteral("Doc1")}));
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // A link in "Sol·licituds" named like a document is never that document's folder, wherever it
-// points (or nowhere): "Duplica" copies nothing through it, "Suprimir" leaves it, and "Renombra"
-// refuses its name as it refuses a folder that belongs to no document.
+// points (or nowhere): "Duplica" copies nothing through it and says so, "Suprimir" leaves it, and
+// "Renombra" refuses its name as it refuses a folder that belongs to no document.
 class EnlacePanelTest : public PanelTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
@@ -1011,7 +1049,11 @@ TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
     p->DuplicarExecute();
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Copia de D"))), QStringLiteral("d"));
     EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("Copia de D"))).filePath(u("aliè.txt"))));
+    EXPECT_EQ(prompts.texts(), QStringList{u("No s'ha copiat la carpeta de documents adjunts '") + carpeta(QStringLiteral("D"))
+                                           + u("', perquè en el seu lloc hi ha un enllaç o un altre element que no és "
+                                               "una carpeta: la còpia no té documents adjunts.")});
 
+    prompts.clear();
     renombrar(*p, QStringLiteral("D"), QStringLiteral("L"));
     EXPECT_EQ(prompts.texts(), QStringList{vv::textoCarpetaOcupada()});
     EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("D"))));
