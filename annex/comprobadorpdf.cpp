@@ -1,6 +1,7 @@
 #include "annex/comprobadorpdf.h"
 
 #include "annex/pdf/libpdf.h"
+#include "core/atomicfile.h"
 #include "core/vverror.h"
 
 #include <QFile>
@@ -34,8 +35,11 @@ constexpr RechazoConocido kRechazos[] = {
 DefectoPDF DefectoDeLibreria(const QString &fichero, const QString &texto)
 {
     QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly))
+    try {
+        abrirFicheroNormal(f);
+    } catch (const VvError &) {
         return DefectoPDF::Malmes;
+    }
     const qint64 tamano = f.size();
     if (tamano == 0)
         return DefectoPDF::Vacio;
