@@ -8,11 +8,13 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using vv::dialogs::TFAyuda00;
@@ -148,7 +150,9 @@ TEST(TFAyuda00Test, APictureOfTheHelpTextThatIsNoPlainFileIsLeftOut)
     TFAyuda00 ayuda;
     EXPECT_TRUE(ayuda.CargarAyuda(205, 328, QStringLiteral("ajuda11.rvf")));
     ayuda.Memo->document()->size(); // laid out: the picture is asked for
+    const QVariant imagen = ayuda.Memo->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("foto.png")));
     EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(imagen.value<QImage>().isNull()); // the sign for a picture left out
     EXPECT_TRUE(ayuda.Memo->toPlainText().contains(QStringLiteral("Nom del sol·licitant")));
     EXPECT_TRUE(prompter.texts().isEmpty());
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -143,6 +144,10 @@ TEST(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu
     dialogs.expect(QStringLiteral("FAjudaWeb"), [&](QDialog &d) {
         auto &ayuda = static_cast<vv::shell::TFAjudaWeb &>(d);
         ayuda.WebBrowser1->document()->size(); // laid out: the picture is asked for
+        EXPECT_FALSE(ayuda.WebBrowser1->document()
+                         ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("cap.png")))
+                         .value<QImage>()
+                         .isNull()); // the sign for a picture left out
         texto = ayuda.WebBrowser1->toPlainText();
         return int(QDialog::Accepted);
     });
