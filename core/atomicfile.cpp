@@ -383,10 +383,50 @@ void removeStaleTemporaries(const QString &folder)
     }
 }
 
-QString textoFicheroNoNormal(const QString &ruta)
+TipoNoNormal tipoNoNormal(unsigned modo)
 {
-    return QString::fromUtf8("El fitxer '") + ruta
-        + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom o un dispositiu) i no es pot llegir.");
+    switch (modo & S_IFMT) {
+    case S_IFIFO:
+        return TipoNoNormal::Canonada;
+    case S_IFSOCK:
+        return TipoNoNormal::Socol;
+    case S_IFCHR:
+    case S_IFBLK:
+        return TipoNoNormal::Dispositiu;
+    case S_IFDIR:
+        return TipoNoNormal::Carpeta;
+    case S_IFLNK:
+        return TipoNoNormal::Enllac;
+    default:
+        return TipoNoNormal::Altre;
+    }
+}
+
+QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo)
+{
+    const char *que = nullptr;
+    switch (tipo) {
+    case TipoNoNormal::Canonada:
+        que = " (és una canonada amb nom)";
+        break;
+    case TipoNoNormal::Socol:
+        que = " (és un sòcol)";
+        break;
+    case TipoNoNormal::Dispositiu:
+        que = " (és un dispositiu)";
+        break;
+    case TipoNoNormal::Carpeta:
+        que = " (és una carpeta)";
+        break;
+    case TipoNoNormal::Enllac:
+        que = " (és un enllaç simbòlic)";
+        break;
+    case TipoNoNormal::Altre:
+        que = "";
+        break;
+    }
+    return QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no és un fitxer normal")
+        + QString::fromUtf8(que) + QString::fromUtf8(" i no es pot llegir.");
 }
 
 FicheroLectura::~FicheroLectura()
@@ -398,9 +438,12 @@ FicheroLectura::~FicheroLectura()
 FicheroLectura abrirFicheroNormal(const QString &path)
 {
     const QByteArray nombre = QFile::encodeName(path);
-    const auto noNormal = [&path] { return FicheroNoNormal(textoFicheroNoNormal(path), textoFicheroNoNormal(path)); };
-    // Judged before it is opened: opening a device may already act on it (a serial line, a tape).
     struct stat st {};
+    const auto noNormal = [&path, &st] {
+        const QString texto = textoFicheroNoNormal(path, tipoNoNormal(st.st_mode));
+        return FicheroNoNormal(texto, texto);
+    };
+    // Judged before it is opened: opening a device may already act on it (a serial line, a tape).
     if (::stat(nombre.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         throw noNormal();
     // Without waiting, and judged again on what was opened: the name may have been given to a
@@ -419,6 +462,14 @@ FicheroLectura abrirFicheroNormal(const QString &path)
     if (flags < 0 || ::fcntl(f.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         cannotOpen(path, errno);
     return f;
+}
+
+void abrirFicheroNormal(QFile &archivo)
+{
+    FicheroLectura f = abrirFicheroNormal(archivo.fileName());
+    if (!archivo.open(f.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        cannotOpen(archivo.fileName(), EIO);
+    f.soltar();
 }
 
 QByteArray readWholeFile(const QString &path, qint64 limite)

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+class QFile;
+
 namespace vv {
 
 // Replaces (or creates) `path` with `data` atomically. On failure throws VvError
@@ -146,14 +148,21 @@ public:
     using VvError::VvError;
 };
 
-// A name that stands for something other than a plain file or a folder: a named pipe, a device,
-// a socket. Its text is textoFicheroNoNormal of the file. Its own type, so that a caller that
-// reports an unreadable file in words of its own can still say this.
+// A name that stands for something other than a plain file: a named pipe, a device, a socket
+// (or, where a file of ours must stand, a folder or a link). Its text is textoFicheroNoNormal of
+// the file and of what it is. Its own type, so that a caller that reports an unreadable file in
+// words of its own can still say this.
 class FicheroNoNormal : public VvError {
 public:
     using VvError::VvError;
 };
-QString textoFicheroNoNormal(const QString &ruta);
+// What stands at a name instead of a plain file.
+enum class TipoNoNormal { Canonada, Socol, Dispositiu, Carpeta, Enllac, Altre };
+// Of a file mode as stat() gives it (st_mode), for a mode that is no plain file.
+TipoNoNormal tipoNoNormal(unsigned modo);
+// "El fitxer '<ruta>' no és un fitxer normal (és <what it is>) i no es pot llegir."; what it is
+// is a named pipe unless told.
+QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo = TipoNoNormal::Canonada);
 
 // A file opened for reading; closed when it goes out of scope.
 class FicheroLectura {
@@ -163,6 +172,8 @@ public:
     FicheroLectura &operator=(FicheroLectura &&) = delete;
     ~FicheroLectura();
     int fd() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int soltar() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -172,9 +183,12 @@ private:
 // some writer came, for good, and a device could feed it without end. Anything but a plain file
 // is refused at once with FicheroNoNormal (a link is judged by what it leads to); a folder, or a
 // file that cannot be opened, with VvError "No es pot obrir el fitxer "<path>"." followed by the
-// cause in Catalan. Every file a user names, and every file read from where a user may put
-// anything (lists, settings), is opened through here.
+// cause in Catalan. Every file the program opens by name to read, a user's or its own, is opened
+// through here.
 FicheroLectura abrirFicheroNormal(const QString &path);
+// The same for the file named by `archivo`, which is left open for reading on what was opened
+// (and closes it). Throws as abrirFicheroNormal.
+void abrirFicheroNormal(QFile &archivo);
 
 // Reads a whole plain file, opened by abrirFicheroNormal (and throwing as it does). A file larger
 // than `limite` bytes (when not negative) is refused, before it is read, with FicheroDesmesurado.

@@ -8,43 +8,133 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QMutex>
 #include <QSysInfo>
 
 #include <cerrno>
-#include <csignal>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vv {
+
+// A lock file this program holds: open, and locked (flock) for as long as it lives. The lock goes
+// with the process, so a file left by a program that is gone (killed, crashed) is taken by the
+// next one as it is, with nothing new written. Programs that take their locks the way Qt's lock
+// files do (an earlier build of this one) lock the file too, and read what is written in it.
+struct FicheroBloqueo {
+    FicheroBloqueo(QString r, int f) : ruta(std::move(r)), fd(f) {}
+    FicheroBloqueo(const FicheroBloqueo &) = delete;
+    FicheroBloqueo &operator=(const FicheroBloqueo &) = delete;
+    ~FicheroBloqueo();
+    QString ruta;
+    int fd;
+};
+
 namespace {
 
 // The locks this program holds, by lock file: a document held by one of its windows is held by
 // the program, which decides for itself whether to open it again (the panel does not).
 QMutex g_mutex;
-QHash<QString, std::weak_ptr<QLockFile>> g_locks;
+QHash<QString, std::weak_ptr<FicheroBloqueo>> g_locks;
 
-// Whether the lock file names a program of this machine that is no longer running.
-bool abandonado(const QLockFile &lock)
+// Whether the open file `fd` (of `st`) is what the name `nombre` stands for.
+bool esElNombrado(const struct stat &st, const QByteArray &nombre)
 {
-    qint64 pid = 0;
-    QString maquina, programa;
-    if (!lock.getLockInfo(&pid, &maquina, &programa) || pid <= 0)
-        return false;
-    if (!maquina.isEmpty() && maquina != QSysInfo::machineHostName())
-        return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    struct stat nombrado {};
+    return ::lstat(nombre.constData(), &nombrado) == 0 && nombrado.st_dev == st.st_dev && nombrado.st_ino == st.st_ino;
 }
 
-QString textoNoEsPotReservar(const QString &nombre)
+// What a lock file of Qt's holds: the process, its program and the machine.
+QByteArray contenidoBloqueo()
 {
-    return QString::fromUtf8("No es pot obrir la sol·licitud '") + nombre
-        + QString::fromUtf8("' per fer-hi canvis: la tenia oberta un programa que es va aturar sense tancar-la, i per "
-                            "alliberar-la cal escriure un fitxer a la carpeta de sol·licituds, cosa que ara no és "
-                            "possible.");
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
+    const QString programa = n > 0 ? QFileInfo(QFile::decodeName(QByteArray(exe, int(n)))).fileName() : QString();
+    return QByteArray::number(qint64(::getpid())) + '\n' + programa.toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+        + QSysInfo::bootUniqueId() + '\n';
+}
+
+[[noreturn]] void lanzarNoNormal(const QString &ruta, unsigned modo)
+{
+    const QString texto = textoFicheroNoNormal(ruta, tipoNoNormal(modo));
+    throw FicheroNoNormal(texto, texto);
+}
+
+enum class Toma { Tomada, Ocupada, SinFichero };
+
+// Opens the lock file `ruta` (made when missing) and locks it, never waiting: a named pipe or a
+// device at its name is refused with FicheroNoNormal, as is a folder or a link (no lock file of
+// ours is either). `fd` gets the file when taken.
+Toma tomarFichero(const QString &ruta, int &fd)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    for (int intento = 0; intento < 100; ++intento) {
+        struct stat st {};
+        // Judged before it is opened: opening a device may already act on it.
+        if (::lstat(nombre.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            lanzarNoNormal(ruta, st.st_mode);
+        constexpr int kSinEsperar = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int f = ::open(nombre.constData(), O_RDWR | O_CREAT | kSinEsperar, 0666);
+        const bool escribible = f >= 0;
+        // One left where this program may not write still takes the lock.
+        if (f < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            f = ::open(nombre.constData(), O_RDONLY | kSinEsperar);
+        if (f < 0) {
+            if (errno == ELOOP)
+                lanzarNoNormal(ruta, S_IFLNK);
+            if (errno == EISDIR)
+                lanzarNoNormal(ruta, S_IFDIR);
+            // No lock file can be made (a read-only folder, a full disk): no program can save
+            // there either.
+            return Toma::SinFichero;
+        }
+        // Judged again on what was opened: the name may have been given to a pipe in between.
+        if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(f);
+            lanzarNoNormal(ruta, st.st_mode);
+        }
+        int r;
+        do
+            r = ::flock(f, LOCK_EX | LOCK_NB);
+        while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            const int e = errno;
+            ::close(f);
+            // A file system that takes no locks is as one where no lock file can be made.
+            return e == EWOULDBLOCK ? Toma::Ocupada : Toma::SinFichero;
+        }
+        // Its holder lets it go by removing it under the lock: one found gone is made anew.
+        if (!esElNombrado(st, nombre)) {
+            ::close(f);
+            continue;
+        }
+        if (escribible) {
+            const QByteArray contenido = contenidoBloqueo();
+            if (::ftruncate(f, 0) != 0 || ::pwrite(f, contenido.constData(), size_t(contenido.size()), 0) < 0) {
+                // Held all the same: the lock is what counts, not what the file says.
+            }
+        }
+        fd = f;
+        return Toma::Tomada;
+    }
+    return Toma::Ocupada;
 }
 
 } // namespace
+
+FicheroBloqueo::~FicheroBloqueo()
+{
+    // Removed before the lock goes, and only while it is still this file.
+    struct stat st {};
+    const QByteArray nombre = QFile::encodeName(ruta);
+    if (::fstat(fd, &st) == 0 && esElNombrado(st, nombre))
+        ::unlink(nombre.constData());
+    ::close(fd);
+}
 
 QString rutaBloqueo(const QString &rutaDocumento)
 {
@@ -130,27 +220,17 @@ bool BloqueoDocumento::tomar()
     m_lock = g_locks.value(m_ruta).lock();
     if (m_lock)
         return true;
-    auto nuevo = std::make_shared<QLockFile>(m_ruta);
-    // Held as long as the document is open, however long: only a lock whose program is gone
-    // is stale.
-    nuevo->setStaleLockTime(0);
-    if (nuevo->tryLock(0)) {
-        m_lock = nuevo;
+    int fd = -1;
+    switch (tomarFichero(m_ruta, fd)) {
+    case Toma::Tomada:
+        m_lock = std::make_shared<FicheroBloqueo>(m_ruta, fd);
         g_locks.insert(m_ruta, m_lock);
         return true;
-    }
-    // No lock file can be made (a read-only folder, a full disk): no program can save there
-    // either, so the document opens to be read, as it always could.
-    if (nuevo->error() != QLockFile::LockFailedError)
+    case Toma::SinFichero:
+        // The document opens to be read, as it always could.
         return true;
-    // A lock whose program is gone was not taken over: that needs new files beside it, which
-    // the folder refuses (a full disk). Its cause is told, not a program that is not there.
-    if (abandonado(*nuevo)) {
-        try {
-            writeTemporaryFile(m_ruta, QByteArray(512, '\n')); // removed as it goes
-        } catch (const VvError &e) {
-            throw ambCausa(textoNoEsPotReservar(m_nombre), e.detail());
-        }
+    case Toma::Ocupada:
+        break;
     }
     return false;
 }

@@ -10,9 +10,9 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
-
 namespace vv {
+
+struct FicheroBloqueo;
 
 // What the user was doing when the document was found in use: the refusal names it.
 // `NombreNuevo`: the name a document is being renamed to.
@@ -32,8 +32,9 @@ public:
     // `uso`. Throws DocumentoEnUso(textoDocumentoEnUso(nombre, uso)) when another running program holds it. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
     // document is left unlocked until tomarAlDesar() takes the lock. A lock left by a program
-    // that is gone is taken over by way of new files beside it; where the folder takes none
-    // (a full disk), VvError with the cause (causaFallo), never another program's use.
+    // that is gone is taken over as it is. The lock file is opened without waiting: anything at
+    // its name but a plain file (a named pipe, a device, a folder, a link) is refused with
+    // FicheroNoNormal (textoFicheroNoNormal of the lock file).
     BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
     // The lock of `rutaDocumento` when no other running program holds it; none when one does
     // (nothing is told). Throws as the constructor for anything else.
@@ -69,7 +70,7 @@ private:
     QString m_documento;
     QString m_ruta;
     QString m_nombre;
-    std::shared_ptr<QLockFile> m_lock; // shared by the program's holders of one document
+    std::shared_ptr<FicheroBloqueo> m_lock; // shared by the program's holders of one document
 };
 
 // The lock file of a document file: hidden, beside it, and not listed as a document.

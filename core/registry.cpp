@@ -1,7 +1,10 @@
 #include "core/registry.h"
 
+#include "core/atomicfile.h"
+#include "core/fileutil.h"
+#include "core/vverror.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -43,12 +46,13 @@ QString javaHome()
 
 QString javaVersion(const QString &home)
 {
-    QFile release(home + QStringLiteral("/release"));
-    if (release.open(QIODevice::ReadOnly)) {
+    try {
         static const QRegularExpression re(QStringLiteral("JAVA_VERSION=\"([^\"]+)\""));
-        const auto m = re.match(QString::fromUtf8(release.readAll()));
+        const auto m = re.match(QString::fromUtf8(readWholeFile(home + QStringLiteral("/release"), kLimiteAjustes)));
         if (m.hasMatch())
             return m.captured(1);
+    } catch (const VvError &) {
+        // none to read: the oldest the program knows
     }
     return QStringLiteral("1.8");
 }

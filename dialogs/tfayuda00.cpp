@@ -1,16 +1,17 @@
 #include "dialogs/tfayuda00.h"
 
+#include "core/atomicfile.h"
 #include "core/programfolder.h"
+#include "core/prompter.h"
 #include "core/widgets/dialogfactory.h"
 #include "core/widgets/guard.h"
+#include "core/widgets/visortexto.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QStringDecoder>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -44,7 +45,7 @@ TFAyuda00::TFAyuda00(QWidget *owner)
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Memo = new QTextBrowser(Panel2);
+    Memo = new VisorTexto(Panel2);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setOpenExternalLinks(true);
     Memo->document()->setDefaultStyleSheet(QString::fromLatin1(kStyleSheet));
@@ -79,23 +80,28 @@ QString TFAyuda00::rutaAyuda(const QString &fichero)
     return programPath(QStringLiteral("Ajuda/") + fichero);
 }
 
-void TFAyuda00::CargarAyuda(int alto, int ancho, const QString &fichero)
+bool TFAyuda00::CargarAyuda(int alto, int ancho, const QString &fichero)
 {
     setFixedSize(ancho, alto);
     Memo->clear();
     const QString ruta = rutaAyuda(fichero);
-    QFile file(ruta);
-    if (QFileInfo(ruta).isFile() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-        if (!decoder.isValid())
-            decoder = QStringDecoder(QStringDecoder::Utf8);
-        const QString html = decoder.decode(bytes);
-        Memo->setSearchPaths({QFileInfo(ruta).absolutePath()});
-        Memo->setHtml(html);
+    bool leido = true;
+    try {
+        if (const auto bytes = leerFicheroAyuda(ruta)) {
+            QStringDecoder decoder = QStringDecoder::decoderForHtml(*bytes);
+            if (!decoder.isValid())
+                decoder = QStringDecoder(QStringDecoder::Utf8);
+            const QString html = decoder.decode(*bytes);
+            Memo->setSearchPaths({QFileInfo(ruta).absolutePath()});
+            Memo->setHtml(html);
+        }
+    } catch (const VvError &e) {
+        prompter().info(e.text());
+        leido = false;
     }
     layout()->activate();
     CentrarBotones();
+    return leido;
 }
 
 void TFAyuda00::CentrarBotones()
@@ -131,12 +137,13 @@ void TFAyuda00::resizeEvent(QResizeEvent *event)
 
 bool MostrarAyuda(QWidget *owner, int alto, int ancho, const QString &fichero)
 {
-    if (!QFileInfo(TFAyuda00::rutaAyuda(fichero)).isFile())
+    if (!identidadDe(TFAyuda00::rutaAyuda(fichero), Enlaces::Seguir))
         return false;
     auto ayuda = createDialog<TFAyuda00>(owner);
     ayuda->setWindowTitle(QStringLiteral("Ajuda"));
     ayuda->Action1->setText(QStringLiteral("&Accepta"));
-    ayuda->CargarAyuda(alto, ancho, fichero);
+    if (!ayuda->CargarAyuda(alto, ancho, fichero))
+        return false;
     execDialog(*ayuda);
     return true;
 }

@@ -18,9 +18,10 @@ class TFAyuda00 : public QDialog {
 public:
     explicit TFAyuda00(QWidget *owner = nullptr);
 
-    // Sets the window's height and width and loads "Ajuda/<fichero>" into the text view. A file
-    // that cannot be read leaves the view empty; nothing is reported.
-    void CargarAyuda(int alto, int ancho, const QString &fichero);
+    // Sets the window's height and width and loads "Ajuda/<fichero>" into the text view. A missing
+    // file leaves the view empty. One that cannot be read (anything but a plain file, ...) leaves
+    // it empty too, and the user is told why: false.
+    bool CargarAyuda(int alto, int ancho, const QString &fichero);
     // Centres the tool bar with the accept action under the text.
     void CentrarBotones();
 
@@ -43,7 +44,8 @@ protected:
 
 // What every help button and help field does: when "Ajuda/<fichero>" exists, a help window
 // captioned "Ajuda" with its action captioned "&Accepta" is loaded at the given size and shown
-// modally, then freed. Answers whether it was shown; a missing file shows nothing.
+// modally, then freed. Answers whether it was shown; a missing file shows nothing, and one that
+// cannot be read only the reason.
 bool MostrarAyuda(QWidget *owner, int alto, int ancho, const QString &fichero);
 
 } // namespace vv::dialogs

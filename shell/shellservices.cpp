@@ -53,8 +53,9 @@ void ShellServices::acercaDe(QWidget *parent)
 void ShellServices::ayudaWeb(QWidget *)
 {
     auto ayuda = createDialog<TFAjudaWeb>();
-    ayuda->Mostrar(1);
-    execDialog(*ayuda);
+    // A help page that cannot be read was told; an empty window would say nothing more.
+    if (ayuda->Mostrar(1))
+        execDialog(*ayuda);
 }
 
 void ShellServices::avisoImprimir(QWidget *) { execDialog(Fimprimir()); }

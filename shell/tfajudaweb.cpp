@@ -1,9 +1,10 @@
 #include "shell/tfajudaweb.h"
 #include "shell/barraaccepta.h"
 
-#include "core/programfolder.h"
-#include "shell/centrado.h"
 #include "core/identidad.h"
+#include "core/programfolder.h"
+#include "core/widgets/visortexto.h"
+#include "shell/centrado.h"
 #include "shell/tfquant.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -60,7 +60,7 @@ TFAjudaWeb::TFAjudaWeb() : QDialog(nullptr)
     Label1 = new QLabel(QString::fromUtf8("Versión: ") + identidad::GetVersion(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
-    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1 = new VisorTexto(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     // Addresses outside the help folder go to the user's browser.
     WebBrowser1->setOpenExternalLinks(true);
@@ -76,12 +76,13 @@ TFAjudaWeb::TFAjudaWeb() : QDialog(nullptr)
     columna->addWidget(ActionToolBar1);
 }
 
-void TFAjudaWeb::Mostrar(int tipo)
+bool TFAjudaWeb::Mostrar(int tipo)
 {
     if (tipo != 1)
-        return;
+        return true;
     WebBrowser1->setSource(QUrl::fromLocalFile(programPath(identidad::GetDirAyuda() + QStringLiteral("Ayuda.htm"))));
     setWindowTitle(QStringLiteral("Ajuda DUDAV 2017"));
+    return WebBrowser1->rechazo().isEmpty();
 }
 
 void TFAjudaWeb::showEvent(QShowEvent *event)

@@ -5,8 +5,11 @@
 
 class QAction;
 class QLabel;
-class QTextBrowser;
 class QToolBar;
+
+namespace vv {
+class VisorTexto;
+}
 
 namespace vv::shell {
 
@@ -16,12 +19,13 @@ public:
     // Made without a parent, as a window of its own.
     TFAjudaWeb();
 
-    // Kind 1: the help page and the caption "Ajuda DUDAV 2017"; other kinds do nothing.
-    void Mostrar(int tipo);
+    // Kind 1: the help page and the caption "Ajuda DUDAV 2017"; other kinds do nothing. False when
+    // the help page is there but cannot be read (not a plain file, ...), which the user was told.
+    bool Mostrar(int tipo);
 
     QLabel *Image1 = nullptr;
     QLabel *Label1 = nullptr;
-    QTextBrowser *WebBrowser1 = nullptr;
+    VisorTexto *WebBrowser1 = nullptr;
     QToolBar *ActionToolBar1 = nullptr;
     QAction *Accepta = nullptr;
 

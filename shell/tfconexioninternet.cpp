@@ -6,6 +6,7 @@
 #include "core/proxy.h"
 #include "core/vverror.h"
 #include "core/widgets/guard.h"
+#include "core/widgets/visortexto.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace vv::shell {
@@ -27,14 +27,21 @@ namespace {
 
 void ayudaSimple(QWidget *parent, const QString &fichero, int alto, int ancho)
 {
-    QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> html;
+    try {
+        html = leerFicheroAyuda(fichero);
+    } catch (const VvError &e) {
+        prompter().info(e.text());
+        return;
+    }
+    if (!html)
         return;
     QDialog d(parent);
     d.setWindowTitle(QStringLiteral("Ajuda"));
     d.resize(ancho, alto);
-    auto *view = new QTextBrowser(&d);
-    view->setHtml(QString::fromUtf8(f.readAll()));
+    auto *view = new VisorTexto(&d);
+    view->setSearchPaths({QFileInfo(fichero).absolutePath()});
+    view->setHtml(QString::fromUtf8(*html));
     auto *ok = new QPushButton(QStringLiteral("&Accepta"), &d);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
     auto *l = new QVBoxLayout(&d);

@@ -1,7 +1,14 @@
 #include "annex/pdf/canal.h"
 
+#include <QFile>
+
 #include <QIODevice>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vv::pdf {
 
@@ -119,8 +126,24 @@ QByteArray TCanalDispositivo::leerBytes(int64_t n)
 
 TCanalArchivo::TCanalArchivo(const QString &nombre) : m_archivo(nombre)
 {
-    if (!m_archivo.open(QIODevice::ReadOnly))
+    // Opened without waiting, and read only as a plain file: a named pipe would hold the reader
+    // in open() until some writer came, and a device could feed it without end.
+    const QByteArray ruta = QFile::encodeName(nombre);
+    struct stat st {};
+    if (::stat(ruta.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw VvError(QStringLiteral("El archivo no es un archivo normal: ") + nombre);
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        throw VvError(QString::fromLocal8Bit(std::strerror(errno)));
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        throw VvError(QStringLiteral("El archivo no es un archivo normal: ") + nombre);
+    }
+    if (!m_archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw VvError(m_archivo.errorString());
+    }
     abrir(&m_archivo);
 }
 

@@ -84,7 +84,8 @@ private:
 // A file opened read-only by name; closed when the channel goes.
 class TCanalArchivo : public TCanalDispositivo {
 public:
-    // Raises the platform's open error when the file cannot be opened.
+    // Opened without waiting; anything but a plain file is refused. Raises the platform's open
+    // error when the file cannot be opened.
     explicit TCanalArchivo(const QString &nombre);
 
 private:

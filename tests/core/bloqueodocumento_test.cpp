@@ -1,16 +1,23 @@
 // One running program at a time holds a document for writing.
 #include "core/bloqueodocumento.h"
 
+#include "core/atomicfile.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
+#include "tests/common/canonada.h"
 #include "tests/common/discople.h"
 #include "tests/common/otroprograma.h"
+#include "tests/common/socol.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -141,10 +148,9 @@ TEST_F(BloqueoDocumentoTest, ARenamedHolderKeepsALockOrStaysUnlocked)
     EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(doc())));
 }
 
-// A lock left by a program that is gone is taken over by way of new files beside it. On a full
-// disk that cannot be done: the user is told that the disk is full, never that another program
-// has the document open. Once there is room it is taken over.
-TEST(BloqueoDiscoPleTest, AStaleLockOnAFullDiskSaysTheDiskIsFullNotThatAnotherProgramHasIt)
+// A lock left by a program that is gone is taken over as it stands: nothing new is written, so
+// a full disk does not keep the document from being opened for changes.
+TEST(BloqueoDiscoPleTest, AStaleLockIsTakenOverAsItStandsEvenOnAFullDisk)
 {
     vvtest::DiscoPle disco(256);
     if (!disco.ok())
@@ -159,17 +165,74 @@ TEST(BloqueoDiscoPleTest, AStaleLockOnAFullDiskSaysTheDiskIsFullNotThatAnotherPr
     ASSERT_TRUE(QFileInfo::exists(vv::rutaBloqueo(doc)));
     disco.omplir(0);
 
-    const QString texto = vvtest::textoDelFallo([&] { vv::BloqueoDocumento bloqueo(doc, QStringLiteral("Doc")); });
-    EXPECT_EQ(texto, QString::fromUtf8("No es pot obrir la sol·licitud 'Doc' per fer-hi canvis: la tenia oberta un "
-                                       "programa que es va aturar sense tancar-la, i per alliberar-la cal escriure un "
-                                       "fitxer a la carpeta de sol·licituds, cosa que ara no és possible.\n")
-                         + vv::causaFallo(ENOSPC, vv::rutaBloqueo(doc), vv::OperacionFichero::Escribir));
-    EXPECT_TRUE(texto.contains(QString::fromUtf8("' és ple")) && texto.contains(disco.path())) << texto.toStdString();
-    EXPECT_FALSE(texto.contains(QStringLiteral("altre programa"))) << texto.toStdString();
-    EXPECT_EQ(disco.contingut(), (QStringList{vv::rutaBloqueo(doc).mid(disco.path().size() + 1), QStringLiteral("Doc.qvd")}));
-
-    disco.alliberar();
-    EXPECT_NO_THROW(vv::BloqueoDocumento bloqueo(doc, QStringLiteral("Doc")));
+    {
+        std::unique_ptr<vv::BloqueoDocumento> bloqueo;
+        ASSERT_NO_THROW(bloqueo = std::make_unique<vv::BloqueoDocumento>(doc, QStringLiteral("Doc")));
+        EXPECT_TRUE(bloqueo->tomado());
+        EXPECT_FALSE(vvtest::OtroPrograma(doc).ok());
+    }
+    EXPECT_EQ(disco.contingut(), QStringList{QStringLiteral("Doc.qvd")});
 }
+
+// Whatever stands at the lock file's name but a plain file is refused at once, saying what it
+// is: nothing waits on a pipe or a socket, no device is opened, and nothing there is removed.
+struct CasoBloqueoNoNormal {
+    const char *nombre;
+    const char *que; // how the refusal names it
+    // Puts it at `ruta`; keeps in `viva` what must live as long as the test.
+    std::function<bool(const QString &ruta, std::shared_ptr<void> &viva)> poner;
+};
+void PrintTo(const CasoBloqueoNoNormal &c, std::ostream *os) { *os << c.nombre; }
+
+class BloqueoNoNormalTest : public BloqueoDocumentoTest, public ::testing::WithParamInterface<CasoBloqueoNoNormal> {};
+
+TEST_P(BloqueoNoNormalTest, IsRefusedAtOnceSayingWhatStandsThere)
+{
+    const QString lock = vv::rutaBloqueo(doc());
+    std::shared_ptr<void> viva;
+    ASSERT_TRUE(GetParam().poner(lock, viva));
+    const QString esperado = QString::fromUtf8("El fitxer '") + lock + QString::fromUtf8("' no és un fitxer normal (")
+        + QString::fromUtf8(GetParam().que) + QString::fromUtf8(") i no es pot llegir.");
+    const auto provar = [&](const std::function<void()> &tomar) {
+        QElapsedTimer rellotge;
+        rellotge.start();
+        try {
+            tomar();
+            ADD_FAILURE() << "took a lock file that is no plain file";
+        } catch (const vv::FicheroNoNormal &e) {
+            EXPECT_EQ(e.text(), esperado);
+        } catch (const VvError &e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+        EXPECT_LT(rellotge.elapsed(), 5000);
+    };
+    provar([&] { vv::BloqueoDocumento b(doc(), QStringLiteral("Doc")); });
+    provar([&] { vv::BloqueoDocumento::tomarSiLibre(doc(), QStringLiteral("Doc")); });
+    EXPECT_TRUE(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Noms, BloqueoNoNormalTest,
+    ::testing::Values(
+        CasoBloqueoNoNormal{"NamedPipe", "és una canonada amb nom",
+                            [](const QString &ruta, std::shared_ptr<void> &viva) {
+                                auto c = std::make_shared<vvtest::Canonada>(ruta);
+                                viva = c;
+                                return c->ok();
+                            }},
+        CasoBloqueoNoNormal{"Socket", "és un sòcol",
+                            [](const QString &ruta, std::shared_ptr<void> &viva) {
+                                auto s = std::make_shared<vvtest::Socol>(ruta);
+                                viva = s;
+                                return s->ok();
+                            }},
+        CasoBloqueoNoNormal{"Folder", "és una carpeta",
+                            [](const QString &ruta, std::shared_ptr<void> &) { return QDir().mkpath(ruta); }},
+        // A link is not followed: no lock file of ours is one.
+        CasoBloqueoNoNormal{"LinkToADevice", "és un enllaç simbòlic",
+                            [](const QString &ruta, std::shared_ptr<void> &) {
+                                return QFile::link(QStringLiteral("/dev/zero"), ruta);
+                            }}),
+    [](const auto &i) { return std::string(i.param.nombre); });
 
 } // namespace

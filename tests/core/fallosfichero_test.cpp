@@ -1,15 +1,19 @@
 // What the user is told when a file cannot be read or written: what failed, then the cause, in
 // Catalan; and files of ours that are damaged or far too large.
 #include "core/atomicfile.h"
+#include "core/bloqueodocumento.h"
 #include "core/codelists.h"
 #include "core/fileutil.h"
+#include "core/identidad.h"
 #include "core/ini.h"
 #include "core/programfolder.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
 #include "core/vverror.h"
+#include "core/widgets/visortexto.h"
 #include "tests/common/canonada.h"
 #include "tests/common/discople.h"
+#include "tests/common/socol.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -257,46 +261,62 @@ TEST_F(FicheroPropioTest, AHugeDocumentIsRefusedWithoutBeingRead)
 
 // ---- Names that stand for no plain file ----
 
-// What stands at the name: each is refused at once, before anything waits on it or reads it.
+// What stands at the name: each is refused at once, before anything waits on it or reads it, and
+// the refusal says what it is.
 struct CasoNoNormal {
     const char *nombre;
-    // Puts it at `ruta`; keeps in `canonada` what must live as long as the test.
-    std::function<bool(const QString &ruta, std::unique_ptr<vvtest::Canonada> &canonada)> poner;
+    const char *que; // how the refusal names it
+    // Puts it at `ruta`; keeps in `viva` what must live as long as the test.
+    std::function<bool(const QString &ruta, std::shared_ptr<void> &viva)> poner;
 };
 void PrintTo(const CasoNoNormal &c, std::ostream *os) { *os << c.nombre; }
 
 class NoNormalTest : public ::testing::TestWithParam<CasoNoNormal> {};
 
-TEST_P(NoNormalTest, IsRefusedAtOnceSayingItIsNoPlainFile)
+TEST_P(NoNormalTest, IsRefusedAtOnceSayingWhatItIs)
 {
     vvtest::TempProgramFolder folder;
     const QString ruta = folder.file(QStringLiteral("fitxer.qvd"));
-    std::unique_ptr<vvtest::Canonada> canonada;
-    ASSERT_TRUE(GetParam().poner(ruta, canonada));
+    std::shared_ptr<void> viva;
+    ASSERT_TRUE(GetParam().poner(ruta, viva));
     try {
         vv::readWholeFile(ruta, vv::kLimiteDocumento);
         ADD_FAILURE() << "read";
     } catch (const vv::FicheroNoNormal &e) {
-        EXPECT_EQ(e.text(), vv::textoFicheroNoNormal(ruta));
+        EXPECT_EQ(e.text(), QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no és un fitxer normal (")
+                                + QString::fromUtf8(GetParam().que) + QString::fromUtf8(") i no es pot llegir."));
     } catch (const VvError &e) {
         ADD_FAILURE() << e.text().toStdString();
     }
 }
 
+std::shared_ptr<vvtest::Canonada> canonadaA(const QString &ruta, std::shared_ptr<void> &viva)
+{
+    auto c = std::make_shared<vvtest::Canonada>(ruta);
+    viva = c;
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Noms, NoNormalTest,
     ::testing::Values(
-        CasoNoNormal{"NamedPipe", [](const QString &ruta, std::unique_ptr<vvtest::Canonada> &c) {
-                         c = std::make_unique<vvtest::Canonada>(ruta);
-                         return c->ok();
-                     }},
+        CasoNoNormal{"NamedPipe", "és una canonada amb nom",
+                     [](const QString &ruta, std::shared_ptr<void> &viva) { return canonadaA(ruta, viva)->ok(); }},
         // A link is judged by what it leads to.
-        CasoNoNormal{"LinkToANamedPipe", [](const QString &ruta, std::unique_ptr<vvtest::Canonada> &c) {
-                         c = std::make_unique<vvtest::Canonada>(ruta + QStringLiteral(".tub"));
+        CasoNoNormal{"LinkToANamedPipe", "és una canonada amb nom",
+                     [](const QString &ruta, std::shared_ptr<void> &viva) {
+                         const auto c = canonadaA(ruta + QStringLiteral(".tub"), viva);
                          return c->ok() && QFile::link(c->ruta(), ruta);
                      }},
+        CasoNoNormal{"Socket", "és un sòcol",
+                     [](const QString &ruta, std::shared_ptr<void> &viva) {
+                         auto s = std::make_shared<vvtest::Socol>(ruta);
+                         viva = s;
+                         return s->ok();
+                     }},
         // A device that never ends: read, it would fill the memory up to the limit.
-        CasoNoNormal{"LinkToADevice", [](const QString &ruta, std::unique_ptr<vvtest::Canonada> &) {
+        CasoNoNormal{"LinkToADevice", "és un dispositiu",
+                     [](const QString &ruta, std::shared_ptr<void> &) {
                          return QFile::link(QStringLiteral("/dev/zero"), ruta);
                      }}),
     [](const auto &i) { return std::string(i.param.nombre); });
@@ -328,7 +348,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLector{"SettingsPlainCopy", "conf.bd", [](const QString &) { vv::PlainSettingsCopy copia; }},
         CasoLector{"List", "Llistats/cnae.bd", [](const QString &) { vv::CargarListado(QStringLiteral("cnae")); }},
         CasoLector{"Document", "Sol·licituds/Doc.qvd",
-                   [](const QString &ruta) { vv::FicheroDatos::loadEncryptedDocument(ruta); }}),
+                   [](const QString &ruta) { vv::FicheroDatos::loadEncryptedDocument(ruta); }},
+        // Opening a document, duplicating or renaming to it, saving it: its lock file first.
+        CasoLector{"DocumentLock", "Sol·licituds/.Doc.qvd.lock",
+                   [](const QString &) {
+                       vv::BloqueoDocumento b(vv::identidad::ficheroSolicitud(QStringLiteral("Doc")),
+                                              QStringLiteral("Doc"));
+                   }},
+        CasoLector{"Template", "Plantillas/VEVERIVOV19_formulari_pag1.bd",
+                   [](const QString &ruta) { vv::TCrypto().decryptFile(ruta); }},
+        CasoLector{"HelpText", "Ajuda/ajuda_sensecodi.rvf", [](const QString &ruta) { vv::leerFicheroAyuda(ruta); }}),
+
     [](const auto &i) { return std::string(i.param.nombre); });
 
 } // namespace

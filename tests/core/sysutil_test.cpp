@@ -3,6 +3,7 @@
 #include "core/registry.h"
 
 #include "core/vverror.h"
+#include "tests/common/canonada.h"
 #include "tests/common/fakeprocessrunner.h"
 #include "tests/common/fakeregistryreader.h"
 #include "tests/common/testsupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -237,6 +239,29 @@ TEST(RegistryTest, TheEnvironmentGivesThePdfViewerAndJavaWhenPresent)
                                        "JavaHome").toString();
         EXPECT_EQ(home + "/bin/java", java);
     }
+}
+
+// The Java installation's "release" file as a named pipe: its version is not waited for; the
+// oldest one the program knows stands in.
+TEST(RegistryTest, AJavaReleaseFileThatIsNoPlainFileIsNotWaitedFor)
+{
+    vvtest::TempProgramFolder java;
+    java.write("bin/java", "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(java.file("bin/java"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    vvtest::Canonada tub(java.file("release"));
+    ASSERT_TRUE(tub.ok());
+    const QByteArray abans = qgetenv("JAVA_HOME");
+    qputenv("JAVA_HOME", QFile::encodeName(java.path()));
+    QElapsedTimer rellotge;
+    rellotge.start();
+    const MemoryRegistry reg = environmentRegistry();
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    if (abans.isNull())
+        qunsetenv("JAVA_HOME");
+    else
+        qputenv("JAVA_HOME", abans);
+    EXPECT_EQ(reg.subkeys(RegistryRoot::LocalMachine, "\\SOFTWARE\\JavaSoft\\Java Runtime Environment"),
+              QStringList{"1.8"});
 }
 
 } // namespace

@@ -1,12 +1,20 @@
 #include "dialogs/tfayuda00.h"
 
+#include "common/canonada.h"
+#include "common/fakedialogs.h"
+#include "common/fakeprompter.h"
 #include "common/testsupport.h"
+#include "core/atomicfile.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using vv::dialogs::TFAyuda00;
@@ -106,6 +114,47 @@ TEST(MostrarAyudaTest, ShowsTheFileModallyWithTheOpenersCaptions)
     });
     EXPECT_TRUE(vv::dialogs::MostrarAyuda(nullptr, 200, 350, QStringLiteral("ajuda36.rvf")));
     EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// A help text that is a named pipe is refused at once with the reason, and no window is shown; a
+// missing one still shows nothing and says nothing.
+TEST(MostrarAyudaTest, AHelpFileThatIsNoPlainFileIsRefusedAtOnceSayingSo)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
+    vvtest::FakeDialogs dialogs;
+    vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/ajuda_sensecodi.rvf")));
+    ASSERT_TRUE(tub.ok());
+    QElapsedTimer rellotge;
+    rellotge.start();
+    EXPECT_FALSE(vv::dialogs::MostrarAyuda(nullptr, 450, 450, QStringLiteral("ajuda_sensecodi.rvf")));
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_EQ(prompter.texts(), QStringList{vv::textoFicheroNoNormal(tub.ruta(), vv::TipoNoNormal::Canonada)});
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    prompter.clear();
+    EXPECT_FALSE(vv::dialogs::MostrarAyuda(nullptr, 450, 450, QStringLiteral("ajuda999.rvf")));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+// A picture the help text names that is a named pipe is left out without a wait: the text shows.
+TEST(TFAyuda00Test, APictureOfTheHelpTextThatIsNoPlainFileIsLeftOut)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
+    folder.write(QStringLiteral("Ajuda/ajuda11.rvf"), kHelp + "<p><img src=\"foto.png\"></p>");
+    vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/foto.png")));
+    ASSERT_TRUE(tub.ok());
+    QElapsedTimer rellotge;
+    rellotge.start();
+    TFAyuda00 ayuda;
+    EXPECT_TRUE(ayuda.CargarAyuda(205, 328, QStringLiteral("ajuda11.rvf")));
+    ayuda.Memo->document()->size(); // laid out: the picture is asked for
+    const QVariant imagen = ayuda.Memo->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("foto.png")));
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(imagen.value<QImage>().isNull()); // the sign for a picture left out
+    EXPECT_TRUE(ayuda.Memo->toPlainText().contains(QStringLiteral("Nom del sol·licitant")));
+    EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
 } // namespace

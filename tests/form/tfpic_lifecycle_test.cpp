@@ -2,6 +2,7 @@
 
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/canonada.h"
 #include "common/documentoempresas.h"
 #include "common/otroprograma.h"
 #include "common/partesinertes.h"
@@ -31,7 +32,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
@@ -1249,6 +1252,49 @@ TEST_F(TFPICTest, ADocumentAnotherProgramHoldsIsRefusedWithThatReasonAlone)
     EXPECT_EQ(prompter.texts(), QStringList(2, textoDocumentoEnUso(QStringLiteral("Ocupada"))));
     QApplication::processEvents();
     EXPECT_TRUE(principal.ventanas().isEmpty());
+}
+
+// A named pipe in place of a document's lock file: opening the document and duplicating to a name
+// whose lock file is one are refused at once with what stands there, and nothing is opened or
+// copied.
+TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicating)
+{
+    ShellConFormulario entorno;
+    shell::TFPrincipal &principal = entorno.principal;
+    crearDocumento(QStringLiteral("Doc1"));
+    vvtest::Canonada tub(rutaBloqueo(ruta(QStringLiteral("Doc1"))));
+    vvtest::Canonada tubCopia(rutaBloqueo(ruta(QStringLiteral("Copia de Doc1"))));
+    ASSERT_TRUE(tub.ok() && tubCopia.ok());
+    const auto noNormal = [](const vvtest::Canonada &t) {
+        return QString::fromUtf8("El fitxer '") + QFileInfo(t.ruta()).absoluteFilePath()
+            + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom) i no es pot llegir.");
+    };
+
+    shell::TUPanel panel(&principal, creadorFormulario(&principal));
+    panel.RefrescarLista();
+    QElapsedTimer rellotge;
+    rellotge.start();
+    ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
+    panel.ObrirExecute();
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_NE(panel.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té "
+                                            "permisos d'accés.\n")
+                          + noNormal(tub)});
+    QApplication::processEvents();
+    EXPECT_TRUE(principal.ventanas().isEmpty());
+
+    prompter.clear();
+    rellotge.restart();
+    ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
+    panel.DuplicarExecute();
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QString::fromUtf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
+                                            "permisos d'accés.\n")
+                          + noNormal(tubCopia)});
+    EXPECT_EQ(panel.nombres(), QStringList{QStringLiteral("Doc1")});
 }
 
 } // namespace

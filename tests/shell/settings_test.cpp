@@ -1,7 +1,9 @@
+#include "common/canonada.h"
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
 #include "common/fakeregistryreader.h"
 #include "common/testsupport.h"
+#include "core/atomicfile.h"
 #include "core/ini.h"
 #include "core/tcrypto.h"
 #include "core/utf8.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -135,6 +138,20 @@ TEST_F(SettingsTest, TheConnectionDialogRoundTripsEveryField)
     EXPECT_EQ(v.procesar, QStringLiteral("/enviar"));
     EXPECT_EQ(v.java, QStringLiteral("/usr/bin/java"));
     noPlainCopy();
+}
+
+// The dialog's help text as a named pipe: the help button tells at once that it is no plain file.
+TEST_F(SettingsTest, AHelpTextThatIsNoPlainFileIsRefusedAtOnceSayingSo)
+{
+    guardar({});
+    TFConexionInternet d;
+    vvtest::Canonada tub(home.file(QStringLiteral("Ajuda/ajuda_sensecodi.rvf")));
+    ASSERT_TRUE(tub.ok());
+    QElapsedTimer rellotge;
+    rellotge.start();
+    d.Action3->click();
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_EQ(prompts.texts(), QStringList{vv::textoFicheroNoNormal(tub.ruta(), vv::TipoNoNormal::Canonada)});
 }
 
 TEST_F(SettingsTest, ADirectConnectionShowsEmptyDisabledFieldsAndWritesThemEmpty)

@@ -1,11 +1,16 @@
 #include "core/utf8.h"
 #include "shell/tfquant.h"
 
+#include "common/canonada.h"
 #include "common/fakedialogs.h"
+#include "core/atomicfile.h"
+#include "core/widgets/visortexto.h"
 #include "principal_fakes.h"
 #include "shell/tfajudaweb.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -105,6 +110,51 @@ TEST(VentanasAyudaTest, TheHelpMenuShowsTheAboutBoxAndThePreparedWebHelp)
     EXPECT_EQ(dialogs.shown(), (QStringList{QStringLiteral("FQuant"), QStringLiteral("FAjudaWeb")}));
     EXPECT_EQ(texto, kQuant);
     EXPECT_EQ(titulo, QStringLiteral("Ajuda DUDAV 2017"));
+    EXPECT_TRUE(prompter.records().isEmpty());
+}
+
+// The help page as a named pipe: the help menu tells at once that it is no plain file and shows
+// no empty window. A picture of the page as a named pipe is left out and the page shows.
+TEST(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu)
+{
+    vvtest::TempProgramFolder folder;
+    vvtest::FakePrompter prompter;
+    vvtest::FakeDialogs dialogs;
+    vvtest::Registro reg;
+    ServiciosAyuda services(reg);
+    vvtest::FakeRoute route(reg);
+    vv::shell::TFPrincipal principal(services, route);
+    QElapsedTimer rellotge;
+    {
+        vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/Ayuda.htm")));
+        ASSERT_TRUE(tub.ok());
+        rellotge.start();
+        principal.accion(QStringLiteral("Funcajuda"))->trigger();
+        EXPECT_LT(rellotge.elapsed(), 5000);
+        EXPECT_EQ(prompter.texts(), QStringList{vv::textoFicheroNoNormal(tub.ruta(), vv::TipoNoNormal::Canonada)});
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+    }
+    QFile::remove(folder.file(QStringLiteral("Ajuda/Ayuda.htm")));
+    prompter.clear();
+
+    folder.write(QStringLiteral("Ajuda/Ayuda.htm"), "<html><body><h1>Com començar</h1><img src=\"cap.png\"></body></html>");
+    vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/cap.png")));
+    ASSERT_TRUE(tub.ok());
+    QString texto;
+    dialogs.expect(QStringLiteral("FAjudaWeb"), [&](QDialog &d) {
+        auto &ayuda = static_cast<vv::shell::TFAjudaWeb &>(d);
+        ayuda.WebBrowser1->document()->size(); // laid out: the picture is asked for
+        EXPECT_FALSE(ayuda.WebBrowser1->document()
+                         ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("cap.png")))
+                         .value<QImage>()
+                         .isNull()); // the sign for a picture left out
+        texto = ayuda.WebBrowser1->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    rellotge.restart();
+    principal.accion(QStringLiteral("Funcajuda"))->trigger();
+    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_TRUE(texto.contains(u("Com començar")));
     EXPECT_TRUE(prompter.records().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "annex/pdf/libpdf.h"
 
+#include "common/canonada.h"
 #include "common/testsupport.h"
 #include "pdftestutil.h"
 
@@ -389,4 +390,17 @@ TEST(TLibPDFFileTest, FailsToWriteWithItsLeadInAndKeepsTheEarlierFile)
 TEST(TLibPDFFileTest, FailsOnAFileItCannotOpen)
 {
     EXPECT_FALSE(fallo([] { TLibPDF("/no/existeix.pdf"); }).isEmpty());
+}
+
+// A named pipe in place of a PDF (a report, the converter's output) is refused at once, in the
+// library's words.
+TEST(TLibPDFFileTest, ANamedPipeInPlaceOfAPdfIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    vvtest::Canonada tub(dir.filePath("tempTotal.pdf"));
+    ASSERT_TRUE(tub.ok());
+    QElapsedTimer rellotge;
+    rellotge.start();
+    EXPECT_EQ(fallo([&] { TLibPDF pdf(tub.ruta()); }), "El archivo no es un archivo normal: " + tub.ruta());
+    EXPECT_LT(rellotge.elapsed(), 5000);
 }
