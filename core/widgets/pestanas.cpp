@@ -2,6 +2,8 @@
 
 #include "core/widgets/guard.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -48,7 +50,19 @@ void BarraPestanas::tabRemoved(int index)
 void BarraPestanas::tabLayoutChange()
 {
     QTabBar::tabLayoutChange();
-    ordenar();
+    // Ordered once the change that laid the bar out is over: a page control that shows or hides
+    // a tab goes on with that tab's index after the bar's change, and a move in between would
+    // leave the page shown and the tab selected apart.
+    if (m_pendiente)
+        return;
+    m_pendiente = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pendiente = false;
+            ejecutarProtegido([this] { ordenar(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void BarraPestanas::ordenar()
@@ -71,9 +85,18 @@ void BarraPestanas::ordenar()
     for (int i : orden)
         deseados << m_lugares.at(i);
     // Each move keeps the places in step (tabMoved).
+    bool movida = false;
     for (int k = 0; k < count(); ++k)
-        if (const auto j = m_lugares.indexOf(deseados.at(k), k); j > k)
+        if (const auto j = m_lugares.indexOf(deseados.at(k), k); j > k) {
             moveTab(int(j), k);
+            movida = true;
+        }
+    // The bar works out its scroll and its arrows again, as after a resize, now that the last tab
+    // is a shown one, and brings the selected tab into view.
+    if (movida) {
+        QResizeEvent igual(size(), size());
+        QCoreApplication::sendEvent(this, &igual);
+    }
 }
 
 ControlPaginas::ControlPaginas(QWidget *parent) : QTabWidget(parent)

@@ -26,6 +26,7 @@ private:
 
     QList<double> m_lugares; // each tab's place in the order of adding, by index
     bool m_ordenando = false;
+    bool m_pendiente = false; // an ordering is queued
 };
 
 // A page control on a BarraPestanas.
