@@ -27,6 +27,17 @@
 
 namespace vv::form {
 
+using comprobacion::actualizarDependientes;
+using comprobacion::alCambiar;
+using comprobacion::alEntrar;
+using comprobacion::alSalir;
+using comprobacion::comprobar;
+using comprobacion::comprobarContacto;
+using comprobacion::importeAlEntrar;
+using comprobacion::longitudMaxima;
+using comprobacion::mensaje;
+using comprobacion::mostrarAyudaCampo;
+
 namespace comprobacion {
 
 TPBEditEx *edit(const ComponentRegistry &registry, const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
-// Building blocks shared by the field checks of the form and of the company pages.
+// Building blocks shared by the field checks of the form and of the company pages. Their names
+// stay in `comprobacion`: each file that calls them unqualified declares the ones it uses.
 #include "core/widgets/controls.h"
 
 #include <QList>
@@ -63,20 +64,6 @@ struct CamposContacto {
 void comprobarContacto(const ComponentRegistry &registry, const CamposContacto &campos);
 
 } // namespace comprobacion
-
-// The checks' own names, declared one by one: the whole namespace would bring its edit(), which
-// hides vv::edit, into every file compiled after an includer in the same batch.
-using comprobacion::actualizarDependientes;
-using comprobacion::alCambiar;
-using comprobacion::alEntrar;
-using comprobacion::alSalir;
-using comprobacion::comprobar;
-using comprobacion::comprobarContacto;
-using comprobacion::importeAlEntrar;
-using comprobacion::longitudMaxima;
-using comprobacion::mensaje;
-using comprobacion::mostrarAyudaCampo;
-using comprobacion::ultimoMensaje;
 
 } // namespace vv::form
 

@@ -21,6 +21,17 @@
 
 namespace vv::form {
 
+using comprobacion::actualizarDependientes;
+using comprobacion::alCambiar;
+using comprobacion::alEntrar;
+using comprobacion::comprobar;
+using comprobacion::comprobarContacto;
+using comprobacion::importeAlEntrar;
+using comprobacion::longitudMaxima;
+using comprobacion::mensaje;
+using comprobacion::mostrarAyudaCampo;
+using comprobacion::ultimoMensaje;
+
 namespace {
 
 const QString kPrefijoPostalEmpresa = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");

@@ -69,6 +69,14 @@ void escribirPaginasEn(TFrame_empresas &paginas, XmlElement &anexo)
     paginas.GuardarTablas(TXMLTablasType(&tablasDe(anexo)));
 }
 
+// The digest of the record as the pages would write it now; the record itself is untouched.
+QString resumenPaginasEn(TFrame_empresas &paginas, const XmlElement &anexo)
+{
+    const std::unique_ptr<XmlElement> copia = anexo.clone();
+    escribirPaginasEn(paginas, *copia);
+    return resumenAnexo(*copia);
+}
+
 // The optional pages of the company pages, by their tab captions.
 const char *const kPaginasOpcionales[] = {"Declaració d'altres ajuts ", " Ajuts Minimis", " Ajuts Minimis Pesca ",
                                           "Assetjament sexual"};
@@ -192,21 +200,20 @@ void EmpresasPIC::PreguntarGuardarEmpresa()
         XmlElement *registro = buscarAnexo(*a, m_mostrada.anexo);
         if (!registro)
             return;
-        const std::unique_ptr<XmlElement> copia = a->clone();
         const QString antes = resumenAnexo(*registro);
-        escribirPaginasEn(*paginas, *registro);
-        const QString despues = resumenAnexo(*registro);
-        if (antes == despues || !m_mostrada.preguntar)
+        const QString despues = resumenPaginasEn(*paginas, *registro);
+        // Pages as their loading left them hold nothing of the user's: the record keeps what it
+        // stores, even a total left blank that the loading wrote from its rows.
+        if (antes == despues || (m_cargada.anexo == m_mostrada.anexo && despues == m_cargada.resumen))
             return;
-        if (prompter().confirm(u("Les dades de l'empresa ") + m_mostrada.anexo
-                               + u(" han canviat. ¿Desitja guardar els canvis?"))) {
-            GuardarExecute(true);
-        } else {
-            // Every record as it was before the comparison, in place.
-            a->clear();
-            for (XmlElement *hijo : copia->elements())
-                a->appendCopy(*hijo);
+        if (!m_mostrada.preguntar) {
+            escribirPaginasEn(*paginas, *registro);
+            return;
         }
+        // The record stays as it was unless the answer is Yes.
+        if (prompter().confirm(u("Les dades de l'empresa ") + m_mostrada.anexo
+                               + u(" han canviat. ¿Desitja guardar els canvis?")))
+            GuardarExecute(true);
         return;
     }
     if (lista().RowCount() > 2 && m_mostrada.nueva && m_mostrada.cambiada) {
@@ -268,6 +275,16 @@ void EmpresasPIC::CargarEmpresa(const QString &id)
     m_form.partes().presupuesto().CalcularPresupuesto();
     m_cargando = false;
     m_mostrada.cambiada = false;
+    m_cargada = {id, resumenPaginasEn(*paginas, *registro)};
+}
+
+bool EmpresasPIC::PaginasComoCargadas() const
+{
+    if (m_mostrada.anexo.isEmpty() || m_cargada.anexo != m_mostrada.anexo)
+        return false;
+    XmlElement *a = anexos();
+    const XmlElement *registro = a ? buscarAnexo(*a, m_mostrada.anexo) : nullptr;
+    return registro && resumenPaginasEn(*m_form.Frame_empresas1(), *registro) == m_cargada.resumen;
 }
 
 void EmpresasPIC::vaciarPaginas()
@@ -289,6 +306,7 @@ void EmpresasPIC::LimpiarEmpresa()
     mostrarPaginasOpcionales(false, false, false, false);
     ponerPagina("fitxempproj", controlText(m_form.registry().widget(QStringLiteral("solproject"))));
     m_mostrada.cambiada = false;
+    m_cargada = {};
 }
 
 void EmpresasPIC::EliminarEmpresas()
@@ -317,6 +335,8 @@ void EmpresasPIC::GuardarEmpresaEn(XmlElement &anexo)
         ponerPagina("validada", QStringLiteral("NO"));
     escribirPaginasEn(*m_form.Frame_empresas1(), anexo);
     m_mostrada.cambiada = false;
+    // Stored: the pages are now as the record holds them.
+    m_cargada = {idDe(anexo), resumenAnexo(anexo)};
 }
 
 void EmpresasPIC::CambioEmpresa(QWidget *)

@@ -31,6 +31,7 @@ public:
     bool CargandoEmpresa() const override { return m_cargando; }
     std::optional<FicheroDatos::TXMLAnexosType> AnexosEmpresas() const override;
     void EliminarEmpresas() override;
+    bool PaginasComoCargadas() const override;
 
     void empresasppClick();
     void PreguntarGuardarEmpresa();
@@ -61,6 +62,10 @@ private:
     TFPIC &m_form;
     EmpresaMostrada m_mostrada;
     bool m_cargando = false;
+    // The shown company's record as its pages wrote it when it was loaded or last stored.
+    struct {
+        QString anexo, resumen;
+    } m_cargada;
 };
 
 // Installs the company part on the form, with the four company actions and the list's click.

@@ -21,6 +21,11 @@
 
 namespace vv::form {
 
+using comprobacion::alEntrar;
+using comprobacion::alSalir;
+using comprobacion::importeAlEntrar;
+using comprobacion::mostrarAyudaCampo;
+
 namespace {
 
 const QString kSoloCeroOUno = QStringLiteral("Només poden posar 0 o 1");

@@ -67,6 +67,9 @@ public:
     // are cleared, every company record is deleted and the list keeps only "<nova empresa>".
     // Throws ParteNoInstalada unless the installed part provides it.
     virtual void EliminarEmpresas();
+    // The shown company's pages hold what its loading (or its last store) put there: the
+    // totals the loading wrote from the record's rows are no change. False when unknown.
+    virtual bool PaginasComoCargadas() const { return false; }
 };
 
 // The budget: the breakdowns, the participants' totals and the budget summary.

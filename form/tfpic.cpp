@@ -291,6 +291,7 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
     try {
         m_partes.empresas().Mostrada().preguntar = true;
         TFSolicitud::AbrirSolicitud(nombre);
+        const bool guardado = comoSeGuardo();
 
         CabecerasGridsDeclaracion();
         for (const char *n : {"dginiral", "dgfinral", "dadgmem"})
@@ -351,6 +352,11 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
 
         HabilitarParticipantes(!presentada && ProyectoColaborativo());
         CerrarGridsPrototipos(m_registry);
+        // The totals written above from the rows, where the file left them blank, are the
+        // opening's and no change of the user's: a document as a save wrote it closes without
+        // the question. One that no save of this form wrote keeps its own digest, and asks.
+        if (guardado)
+            SetHashGuardado(resumenComoGuardado());
     } catch (...) {
         // A half-filled window must never be saved over the stored document. One already
         // shown (a reopening) closes as soon as the failure has been reported; a new one is
@@ -518,26 +524,43 @@ bool TFPIC::SinCambios()
             if (!lista || lista->RowCount() < 2) {
                 if (m_pages)
                     m_pages->setFocus(Qt::OtherFocusReason);
-            } else if (!GuardarEmpresaValidadaEnAnexo() && m_partes.empresas().Mostrada().cambiada) {
+            } else if (!m_partes.empresas().PaginasComoCargadas() && !GuardarEmpresaValidadaEnAnexo()
+                       && m_partes.empresas().Mostrada().cambiada) {
+                // Pages as loaded hold nothing to store; otherwise the company goes in.
                 m_partes.empresas().GuardarEmpresa(true);
             }
         }
-        // The stored tree as a save would write it now: its header and elements as they stand,
-        // the state, the fields and each grid refilled in place. A document written by another
-        // program (grids in another order, elements this form does not know) then compares
-        // equal after an unchanged save.
-        XmlElement copia(QStringLiteral("copia"));
-        XmlElement &raiz = copia.appendCopy(*Raiz().node());
-        const TXMLSolicitudType comparacion(&raiz);
-        comparacion.Get_Cabecera().Set_Estado(Estado());
-        comparacion.Get_Cabecera().Set_Hash(QString());
-        const TXMLDatosType datos = comparacion.Get_Datos();
-        GuardarCamposPaginas(datos.Get_Campos());
-        GuardarTablas(datos.Get_Tablas(), true);
-        return digestOf(raiz) == HashGuardado();
+        return resumenComoGuardado() == HashGuardado();
     } catch (...) {
         return false;
     }
+}
+
+QString TFPIC::resumenComoGuardado()
+{
+    // The stored tree as a save would write it now: its header and elements as they stand,
+    // the state, the fields and each grid refilled in place. A document written by another
+    // program (grids in another order, elements this form does not know) then compares
+    // equal after an unchanged save.
+    XmlElement copia(QStringLiteral("copia"));
+    XmlElement &raiz = copia.appendCopy(*Raiz().node());
+    const TXMLSolicitudType comparacion(&raiz);
+    comparacion.Get_Cabecera().Set_Estado(Estado());
+    comparacion.Get_Cabecera().Set_Hash(QString());
+    const TXMLDatosType datos = comparacion.Get_Datos();
+    GuardarCamposPaginas(datos.Get_Campos());
+    GuardarTablas(datos.Get_Tablas(), true);
+    return digestOf(raiz);
+}
+
+bool TFPIC::comoSeGuardo() const
+{
+    if (HashGuardado().isEmpty())
+        return false;
+    XmlElement copia(QStringLiteral("copia"));
+    XmlElement &raiz = copia.appendCopy(*Raiz().node());
+    TXMLSolicitudType(&raiz).Get_Cabecera().Set_Hash(QString());
+    return digestOf(raiz) == HashGuardado();
 }
 
 bool TFPIC::PuedeContinuar()
