@@ -58,59 +58,59 @@ QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
     switch (errnum) {
     case ENOSPC:
     case EDQUOT:
-        return u("El disc on es troba la carpeta '") + carpeta
-            + u("' és ple. Alliberi espai al disc i torni-ho a provar.");
+        return utf8("El disc on es troba la carpeta '") + carpeta
+            + utf8("' és ple. Alliberi espai al disc i torni-ho a provar.");
     case EROFS:
-        return u("La carpeta '") + carpeta + u("' és en un disc de només lectura.");
+        return utf8("La carpeta '") + carpeta + utf8("' és en un disc de només lectura.");
     case EACCES:
     case EPERM:
         // Creating or replacing a file is refused by its folder (the new content goes in
         // beside it and takes the name).
-        return escribir ? u("No té permís per escriure a la carpeta '") + carpeta + QStringLiteral("'.")
-                        : u("No té permís per llegir el fitxer '") + ruta + QStringLiteral("'.");
+        return escribir ? utf8("No té permís per escriure a la carpeta '") + carpeta + QStringLiteral("'.")
+                        : utf8("No té permís per llegir el fitxer '") + ruta + QStringLiteral("'.");
     case ENOENT:
     case ENOTDIR:
-        return escribir ? u("La carpeta '") + carpeta + u("' no existeix.")
-                        : u("El fitxer '") + ruta + u("' no existeix.");
+        return escribir ? utf8("La carpeta '") + carpeta + utf8("' no existeix.")
+                        : utf8("El fitxer '") + ruta + utf8("' no existeix.");
     case EISDIR:
-        return QStringLiteral("'") + ruta + u("' és una carpeta, no un fitxer.");
+        return QStringLiteral("'") + ruta + utf8("' és una carpeta, no un fitxer.");
     case EEXIST:
-        return u("Ja existeix un fitxer o una carpeta amb el nom '") + ruta + QStringLiteral("'.");
+        return utf8("Ja existeix un fitxer o una carpeta amb el nom '") + ruta + QStringLiteral("'.");
     case ENAMETOOLONG:
-        return u("El nom del fitxer '") + ruta + u("' és massa llarg per al sistema.");
+        return utf8("El nom del fitxer '") + ruta + utf8("' és massa llarg per al sistema.");
     case EIO:
-        return u("El disc ha fallat en llegir o escriure el fitxer '") + ruta + QStringLiteral("'.");
+        return utf8("El disc ha fallat en llegir o escriure el fitxer '") + ruta + QStringLiteral("'.");
     case EFBIG:
-        return u("El fitxer '") + ruta + u("' és massa gran per al disc on es troba.");
+        return utf8("El fitxer '") + ruta + utf8("' és massa gran per al disc on es troba.");
     case EMFILE:
     case ENFILE:
-        return u("El sistema té massa fitxers oberts. Tanqui altres programes i torni-ho a provar.");
+        return utf8("El sistema té massa fitxers oberts. Tanqui altres programes i torni-ho a provar.");
     case EBUSY:
     case ETXTBSY:
-        return u("El fitxer '") + ruta + u("' està sent utilitzat per un altre programa.");
+        return utf8("El fitxer '") + ruta + utf8("' està sent utilitzat per un altre programa.");
     case 0:
         return {};
     default:
-        return u("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(errnum)) + QLatin1Char('.');
+        return utf8("El sistema ha respost: ") + QString::fromLocal8Bit(std::strerror(errnum)) + QLatin1Char('.');
     }
 }
 
 VvError errorFichero(const QString &ruta, int errnum, OperacionFichero op)
 {
-    const QString texto = op == OperacionFichero::Leer ? u("No es pot obrir el fitxer \"%1\".")
-                                                       : u("No es pot crear el fitxer \"%1\".");
+    const QString texto = op == OperacionFichero::Leer ? utf8("No es pot obrir el fitxer \"%1\".")
+                                                       : utf8("No es pot crear el fitxer \"%1\".");
     return ambCausa(texto.arg(ruta), causaFallo(errnum, ruta, op));
 }
 
 VvError errorCarpeta(const QString &ruta, int errnum)
 {
-    return ambCausa(u("No es pot crear la carpeta \"%1\".").arg(ruta),
+    return ambCausa(utf8("No es pot crear la carpeta \"%1\".").arg(ruta),
                     causaFallo(errnum, ruta, OperacionFichero::Escribir));
 }
 
 QString textoFicheroMalmes(const QString &ruta)
 {
-    return u("El fitxer '") + ruta + u("' està malmès o no es pot llegir.");
+    return utf8("El fitxer '") + ruta + utf8("' està malmès o no es pot llegir.");
 }
 
 QString DirectorioWindows()

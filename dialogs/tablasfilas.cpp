@@ -53,7 +53,7 @@ CampoFila siNo(const char *si, const char *no, int valor, const char *etiqueta, 
 {
     CampoFila f = c(si, valor, T::SiNo, etiqueta, 0, obligatorio, tecla);
     f.controlNo = QLatin1String(no);
-    f.grupo = u(grupo);
+    f.grupo = utf8(grupo);
     return f;
 }
 
@@ -70,9 +70,9 @@ TablaDialogo tabla(const char *clase, const char *titulo, QSize cliente, const c
 {
     TablaDialogo t;
     t.clase = QLatin1String(clase);
-    t.titulo = u(titulo);
+    t.titulo = utf8(titulo);
     t.cliente = cliente;
-    t.grupo = u(grupo);
+    t.grupo = utf8(grupo);
     t.grids = std::move(grids);
     t.ancla = QLatin1String(ancla);
     t.valores = valores;

@@ -31,7 +31,7 @@ using K = TeclaCampo;
 
 
 const QString kPesca = QStringLiteral(" en el sector pesquer");
-const QString kExcesoParticipacion = u("No pot superar el 100% de la participació.");
+const QString kExcesoParticipacion = utf8("No pot superar el 100% de la participació.");
 const QString kFechaAnterior2000 = QStringLiteral("La data ha de ser posterior a 01/01/2000");
 
 CampoFila campo(const char *control, int valor, T tipo, const char *etiqueta, int longitud,
@@ -62,7 +62,7 @@ Declaracion capital()
     Declaracion d;
     TablaDialogo &t = d.tabla;
     t.clase = QStringLiteral("TFCapital");
-    t.titulo = u("Distribució del capital: Accionista");
+    t.titulo = utf8("Distribució del capital: Accionista");
     t.cliente = QSize(430, 0);
     t.grids = {QStringLiteral("GridCapital"), QStringLiteral("GridCapital_par")};
     t.ancla = QStringLiteral("nom");
@@ -88,7 +88,7 @@ Declaracion mismosCostes()
     Declaracion d;
     TablaDialogo &t = d.tabla;
     t.clase = QStringLiteral("TFmem2_5");
-    t.titulo = u("Declaració de les ajudes rebudes/solicitades  per a les mateixes despeses");
+    t.titulo = utf8("Declaració de les ajudes rebudes/solicitades  per a les mateixes despeses");
     t.cliente = QSize(640, 0);
     t.grids = {QStringLiteral("mem2_5"), QStringLiteral("mem2_7")};
     t.ancla = QStringLiteral("organisme");
@@ -129,7 +129,7 @@ Declaracion minimis()
     Declaracion d;
     TablaDialogo &t = d.tabla;
     t.clase = QStringLiteral("TFmem2_6");
-    t.titulo = u("Declaració de les ajudes rebudes/solicitades  en concepte de mínimis");
+    t.titulo = utf8("Declaració de les ajudes rebudes/solicitades  en concepte de mínimis");
     t.cliente = QSize(640, 0);
     t.grids = {QStringLiteral("mem2_6"), QStringLiteral("mem2_7"), QStringLiteral("mem2_8"),
                QStringLiteral("mem2_9")};
@@ -151,7 +151,7 @@ Declaracion minimis()
                 campo("observacions", 10, T::Texto, "Observacions:", 66)};
     t.campos.last().tecla = K::Ultimo;
     d.nombreGrupo = QStringLiteral("GroupBox2");
-    d.tituloGrupo = u("Declaració de les ajudes rebudes/solicitades en concepte de mínimis");
+    d.tituloGrupo = utf8("Declaració de les ajudes rebudes/solicitades en concepte de mínimis");
     d.aceptarAnadir = QStringLiteral("&Afegir");
     d.requeridos = {
         {"titol", "Títol projecte del full adjunt de la declaració d'ajuts en concepte de minimis"},
@@ -361,7 +361,7 @@ bool TFDeclaracion::ValidarObligatorios()
         TPBEditEx *e = edit(QLatin1String(r.control));
         if (!e->text().isEmpty() || (r.conConcesion && !concesion))
             continue;
-        QString nombre = u(r.nombre);
+        QString nombre = utf8(r.nombre);
         if (Pesca())
             nombre += kPesca;
         prompter().message(QStringLiteral("El camp \"") + nombre + QStringLiteral("\" no pot estar buit"));

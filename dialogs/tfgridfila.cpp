@@ -34,12 +34,12 @@ namespace vv::dialogs {
 namespace {
 
 
-const QString kSinIVA = u("L'import sense IVA no pot ser superior a l'import amb IVA");
-const QString kFechaInicio = u("La data d'inici ha de ser posterior a la data d'inici del projecte.");
-const QString kFechaFin = u("La data de fi ha de ser anterior a la data de fi del projecte.");
-const QString kFinAntesInicio = u("La data de fi ha de ser posterior a data d'inici.");
-const QString kSinFechasProyecto = u("Primerament han de introduir les dates d'inici i fi del projecte .");
-const QString kNIFNoValido = u("Ha d'introduir un NIF vàlid");
+const QString kSinIVA = utf8("L'import sense IVA no pot ser superior a l'import amb IVA");
+const QString kFechaInicio = utf8("La data d'inici ha de ser posterior a la data d'inici del projecte.");
+const QString kFechaFin = utf8("La data de fi ha de ser anterior a la data de fi del projecte.");
+const QString kFinAntesInicio = utf8("La data de fi ha de ser posterior a data d'inici.");
+const QString kSinFechasProyecto = utf8("Primerament han de introduir les dates d'inici i fi del projecte .");
+const QString kNIFNoValido = utf8("Ha d'introduir un NIF vàlid");
 
 // The description the base builds the dialog from: one page, captioned as the dialog's group.
 OwnerDesc describir(const TablaDialogo &t)
@@ -81,7 +81,7 @@ OwnerDesc describir(const TablaDialogo &t)
             break;
         }
         case TipoCampo::SiNo:
-            d = check(f.control, u("Sí"), f.grupo);
+            d = check(f.control, utf8("Sí"), f.grupo);
             break;
         }
         if (!f.obligatorio.isEmpty() && f.tipo != TipoCampo::SiNo)

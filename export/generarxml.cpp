@@ -69,9 +69,9 @@ void escribirContactos(DadesNode &empresa, const Persona &rep, const QString &ca
                        const QString &p, const QString &t)
 {
     const QString S = s.toUpper(), P = p.toUpper(), T = t.toUpper();
-    const QString tecnicIAdmin = u("Contacte tècnic i administratiu");
+    const QString tecnicIAdmin = utf8("Contacte tècnic i administratiu");
     const QString tipAdmin = QStringLiteral("Contacte administratiu");
-    const QString tipTecnic = u("Contacte tècnic");
+    const QString tipTecnic = utf8("Contacte tècnic");
 
     QString repEmail = rep.email, repTipus = kGuion;
     bool ambAdmin = false, ambTecnic = false;
@@ -245,7 +245,7 @@ void escribirFase(DadesNode &empresa, const QString &anyo,
         for (std::size_t k = 0; k < kCategorias.size(); ++k) {
             DadesNode &catcon = pressupost.add(QStringLiteral("catcon"));
             catcon.setLeaf(QStringLiteral("categoria"), QLatin1String(kCategorias[k]));
-            catcon.setLeaf(QStringLiteral("concepte"), u(c.concepte));
+            catcon.setLeaf(QStringLiteral("concepte"), utf8(c.concepte));
             const QString valor = total(QLatin1String(c.totales[k]));
             if (valor.isEmpty() || valor == kCero) {
                 catcon.setLeaf(QStringLiteral("costsubvenprevist"), kCero);
@@ -268,9 +268,9 @@ void escribirFase(DadesNode &empresa, const QString &anyo,
 
 QString tipoProyecto(const QString &projtipus)
 {
-    if (projtipus == u("Col·laboratius Empresa + Desenvolupador"))
+    if (projtipus == utf8("Col·laboratius Empresa + Desenvolupador"))
         return QStringLiteral("Conjunt");
-    if (projtipus == u("Col·laboratius Empresa + Desenvolupador Economia Circular"))
+    if (projtipus == utf8("Col·laboratius Empresa + Desenvolupador Economia Circular"))
         return QStringLiteral("Conjunt economia circular");
     return kGuion;
 }
@@ -332,9 +332,9 @@ void escribirProyecto(DadesNode &p, const ExportSource &f)
         d.setLeaf(QStringLiteral("tipdoc"), tipdoc);
         d.setLeaf(QStringLiteral("refdoc"), QString());
     };
-    doc(u("Imprès Sol·licitud"));
+    doc(utf8("Imprès Sol·licitud"));
     if (!t("ruta").isEmpty())
-        doc(u("Annex sol·licitud"));
+        doc(utf8("Annex sol·licitud"));
 }
 
 void escribirSolicitante(DadesNode &e, const ExportSource &f)
@@ -344,7 +344,7 @@ void escribirSolicitante(DadesNode &e, const ExportSource &f)
     const auto set = [&](const char *leaf, const QString &value) { e.setLeaf(QLatin1String(leaf), value); };
     const bool centro = f.checked(QStringLiteral("pj2"));
 
-    set("tipusparticip", u("Sol·licitant"));
+    set("tipusparticip", utf8("Sol·licitant"));
     set("nom", centro ? t("dadesnom_2") + QStringLiteral(" (") + t("solemp") + QLatin1Char(')') : t("solemp"));
     set("nif", t("solnif"));
     set("adreca", t("dadesdirecc"));

@@ -35,7 +35,7 @@ AccionGrid fila(const char *grid, bool empresa, const char *dialogo, bool libre,
 
 AccionGrid titulado(AccionGrid a, const char *titulo)
 {
-    a.titulo = u(titulo);
+    a.titulo = utf8(titulo);
     return a;
 }
 
@@ -176,27 +176,27 @@ QString mensajePrecondicion(Precondicion p)
 {
     switch (p) {
     case P::M1:
-        return u("Per tal de poder introduir aquest quadre, primerament cal que consigni el camp \"Tipus "
+        return utf8("Per tal de poder introduir aquest quadre, primerament cal que consigni el camp \"Tipus "
                  "sol·licitant\" a l'apartat \"Dades generals de l'empresa sol·licitant\"");
     case P::M2:
-        return u("Per tal de poder introduir aquest quadre, primerament cal que consigni el camp \"Tipus "
+        return utf8("Per tal de poder introduir aquest quadre, primerament cal que consigni el camp \"Tipus "
                  "sol·licitant\" a l'apartat \"Dades generals de l'empresa participant\"");
     case P::M3:
-        return u("Per tal de poder introduir aquest quadre, primerament cal que consigni el camp \"Tipus "
+        return utf8("Per tal de poder introduir aquest quadre, primerament cal que consigni el camp \"Tipus "
                  "sol·licitant\" a l'apartat \"Fitxa d'empresa participant\"");
     case P::M4:
-        return u("Per tal de poder introduir aquest quadre,  el camp \"Tipus sol·licitant\" a l'apartat "
+        return utf8("Per tal de poder introduir aquest quadre,  el camp \"Tipus sol·licitant\" a l'apartat "
                  "\"Dades generals de l'empresa sol·licitant\" ha de ser micro, petita, mitjana o gran");
     case P::M5:
-        return u("Per tal de poder introduir aquest quadre,  el camp \"Tipus sol·licitant\" a l'apartat "
+        return utf8("Per tal de poder introduir aquest quadre,  el camp \"Tipus sol·licitant\" a l'apartat "
                  "\"Dades generals de l'empresa participant\" ha de ser micro, petita, mitjana o gran");
     case P::M6:
-        return u("Per tal de poder introduir aquest quadre, primerament cal que consigni l'apartat "
+        return utf8("Per tal de poder introduir aquest quadre, primerament cal que consigni l'apartat "
                  "\"Activitats\"");
     case P::M7:
-        return u("Les despeses de gestió únicament són subvencionables per projectes col·laboratius");
+        return utf8("Les despeses de gestió únicament són subvencionables per projectes col·laboratius");
     case P::M8:
-        return u("Ha indicat que el projecte no inclou despeses de gestió. Per tal de poder introduir aquest "
+        return utf8("Ha indicat que el projecte no inclou despeses de gestió. Per tal de poder introduir aquest "
                  "quadre, primerament cal que respongui \"Sí\" a la pregunta \"El projecte inclou despeses de "
                  "gestió?\" de l'apartat \"Dades generals del projecte\"");
     }
@@ -226,7 +226,7 @@ QString comprobarPrecondiciones(const AccionGrid &accion, const DatosPrecondicio
             break;
         case P::M7:
             // Stored project types are the collaborative kinds' full texts.
-            falla = !d.tipoProyecto.contains(u("Col·laboratius"), Qt::CaseInsensitive);
+            falla = !d.tipoProyecto.contains(utf8("Col·laboratius"), Qt::CaseInsensitive);
             break;
         case P::M8:
             falla = d.sinDespesesGestio;
@@ -274,7 +274,7 @@ void CascadaEntidadEditar(HostCascada &host, int fila)
 bool CascadaEntidadEliminar(HostCascada &host, int fila)
 {
     if (!prompter().confirm(
-            u("Aquest canvi suposa esborrar les dades introduïdes al desglossament de col·laboracions "
+            utf8("Aquest canvi suposa esborrar les dades introduïdes al desglossament de col·laboracions "
               "externes agents homologats  per aquesta entitat, desitja continuar?")))
         return false;
     GridData &aep = host.grid(QStringLiteral("aep"));
@@ -330,8 +330,8 @@ bool CascadaActividadEliminar(HostCascada &host, int fila)
 {
     GridData &act = host.grid(QStringLiteral("act"));
     const QString numero = act.cell(0, fila);
-    if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades introduides a l'activitat ") + numero
-                            + u(" i els seus desglossaments associats, desitja continuar?")))
+    if (!prompter().confirm(utf8("Aquest canvi suposa esborrar les dades introduides a l'activitat ") + numero
+                            + utf8(" i els seus desglossaments associats, desitja continuar?")))
         return false;
     SinPreguntarEmpresa sinPreguntar(host);
     const int anterior = host.filaEmpresa();
@@ -397,7 +397,7 @@ void VaciarGestionEmpresas(HostCascada &host)
 
 bool CascadaPersonaEliminar(HostCascada &host, bool empresa, int fila)
 {
-    if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades introduides de la persona i els seus "
+    if (!prompter().confirm(utf8("Aquest canvi suposa esborrar les dades introduides de la persona i els seus "
                               "desglossaments associats, desitja continuar?")))
         return false;
     auto grid = [&](const char *n) -> GridData & {

@@ -51,7 +51,7 @@ bool filaUnoLlena(const GridData *g) { return g && !GridVacio(g); }
 
 void habilitar(TFPIC &form, const char *nombre, bool on)
 {
-    if (QWidget *w = form.registry().widget(u(nombre)))
+    if (QWidget *w = form.registry().widget(utf8(nombre)))
         w->setEnabled(on);
 }
 
@@ -64,7 +64,7 @@ void borrarFilas(GridData &g)
 
 void ponerTexto(const ComponentRegistry &r, const char *campo, const QString &texto)
 {
-    if (auto *w = r.widget(u(campo)))
+    if (auto *w = r.widget(utf8(campo)))
         if (DataControl *dc = DataControl::of(w))
             dc->setFieldText(texto);
 }
@@ -96,7 +96,7 @@ namespace {
 void accionesAlta(const ComponentRegistry &r, const char *grid, bool on)
 {
     for (const char *sufijo : {"_nuevo", "_editar"})
-        if (QAction *a = r.action(u(grid) + QLatin1String(sufijo)))
+        if (QAction *a = r.action(utf8(grid) + QLatin1String(sufijo)))
             a->setEnabled(on);
 }
 
@@ -106,12 +106,12 @@ void accionesAlta(const ComponentRegistry &r, const char *grid, bool on)
 void cerrarBajoNo(const ComponentRegistry &r, const char *grid, const char *barra)
 {
     accionesAlta(r, grid, false);
-    if (QAction *eliminar = r.action(u(grid) + QStringLiteral("_eliminar")))
+    if (QAction *eliminar = r.action(utf8(grid) + QStringLiteral("_eliminar")))
         eliminar->setEnabled(true);
-    if (!GridVacio(r.gridData(u(grid))))
+    if (!GridVacio(r.gridData(utf8(grid))))
         return;
     for (const char *n : {grid, barra})
-        if (QWidget *w = r.widget(u(n)))
+        if (QWidget *w = r.widget(utf8(n)))
             w->setEnabled(false);
 }
 
@@ -126,16 +126,16 @@ void HabilitarGridsGestio(const ComponentRegistry &r, AreaParticipantes area)
     for (const auto &[grid, barra] : kGridsGestio) {
         if (sin && abierta) {
             for (const char *n : {grid, barra})
-                if (QWidget *w = r.widget(u(n)))
+                if (QWidget *w = r.widget(utf8(n)))
                     w->setEnabled(true);
             cerrarBajoNo(r, grid, barra);
             continue;
         }
         accionesAlta(r, grid, !sin);
-        if (QWidget *w = r.widget(u(grid)))
+        if (QWidget *w = r.widget(utf8(grid)))
             w->setEnabled(abierta && !sin);
         if (sin)
-            if (QWidget *w = r.widget(u(barra)))
+            if (QWidget *w = r.widget(utf8(barra)))
                 w->setEnabled(false);
     }
 }
@@ -168,11 +168,11 @@ void PaginasDeclaracion::MostrarPagina(const QString &pagina, bool mostrar)
 void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
 {
     const ComponentRegistry &r = Registro();
-    auto *si = r.get<TCheckBoxEx>(u(par.si));
+    auto *si = r.get<TCheckBoxEx>(utf8(par.si));
     if (!si)
         return;
-    const QString pagina = u(par.pagina);
-    auto *grupo = par.grupo ? qobject_cast<TGrupoEx *>(r.find(u(par.grupo))) : nullptr;
+    const QString pagina = utf8(par.pagina);
+    auto *grupo = par.grupo ? qobject_cast<TGrupoEx *>(r.find(utf8(par.grupo))) : nullptr;
     if (!si->isChecked()) {
         if (RetiradaMuda())
             return;
@@ -180,7 +180,7 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
             MarcarCambio();
             return;
         }
-        if (!Limpiando() && !prompter().confirm(u(par.pregunta))) {
+        if (!Limpiando() && !prompter().confirm(utf8(par.pregunta))) {
             si->setChecked(true);
             return;
         }
@@ -188,7 +188,7 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
         if (par.bandera)
             ponerTexto(r, par.bandera, QString());
         if (par.grid) {
-            VaciarGridDeclaracion(u(par.grid));
+            VaciarGridDeclaracion(utf8(par.grid));
         } else if (grupo) {
             grupo->SetObligado(false);
             grupo->clear();
@@ -278,7 +278,7 @@ void DeclaracionesPIC::prop1Click(TCheckBoxEx *box)
         habilitar(m_form, "ppp", false);
         return;
     }
-    if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades de la taula Desenvolupament de prototips "
+    if (!prompter().confirm(utf8("Aquest canvi suposa esborrar les dades de la taula Desenvolupament de prototips "
                               "o plantes pilot, desitja continuar?"))) {
         prop1->setChecked(true);
         prop1->setFocus();
@@ -322,12 +322,12 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
     for (const EmpresaConFilas &e : empresas)
         de << entidadParticipante(e);
     const bool solicitante = filaUnoLlena(ddg) || filaUnoLlena(dpcp);
-    QString pregunta = solicitante ? u("Aquest canvi suposa esborrar les dades de les taules Desglossament de les "
+    QString pregunta = solicitante ? utf8("Aquest canvi suposa esborrar les dades de les taules Desglossament de les "
                                        "despeses derivades de la gestió del projecte")
-                                   : u("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte");
+                                   : utf8("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte");
     if (!de.isEmpty())
-        pregunta += (solicitante ? u(", també les de ") : u(" de ")) + de.join(u(" i de "));
-    if (!prompter().confirm(pregunta + u(", desitja continuar?"))) {
+        pregunta += (solicitante ? utf8(", també les de ") : utf8(" de ")) + de.join(utf8(" i de "));
+    if (!prompter().confirm(pregunta + utf8(", desitja continuar?"))) {
         si->setChecked(true);
         return;
     }
@@ -352,15 +352,15 @@ void enlazarDeclaraciones(TFPIC &form, DeclaracionesPIC &d)
     DeclaracionesPIC *p = &d;
     for (const ParDeclaracion &par : kPares)
         for (const char *caja : {par.no, par.si})
-            encadenarClick(r.get<TCheckBoxEx>(u(caja)), [p, &par](QWidget *) { p->ParClick(par); });
+            encadenarClick(r.get<TCheckBoxEx>(utf8(caja)), [p, &par](QWidget *) { p->ParClick(par); });
     for (int i = 1; i <= 10; ++i)
         encadenarClick(r.get<TCheckBoxEx>(QStringLiteral("mesura%1").arg(i)),
                        [p](QWidget *w) { p->mesura1Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *caja : {"prop1", "prop2"})
-        encadenarClick(r.get<TCheckBoxEx>(u(caja)),
+        encadenarClick(r.get<TCheckBoxEx>(utf8(caja)),
                        [p](QWidget *w) { p->prop1Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *caja : {"sieranet", "noeranet"})
-        encadenarClick(r.get<TCheckBoxEx>(u(caja)),
+        encadenarClick(r.get<TCheckBoxEx>(utf8(caja)),
                        [p](QWidget *w) { p->sieranetClick(qobject_cast<TCheckBoxEx *>(w)); });
 }
 

@@ -211,13 +211,13 @@ void EmpresasPIC::PreguntarGuardarEmpresa()
             return;
         }
         // The record stays as it was unless the answer is Yes.
-        if (prompter().confirm(u("Les dades de l'empresa ") + m_mostrada.anexo
-                               + u(" han canviat. ¿Desitja guardar els canvis?")))
+        if (prompter().confirm(utf8("Les dades de l'empresa ") + m_mostrada.anexo
+                               + utf8(" han canviat. ¿Desitja guardar els canvis?")))
             GuardarExecute(true);
         return;
     }
     if (lista().RowCount() > 2 && m_mostrada.nueva && m_mostrada.cambiada) {
-        if (prompter().confirm(u("Ha emplenat dades d'una nova empresa. Desitja guardar els canvis?")))
+        if (prompter().confirm(utf8("Ha emplenat dades d'una nova empresa. Desitja guardar els canvis?")))
             GuardarExecute(true);
         else
             m_mostrada.cambiada = false;
@@ -232,7 +232,7 @@ void EmpresasPIC::mostrarPaginasOpcionales(bool declaracion, bool minimis, bool 
     const bool visibles[] = {declaracion, minimis, pesca, assetjament};
     for (int t = 0; t < tabs->count(); ++t)
         for (int i = 0; i < 4; ++i)
-            if (tabs->tabText(t) == u(kPaginasOpcionales[i]))
+            if (tabs->tabText(t) == utf8(kPaginasOpcionales[i]))
                 tabs->setTabVisible(t, visibles[i]);
 }
 
@@ -383,7 +383,7 @@ void EmpresasPIC::GuardarExecute(bool conEmisor)
     if (!destino)
         destino = &nuevoAnexo(*a, lista().RowCount() - 1);
     if (conEmisor)
-        ponerPagina("validada", textoPagina("validada") == u("SÍ") ? u("SÍ") : QStringLiteral("NO"));
+        ponerPagina("validada", textoPagina("validada") == utf8("SÍ") ? utf8("SÍ") : QStringLiteral("NO"));
     m_mostrada.nueva = false;
     GuardarEmpresaEn(*destino);
     m_mostrada.anexo = idDe(*destino);
@@ -404,7 +404,7 @@ void EmpresasPIC::EliminarExecute()
         m_form.partes().presupuesto().CalcularPresupuesto();
         return;
     }
-    if (!prompter().confirm(u("Està segur que desitja eliminar la fitxa d'empresa seleccionada?")))
+    if (!prompter().confirm(utf8("Està segur que desitja eliminar la fitxa d'empresa seleccionada?")))
         return;
     XmlElement *a = anexos();
     if (a)
@@ -424,7 +424,7 @@ void EmpresasPIC::EliminarExecute()
 void EmpresasPIC::pagina5Enter()
 {
     if (!m_form.ProyectoColaborativo())
-        prompter().message(u("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a "
+        prompter().message(utf8("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a "
                              "l'apartat 3. Només caldrà emplenar la fitxa de participants pels projectes "
                              "col·laboratius, si s'escau."));
 }
@@ -463,7 +463,7 @@ void EmpresasPIC::ValidarExecute()
     for (int r = 1; r < l.RowCount() - 1; ++r)
         filas.append({l.cell(0, r), l.cell(1, r), l.cell(2, r)});
     if (nifRepetido(filas, l.Row(), textoPagina("fitxemnif")))
-        error(u("El camp \"NIF\" està repetit en la taula d'empreses."), "fitxemnif");
+        error(utf8("El camp \"NIF\" està repetit en la taula d'empreses."), "fitxemnif");
     auto marcado = [&](const char *n) {
         auto *c = paginas->registry().get<TCheckBoxEx>(QLatin1String(n));
         return c && c->isChecked();
@@ -473,15 +473,15 @@ void EmpresasPIC::ValidarExecute()
         return g && g->RowCount() >= 2 && g->cell(1, 1).isEmpty();
     };
     if (marcado("fsol2") && sinFilas("mem2_7"))
-        error(u("Error: Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
+        error(utf8("Error: Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
                 "declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses\""),
               "mem2_7");
     if (marcado("fsol4") && sinFilas("mem2_8"))
-        error(u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la declaració "
+        error(utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la declaració "
                 "de les ajudes rebudes/sol·licitades en concepte de minimis\""),
               "mem2_8");
     if (marcado("fsol4_1") && sinFilas("mem2_9"))
-        error(u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la declaració "
+        error(utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la declaració "
                 "de les ajudes rebudes/sol·licitades en concepte de minimis en el sector pesquer\""),
               "mem2_9");
     if (marcado("fsol4_2")) {
@@ -489,7 +489,7 @@ void EmpresasPIC::ValidarExecute()
         for (int i = 1; i <= 10; ++i)
             alguna = alguna || marcado(QStringLiteral("fmesura%1").arg(i).toLatin1().constData());
         if (!alguna)
-            error(u("Ha d'introduir almenys un mitjà adoptat dins del \"Full adjunt de la declaració dels mitjans "
+            error(utf8("Ha d'introduir almenys un mitjà adoptat dins del \"Full adjunt de la declaració dels mitjans "
                     "adoptats  per prevenir i detectar casos d'assetjament sexual i d'assetjament per raó de sexe "
                     "en el cas de disposar d'una plantilla igual o superior a 25 treballadors\""),
                   "fmesura1");
@@ -504,10 +504,10 @@ void EmpresasPIC::ValidarExecute()
     } else {
         if (errores)
             errores->OcultarErrores();
-        ponerPagina("validada", u("SÍ"));
+        ponerPagina("validada", utf8("SÍ"));
         l.setCell(2, l.Row(), kValidada);
         GuardarExecute(false);
-        prompter().message(u("Les dades han estat validades amb éxit."));
+        prompter().message(utf8("Les dades han estat validades amb éxit."));
     }
     m_form.partes().presupuesto().TotalesParticipantes();
     m_form.partes().presupuesto().CalcularPresupuesto();

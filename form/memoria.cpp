@@ -35,7 +35,7 @@ ComprobadorPDF *&instalado()
 
 QChar vocalPlana(QChar c)
 {
-    static const QString conAcento = u("àáäèéëìíïòóöùúüÀÁÄÈÉËÌÍÏÒÓÖÙÚÜ");
+    static const QString conAcento = utf8("àáäèéëìíïòóöùúüÀÁÄÈÉËÌÍÏÒÓÖÙÚÜ");
     static const QString planas = QStringLiteral("aaaeeeiiiooouuuAAAEEEIIIOOOUUU");
     const qsizetype i = conAcento.indexOf(c);
     return i < 0 ? QChar() : planas.at(i);
@@ -145,17 +145,17 @@ ResultadoAdjuntar guardarRevisado(const QString &revisado, const QString &carpet
 QString TextoDefecto(DefectoPDF d)
 {
     switch (d) {
-    case DefectoPDF::Vacio: return u("El fitxer és buit.");
-    case DefectoPDF::SinCabecera: return u("El fitxer no és un document PDF: no comença com un PDF.");
-    case DefectoPDF::Cortado: return u("El fitxer PDF està tallat: li falta el final del document.");
+    case DefectoPDF::Vacio: return utf8("El fitxer és buit.");
+    case DefectoPDF::SinCabecera: return utf8("El fitxer no és un document PDF: no comença com un PDF.");
+    case DefectoPDF::Cortado: return utf8("El fitxer PDF està tallat: li falta el final del document.");
     case DefectoPDF::Cifrado:
-        return u("El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.");
-    case DefectoPDF::ArbolCiclico: return u("L'arbre de pàgines es conté a si mateix.");
-    case DefectoPDF::ArbolProfundo: return u("L'arbre de pàgines té més de %1 nivells.").arg(kMaxNivelesPaginas);
-    case DefectoPDF::MuyGrande: return u("El document PDF és massa gran per examinar-lo.");
+        return utf8("El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.");
+    case DefectoPDF::ArbolCiclico: return utf8("L'arbre de pàgines es conté a si mateix.");
+    case DefectoPDF::ArbolProfundo: return utf8("L'arbre de pàgines té més de %1 nivells.").arg(kMaxNivelesPaginas);
+    case DefectoPDF::MuyGrande: return utf8("El document PDF és massa gran per examinar-lo.");
     case DefectoPDF::Malmes: break;
     }
-    return u("El document PDF està malmès i no es pot llegir.");
+    return utf8("El document PDF està malmès i no es pot llegir.");
 }
 
 QString MotivoMostrado(const QString &texto)
@@ -264,7 +264,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
             return {{}, noAfegit(errno, carpetaDocumento)};
     }
     if (!EsNombrePDF(elegido))
-        return {{}, u("El fitxer que desitja adjuntar no és un fitxer PDF.")};
+        return {{}, utf8("El fitxer que desitja adjuntar no és un fitxer PDF.")};
     // The chosen file is opened once, here, judged on what was opened (a named pipe would hold
     // the program in open() for good) and read once into a private copy: the size, the tool, the
     // library and the store all work on that copy, so whatever takes the chosen name meanwhile
@@ -275,7 +275,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
     } catch (const FicheroNoNormal &e) {
         return {{}, e.text()};
     } catch (const VvError &) {
-        return {{}, u("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni "
+        return {{}, utf8("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni "
                       "caràcters especials ni accents.")};
     }
     const QString nombre = QFileInfo(elegido).fileName();
@@ -285,7 +285,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
     // The private copy and the tool's work files: a private folder, removed with everything in it.
     QTemporaryDir trabajo;
     if (!trabajo.isValid())
-        return {{}, u("No s'ha pogut afegir el fitxer.")};
+        return {{}, utf8("No s'ha pogut afegir el fitxer.")};
     const QString revisado = trabajo.filePath(nombre);
     {
         const int copia = ::open(QFile::encodeName(revisado).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -299,10 +299,10 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         if (c.errorEscritura || cerrado)
             return {{}, noAfegit(c.errorEscritura ? c.errorEscritura : cerrado, revisado)};
         if (c.bytes > kTamanoMaximoMemoria)
-            return {{}, u("El fitxer adjuntat és més gran de 15 Mb.")};
+            return {{}, utf8("El fitxer adjuntat és més gran de 15 Mb.")};
     }
     if (hayEntrada(destino))
-        return {{}, u("El fitxer ja existeix a la carpeta de l'aplicació.")};
+        return {{}, utf8("El fitxer ja existeix a la carpeta de l'aplicació.")};
 
     {
         const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombre);
@@ -333,7 +333,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         else if (TamanoFichero(respuesta) <= 0 && !comprobadorPDF().EsPDFValido(revisado, porque))
             porque = MotivoMostrado(porque);
         if (!porque.isEmpty())
-            return {{}, u("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + porque};
+            return {{}, utf8("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + porque};
     }
 
     return guardarRevisado(revisado, carpetaDocumento, plano);

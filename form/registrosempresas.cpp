@@ -153,7 +153,7 @@ QList<EmpresaConFilas> empresasConFilas(const XmlElement &anexos, const QString 
 
 QString entidadParticipante(const EmpresaConFilas &empresa)
 {
-    QString s = u("l'entitat participant número \"%1\"").arg(empresa.fila);
+    QString s = utf8("l'entitat participant número \"%1\"").arg(empresa.fila);
     if (!empresa.nombre.isEmpty())
         s += QStringLiteral(" (%1)").arg(empresa.nombre);
     return s;

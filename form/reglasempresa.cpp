@@ -138,18 +138,18 @@ const ComponentRegistry &ReglasEmpresa::Registro() const { return paginas().regi
 
 bool ReglasEmpresa::cargando() const { return m_form.partes().empresas().CargandoEmpresa(); }
 
-GridData *ReglasEmpresa::gridDatos(const char *nombre) const { return Registro().gridData(u(nombre)); }
+GridData *ReglasEmpresa::gridDatos(const char *nombre) const { return Registro().gridData(utf8(nombre)); }
 
 void ReglasEmpresa::poner(const char *campo, const QString &valor) const
 {
-    if (DataControl *dc = DataControl::of(Registro().widget(u(campo))))
+    if (DataControl *dc = DataControl::of(Registro().widget(utf8(campo))))
         dc->setFieldText(valor);
 }
 
 void ReglasEmpresa::ponerCalculado(const char *campo, const QString &valor) const
 {
     // A total follows its grid: the grid's own change is what marks the company changed.
-    auto *e = Registro().get<TPBEditEx>(u(campo));
+    auto *e = Registro().get<TPBEditEx>(utf8(campo));
     if (!e || e->text() == valor)
         return;
     NotifyEvent cambio = std::exchange(e->OnCambio, nullptr);
@@ -157,7 +157,7 @@ void ReglasEmpresa::ponerCalculado(const char *campo, const QString &valor) cons
     e->OnCambio = std::move(cambio);
 }
 
-QString ReglasEmpresa::texto(const char *campo) const { return controlText(Registro().widget(u(campo))); }
+QString ReglasEmpresa::texto(const char *campo) const { return controlText(Registro().widget(utf8(campo))); }
 
 void ReglasEmpresa::MarcarCambio() { MarcarCambioEmpresa(m_form); }
 
@@ -234,7 +234,7 @@ void ReglasEmpresa::Action1Execute(QAbstractButton *boton)
     g->setRow(g->RowCount() - 1);
     if (!DialogoNuevo(*d, *g) && g->RowCount() > 2)
         g->setRowCount(g->RowCount() - 1);
-    TotalesGrid(u(d->grid));
+    TotalesGrid(utf8(d->grid));
     if (filas(*g) != antes)
         MarcarCambio();
 }
@@ -250,7 +250,7 @@ void ReglasEmpresa::Action2Execute(QAbstractButton *boton)
         EliminarFila(*g, g->Row());
     else if (g->RowCount() == 2 && !g->cell(d->columnaClave, 1).isEmpty())
         EliminarFila(*g, 1);
-    TotalesGrid(u(d->grid));
+    TotalesGrid(utf8(d->grid));
     if (filas(*g) != antes)
         MarcarCambio();
 }
@@ -258,7 +258,7 @@ void ReglasEmpresa::Action2Execute(QAbstractButton *boton)
 void ReglasEmpresa::Action3Execute(QAbstractButton *boton)
 {
     if (const GridDeclaracionEmpresa *d = gridDeBoton(boton))
-        mem2_7DblClick(u(d->grid));
+        mem2_7DblClick(utf8(d->grid));
 }
 
 void ReglasEmpresa::mem2_7DblClick(const QString &grid)
@@ -370,7 +370,7 @@ void ReglasEmpresa::RecalcularPresupuesto()
     const std::pair<const char *, const char *> grids[] = {
         {"dcd3", "Imp5"}, {"dpc2", "Imp2"}, {"dce2", "Imp9"}, {"dmi2", "Imp6"}};
     for (const auto &[grid, total] : grids) {
-        VaciarGridEmpresa(u(grid));
+        VaciarGridEmpresa(utf8(grid));
         ponerCalculado(total, QStringLiteral("0,00"));
     }
     // This form's own budget and document: the company is stored and this document saved.
@@ -393,7 +393,7 @@ void ReglasEmpresa::HabilitarCapital(bool habilitado)
 {
     for (const char *nombre :
          {"btnCapitalAfegir_par", "btnCapitalEliminar_par", "btnCapitalEditar_par", "GridCapital_par", "BitBtn3"})
-        if (QWidget *w = Registro().widget(u(nombre)))
+        if (QWidget *w = Registro().widget(utf8(nombre)))
             w->setEnabled(habilitado);
     if (!habilitado)
         VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
@@ -415,7 +415,7 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
     const QString textoTipo = tipo ? tipo->currentText() : QString();
     const bool organismo = contieneOrganismoEmpresa(textoTipo);
     auto habilitar = [&](const char *nombre, bool on) {
-        if (QWidget *w = r.widget(u(nombre)))
+        if (QWidget *w = r.widget(utf8(nombre)))
             w->setEnabled(on);
     };
     auto grupoFep = [&](bool on) {
@@ -456,7 +456,7 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
                               "GridCapital_par"})
             habilitar(b, true);
         for (const char *b : {"fep1", "fep2"})
-            if (auto *caja = r.get<TCheckBoxEx>(u(b))) {
+            if (auto *caja = r.get<TCheckBoxEx>(utf8(b))) {
                 caja->setChecked(false);
                 caja->setEnabled(false);
             }
@@ -505,16 +505,16 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
 
     for (const ParDeclaracion &par : kParesEmpresa)
         for (const char *b : {par.no, par.si})
-            encadenarClick(caja(u(b)), [p, &par](QWidget *) { p->ParClick(par); });
+            encadenarClick(caja(utf8(b)), [p, &par](QWidget *) { p->ParClick(par); });
     for (int i = 1; i <= 10; ++i)
         encadenarClick(caja(QStringLiteral("fmesura%1").arg(i)),
                        [p](QWidget *w) { p->fmesura1Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *grupo : {"FSeguretat", "fetic", "FCorreo", "fseg", "fep", "innovacio", "FGlopd", "Fpers_juridica"})
-        if (TGrupoEx *g = r.group(u(grupo)))
+        if (TGrupoEx *g = r.group(utf8(grupo)))
             for (TCheckBoxEx *b : g->Casillas())
                 encadenarClick(b, [p](QWidget *w) { p->fsol5Click(qobject_cast<TCheckBoxEx *>(w)); });
     for (const char *b : {"fsol39", "fsol40"})
-        encadenarClick(caja(u(b)), [p](QWidget *w) { p->fsol39Click(qobject_cast<TCheckBoxEx *>(w)); });
+        encadenarClick(caja(utf8(b)), [p](QWidget *w) { p->fsol39Click(qobject_cast<TCheckBoxEx *>(w)); });
 
     if (QWidget *memo = r.widget(QStringLiteral("faltres_mesures"))) {
         limitarLineasMemo(qobject_cast<TMemoEx *>(memo), 2);
@@ -534,7 +534,7 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
         &ReglasEmpresa::Action1Execute, &ReglasEmpresa::Action2Execute, &ReglasEmpresa::Action3Execute};
     auto boton = std::make_shared<QPointer<QAbstractButton>>();
     for (int i = 0; i < 3; ++i) {
-        QAction *accion = r.action(u(kAcciones[i]));
+        QAction *accion = r.action(utf8(kAcciones[i]));
         if (!accion)
             continue;
         alDisparar(accion, [p, boton, h = handlers[i]] { (p->*h)(boton->data()); });
@@ -550,16 +550,16 @@ void enlazarReglasEmpresa(ReglasEmpresa &reglas)
         }
     }
     for (const GridDeclaracionEmpresa &d : GridsDeclaracionEmpresa())
-        if (auto *vista = r.get<GridView>(u(d.grid)))
+        if (auto *vista = r.get<GridView>(utf8(d.grid)))
             conectarProtegido(vista, &GridView::rowDoubleClicked, p,
-                              [p, grid = u(d.grid)] { p->mem2_7DblClick(grid); });
+                              [p, grid = utf8(d.grid)] { p->mem2_7DblClick(grid); });
 
     const std::pair<const char *, void (ReglasEmpresa::*)()> botones[] = {
         {"BitBtn_entjur", &ReglasEmpresa::BitBtn_entjurClick},
         {"BitBtndimensio_par", &ReglasEmpresa::BitBtndimensio_parClick},
         {"btnBitBtncnae2", &ReglasEmpresa::btnBitBtncnae2Click}};
     for (const auto &[nombre, h] : botones)
-        if (auto *b = r.get<QAbstractButton>(u(nombre)))
+        if (auto *b = r.get<QAbstractButton>(utf8(nombre)))
             conectarProtegido(b, &QAbstractButton::clicked, p, [p, h = h] { (p->*h)(); });
 }
 

@@ -151,12 +151,12 @@ void Btipus_projecteClick(TFPIC &form)
 
     if (individual) {
         if (antesColaborativo) {
-            if (!prompter().confirm(u("Aquest canvi suposa esborrar les fitxes i pressupostos d'empreses "
+            if (!prompter().confirm(utf8("Aquest canvi suposa esborrar les fitxes i pressupostos d'empreses "
                                       "participants. Desitja continuar?"),
                                     PromptIcon::Information))
                 return;
             if (tamano == 3) {
-                if (!prompter().confirm(u("Aquest canvi suposa esborrar les dades dels requadres de despeses "
+                if (!prompter().confirm(utf8("Aquest canvi suposa esborrar les dades dels requadres de despeses "
                                           "del sol·licitant. Desitja continuar?"),
                                         PromptIcon::Information))
                     return;
@@ -213,7 +213,7 @@ void Btipus_projecteClick(TFPIC &form)
 void BitBtncnaeClick(TFPIC &form)
 {
     elegirCodigo(form, dialogs::ListaCodigos::CCAE, "dadescnae",
-                 u("A l'hora de cercar el seu epígraf cal tenir en compte que el llistat és el del CCAE 2009."));
+                 utf8("A l'hora de cercar el seu epígraf cal tenir en compte que el llistat és el del CCAE 2009."));
 }
 
 void BitBtncnae2Click(TFPIC &form)
@@ -224,7 +224,7 @@ void BitBtncnae2Click(TFPIC &form)
 void BitBtniaeClick(TFPIC &form)
 {
     elegirCodigo(form, dialogs::ListaCodigos::IAE, "dadesiae",
-                 u("A l'hora de cercar el seu epígraf cal tenir en compte que el llistat es divideix en tres "
+                 utf8("A l'hora de cercar el seu epígraf cal tenir en compte que el llistat es divideix en tres "
                    "classificacions segons es tracti d'activitats empresarials, professionals o artístiques. "
                    "Cal que afegeixin al seu epígraf com a primer dígit el 1, 2 o 3 en funció de la "
                    "classificació si no s'ha considerat abans."));
@@ -238,7 +238,7 @@ void Bcodi_sicClick(TFPIC &form)
     // start of no code.
     const auto elegido =
         dialogs::ElegirCodigo(dialogs::ListaCodigos::CodisSIC, codigo.text(),
-                              u("En aquest camp ha de triar l'àmbit tecnològic més rellevant del projecte."));
+                              utf8("En aquest camp ha de triar l'àmbit tecnològic més rellevant del projecte."));
     if (!elegido)
         return;
     visible.setText(elegido->codigo + QStringLiteral(" - ") + elegido->descripcion);

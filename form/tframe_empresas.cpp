@@ -104,15 +104,15 @@ bool TFrame_empresas::ValidarObligatorios(DocumentHost *errores, const QString &
     const GridData *capital = m_registry.gridData(nombreCapital);
     if (vistaCapital && capital && !vistaCapital->testAttribute(Qt::WA_ForceDisabled)) {
         if (capital->RowCount() == 2 && capital->cell(1, 1).isEmpty())
-            error(u("El camp \"distribució de capital\" no pot estar buit."), nombreCapital);
+            error(utf8("El camp \"distribució de capital\" no pot estar buit."), nombreCapital);
         else if (TotalParticipacion(*capital) != kParticipacionCompleta)
-            error(u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% "
+            error(utf8("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% "
                     "de participació."),
                   nombreCapital);
     }
     const QString contribucion = controlText(m_registry.widget(QStringLiteral("ea5")));
     if (contribucion.isEmpty() || contribucion == QLatin1String("0,00"))
-        error(u("La contribució al pressupost del projecte de l'empresa/entitat participant ha de ser més "
+        error(utf8("La contribució al pressupost del projecte de l'empresa/entitat participant ha de ser més "
                 "gran que zero."),
               QStringLiteral("dcd3"));
     return correcto;

@@ -31,7 +31,7 @@ double importe(const QString &t) { return t.isEmpty() ? 0.0 : TextoAImporte(t); 
 
 } // namespace
 
-QString textoValidacionCorrecta() { return u("Les dades han estat validades amb èxit."); }
+QString textoValidacionCorrecta() { return utf8("Les dades han estat validades amb èxit."); }
 
 const QStringList &paginasSinValidar()
 {
@@ -98,11 +98,11 @@ void ValidadorSolicitud::ValidarPaginaSolicitud()
     const QString solinvpre = texto("solinvpre");
     if (!solimport.isEmpty() && !solinvpre.isEmpty()
         && TextoAImporte(solinvpre) < TextoAImporte(solimport))
-        error(u("L'import sol·licitat no pot ser superior al consignat al camp ")
+        error(utf8("L'import sol·licitat no pot ser superior al consignat al camp ")
                   + entreComillas(QStringLiteral("cost subvencionable previst")),
               "solimport");
     if (importe(solinvpre) < 50000.0)
-        error(u("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
+        error(utf8("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
                 "poder ser susceptible d'aquests ajuts."),
               "solinvpre");
 }
@@ -114,11 +114,11 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
     if (!texto("dadesmida").contains(QLatin1String("organisme"), Qt::CaseInsensitive)) {
         const GridData *capital = reg.gridData(QStringLiteral("GridCapital"));
         if (capital && capital->RowCount() == 2 && capital->cell(1, 1).isEmpty())
-            error(QStringLiteral("El camp ") + entreComillas(u("distribució de capital"))
+            error(QStringLiteral("El camp ") + entreComillas(utf8("distribució de capital"))
                       + QStringLiteral(" no pot estar buit."),
                   "GridCapital");
         else if (!capital || TotalParticipacion(*capital) != kParticipacionCompleta)
-            error(u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el "
+            error(utf8("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el "
                     "100% de participació."),
                   "GridCapital");
     }
@@ -128,21 +128,21 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
         const GridData *empresas = reg.gridData(QStringLiteral("empresaspp"));
         const int filas = empresas ? empresas->RowCount() : 2;
         const std::optional<int> numero = TextoAEntero(QuitarPuntos(participantes));
-        if (texto("projtipus").contains(u("Col·laboratius"), Qt::CaseInsensitive)
+        if (texto("projtipus").contains(utf8("Col·laboratius"), Qt::CaseInsensitive)
             && participantes == QLatin1String("0") && filas == 2)
-            error(u("El nombre de participants ha de ser més gran a 0."), "dadgnemp");
+            error(utf8("El nombre de participants ha de ser més gran a 0."), "dadgnemp");
         else if (!numero)
             throw VvError(QStringLiteral("1001"));
         else if (filas != *numero + 2)
-            error(u("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al "
+            error(utf8("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al "
                     "camp ")
-                      + entreComillas(u("nombre d'empreses participants")) + u(" de la pàgina 3."),
+                      + entreComillas(utf8("nombre d'empreses participants")) + utf8(" de la pàgina 3."),
                   "dadgnemp");
     }
 
     const QString total = texto("totcostsub");
     if (total.isEmpty() || total == QLatin1String("0,00"))
-        error(u("El pressupost subvencionable del projecte ha de ser més gran que zero."), "a1");
+        error(utf8("El pressupost subvencionable del projecte ha de ser més gran que zero."), "a1");
 }
 
 double ValidadorSolicitud::SumaCapital() const
@@ -159,11 +159,11 @@ void ValidadorSolicitud::participantes()
     for (int r = 1; r < empresas->RowCount(); ++r) {
         const QString nif = empresas->cell(0, r);
         if (nif != kNovaEmpresa && empresas->cell(2, r) == QLatin1String("No validada"))
-            error(u("No s'ha validat l'entitat participant número ") + entreComillas(QString::number(r)),
+            error(utf8("No s'ha validat l'entitat participant número ") + entreComillas(QString::number(r)),
                   "empresaspp");
         else if (nif == kNovaEmpresa && r == empresas->Row()
                  && m_form.partes().empresas().Mostrada().cambiada)
-            error(u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes "
+            error(utf8("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes "
                     "dades."),
                   "empresaspp");
     }
@@ -185,7 +185,7 @@ void ValidadorSolicitud::prototipo()
 {
     const GridData *ppp = m_form.registry().gridData(QStringLiteral("ppp"));
     if (marcado("prop1") && ppp && ppp->cell(0, 1).isEmpty())
-        error(u("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o "
+        error(utf8("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o "
                 "planta pilot"),
               "prop1");
 }
@@ -194,9 +194,9 @@ void ValidadorSolicitud::gridsBajoNo()
 {
     gestion();
     filasBajoNo("prop2", {"ppp"},
-                u("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes pilot, però "
+                utf8("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes pilot, però "
                   "el quadre de desenvolupament de prototips o plantes pilot té dades."),
-                u("El projecte contempla el desenvolupament de prototips o plantes pilot?"));
+                utf8("El projecte contempla el desenvolupament de prototips o plantes pilot?"));
 }
 
 void ValidadorSolicitud::gestion()
@@ -207,19 +207,19 @@ void ValidadorSolicitud::gestion()
     if (marcado("sieranet"))
         return;
     const bool no = marcado("noeranet");
-    const QString pregunta = entreComillas(u("El projecte inclou despeses de gestió?"));
-    const QString quadre = u(" de despeses derivades de la gestió del projecte");
-    const QString inicio = no ? u("Ha indicat que el projecte no inclou despeses de gestió, però ")
-                              : u("No ha respost la pregunta ") + pregunta + u(", però ");
+    const QString pregunta = entreComillas(utf8("El projecte inclou despeses de gestió?"));
+    const QString quadre = utf8(" de despeses derivades de la gestió del projecte");
+    const QString inicio = no ? utf8("Ha indicat que el projecte no inclou despeses de gestió, però ")
+                              : utf8("No ha respost la pregunta ") + pregunta + utf8(", però ");
     if (no) {
         filasBajoNo("noeranet", {"ddg", "dpcp"},
-                    inicio + u("els quadres del sol·licitant") + quadre + u(" tenen dades."),
-                    u("El projecte inclou despeses de gestió?"));
+                    inicio + utf8("els quadres del sol·licitant") + quadre + utf8(" tenen dades."),
+                    utf8("El projecte inclou despeses de gestió?"));
     } else {
         for (const char *nombre : {"ddg", "dpcp"})
             if (!GridVacio(m_form.registry().gridData(QLatin1String(nombre)))) {
-                error(inicio + u("els quadres del sol·licitant") + quadre + u(" tenen dades. Respongui ")
-                          + entreComillas(u("Sí")) + u(" o, per esborrar-les, ") + entreComillas(QStringLiteral("No"))
+                error(inicio + utf8("els quadres del sol·licitant") + quadre + utf8(" tenen dades. Respongui ")
+                          + entreComillas(utf8("Sí")) + utf8(" o, per esborrar-les, ") + entreComillas(QStringLiteral("No"))
                           + QLatin1Char('.'),
                       "sieranet");
                 break;
@@ -228,13 +228,13 @@ void ValidadorSolicitud::gestion()
     const auto anexos = m_form.Anexos();
     if (!anexos || !anexos->node())
         return;
-    const QString remedio = no ? u(" Per esborrar-les, respongui ") + entreComillas(u("Sí")) + u(" i després ")
-                                     + entreComillas(QStringLiteral("No")) + u(" a la pregunta ") + pregunta
-                                     + u("; si el projecte les inclou, respongui ") + entreComillas(u("Sí")) + QLatin1Char('.')
-                               : u(" Respongui ") + entreComillas(u("Sí")) + u(" o, per esborrar-les, ")
+    const QString remedio = no ? utf8(" Per esborrar-les, respongui ") + entreComillas(utf8("Sí")) + utf8(" i després ")
+                                     + entreComillas(QStringLiteral("No")) + utf8(" a la pregunta ") + pregunta
+                                     + utf8("; si el projecte les inclou, respongui ") + entreComillas(utf8("Sí")) + QLatin1Char('.')
+                               : utf8(" Respongui ") + entreComillas(utf8("Sí")) + utf8(" o, per esborrar-les, ")
                                      + entreComillas(QStringLiteral("No")) + QLatin1Char('.');
     for (const EmpresaConFilas &e : empresasConFilas(*anexos->node(), QStringLiteral("dad3")))
-        error(inicio + u("el quadre de ") + entidadParticipante(e) + quadre + u(" té dades.") + remedio, "sieranet");
+        error(inicio + utf8("el quadre de ") + entidadParticipante(e) + quadre + utf8(" té dades.") + remedio, "sieranet");
 }
 
 void ValidadorSolicitud::filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,
@@ -246,7 +246,7 @@ void ValidadorSolicitud::filasBajoNo(const char *no, std::initializer_list<const
     for (const char *nombre : grids) {
         const GridData *g = m_form.registry().gridData(QLatin1String(nombre));
         if (g && !GridVacio(g)) {
-            error(hecho + u(" Esborri-les o respongui ") + entreComillas(u("Sí")) + u(" a la pregunta ")
+            error(hecho + utf8(" Esborri-les o respongui ") + entreComillas(utf8("Sí")) + utf8(" a la pregunta ")
                       + entreComillas(pregunta) + QLatin1Char('.'),
                   nombre);
             return;
@@ -264,12 +264,12 @@ void ValidadorSolicitud::fechasActividades()
     for (int r = 1; r < act->RowCount(); ++r) {
         const QString num = act->cell(0, r);
         if (TextoAFecha(inicio) > TextoAFecha(act->cell(2, r)))
-            error(u("La data d'inici de l'activitat ") + num
-                      + u(" no pot ser anterior a la data d'inici del projecte"),
+            error(utf8("La data d'inici de l'activitat ") + num
+                      + utf8(" no pot ser anterior a la data d'inici del projecte"),
                   "BitBtn1");
         if (TextoAFecha(fin) < TextoAFecha(act->cell(3, r)))
-            error(u("La data d'acabament de l'activitat ") + num
-                      + u(" no pot ser posterior a la data d'acabament del projecte."),
+            error(utf8("La data d'acabament de l'activitat ") + num
+                      + utf8(" no pot ser posterior a la data d'acabament del projecte."),
                   "BitBtn1");
     }
 }
@@ -293,8 +293,8 @@ void ValidadorSolicitud::declaraciones()
     for (const Declaracion &d : kDeclaraciones) {
         const GridData *g = m_form.registry().gridData(QLatin1String(d.grid));
         if (marcado(d.casilla) && g && g->RowCount() > 1 && g->cell(1, 1).isEmpty())
-            error(u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre ")
-                      + entreComillas(u(d.quadre)),
+            error(utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre ")
+                      + entreComillas(utf8(d.quadre)),
                   d.grid);
     }
 }
@@ -306,8 +306,8 @@ void ValidadorSolicitud::medidasAcoso()
     for (int i = 1; i <= 10; ++i)
         if (marcado(QStringLiteral("mesura%1").arg(i).toLatin1().constData()))
             return;
-    error(u("Ha d'introduir almenys un mitjà adoptat dins del ")
-              + entreComillas(u("Full adjunt de la declaració dels mitjans adoptats  per prevenir i detectar "
+    error(utf8("Ha d'introduir almenys un mitjà adoptat dins del ")
+              + entreComillas(utf8("Full adjunt de la declaració dels mitjans adoptats  per prevenir i detectar "
                                 "casos d'assetjament sexual i d'assetjament per raó de sexe en el cas de "
                                 "disposar d'una plantilla igual o superior a 25 treballadors")),
           "mesura1");
@@ -316,9 +316,9 @@ void ValidadorSolicitud::medidasAcoso()
 void ValidadorSolicitud::titulosPersonal()
 {
     if (GridData *per = m_form.registry().gridData(QStringLiteral("per"))) {
-        per->setCell(2, 0, u("Nova contractació"));
-        per->setCell(3, 0, u("Hores anuals totals"));
-        per->setCell(4, 0, u("Breu curriculum vitae"));
+        per->setCell(2, 0, utf8("Nova contractació"));
+        per->setCell(3, 0, utf8("Hores anuals totals"));
+        per->setCell(4, 0, utf8("Breu curriculum vitae"));
     }
 }
 

@@ -168,7 +168,7 @@ void Acciones::ValidarExecute()
     if (!doc || validarDocumento(*doc))
         return;
     m_principal.FErrores().Mostrar(false);
-    prompter().info(u("Les dades han estat validades amb èxit."));
+    prompter().info(utf8("Les dades han estat validades amb èxit."));
 }
 
 void Acciones::ImprimirExecute()
@@ -188,7 +188,7 @@ void Acciones::EditarExecute()
     // The question and its outcome show over the document they concern: with the windows
     // maximized, the annex or the reopening may leave another one in front.
     m_principal.activar(doc);
-    if (!prompter().confirm(u("Modificar les dades implica que perdrà el codi de control del peu de pàgina, i haurà de "
+    if (!prompter().confirm(utf8("Modificar les dades implica que perdrà el codi de control del peu de pàgina, i haurà de "
                               "tornar a Validar i generar l'annex específic un cop fets els canvis oportuns. Desitja "
                               "modificar les dades?")))
         return;
@@ -218,7 +218,7 @@ void Acciones::Action1Execute()
     if (errores.tieneErrores())
         errores.Imprimir1Click();
     else
-        prompter().info(u("Les dades han estat validades amb èxit."));
+        prompter().info(utf8("Les dades han estat validades amb èxit."));
 }
 
 void Acciones::FuncajudaExecute() { m_principal.servicios().ayudaWeb(&m_principal); }
@@ -266,7 +266,7 @@ void Acciones::EnviarExecute()
     if (!doc)
         return;
     if (doc->TieneCodigo()) {
-        if (prompter().confirm(u("Aquesta sol·licitud ja ha obtingut el codi DUDAV amb anterioritat, desitja imprimir-la ara?")))
+        if (prompter().confirm(utf8("Aquesta sol·licitud ja ha obtingut el codi DUDAV amb anterioritat, desitja imprimir-la ara?")))
             ImprimirExecute();
         return;
     }

@@ -66,14 +66,14 @@ std::unique_ptr<BloqueoDocumento> reservarDestino(const QString &fichero, const 
 {
     auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
     if (!bloqueo)
-        prompter().info(u("Un altre programa està exportant ara una sol·licitud a '") + QDir::toNativeSeparators(fichero)
-                        + u("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
+        prompter().info(utf8("Un altre programa està exportant ara una sol·licitud a '") + QDir::toNativeSeparators(fichero)
+                        + utf8("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
     return bloqueo;
 }
 
 QString textoExportarASolicitudes()
 {
-    return u("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
+    return utf8("No es pot exportar una sol·licitud a la carpeta de les sol·licituds: ja hi és. Triï una altra carpeta.");
 }
 
 // A folder of "Sol·licituds" without its document, whose name another running program holds: a
@@ -89,8 +89,8 @@ bool copiaDeOtroPrograma(const QString &nombre)
 
 QString textoCopiaDeOtroPrograma(const QString &nombre)
 {
-    return u("Un altre programa està copiant ara una sol·licitud amb el nom '") + nombre
-        + u("' a la carpeta de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o "
+    return utf8("Un altre programa està copiant ara una sol·licitud amb el nom '") + nombre
+        + utf8("' a la carpeta de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o "
             "cancel·li i torni a importar-la quan l'altre programa hagi acabat.");
 }
 
@@ -125,8 +125,8 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
                 // once the name is held; anything changed before is checked again.
                 if (lugarActual(fichero, carpeta) != hay)
                     continue;
-                if (!hay.fichero || prompter().confirm(u("Ja hi ha una sol·licitud amb el nom '") + nombre +
-                                                       u("'. Desitja sobreescriure-la?")))
+                if (!hay.fichero || prompter().confirm(utf8("Ja hi ha una sol·licitud amb el nom '") + nombre +
+                                                       utf8("'. Desitja sobreescriure-la?")))
                     return {nombre, std::move(bloqueo), hay};
             }
         } else if (tecleado) {
@@ -155,9 +155,9 @@ SelectorImportacion setSelectorImportacion(SelectorImportacion s)
 TForm4::TForm4(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(u("Introduïsca un nom"));
+    setWindowTitle(utf8("Introduïsca un nom"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto *label = new QLabel(u("Introduïsca un nou nom per a la sol·licitud:"), this);
+    auto *label = new QLabel(utf8("Introduïsca un nou nom per a la sol·licitud:"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(40);
@@ -165,7 +165,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     Accepta = new QPushButton(QStringLiteral("Accepta"), this);
     Accepta->setObjectName(QStringLiteral("Accepta"));
     Accepta->setEnabled(false);
-    Cancela = new QPushButton(u("Cancel·la"), this);
+    Cancela = new QPushButton(utf8("Cancel·la"), this);
     Cancela->setObjectName(QStringLiteral("Cancela"));
     for (QPushButton *b : {Accepta, Cancela})
         b->setAutoDefault(false);
@@ -229,7 +229,7 @@ TSelDir::TSelDir(QWidget *parent) : QDialog(parent)
     Ruta->setObjectName(QStringLiteral("Ruta"));
     Accepta = new QPushButton(QStringLiteral("Accepta"), this);
     Accepta->setObjectName(QStringLiteral("Accepta"));
-    Cancela = new QPushButton(u("Cancel·la"), this);
+    Cancela = new QPushButton(utf8("Cancel·la"), this);
     Cancela->setObjectName(QStringLiteral("Cancela"));
     for (QPushButton *b : {Accepta, Cancela})
         b->setAutoDefault(false);
@@ -282,7 +282,7 @@ void TSelDir::CancelaExecute()
 void TSelDir::done(int result)
 {
     if (Aceptado && !QFileInfo(Ruta->text()).isDir()) {
-        prompter().info(u("La ruta especificada no hi és vàlida."));
+        prompter().info(utf8("La ruta especificada no hi és vàlida."));
         Aceptado = false;
         return;
     }
@@ -309,7 +309,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString b = fi.completeBaseName();
             const bool esDocumento = e.toUpper() == ext.toUpper();
             if (!esDocumento || TUPanel::ComprobarVersionFichero(f) == -1) {
-                prompter().info(u("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019."));
+                prompter().info(utf8("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019."));
                 break;
             }
             const Destino destino = nombreDestino(panel, b);
@@ -368,7 +368,7 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         // What the copy may replace: what is there when the user is asked.
         Reemplazables reemplazables = lugarActual(destinoFichero, destinoCarpeta);
         if (reemplazables.fichero) {
-            if (!prompter().confirm(QDir::toNativeSeparators(t) + u(" ja existeix. Desitja sobreescriure'l?"))) {
+            if (!prompter().confirm(QDir::toNativeSeparators(t) + utf8(" ja existeix. Desitja sobreescriure'l?"))) {
                 const QString s = dialogFactory().saveFileName(&panel, QStringLiteral("Exportar"), d,
                                                               QStringLiteral("Fitxers ZEVEZ (*") + x + QLatin1Char(')'));
                 if (s.isEmpty())
@@ -392,8 +392,8 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
         QStringList omitidos;
         const QString carpetaCopiada = carpetaACopiar(carpetaOrigen, omitidos);
         if (!carpetaCopiada.isEmpty() && QFileInfo::exists(destinoCarpeta) && !mismaRuta(destinoCarpeta, carpetaOrigen) &&
-            !prompter().confirm(u("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
-                                u(" ja existeix. Desitja substituir-la?")))
+            !prompter().confirm(utf8("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
+                                utf8(" ja existeix. Desitja substituir-la?")))
             return 1;
         omitidos << copiarDocumento(origen, destinoFichero, carpetaCopiada, destinoCarpeta, reemplazables);
         if (!omitidos.isEmpty())

@@ -45,8 +45,8 @@ constexpr int kRolFecha = Qt::UserRole + 1;
 const char *const kFormatoFecha = "dd/MM/yyyy hh:mm:ss";
 
 
-QString textoNoPertany() { return u("Esta sol·licitud no pertany a este programa."); }
-QString textoVersioAnterior() { return u("Esta sol·licitud pertany a una versió anterior de l'aplicació"); }
+QString textoNoPertany() { return utf8("Esta sol·licitud no pertany a este programa."); }
+QString textoVersioAnterior() { return utf8("Esta sol·licitud pertany a una versió anterior de l'aplicació"); }
 
 struct Fila {
     QString nombre;
@@ -61,7 +61,7 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     : QDialog(parent), m_ventanas(ventanas), m_crear(std::move(crear))
 {
     setObjectName(QStringLiteral("UPanel"));
-    setWindowTitle(u("Sol·licituds"));
+    setWindowTitle(utf8("Sol·licituds"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     resize(515, 406);
@@ -69,9 +69,9 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
         m_crear = []() -> DocumentWindow * { throw ParteNoInstalada("TUPanel: document window"); };
 
     auto accion = [this](const char *name, const char *caption, const char *hint, void (TUPanel::*slot)()) {
-        auto *a = new QAction(u(caption), this);
+        auto *a = new QAction(utf8(caption), this);
         a->setObjectName(QLatin1String(name));
-        a->setToolTip(u(hint));
+        a->setToolTip(utf8(hint));
         connect(a, &QAction::triggered, this, protegido(this, slot));
         return a;
     };
@@ -119,7 +119,7 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     cuadro->setObjectName(QStringLiteral("cuadro"));
     cuadro->setRootIsDecorated(false);
     cuadro->setColumnCount(2);
-    cuadro->setHeaderLabels({u("Sol·licituds"), u("Data modificació")});
+    cuadro->setHeaderLabels({utf8("Sol·licituds"), utf8("Data modificació")});
     cuadro->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     cuadro->setSelectionMode(QAbstractItemView::SingleSelection);
     cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -135,7 +135,7 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     connect(cuadro->header(), &QHeaderView::sectionClicked, this, protegido(this, &TUPanel::cuadroColumnClick));
     connect(cuadro, &QTreeWidget::itemDoubleClicked, this, protegido([this] { ObrirExecute(); }));
 
-    auto *grupoTotales = new QGroupBox(u("Nº Sol·licituds"), this);
+    auto *grupoTotales = new QGroupBox(utf8("Nº Sol·licituds"), this);
     Ltotales = new QLabel(QStringLiteral("0"), grupoTotales);
     Ltotales->setObjectName(QStringLiteral("Ltotales"));
     auto *gt = new QVBoxLayout(grupoTotales);
@@ -159,12 +159,12 @@ TUPanel::TUPanel(DocumentWindowList *ventanas, CreadorVentana crear, QWidget *pa
     ayuda = new QTextBrowser(grupoAyuda);
     ayuda->setObjectName(QStringLiteral("ayuda"));
     ayuda->setPlainText(
-        u("Per tal d'omplir un imprès de sol·licitud, cal que efectueu els següents passos:") +
+        utf8("Per tal d'omplir un imprès de sol·licitud, cal que efectueu els següents passos:") +
         QStringLiteral("\n\n") +
-        u("1. Crear un imprès de sol·licitud prement la icona \"Nova\" i donant-li un nom que no ha "
+        utf8("1. Crear un imprès de sol·licitud prement la icona \"Nova\" i donant-li un nom que no ha "
             "de contenir ni punts ni comes o d'altres") +
         QLatin1Char('\n') +
-        u("2. Obrir l'imprès de sol·licitud fent doble clic sobre la sol·licitud creada o "
+        utf8("2. Obrir l'imprès de sol·licitud fent doble clic sobre la sol·licitud creada o "
             "seleccionar-la i prémer obrir"));
     auto *ga = new QVBoxLayout(grupoAyuda);
     ga->addWidget(ayuda);
@@ -449,7 +449,7 @@ void TUPanel::ObrirExecute()
         return;
     const bool hayVentanas = m_ventanas && m_ventanas->hayVentanas();
     if (!hayVentanas && nombre.isEmpty()) {
-        prompter().info(u("Ha de seleccionar una sol·licitud per poder-la obrir."));
+        prompter().info(utf8("Ha de seleccionar una sol·licitud per poder-la obrir."));
         return;
     }
     accept();
@@ -461,13 +461,13 @@ std::unique_ptr<BloqueoDocumento> TUPanel::reservar(const QString &nombre, UsoDo
         // An import would leave that window's next save writing its copy back over the import,
         // pointing at attachments the import removed.
         if (uso == UsoDocumento::Importar) {
-            prompter().info(u("La sol·licitud '") + nombre
-                            + u("' està oberta en aquest programa i no es pot substituir. Tanqui-la abans "
+            prompter().info(utf8("La sol·licitud '") + nombre
+                            + utf8("' està oberta en aquest programa i no es pot substituir. Tanqui-la abans "
                                   "d'importar-ne una altra amb el mateix nom."));
             return nullptr;
         }
         if (uso == UsoDocumento::Eliminar) {
-            prompter().info(u("No es pot eliminar una sol·licitud mentre estigui oberta."));
+            prompter().info(utf8("No es pot eliminar una sol·licitud mentre estigui oberta."));
             return nullptr;
         }
     }
@@ -509,13 +509,13 @@ void TUPanel::EliminarExecute()
 {
     soltarBoton(Eliminar);
     if (NumSeleccionadas() == 0) {
-        prompter().info(u("Ha de seleccionar almenys un document."));
+        prompter().info(utf8("Ha de seleccionar almenys un document."));
         return;
     }
-    if (!prompter().confirm(u("Està segur que vol eliminar les sol·licituds seleccionades?")))
+    if (!prompter().confirm(utf8("Està segur que vol eliminar les sol·licituds seleccionades?")))
         return;
     if (!EliminarSeleccionadas())
-        prompter().info(u("Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el "
+        prompter().info(utf8("Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el "
                             "fitxer o té permisos d'accés."));
 }
 
@@ -524,7 +524,7 @@ void TUPanel::ImportarExecute()
     soltarBoton(Importar);
     QString causa;
     if (ImportarSolicitudes(*this, &causa) != 1)
-        prompter().info(u("Ha ocorregut un error important els documents.")
+        prompter().info(utf8("Ha ocorregut un error important els documents.")
                         + (causa.isEmpty() ? QString() : QLatin1Char('\n') + causa));
 }
 
@@ -532,12 +532,12 @@ void TUPanel::ExportarExecute()
 {
     soltarBoton(Exportar);
     if (NumSeleccionadas() == 0) {
-        prompter().info(u("Ha de seleccionar almenys un document."));
+        prompter().info(utf8("Ha de seleccionar almenys un document."));
         return;
     }
     QString causa;
     if (ExportarSolicitudes(*this, &causa) != 1)
-        prompter().info(u("Ha ocorregut un error exportant els documents.")
+        prompter().info(utf8("Ha ocorregut un error exportant els documents.")
                         + (causa.isEmpty() ? QString() : QLatin1Char('\n') + causa));
 }
 
@@ -599,15 +599,15 @@ void TUPanel::DuplicarExecute()
                     continue;
                 }
                 RefrescarLista();
-                prompter().info(u("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms '")
-                                + ocupado + u("' i '") + nuevo
-                                + u("', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho a provar."));
+                prompter().info(utf8("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms '")
+                                + ocupado + utf8("' i '") + nuevo
+                                + utf8("', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho a provar."));
                 return;
             }
             RefrescarLista();
             if (!ocupado.isEmpty())
-                prompter().info(u("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom '")
-                                + ocupado + u("', que es conserva. La còpia s'ha desat amb el nom '") + nuevo
+                prompter().info(utf8("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom '")
+                                + ocupado + utf8("', que es conserva. La còpia s'ha desat amb el nom '") + nuevo
                                 + QStringLiteral("'."));
             if (!omitidos.isEmpty())
                 prompter().info(textoNoCopiados(omitidos, carpeta));
@@ -615,7 +615,7 @@ void TUPanel::DuplicarExecute()
         }
     } catch (const std::exception &e) {
         RefrescarLista();
-        prompter().info(textoConCausa(u("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
+        prompter().info(textoConCausa(utf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
                                           "permisos d'accés."),
                                       e));
     }
@@ -650,7 +650,7 @@ void TUPanel::RenombrarExecute()
                     if (w->NombreSolicitud() != nombre)
                         continue;
                     QMetaObject::invokeMethod(w, "SetNombreSolicitud", Q_ARG(QString, nuevo));
-                    w->setWindowTitle(u("Sol·licitud-") + nuevo);
+                    w->setWindowTitle(utf8("Sol·licitud-") + nuevo);
                 }
             }
         }
@@ -661,7 +661,7 @@ void TUPanel::RenombrarExecute()
         RefrescarLista();
         prompter().info(e.text());
     } catch (const std::exception &e) {
-        prompter().info(textoConCausa(u("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té "
+        prompter().info(textoConCausa(utf8("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té "
                                           "permisos d'accés."),
                                       e));
     }

@@ -67,17 +67,17 @@ auto protegido(F f)
 TFConfirmacion::TFConfirmacion(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFConfirmacion"));
-    setWindowTitle(u("Confirmació d'obtenció del codi DUDAV."));
+    setWindowTitle(utf8("Confirmació d'obtenció del codi DUDAV."));
     resize(460, 300);
     auto *v = new QVBoxLayout(this);
     ayuda = new QTextBrowser(this);
     ayuda->setObjectName(QStringLiteral("ayuda"));
     ayuda->setHtml(parrafos(
-        {QString(), u("Cal que s'asseguri de que les informacions i dades emplenades són correctes."), QString(),
-         u("Si desitja connectar-se i obtenir l'identificador premi \"Acceptar\". En el cas que en aquest moment no "
+        {QString(), utf8("Cal que s'asseguri de que les informacions i dades emplenades són correctes."), QString(),
+         utf8("Si desitja connectar-se i obtenir l'identificador premi \"Acceptar\". En el cas que en aquest moment no "
            "desitgi obtenir el codi, premi \"Cancel·lar\". "),
          QString(),
-         u("Una vegada que hagi obtingut el codi DUDAV el formulari quedarà bloquejat. Si desitja fer alguna "
+         utf8("Una vegada que hagi obtingut el codi DUDAV el formulari quedarà bloquejat. Si desitja fer alguna "
            "modificació, caldrà prémer el botó \"Editar\" i s'esborrarà el codi assignat. Un cop fets els canvis "
            "oportuns premi el botó \"Obtenir codi DUDAV\"")},
         kNormal));
@@ -85,10 +85,10 @@ TFConfirmacion::TFConfirmacion(QWidget *parent) : QDialog(parent)
     auto *barras = new QHBoxLayout;
     auto *barra1 = new QToolBar(this);
     auto *barra2 = new QToolBar(this);
-    Aceptar = new QAction(u("Acceptar"), this);
+    Aceptar = new QAction(utf8("Acceptar"), this);
     Aceptar->setObjectName(QStringLiteral("Aceptar"));
     Aceptar->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancelar = new QAction(u("Cancel·lar"), this);
+    Cancelar = new QAction(utf8("Cancel·lar"), this);
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
     Cancelar->setShortcut(QKeySequence(Qt::Key_Escape));
     barra1->addAction(Aceptar);
@@ -111,16 +111,16 @@ TFConfirmacion::TFConfirmacion(QWidget *parent) : QDialog(parent)
 TFPresentar::TFPresentar(form::TFPIC &form, QWidget *parent) : QDialog(parent), m_form(form)
 {
     setObjectName(QStringLiteral("TFPresentar"));
-    setWindowTitle(u("Avís: Error a l'obtenir el codi "));
+    setWindowTitle(utf8("Avís: Error a l'obtenir el codi "));
     resize(520, 420);
     auto *v = new QVBoxLayout(this);
     ayuda = new QTextBrowser(this);
     ayuda->setObjectName(QStringLiteral("ayuda"));
     v->addWidget(ayuda);
     auto *h = new QHBoxLayout;
-    BitBtn1 = boton(this, "BitBtn1", u("&Imprimir sol·licitud sense codi"));
-    BitBtn2 = boton(this, "BitBtn2", u("&Torna al formulari"));
-    BitBtn3 = boton(this, "BitBtn3", u("&Ajuda"));
+    BitBtn1 = boton(this, "BitBtn1", utf8("&Imprimir sol·licitud sense codi"));
+    BitBtn2 = boton(this, "BitBtn2", utf8("&Torna al formulari"));
+    BitBtn3 = boton(this, "BitBtn3", utf8("&Ajuda"));
     h->addWidget(BitBtn1);
     h->addWidget(BitBtn2);
     h->addStretch();
@@ -138,16 +138,16 @@ void TFPresentar::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (mensajePresentar().isEmpty())
-        mensajePresentar() = u("Error de connexió");
+        mensajePresentar() = utf8("Error de connexió");
     const QStringList textos{
-        u("Ha ocorregut el següent error a l'hora d'obtenir el codi:"),
+        utf8("Ha ocorregut el següent error a l'hora d'obtenir el codi:"),
         mensajePresentar(),
-        u("És recomanable que solucioni l'error i torni a intentar més tard obtenir el codi DUDAV; ja que d'aquesta "
+        utf8("És recomanable que solucioni l'error i torni a intentar més tard obtenir el codi DUDAV; ja que d'aquesta "
           "manera la seva sol·licitud serà tramitada de forma més ràpida."),
-        u("Si vostè surt a internet mitjançant un servidor Proxy cal que torni al formulari, marqui la casella "
+        utf8("Si vostè surt a internet mitjançant un servidor Proxy cal que torni al formulari, marqui la casella "
           "\"Conf.internet\" i indiqui els valors de connexió."),
-        u("Si vostè decideix intentar-ho més tard, cal que premi el botó \"Tornar al formulari\"."),
-        u("Si de totes maneres vostè desitja imprimir la sol·licitud, premi \"Imprimir sol·licitud sense codi\".")};
+        utf8("Si vostè decideix intentar-ho més tard, cal que premi el botó \"Tornar al formulari\"."),
+        utf8("Si de totes maneres vostè desitja imprimir la sol·licitud, premi \"Imprimir sol·licitud sense codi\".")};
     QStringList conBlancos;
     for (qsizetype i = 0; i < textos.size(); ++i) {
         conBlancos << textos[i];
@@ -174,7 +174,7 @@ void TFPresentar::BitBtn3Click() { dialogs::MostrarAyuda(this, 450, 450, QString
 TFsensecodi::TFsensecodi(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFsensecodi"));
-    setWindowTitle(u("Informació"));
+    setWindowTitle(utf8("Informació"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(600, 170);
     auto *v = new QVBoxLayout(this);
@@ -186,15 +186,15 @@ TFsensecodi::TFsensecodi(QWidget *parent) : QDialog(parent)
     mensaje->setObjectName(QStringLiteral("mensaje"));
     mensaje->setReadOnly(true);
     mensaje->setPlainText(
-        u("Si per qualsevol motiu no ha pogut aconseguir el codi DUDAV és recomanable que ho torni a intentar més tard "
+        utf8("Si per qualsevol motiu no ha pogut aconseguir el codi DUDAV és recomanable que ho torni a intentar més tard "
           "ja que d'aquesta \nmanera la seva sol·licitud serà tramitada de forma més ràpida. Si encara això, desitja "
           "imprimir-la, premi l'opció acceptar"));
     h->addWidget(Image1, 0, Qt::AlignTop);
     h->addWidget(mensaje);
     v->addLayout(h);
     auto *b = new QHBoxLayout;
-    Btaceptar = boton(this, "Btaceptar", u("Acceptar"));
-    BtCancelar = boton(this, "BtCancelar", u("Cancel·lar"));
+    Btaceptar = boton(this, "Btaceptar", utf8("Acceptar"));
+    BtCancelar = boton(this, "BtCancelar", utf8("Cancel·lar"));
     b->addStretch();
     b->addWidget(Btaceptar);
     b->addWidget(BtCancelar);
@@ -207,15 +207,15 @@ TFsensecodi::TFsensecodi(QWidget *parent) : QDialog(parent)
 
 QString textoProteccionDatos()
 {
-    return u("D'acord amb la Llei orgànica 15/1999, de 13 de desembre, de protecció de dades de caràcter personal, el "
+    return utf8("D'acord amb la Llei orgànica 15/1999, de 13 de desembre, de protecció de dades de caràcter personal, el "
              "sol·licitant accepta que les seves dades personals, i les que faciliti en el futur, siguin recollides i "
              "tractades en un fitxer del qual és titular l'agència DUDAV, amb domicili a ")
-        + u(kDomicilioAgencia)
-        + u(", amb la finalitat de tramitar la sol·licitud d'ajut i d'informar-lo sobre serveis del seu interès, i "
+        + utf8(kDomicilioAgencia)
+        + utf8(", amb la finalitat de tramitar la sol·licitud d'ajut i d'informar-lo sobre serveis del seu interès, i "
             "que aquestes dades són necessàries per a aquestes finalitats. Els drets d'accés, rectificació, "
             "cancel·lació i oposició es poden exercir per escrit a l'adreça electrònica ")
-        + u(kCorreoProteccionDatos)
-        + u(" amb la referència \"protecció de dades\". El sol·licitant autoritza expressament la cessió de les dades "
+        + utf8(kCorreoProteccionDatos)
+        + utf8(" amb la referència \"protecció de dades\". El sol·licitant autoritza expressament la cessió de les dades "
             "a altres entitats per a finalitats directament relacionades amb les funcions per a les quals han estat "
             "sol·licitades.");
 }
@@ -223,7 +223,7 @@ QString textoProteccionDatos()
 TFSalir::TFSalir(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFSalir"));
-    setWindowTitle(u("Sobre la privacitat de les seves dades"));
+    setWindowTitle(utf8("Sobre la privacitat de les seves dades"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(480, 320);
     auto *v = new QVBoxLayout(this);
@@ -231,7 +231,7 @@ TFSalir::TFSalir(QWidget *parent) : QDialog(parent)
     Memo->setObjectName(QStringLiteral("Memo"));
     v->addWidget(Memo);
     auto *barra = new QToolBar(this);
-    Action1 = new QAction(u("Accepta"), this);
+    Action1 = new QAction(utf8("Accepta"), this);
     Action1->setObjectName(QStringLiteral("Action1"));
     Action1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     barra->addAction(Action1);
@@ -274,7 +274,7 @@ void ImprimirSinCodigo(form::TFPIC &form, QWidget *parent)
     }
     form::PresentarConCodigoLocal(form);
     form::BloquearFormulario(form);
-    prompter().info(u("Codi obtingut amb èxit, ara pot imprimir la sol·licitud."));
+    prompter().info(utf8("Codi obtingut amb èxit, ara pot imprimir la sol·licitud."));
     execDialog(Fsalir());
     execDialog(shell::Fimprimir());
     form.GenerarPDFDefinitivo();

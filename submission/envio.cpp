@@ -106,7 +106,7 @@ FuenteEnvio *instalarFuenteEnvio(FuenteEnvio *fuente) { return std::exchange(fue
 FuenteEnvio &fuenteEnvio()
 {
     if (!fuenteInstalada())
-        throw VvError(u("El paquet de l'enviament no es pot generar: la generació de l'annex no està instal·lada."));
+        throw VvError(utf8("El paquet de l'enviament no es pot generar: la generació de l'annex no està instal·lada."));
     return *fuenteInstalada();
 }
 
@@ -169,16 +169,16 @@ int ObtenerCodigo(form::TFPIC &form)
         ultimoError().clear();
         const Respuesta r = LeerRespuesta(*p.peticion.Respuesta);
         if (r.palabra == QLatin1String("version")) {
-            ultimoError() = u("Vostè té instal·lada la versió ") + id::GetVersion()
-                + u(" és necessari que es descarregui la darrera versió que trobarà a ") + shell::direccionWebAgencia();
+            ultimoError() = utf8("Vostè té instal·lada la versió ") + id::GetVersion()
+                + utf8(" és necessari que es descarregui la darrera versió que trobarà a ") + shell::direccionWebAgencia();
             return 0;
         }
         if (r.palabra == QLatin1String("acceso")) {
-            ultimoError() = u("Vosté no està autoritzat per a usar aquest servei.");
+            ultimoError() = utf8("Vosté no està autoritzat per a usar aquest servei.");
             return 0;
         }
         if (r.palabra != QLatin1String("OK") || !CodigoAceptable(r.resto)) {
-            ultimoError() = u("S'ha produït el següent error:.") + r.cuerpo;
+            ultimoError() = utf8("S'ha produït el següent error:.") + r.cuerpo;
             return 0;
         }
         // Granted: from here on the code is the document's, even when storing it fails.
@@ -202,7 +202,7 @@ void EnviarDatos(form::TFPIC &form)
         Preparacion p;
         QString codigo;
         {
-            form::EsperaFormulario espera(form, u("Processant abans de l'enviament"));
+            form::EsperaFormulario espera(form, utf8("Processant abans de l'enviament"));
             preparar(form, p, false);
             codigo = fd::GetSolicitud(p.documento).Get_Cabecera().Get_CodigoZEVEZ();
             FuenteEnvio &fuente = fuenteEnvio();
@@ -224,13 +224,13 @@ void EnviarDatos(form::TFPIC &form)
         ultimoError().clear();
         const Respuesta r = LeerRespuesta(*p.peticion.Respuesta);
         if (r.palabra == QLatin1String("version")) {
-            ultimoError() = u("Vostè té instal·lada la versió ") + id::GetVersion()
-                + u(" és necessari que es descarregui la darrera versió en ") + shell::direccionWebAgencia();
+            ultimoError() = utf8("Vostè té instal·lada la versió ") + id::GetVersion()
+                + utf8(" és necessari que es descarregui la darrera versió en ") + shell::direccionWebAgencia();
         } else if (r.palabra == QLatin1String("acceso")) {
-            ultimoError() = u("Vostè no està autoritzat per a usar aquest servei. Vostè ha de posar-se en contacte "
+            ultimoError() = utf8("Vostè no està autoritzat per a usar aquest servei. Vostè ha de posar-se en contacte "
                               "amb l'administrador, perquè li doni permís d'accés");
         } else if (r.palabra == QLatin1String("HASHROIN")) {
-            ultimoError() = u("Error al comprovar les dades amb el servidor, hi ha hagut una fallada quan s'estaven "
+            ultimoError() = utf8("Error al comprovar les dades amb el servidor, hi ha hagut una fallada quan s'estaven "
                               "enviant les dades, per favor, torni a internar-lo més tard.");
         } else if (r.palabra == QLatin1String("DECATEGORIA")) {
             aceptada = true;
@@ -238,16 +238,16 @@ void EnviarDatos(form::TFPIC &form)
             form::BloquearFormulario(form);
             form.SetEstado(form::kEstadoPresentada);
             form.GuardarSolicitud();
-            prompter().info(u("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud."));
+            prompter().info(utf8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud."));
         } else {
-            ultimoError() = u("Error al contactar amb el servidor, si us plau intenteu-ho més tard. Error: ") + r.cuerpo;
+            ultimoError() = utf8("Error al contactar amb el servidor, si us plau intenteu-ho més tard. Error: ") + r.cuerpo;
         }
     } catch (const std::exception &e) {
         ultimoError() = textoExcepcion(e);
         // The agency has the application: a document that could not be saved as presented must
         // not pass for saved.
         if (aceptada)
-            prompter().error(u("S'ha produït el següent error: ") + ultimoError());
+            prompter().error(utf8("S'ha produït el següent error: ") + ultimoError());
     }
 }
 

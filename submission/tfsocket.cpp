@@ -26,11 +26,11 @@ constexpr int kCierreCancelMs = 750;
 TFSocket::TFSocket(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFSocket"));
-    setWindowTitle(u("Connexió"));
+    setWindowTitle(utf8("Connexió"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setMinimumWidth(340);
     auto *v = new QVBoxLayout(this);
-    Cabecera = new QGroupBox(u("Dades de la connexió:"), this);
+    Cabecera = new QGroupBox(utf8("Dades de la connexió:"), this);
     Cabecera->setObjectName(QStringLiteral("Cabecera"));
     auto *g = new QGridLayout(Cabecera);
     auto etiqueta = [this](const char *nombre, const QString &texto) {
@@ -38,11 +38,11 @@ TFSocket::TFSocket(QWidget *parent) : QDialog(parent)
         l->setObjectName(QLatin1String(nombre));
         return l;
     };
-    Label1 = etiqueta("Label1", u("Temps transcorregut (m:ss):"));
+    Label1 = etiqueta("Label1", utf8("Temps transcorregut (m:ss):"));
     Ltiempo = etiqueta("Ltiempo", QStringLiteral("0"));
-    Label2 = etiqueta("Label2", u("Bytes enviats:"));
+    Label2 = etiqueta("Label2", utf8("Bytes enviats:"));
     Lenviados = etiqueta("Lenviados", QStringLiteral("0"));
-    Label3 = etiqueta("Label3", u("Bytes rebuts:"));
+    Label3 = etiqueta("Label3", utf8("Bytes rebuts:"));
     Lrecibidos = etiqueta("Lrecibidos", QStringLiteral("0"));
     g->addWidget(Label1, 0, 0);
     g->addWidget(Ltiempo, 0, 1);
@@ -59,10 +59,10 @@ TFSocket::TFSocket(QWidget *parent) : QDialog(parent)
     gif->setRange(0, 1);
     v->addWidget(gif);
     auto *botones = new QHBoxLayout;
-    BAceptar = new QPushButton(u("Connectar"), this);
+    BAceptar = new QPushButton(utf8("Connectar"), this);
     BAceptar->setObjectName(QStringLiteral("BAceptar"));
     BAceptar->setAutoDefault(false);
-    BCancelar = new QPushButton(u("Sortir"), this);
+    BCancelar = new QPushButton(utf8("Sortir"), this);
     BCancelar->setObjectName(QStringLiteral("BCancelar"));
     BCancelar->setAutoDefault(false);
     botones->addStretch();
@@ -98,7 +98,7 @@ QString TFSocket::TraducirError(const QString &codigo)
     if (codigo.isEmpty())
         return {};
     if (codigo == QLatin1String("0"))
-        return u("Error transferint dades amb el servidor. Comprove que la seva connexió a internet està habilitada. ");
+        return utf8("Error transferint dades amb el servidor. Comprove que la seva connexió a internet està habilitada. ");
     struct Fila {
         const char *codigo;
         const char *texto;
@@ -115,7 +115,7 @@ QString TFSocket::TraducirError(const QString &codigo)
     };
     for (const Fila &f : filas)
         if (codigo.contains(QLatin1String(f.codigo), Qt::CaseInsensitive))
-            return u(f.texto);
+            return utf8(f.texto);
     return {};
 }
 
@@ -126,24 +126,24 @@ QString motivoCertificado(const QSslError &e)
 {
     switch (e.error()) {
     case QSslError::HostNameMismatch:
-        return u("El certificat és d'un altre servidor.");
+        return utf8("El certificat és d'un altre servidor.");
     case QSslError::SelfSignedCertificate:
     case QSslError::SelfSignedCertificateInChain:
     case QSslError::UnableToGetLocalIssuerCertificate:
     case QSslError::UnableToGetIssuerCertificate:
     case QSslError::UnableToVerifyFirstCertificate:
     case QSslError::CertificateUntrusted:
-        return u("El certificat no l'ha emès cap autoritat de confiança.");
+        return utf8("El certificat no l'ha emès cap autoritat de confiança.");
     case QSslError::CertificateExpired:
-        return u("El certificat ha caducat.");
+        return utf8("El certificat ha caducat.");
     case QSslError::CertificateNotYetValid:
-        return u("El certificat encara no és vàlid.");
+        return utf8("El certificat encara no és vàlid.");
     case QSslError::CertificateRevoked:
-        return u("El certificat ha estat revocat.");
+        return utf8("El certificat ha estat revocat.");
     case QSslError::NoPeerCertificate:
-        return u("El servidor no ha presentat cap certificat.");
+        return utf8("El servidor no ha presentat cap certificat.");
     default:
-        return u("El certificat no supera la verificació.");
+        return utf8("El certificat no supera la verificació.");
     }
 }
 
@@ -156,17 +156,17 @@ QString TFSocket::TextoCausa(ThttpRTC::Causa causa, const QList<QSslError> &erro
     case Causa::Ninguna:
         return {};
     case Causa::Cortada:
-        return u("La connexió s'ha tallat abans de rebre la resposta sencera del servidor.");
+        return utf8("La connexió s'ha tallat abans de rebre la resposta sencera del servidor.");
     case Causa::Invalida:
-        return u("La resposta del servidor no és vàlida.");
+        return utf8("La resposta del servidor no és vàlida.");
     case Causa::Excesiva:
-        return u("La resposta del servidor és massa llarga.");
+        return utf8("La resposta del servidor és massa llarga.");
     case Causa::TiempoAgotado:
-        return u("El servidor no ha enviat la resposta sencera dins del temps d'espera.");
+        return utf8("El servidor no ha enviat la resposta sencera dins del temps d'espera.");
     case Causa::ConexionSegura:
-        return u("No s'ha pogut establir una connexió segura amb el servidor.");
+        return utf8("No s'ha pogut establir una connexió segura amb el servidor.");
     case Causa::Certificado: {
-        QString texto = u("El certificat del servidor no és vàlid o no és de confiança.");
+        QString texto = utf8("El certificat del servidor no és vàlid o no és de confiança.");
         QStringList motivos;
         for (const QSslError &e : errores) {
             const QString m = motivoCertificado(e);
@@ -205,7 +205,7 @@ void TFSocket::Ejecutar()
     Timer2->setInterval(kCierreMs);
     Timer1->start();
     BAceptar->setEnabled(false);
-    Lmensaje->setText(u("Intentant conectar, espere..."));
+    Lmensaje->setText(utf8("Intentant conectar, espere..."));
     Ltiempo->setText(QStringLiteral("0"));
     Lenviados->setText(QStringLiteral("0"));
     Lrecibidos->setText(QStringLiteral("0"));
@@ -267,7 +267,7 @@ void TFSocket::alTerminar(bool correcto)
 void TFSocket::enviarDatos(qint64 enviados)
 {
     Lenviados->setText(QString::number(enviados));
-    Lmensaje->setText(u("Conectado con el servido."));
+    Lmensaje->setText(utf8("Conectado con el servido."));
 }
 
 void TFSocket::recibirDatos(qint64 recibidos, qint64, bool)
@@ -275,7 +275,7 @@ void TFSocket::recibirDatos(qint64 recibidos, qint64, bool)
     Lrecibidos->setText(QString::number(recibidos));
     Timer1->stop();
     animar(false);
-    Lmensaje->setText(u("Conexión finalizada."));
+    Lmensaje->setText(utf8("Conexión finalizada."));
 }
 
 void TFSocket::Timer1Timer()
@@ -294,7 +294,7 @@ void TFSocket::Timer2Timer()
 
 void TFSocket::BCancelarClick()
 {
-    Lmensaje->setText(u("Cancelando ... "));
+    Lmensaje->setText(utf8("Cancelando ... "));
     Timer1->stop();
     animar(false);
     if (!m_cliente) {

@@ -32,13 +32,13 @@ using namespace vvtest;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 QString campos(const QList<std::pair<const char *, const char *>> &lista)
 {
     QString r;
     for (const auto &[n, v] : lista)
-        r += campoXml(QLatin1String(n), u(v));
+        r += campoXml(QLatin1String(n), utf8(v));
     return r;
 }
 
@@ -84,17 +84,17 @@ void escribir(const QString &nombre, const QString &camposSol, const QString &ta
 // behind the staff costs, every declaration answered "No" and nothing typed in the captions'
 // fields that the case does not fill.
 const QString kTablasSolicitante =
-    tablaXml("act", {{"1", u("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", u("Descripció"), "Prototip"}})
-    + tablaXml("aep", {{"CENTRE TECNOLOGIC", "Girona", u("Centre tecnològic"), "", "N"}})
-    + tablaXml("per", {{"Anna Puig", "Directora"}, {"Joan Vila", u("Tècnic")}})
+    tablaXml("act", {{"1", utf8("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", utf8("Descripció"), "Prototip"}})
+    + tablaXml("aep", {{"CENTRE TECNOLOGIC", "Girona", utf8("Centre tecnològic"), "", "N"}})
+    + tablaXml("per", {{"Anna Puig", "Directora"}, {"Joan Vila", utf8("Tècnic")}})
     + tablaXml("dpc", {{"Anna Puig", "Directora", "R", "1", "200", "40,00", "8.000,00"}})
-    + tablaXml("dpcp", {{"Joan Vila", u("Tècnic"), "GE", "1", "50", "30,00", "1.500,00"}})
+    + tablaXml("dpcp", {{"Joan Vila", utf8("Tècnic"), "GE", "1", "50", "30,00", "1.500,00"}})
     + tablaXml("dcd2", {{"Assaigs de seguretat", "R", "", "80", "8.000,00"}})
     + tablaXml("dce", {{"Assessorament", "D", "", "40", "6.000,00"}})
     + tablaXml("dmi", {{"Banc de proves", "", "D", "", "1", "5.625,00", ""}})
     + tablaXml("dad", {{"Material", "R", "", "3.200,00", ""}})
-    + tablaXml("ddg", {{u("Coordinació"), "GE", "1", "900,00", "1.089,00"}})
-    + tablaXml("ddv1", {{u("Campanya de difusió"), "1", "1.500,00"}})
+    + tablaXml("ddg", {{utf8("Coordinació"), "GE", "1", "900,00", "1.089,00"}})
+    + tablaXml("ddv1", {{utf8("Campanya de difusió"), "1", "1.500,00"}})
     + tablaXml("daud", {{"Auditoria externa", "", "950,00"}});
 // (a company record's rows carry the key column after the last one)
 const QString kTablasEmpresa = tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""}})
@@ -132,7 +132,7 @@ protected:
                 if (std::abs(y - arriba) >= 2 && std::abs(y - abajo) >= 2)
                     return false;
                 for (const Palabra &w : p)
-                    if (std::abs(w.yMin - y) < 2 && (w.texto == QLatin1String("VEVERIVOV") || w.texto == u("Pàgina")))
+                    if (std::abs(w.yMin - y) < 2 && (w.texto == QLatin1String("VEVERIVOV") || w.texto == utf8("Pàgina")))
                         return true;
                 return false;
             };
@@ -158,8 +158,8 @@ void comprobar(const QStringList &paginas, const QList<Caso> &casos)
     const QString todo = paginas.join(' ');
     bool bien = true;
     for (const Caso &c : casos) {
-        EXPECT_EQ(todo.contains(u(c.texto)), c.impreso) << c.que << ": " << c.texto;
-        bien = bien && todo.contains(u(c.texto)) == c.impreso;
+        EXPECT_EQ(todo.contains(utf8(c.texto)), c.impreso) << c.que << ": " << c.texto;
+        bien = bien && todo.contains(utf8(c.texto)) == c.impreso;
     }
     if (!bien)
         ADD_FAILURE() << "the annex reads:\n" << paginas.join("\n\f\n").toStdString();
@@ -215,12 +215,12 @@ TEST_F(LoQueSePregunta, ASheetAnsweredYesOrHoldingValuesPrintsAndEmptyListsDoNot
 {
     if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
-    const QString minimis = tablaXml("mem2_7", {{"EXP-3", u("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00",
+    const QString minimis = tablaXml("mem2_7", {{"EXP-3", utf8("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00",
                                                  "01/01/2019", "01/03/2019", "Organisme", ""}});
     escribir("Respost",
              campos({{"sol1", "S"}, {"sol2", "N"}, {"sol3", "N"}, {"sol4", "S"}, {"sol3_1", "S"}, {"sol4_1", "N"},
                      {"prop1", "N"}, {"prop2", "S"}, {"dadesnatu", "Consorci de recerca"}}),
-             tablaXml("act", {{"1", u("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}}) + minimis,
+             tablaXml("act", {{"1", utf8("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}}) + minimis,
              campos({{"fsol1", "N"}, {"fsol2", "S"}, {"fitxempiae", "1234"}, {"mem2_8_11_2", "1.000,00"},
                      {"mem2_8_11_3", "500,00"}, {"mem2_8_11_4", "0,00"}, {"mem2_8_11_5", "500,00"}}),
              tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""}}));
@@ -276,10 +276,10 @@ TEST_F(LoQueSePregunta, EachPartyIsPrintedOnlyTheTypeQuestionsItsFormAsked)
         ASSERT_LT(primera, paginas.size()) << paginas.join("\n\f\n").toStdString();
         const QString solicitante = paginas.mid(0, primera).join(' ');
         const QString empresa = paginas.mid(primera).join(' ');
-        EXPECT_EQ(solicitante.contains(u(kLucre)), c.solicitante.lucre) << solicitante.toStdString();
-        EXPECT_EQ(solicitante.contains(u(kPersonalitat)), c.solicitante.personalitat) << solicitante.toStdString();
-        EXPECT_EQ(empresa.contains(u(kLucre)), c.empresa.lucre) << empresa.toStdString();
-        EXPECT_EQ(empresa.contains(u(kPersonalitat)), c.empresa.personalitat) << empresa.toStdString();
+        EXPECT_EQ(solicitante.contains(utf8(kLucre)), c.solicitante.lucre) << solicitante.toStdString();
+        EXPECT_EQ(solicitante.contains(utf8(kPersonalitat)), c.solicitante.personalitat) << solicitante.toStdString();
+        EXPECT_EQ(empresa.contains(utf8(kLucre)), c.empresa.lucre) << empresa.toStdString();
+        EXPECT_EQ(empresa.contains(utf8(kPersonalitat)), c.empresa.personalitat) << empresa.toStdString();
     }
 }
 
@@ -293,11 +293,11 @@ TEST_F(LoQueSePregunta, TheGridsANoClosesPrintNothingWhileEmptyAndEachCompanysAu
     const auto empresa = [](const char *auditoria) {
         return Empresa{campos({{"fsol1", "S"}, {"fsol2", "N"}, {"fsol3_2", "S"}, {"fsol4_2", "N"}}),
                        tablaXml("dpc2", {{"Marta", "Enginyera", "R", "1", "1000", "30,00", "30.000,00", ""}})
-                           + tablaXml("daud2", {{"Auditoria de comptes", "", u(auditoria), ""}})};
+                           + tablaXml("daud2", {{"Auditoria de comptes", "", utf8(auditoria), ""}})};
     };
     escribir("SenseGestio",
              campos({{"sieranet", "N"}, {"noeranet", "S"}, {"sol1", "S"}, {"sol2", "N"}, {"prop1", "N"}, {"prop2", "S"}}),
-             tablaXml("act", {{"1", u("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}})
+             tablaXml("act", {{"1", utf8("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}})
                  + tablaXml("dpc", {{"Anna Puig", "Directora", "R", "1", "200", "40,00", "8.000,00"}}),
              {empresa("700,00"), empresa("800,00")});
     const QStringList paginas = anexoDe("SenseGestio");

@@ -9,7 +9,7 @@ using namespace vv::dialogs;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 QStringList obligatorios(const TablaDialogo &t)
 {
@@ -32,31 +32,31 @@ TEST(TablasFilasTest, EachDialogWritesItsRowAndChecksItsRequiredFieldsInOrder)
     };
     const QList<Caso> casos = {
         {"TFGridColaboracion", {"Actividad", "recerca", "nactivitat", "Horas", "Importe", "ID"},
-         {u("Descripció despesa"), "Hores dedicades", "Import", "Recerca o desenv."}, {"dcd2", "dce", "dcd3", "dce2"}},
+         {utf8("Descripció despesa"), "Hores dedicades", "Import", "Recerca o desenv."}, {"dcd2", "dce", "dcd3", "dce2"}},
         {"TFGridmaterial", {"despesa", "proveidor", "recerca", "nactivitat", "quantia", "importnoiva", "import"},
-         {u("Descripció de la despesa"), u("Quantía"), "Tipus despesa", "Import"}, {"dmi", "dmi2"}},
+         {utf8("Descripció de la despesa"), utf8("Quantía"), "Tipus despesa", "Import"}, {"dmi", "dmi2"}},
         {"TFGridPersonalPropi", {"Persona", "Cargo", "recerca", "nactivitat", "Horas", "CosteHoras", "Importe", ""},
-         {"Nom de la persona", u("Càrrec que ocupa a l'empresa"), "Hores dedicades", u("Cost / hora (€)"), "Tipus despesa"},
+         {"Nom de la persona", utf8("Càrrec que ocupa a l'empresa"), "Hores dedicades", utf8("Cost / hora (€)"), "Tipus despesa"},
          {"dpc", "dpc2"}},
         {"TFGridAltres", {"Descripcio", "recerca", "nactivitat", "Importenoiva", "Importe", ""},
-         {u("Descripció de la despesa"), "Tipus despesa", "Import"}, {"dad", "dad2", "dad3"}},
-        {"TFGridDifAud", {"Descripcio", "nactivitat", "Importe", ""}, {u("Descripció de la despesa"), "Import"},
+         {utf8("Descripció de la despesa"), "Tipus despesa", "Import"}, {"dad", "dad2", "dad3"}},
+        {"TFGridDifAud", {"Descripcio", "nactivitat", "Importe", ""}, {utf8("Descripció de la despesa"), "Import"},
          {"ddv1", "daud", "ddv", "daud2"}},
         {"TFGridGestio", {"Descripcio", "recerca", "nactivitat", "Importenoiva", "Importe", ""},
-         {u("Descripció de la despesa"), "Tipus despesa", "Import amb IVA", "Import sense IVA"}, {"ddg"}},
+         {utf8("Descripció de la despesa"), "Tipus despesa", "Import amb IVA", "Import sense IVA"}, {"ddg"}},
         {"TFGridPersonalPropiGestio", {"Persona", "Cargo", "recerca", "nactivitat", "Horas", "CosteHoras", "Importe", ""},
-         {"Nom de la persona", u("Càrrec que ocupa a l'empresa"), "Hores dedicades", u("Cost / hora (€)"), "Gestio", "Activitat"},
+         {"Nom de la persona", utf8("Càrrec que ocupa a l'empresa"), "Hores dedicades", utf8("Cost / hora (€)"), "Gestio", "Activitat"},
          {"dpcp"}},
         {"TFGridEntidad", {"Persona", "localitat", "dadesempresa", "universitat", "centre", "Cargo"},
          {"Nom", "Localitat", "Tipus entitat", "Centre RUDARU"}, {"aep"}},
         {"TFGridActivitats", {"num", "Persona", "datainici", "datafi", "durada", "descripcio", "resultat", "Cargo"},
-         {"Nom", "Data inici", "Data fi", u("Descripció"), "Resultat / Lliurables"}, {"act"}},
+         {"Nom", "Data inici", "Data fi", utf8("Descripció"), "Resultat / Lliurables"}, {"act"}},
         {"TFGridPlantes", {"Descripcio", "fecha", "costtotal", "previsio", ""},
-         {u("Descripció de la despesa"), "Import", u("Data prevista comercialització"), "Import"}, {"ppp"}},
-        {"TFGridLliurables", {"nomlliu", "fechaf", ""}, {u("Descripció de la despesa"), u("Data prevista comercialització")}, {"lliu"}},
-        {"TFGridMembres", {"nom", "provincia", "nif", ""}, {"Nom empresa/entitat", u("Regió o país"), "NIF de l'empresa/entitat"}, {"maa"}},
-        {"TFGridPersonalSimple", {"nom", "provincia"}, {"Nom", u("Càrrec")}, {"per", "perp"}},
-        {"TFGridDetallPersonal", {"Persona", "carrec", u("nova contractació"), "Horas", "curriculum", ""}, {"Nom", u("Càrrec")},
+         {utf8("Descripció de la despesa"), "Import", utf8("Data prevista comercialització"), "Import"}, {"ppp"}},
+        {"TFGridLliurables", {"nomlliu", "fechaf", ""}, {utf8("Descripció de la despesa"), utf8("Data prevista comercialització")}, {"lliu"}},
+        {"TFGridMembres", {"nom", "provincia", "nif", ""}, {"Nom empresa/entitat", utf8("Regió o país"), "NIF de l'empresa/entitat"}, {"maa"}},
+        {"TFGridPersonalSimple", {"nom", "provincia"}, {"Nom", utf8("Càrrec")}, {"per", "perp"}},
+        {"TFGridDetallPersonal", {"Persona", "carrec", utf8("nova contractació"), "Horas", "curriculum", ""}, {"Nom", utf8("Càrrec")},
          {"per", "perp"}},
     };
     ASSERT_EQ(tablasDialogos().size(), casos.size());

@@ -26,7 +26,7 @@ using namespace vv::dialogs;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 // The owner of the grids: named grids of 4 or 11 columns, the total fields it was given.
 class Propietario : public PropietarioDeclaracion {
@@ -63,7 +63,7 @@ TPBEditEx *campo(QDialog &d, const char *nombre)
 void poner(QDialog &d, std::initializer_list<std::pair<const char *, const char *>> valores)
 {
     for (const auto &[n, v] : valores)
-        campo(d, n)->setText(u(v));
+        campo(d, n)->setText(utf8(v));
 }
 
 void mostrar(QDialog &d)
@@ -80,7 +80,7 @@ void teclear(QDialog &d, const char *nombre, const char *texto)
     e->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     e->selectAll();
-    QTest::keyClicks(e, u(texto));
+    QTest::keyClicks(e, utf8(texto));
 }
 
 void aceptar(QDialog &d) { static_cast<TFDeclaracion &>(d).Aceptar()->trigger(); }
@@ -143,11 +143,11 @@ TEST_P(ParticipacionTest, TheShareTotalMayReachButNotPassOneHundred)
     } else {
         AnadirDeclaracion(nullptr, p, g);
     }
-    const QString refusal = u("No pot superar el 100% de la participació.");
+    const QString refusal = utf8("No pot superar el 100% de la participació.");
     if (c.aceptado) {
         EXPECT_TRUE(prompts.records().isEmpty()) << prompts.texts().join('|').toStdString();
         const int r = c.modificar ? c.modificar : (c.existentes.isEmpty() ? 1 : filas);
-        EXPECT_EQ(g.cell(3, r), CentimosATexto(TextoACentimos(u(c.tecleado))));
+        EXPECT_EQ(g.cell(3, r), CentimosATexto(TextoACentimos(utf8(c.tecleado))));
     } else {
         EXPECT_EQ(prompts.texts(), QStringList{refusal});
         QList<QStringList> despues;
@@ -198,7 +198,7 @@ TEST_P(ObligatorioTest, TheFirstEmptyRequiredFieldIsNamedWithoutAFullStop)
     vvtest::FakePrompter prompts;
     vvtest::FakeDialogs dialogs;
     Propietario p(c.solicitante);
-    GridData &g = p.g(u(c.grid));
+    GridData &g = p.g(utf8(c.grid));
     const char *nombres[] = {"TFCapital", "TFmem2_5", "TFmem2_6"};
     dialogs.expect(QLatin1String(nombres[int(c.tipo)]), [&](QDialog &d) {
         mostrar(d);
@@ -220,7 +220,7 @@ TEST_P(ObligatorioTest, TheFirstEmptyRequiredFieldIsNamedWithoutAFullStop)
         return QDialog::Rejected;
     });
     AnadirDeclaracion(nullptr, p, g);
-    EXPECT_EQ(prompts.texts(), QStringList{u(c.mensaje)});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8(c.mensaje)});
     EXPECT_TRUE(GridVacio(&g));
 }
 
@@ -280,7 +280,7 @@ TEST_P(ConcesionTest, TheGrantedAmountsAreRequiredOnlyWithAGrantDate)
     vvtest::FakePrompter prompts;
     vvtest::FakeDialogs dialogs;
     Propietario p;
-    GridData &g = p.g(u(c.grid));
+    GridData &g = p.g(utf8(c.grid));
     dialogs.expect(QString(), [&](QDialog &d) {
         mostrar(d);
         poner(d, {{"organisme", "Agencia"}, {"titol", "Projecte"}, {"datasol", "01/02/2019"}});
@@ -322,7 +322,7 @@ TEST_P(PescaTest, TheFishingGridsEndBothCaptionsInAddAndModifyMode)
     const CasoPesca &c = GetParam();
     vvtest::FakeDialogs dialogs;
     Propietario p(c.solicitante);
-    GridData &g = p.g(u(c.grid));
+    GridData &g = p.g(utf8(c.grid));
     g.setRowCells(1, {QStringLiteral("E1"), QStringLiteral("Titol"), QStringLiteral("X"), QStringLiteral("1,00")});
     const QString sufijo = QStringLiteral(" en el sector pesquer");
     QStringList titulos;
@@ -342,9 +342,9 @@ TEST_P(PescaTest, TheFishingGridsEndBothCaptionsInAddAndModifyMode)
         EXPECT_EQ(t.endsWith(sufijo), c.pesca) << t.toStdString();
     }
     if (c.tipo == TipoDeclaracion::Minimis) {
-        EXPECT_EQ(titulos.at(0), u("Declaració de les ajudes rebudes/solicitades  en concepte de mínimis")
+        EXPECT_EQ(titulos.at(0), utf8("Declaració de les ajudes rebudes/solicitades  en concepte de mínimis")
                                      + (c.pesca ? sufijo : QString()));
-        EXPECT_EQ(titulos.at(1), u("Declaració de les ajudes rebudes/solicitades en concepte de mínimis")
+        EXPECT_EQ(titulos.at(1), utf8("Declaració de les ajudes rebudes/solicitades en concepte de mínimis")
                                      + (c.pesca ? sufijo : QString()));
     }
 }
@@ -523,7 +523,7 @@ TEST_P(CampoTest, LeavingAFieldChecksIt)
     vvtest::FakePrompter prompts;
     vvtest::FakeDialogs dialogs;
     Propietario p;
-    GridData &g = p.g(u(c.grid));
+    GridData &g = p.g(utf8(c.grid));
     g.setRowCells(1, {"X", "X", "X", "1,00"}); // no help on entering
     g.setRowCount(3);
     g.setRowCells(2, {"Y", "Y", "Y", "1,00"});
@@ -531,12 +531,12 @@ TEST_P(CampoTest, LeavingAFieldChecksIt)
         mostrar(d);
         teclear(d, c.campo, c.tecleado);
         static_cast<TFDeclaracion &>(d).Foco()->leaveCurrentField();
-        EXPECT_EQ(campo(d, c.campo)->text(), u(c.queda));
+        EXPECT_EQ(campo(d, c.campo)->text(), utf8(c.queda));
         return QDialog::Rejected;
     });
     AnadirDeclaracion(nullptr, p, g);
     if (*c.mensaje) {
-        EXPECT_EQ(prompts.texts(), QStringList{u(c.mensaje)});
+        EXPECT_EQ(prompts.texts(), QStringList{utf8(c.mensaje)});
     } else {
         EXPECT_TRUE(prompts.records().isEmpty()) << prompts.texts().join('|').toStdString();
     }

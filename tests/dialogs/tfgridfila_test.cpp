@@ -23,7 +23,7 @@ using namespace vv::dialogs;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 // The owner of the grids: named grids and control texts.
 class PropietarioFila : public PropietarioGrid {
@@ -134,7 +134,7 @@ TEST_P(TFGridFilaTest, TheFirstEmptyRequiredFieldIsNamedAndFocused)
     ASSERT_NE(primero, t.campos.end());
     dialogo->Aceptar()->trigger();
     ASSERT_FALSE(prompts.records().isEmpty());
-    EXPECT_EQ(prompts.lastText(), u("El camp \"") + primero->obligatorio + u("\" no pot estar buit."));
+    EXPECT_EQ(prompts.lastText(), utf8("El camp \"") + primero->obligatorio + utf8("\" no pot estar buit."));
     if (QWidget *w = focoEsperado(*primero)) {
         EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
     }
@@ -253,7 +253,7 @@ TEST(TFGridFilaCasos, AmountFieldsFilterTypingAndCheckWhenLeft)
     a.e("Horas")->clear();
     QTest::keyClicks(a.e("Horas"), QStringLiteral("10000"));
     a.salir();
-    EXPECT_EQ(a.prompts.lastText(), u("El valor introduït ha de ser menor o igual que 9.999,99."));
+    EXPECT_EQ(a.prompts.lastText(), utf8("El valor introduït ha de ser menor o igual que 9.999,99."));
     EXPECT_EQ(a.e("Horas")->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), a.e("Horas"));
 }
@@ -280,7 +280,7 @@ TEST(TFGridFilaCasos, EnterInTheLastFieldAcceptsAndEscapeCancels)
     a.escribir("Importe", QStringLiteral("25"));
     QTest::keyClick(a.e("Importe"), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(celdas(*a.grid, 1, 4), (QStringList{u("Difusió"), "0", "25,00", ""}));
+    EXPECT_EQ(celdas(*a.grid, 1, 4), (QStringList{utf8("Difusió"), "0", "25,00", ""}));
     EXPECT_TRUE(a.d->isVisible());
     QTest::keyClick(a.e("Descripcio"), Qt::Key_Escape);
     EXPECT_FALSE(a.d->isVisible());
@@ -307,7 +307,7 @@ TEST(TFGridFilaCasos, ComputedAmountAndVatRule)
         a.e("Importenoiva")->setText(QStringLiteral("1.000,00"));
         a.e("Importe")->setText(QStringLiteral("900,00"));
         a.d->Aceptar()->trigger();
-        EXPECT_EQ(a.prompts.lastText(), u("L'import sense IVA no pot ser superior a l'import amb IVA"));
+        EXPECT_EQ(a.prompts.lastText(), utf8("L'import sense IVA no pot ser superior a l'import amb IVA"));
         EXPECT_EQ(QApplication::focusWidget(), a.e("Importenoiva"));
         a.e("Importe")->setText(QStringLiteral("1.000,00"));
         a.d->Aceptar()->trigger();
@@ -384,9 +384,9 @@ TEST(TFGridFilaCasos, ActivityDatesAgainstTheProject)
         QString mensaje;
     };
     const QList<Caso> casos = {
-        {"datainici", "31/12/2019", u("La data d'inici ha de ser posterior a la data d'inici del projecte.")},
+        {"datainici", "31/12/2019", utf8("La data d'inici ha de ser posterior a la data d'inici del projecte.")},
         {"datainici", "01/01/2020", QString()},
-        {"datafi", "01/01/2022", u("La data de fi ha de ser anterior a la data de fi del projecte.")},
+        {"datafi", "01/01/2022", utf8("La data de fi ha de ser anterior a la data de fi del projecte.")},
     };
     for (const Caso &c : casos) {
         Abierto a("TFGridActivitats", "act", 7);
@@ -401,7 +401,7 @@ TEST(TFGridFilaCasos, ActivityDatesAgainstTheProject)
     a.propietario.textos.remove(QStringLiteral("dgfinral"));
     a.escribir("datainici", QStringLiteral("1/2/2020"));
     a.salir();
-    EXPECT_EQ(a.prompts.lastText(), u("Primerament han de introduir les dates d'inici i fi del projecte ."));
+    EXPECT_EQ(a.prompts.lastText(), utf8("Primerament han de introduir les dates d'inici i fi del projecte ."));
     EXPECT_EQ(a.e("datainici")->text(), QString());
 }
 
@@ -411,8 +411,8 @@ TEST(TFGridFilaCasos, EveryFailingComparisonWithTheProjectDatesIsShown)
     a.e("datainici")->setText(QStringLiteral("31/12/2019")); // before the project
     a.escribir("datafi", QStringLiteral("01/01/2022"));     // after it
     a.salir();
-    EXPECT_EQ(a.prompts.texts(), (QStringList{u("La data d'inici ha de ser posterior a la data d'inici del projecte."),
-                                              u("La data de fi ha de ser anterior a la data de fi del projecte.")}));
+    EXPECT_EQ(a.prompts.texts(), (QStringList{utf8("La data d'inici ha de ser posterior a la data d'inici del projecte."),
+                                              utf8("La data de fi ha de ser anterior a la data de fi del projecte.")}));
     EXPECT_EQ(a.e("datainici")->text(), QString());
     EXPECT_EQ(a.e("datafi")->text(), QString());
 }
@@ -433,7 +433,7 @@ TEST(TFGridFilaCasos, ARefusedValueStillRecomputesTheAmountAndTheDuration)
         a.salir();
         ASSERT_EQ(a.e("Importe")->text(), QStringLiteral("255,00"));
         reescribir(a, "Horas", QStringLiteral("10000")); // beyond 9.999,99
-        EXPECT_EQ(a.prompts.lastText(), u("El valor introduït ha de ser menor o igual que 9.999,99."));
+        EXPECT_EQ(a.prompts.lastText(), utf8("El valor introduït ha de ser menor o igual que 9.999,99."));
         EXPECT_EQ(a.e("Importe")->text(), QStringLiteral("0,00"));
     }
     {

@@ -13,7 +13,7 @@ using namespace vv::exportacion;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 // The root's content without the declaration and the final CR LF.
 std::string cuerpo(const DadesDocument &d)
@@ -110,15 +110,15 @@ TEST(DadesNodeTest, TextRules)
         QString entrada;
         QString esperado;
     } casos[] = {
-        {"crlf kept", u("a\r\nb"), u("a\r\nb")},
-        {"lone lf", u("a\nb"), u("a\r\nb")},
-        {"lone cr", u("a\rb"), u("a\r\nb")},
-        {"tab kept", u("a\tb"), u("a\tb")},
-        {"controls left out", QStringLiteral("a") + QChar(0x01) + QChar(0x0B) + QChar(0x1F) + QStringLiteral("b"), u("ab")},
-        {"nonchars left out", QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"), u("ab")},
-        {"lone surrogate left out", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), u("ab")},
+        {"crlf kept", utf8("a\r\nb"), utf8("a\r\nb")},
+        {"lone lf", utf8("a\nb"), utf8("a\r\nb")},
+        {"lone cr", utf8("a\rb"), utf8("a\r\nb")},
+        {"tab kept", utf8("a\tb"), utf8("a\tb")},
+        {"controls left out", QStringLiteral("a") + QChar(0x01) + QChar(0x0B) + QChar(0x1F) + QStringLiteral("b"), utf8("ab")},
+        {"nonchars left out", QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"), utf8("ab")},
+        {"lone surrogate left out", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), utf8("ab")},
         {"pair kept", QString::fromUcs4(U"a\U0001F600b"), QString::fromUcs4(U"a\U0001F600b")},
-        {"accents kept", u("Sol·licitud àéíòú €"), u("Sol·licitud àéíòú €")},
+        {"accents kept", utf8("Sol·licitud àéíòú €"), utf8("Sol·licitud àéíòú €")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -128,7 +128,7 @@ TEST(DadesNodeTest, TextRules)
     DadesDocument d;
     DadesNode &p = GetDades(d).add(QStringLiteral("projecte"));
     p.setLeaf(QStringLiteral("titolproj"), QStringLiteral("x & <y> \"z\" 'w'"));
-    p.setLeaf(QStringLiteral("breudesc"), u("l1\nl2"));
+    p.setLeaf(QStringLiteral("breudesc"), utf8("l1\nl2"));
     p.setLeaf(QStringLiteral("sap"), QString(QChar(0x02)));
     RellenarNodosVacios(d.root());
     EXPECT_EQ(cuerpo(d), "<dades><projecte><titolproj>x &amp; &lt;y&gt; \"z\" 'w'</titolproj>"
@@ -138,7 +138,7 @@ TEST(DadesNodeTest, TextRules)
 TEST(DadesNodeTest, OutputIsUtf8)
 {
     DadesDocument d;
-    GetDades(d).add(QStringLiteral("projecte")).setLeaf(QStringLiteral("titolproj"), u("Sol·licitud €"));
+    GetDades(d).add(QStringLiteral("projecte")).setLeaf(QStringLiteral("titolproj"), utf8("Sol·licitud €"));
     EXPECT_TRUE(d.toBytes().contains("Sol\xC2\xB7licitud \xE2\x82\xAC"));
 }
 

@@ -14,7 +14,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 struct Hoja {
     std::map<QString, std::unique_ptr<GridData>> grids;
@@ -175,7 +175,7 @@ TEST(AccionesGridTest, Preconditions)
         Precondicion esperada;
         bool falla;
     };
-    const QString col = u("Col·laboratius Empresa + Desenvolupador");
+    const QString col = utf8("Col·laboratius Empresa + Desenvolupador");
     const QList<Caso> casos = {
         {"dpc", {"", "micro", col, false}, Precondicion::M1, true},
         {"dcd2", {"organisme intermedi", "", col, false}, Precondicion::M4, true},
@@ -185,7 +185,7 @@ TEST(AccionesGridTest, Preconditions)
         {"dcd3", {"micro", "", col, false}, Precondicion::M2, true},
         {"dpc2", {"micro", "", col, false}, Precondicion::M3, true},
         {"ddg", {"micro", "", col, true}, Precondicion::M6, true},
-        {"ddg", {"micro", "", u("col·laboratius economia circular"), false}, Precondicion::M7, false},
+        {"ddg", {"micro", "", utf8("col·laboratius economia circular"), false}, Precondicion::M7, false},
         {"dpcp", {"micro", "", QStringLiteral("Individuals"), false}, Precondicion::M7, true},
         {"daud", {"", "", "", true}, Precondicion::M1, false},
         // "No" to the management-costs question: the management grids take no row
@@ -197,9 +197,9 @@ TEST(AccionesGridTest, Preconditions)
         const QString m = comprobarPrecondiciones(*accionGrid(QLatin1String(c.grid)), c.datos);
         EXPECT_EQ(m, c.falla ? mensajePrecondicion(c.esperada) : QString()) << c.grid;
     }
-    EXPECT_TRUE(mensajePrecondicion(Precondicion::M4).contains(u("quadre,  el camp")));
+    EXPECT_TRUE(mensajePrecondicion(Precondicion::M4).contains(utf8("quadre,  el camp")));
     // The refusal names the answer to change.
-    EXPECT_TRUE(mensajePrecondicion(Precondicion::M8).contains(u("\"El projecte inclou despeses de gestió?\"")));
+    EXPECT_TRUE(mensajePrecondicion(Precondicion::M8).contains(utf8("\"El projecte inclou despeses de gestió?\"")));
 }
 
 TEST(AccionesGridTest, DispatchAndEmptying)
@@ -266,7 +266,7 @@ TEST(CascadasTest, DeletingActivityTwoOfFourRenumbersEverywhere)
     prompts.answer(true);
     ASSERT_TRUE(CascadaActividadEliminar(h, 2));
     EXPECT_EQ(prompts.lastText(),
-              u("Aquest canvi suposa esborrar les dades introduides a l'activitat 2 i els seus desglossaments associats, desitja continuar?"));
+              utf8("Aquest canvi suposa esborrar les dades introduides a l'activitat 2 i els seus desglossaments associats, desitja continuar?"));
     EXPECT_EQ(columna(h.grid(QStringLiteral("act")), 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(columna(h.grid(QStringLiteral("act")), 1), (QStringList{"A", "C", "D"}));
     // The activity is the hidden column 2 of the collaboration grids, not the hours.

@@ -16,7 +16,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 struct CasoLineas {
     const char *nombre;
@@ -45,27 +45,27 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, LineasFilaTest,
     ::testing::Values(
         CasoLineas{"EmptyRowIsOneLine", "dad", {72, 72}, {}, 1},
-        CasoLineas{"TwoLineBreaksNeedThreeLines", "dad", {400, 72}, {u("a\r\nb\r\nc")}, 3},
+        CasoLineas{"TwoLineBreaksNeedThreeLines", "dad", {400, 72}, {utf8("a\r\nb\r\nc")}, 3},
         CasoLineas{"AFortyCharacterWordIn72PixelsStaysOnOneLine", "dad", {72}, {k40}, 1},
         // 72 pixels hold 10 characters a line; a line is cut once it reaches 11.
-        CasoLineas{"TenCharactersAndABlankFit", "dad", {72}, {u("abcd efghi")}, 1},
-        CasoLineas{"ElevenCharactersAreCutAtTheBlank", "dad", {72}, {u("abcd efghij")}, 2},
-        CasoLineas{"CommaHyphenAndFullStopBreakToo", "dad", {36}, {u("aaaa,bbbb-cccc.dddd")}, 4},
+        CasoLineas{"TenCharactersAndABlankFit", "dad", {72}, {utf8("abcd efghi")}, 1},
+        CasoLineas{"ElevenCharactersAreCutAtTheBlank", "dad", {72}, {utf8("abcd efghij")}, 2},
+        CasoLineas{"CommaHyphenAndFullStopBreakToo", "dad", {36}, {utf8("aaaa,bbbb-cccc.dddd")}, 4},
         // Cut inside the quotes: "'abcd ", "efgh' ", "\"ijkl\"".
-        CasoLineas{"QuotesProtectNothing", "dad", {72}, {u("'abcd efgh' \"ijkl\"")}, 3},
-        CasoLineas{"AHiddenColumnCountsOneCharacterALine", "dpc", {72, 0}, {u("a"), u("ab cd ef")}, 3},
-        CasoLineas{"TheTallestColumnDecides", "dmi", {72, 72}, {u("abcd efgh ijkl"), u("a\r\nb\r\nc")}, 3},
-        CasoLineas{"TheHiddenKeyColumnIsNotCounted", "dcd2", {72}, {u("a"), u("abcd efgh ijkl mnop")}, 1},
-        CasoLineas{"EntitiesCountTheirNameOnly", "aep", {72, 72}, {u("a"), u("abcd efgh ijkl")}, 1},
+        CasoLineas{"QuotesProtectNothing", "dad", {72}, {utf8("'abcd efgh' \"ijkl\"")}, 3},
+        CasoLineas{"AHiddenColumnCountsOneCharacterALine", "dpc", {72, 0}, {utf8("a"), utf8("ab cd ef")}, 3},
+        CasoLineas{"TheTallestColumnDecides", "dmi", {72, 72}, {utf8("abcd efgh ijkl"), utf8("a\r\nb\r\nc")}, 3},
+        CasoLineas{"TheHiddenKeyColumnIsNotCounted", "dcd2", {72}, {utf8("a"), utf8("abcd efgh ijkl mnop")}, 1},
+        CasoLineas{"EntitiesCountTheirNameOnly", "aep", {72, 72}, {utf8("a"), utf8("abcd efgh ijkl")}, 1},
         CasoLineas{"ActivitiesCountTheirFirstTwoColumns", "act", {72, 72, 72},
-                   {u("1"), u("abcd efgh ijkl"), u("a\r\nb\r\nc\r\nd")}, 2},
-        CasoLineas{"StaffCountTheirFirstTwoColumns", "perp", {72, 72, 72}, {u("a"), u("b"), u("c\r\nd")}, 1}),
+                   {utf8("1"), utf8("abcd efgh ijkl"), utf8("a\r\nb\r\nc\r\nd")}, 2},
+        CasoLineas{"StaffCountTheirFirstTwoColumns", "perp", {72, 72, 72}, {utf8("a"), utf8("b"), utf8("c\r\nd")}, 1}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST(AlturasFilasTest, EachOwnerFitsItsOwnGridsEighteenPixelsALine)
 {
     TFPIC f;
-    const QString largo = u("Ajut per a la mateixa despesa, amb un nom prou llarg per a tres línies");
+    const QString largo = utf8("Ajut per a la mateixa despesa, amb un nom prou llarg per a tres línies");
     GridData &mem2_5 = *f.grid(QStringLiteral("mem2_5"));
     GridData &mem2_6 = *f.grid(QStringLiteral("mem2_6"));
     GridData &mem2_7Form = *f.grid(QStringLiteral("mem2_7"));
@@ -95,7 +95,7 @@ TEST(AlturasFilasTest, EachOwnerFitsItsOwnGridsEighteenPixelsALine)
 
     GridData &capital = *f.grid(QStringLiteral("GridCapital"));
     capital.setColWidth(0, 72);
-    capital.setRowCells(1, {largo, u("10"), u("1.000,00"), u("100,00")});
+    capital.setRowCells(1, {largo, utf8("10"), utf8("1.000,00"), utf8("100,00")});
     AjustarAltoFilasCapital(capital);
     EXPECT_EQ(capital.rowHeight(1), alto);
 }
@@ -104,22 +104,22 @@ TEST(AlturasFilasTest, SumsAColumnInCentsFromItsLines)
 {
     GridData g(QStringLiteral("mem2_6"), 4);
     g.setRowCount(5);
-    g.setCell(3, 0, u("Import (€)"));
-    g.setCell(3, 1, u("1.234,56"));
-    g.setCell(3, 3, u("0,44"));
-    g.setCell(3, 4, u("1.000.000"));
+    g.setCell(3, 0, utf8("Import (€)"));
+    g.setCell(3, 1, utf8("1.234,56"));
+    g.setCell(3, 3, utf8("0,44"));
+    g.setCell(3, 4, utf8("1.000.000"));
     const QStringList lineas = LineasColumna(g, 3);
-    EXPECT_EQ(lineas, (QStringList{u("Import (€)"), u("1.234,56"), QString(), u("0,44"), u("1.000.000")}));
+    EXPECT_EQ(lineas, (QStringList{utf8("Import (€)"), utf8("1.234,56"), QString(), utf8("0,44"), utf8("1.000.000")}));
     EXPECT_EQ(SumarColumna(lineas), 100123500);
     EXPECT_EQ(SumarColumna(g, 3), 100123500);
     EXPECT_EQ(SumarColumnaEmpresa(lineas), 100123500);
-    EXPECT_EQ(SumarColumna({u("Títol")}), 0);
-    for (const QStringList &malas : {QStringList{u("T"), u("1,00"), u("abc")}, QStringList{u("T"), u("1,2,3")}}) {
+    EXPECT_EQ(SumarColumna({utf8("Títol")}), 0);
+    for (const QStringList &malas : {QStringList{utf8("T"), utf8("1,00"), utf8("abc")}, QStringList{utf8("T"), utf8("1,2,3")}}) {
         try {
             SumarColumnaEmpresa(malas);
             ADD_FAILURE() << "no error";
         } catch (const VvError &e) {
-            EXPECT_EQ(e.text(), u("1001"));
+            EXPECT_EQ(e.text(), utf8("1001"));
         }
     }
 }

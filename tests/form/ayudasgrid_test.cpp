@@ -25,7 +25,7 @@ using vv::dialogs::TFDeclaracion;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 class AyudasGridTest : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ void poner(QDialog &d, std::initializer_list<std::pair<const char *, const char 
 {
     auto &dlg = static_cast<TFDeclaracion &>(d);
     for (const auto &[n, v] : valores)
-        dlg.edit(QLatin1String(n))->setText(u(v));
+        dlg.edit(QLatin1String(n))->setText(utf8(v));
 }
 
 // One same-costs row, or one de minimis row, accepted; then the window is closed.

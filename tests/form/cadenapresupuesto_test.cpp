@@ -33,7 +33,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 // The budget with its handlers counted.
 class PresupuestoContado : public PresupuestoPIC {
@@ -106,28 +106,28 @@ protected:
 TEST_F(CadenaPresupuestoTest, AnExpenseRowMovesEveryTotalAndEachHandlerRunsOncePerRealChange)
 {
     abrir(2);
-    ASSERT_EQ(campo("fintotal"), u("2.000,00"));
-    ASSERT_EQ(campo("solinvpre"), u("2.000,00"));
+    ASSERT_EQ(campo("fintotal"), utf8("2.000,00"));
+    ASSERT_EQ(campo("solinvpre"), utf8("2.000,00"));
 
     anadirFila("dad", "FGridAltres",
-               {{"Descripcio", u("Material")}, {"recerca", u("R")}, {"Importenoiva", u("150,00")},
-                {"Importe", u("150,00")}});
+               {{"Descripcio", utf8("Material")}, {"recerca", utf8("R")}, {"Importenoiva", utf8("150,00")},
+                {"Importe", utf8("150,00")}});
     EXPECT_TRUE(prompts.records().isEmpty()) << prompts.lastText().toStdString();
-    EXPECT_EQ(form->grid(QStringLiteral("dad"))->cell(3, 1), u("150,00"));
-    EXPECT_EQ(campo("Imp4"), u("150,00"));
-    EXPECT_EQ(campo("altrecercasol"), u("150,00"));
-    EXPECT_EQ(campo("alttotalsol"), u("150,00"));
-    EXPECT_EQ(campo("a1"), u("150,00"));
-    EXPECT_EQ(campo("totcostsub"), u("150,00"));
+    EXPECT_EQ(form->grid(QStringLiteral("dad"))->cell(3, 1), utf8("150,00"));
+    EXPECT_EQ(campo("Imp4"), utf8("150,00"));
+    EXPECT_EQ(campo("altrecercasol"), utf8("150,00"));
+    EXPECT_EQ(campo("alttotalsol"), utf8("150,00"));
+    EXPECT_EQ(campo("a1"), utf8("150,00"));
+    EXPECT_EQ(campo("totcostsub"), utf8("150,00"));
     const GridData &dsp = *form->grid(QStringLiteral("dsp"));
     EXPECT_EQ(dsp.RowCount(), 4);
-    EXPECT_EQ(dsp.cell(4, 1), u("150,00"));
-    EXPECT_EQ(dsp.cell(9, 1), u("150,00"));
-    EXPECT_EQ(dsp.cell(9, 3), u("1.000,00"));
-    EXPECT_EQ(campo("fintotal"), u("2.150,00"));
-    EXPECT_EQ(campo("solinvpre"), u("2.150,00"));
-    EXPECT_EQ(campo("alttot"), u("150,00"));
-    EXPECT_EQ(campo("totaltot"), u("2.150,00"));
+    EXPECT_EQ(dsp.cell(4, 1), utf8("150,00"));
+    EXPECT_EQ(dsp.cell(9, 1), utf8("150,00"));
+    EXPECT_EQ(dsp.cell(9, 3), utf8("1.000,00"));
+    EXPECT_EQ(campo("fintotal"), utf8("2.150,00"));
+    EXPECT_EQ(campo("solinvpre"), utf8("2.150,00"));
+    EXPECT_EQ(campo("alttot"), utf8("150,00"));
+    EXPECT_EQ(campo("totaltot"), utf8("2.150,00"));
 
     // Imp4 once; alttotalsol, a1 and totcostsub once each; fintotal once.
     EXPECT_EQ(presupuesto->veces["Imp6Change"], 1);
@@ -140,14 +140,14 @@ TEST_F(CadenaPresupuestoTest, AnExpenseRowMovesEveryTotalAndEachHandlerRunsOnceP
     presupuesto->veces.clear();
     cambios.clear();
     anadirFila("dcd2", "FGridColaboracion",
-               {{"Actividad", u("Servei")}, {"recerca", u("D")}, {"Horas", u("5")}, {"Importe", u("50,00")}});
-    EXPECT_EQ(campo("Imp3"), u("50,00"));
-    EXPECT_EQ(campo("a2"), u("50,00"));
-    EXPECT_EQ(campo("solinvpre"), u("2.200,00"));
+               {{"Actividad", utf8("Servei")}, {"recerca", utf8("D")}, {"Horas", utf8("5")}, {"Importe", utf8("50,00")}});
+    EXPECT_EQ(campo("Imp3"), utf8("50,00"));
+    EXPECT_EQ(campo("a2"), utf8("50,00"));
+    EXPECT_EQ(campo("solinvpre"), utf8("2.200,00"));
     EXPECT_EQ(presupuesto->veces["Imp3Change"], 1);
-    form->registry().get<TPBEditEx>(QStringLiteral("indrecercasol"))->setText(u("10,00"));
+    form->registry().get<TPBEditEx>(QStringLiteral("indrecercasol"))->setText(utf8("10,00"));
     EXPECT_EQ(presupuesto->veces["indrecercasolChange"], 1);
-    EXPECT_EQ(campo("indrecercatot"), u("10,00"));
+    EXPECT_EQ(campo("indrecercatot"), utf8("10,00"));
     esperarUnaVezPorCambio();
 
     // Writing the same texts again changes nothing and runs nothing.
@@ -167,15 +167,15 @@ TEST_F(CadenaPresupuestoTest, AnExpenseRowMovesEveryTotalAndEachHandlerRunsOnceP
 // up to its total; storing the company from its pages then changes none of the row's cells.
 TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCompute)
 {
-    const QString anexo = u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena")
+    const QString anexo = utf8("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena")
         + vvtest::campoXml("fitxemnif", "B00000002") + vvtest::campoXml("validada", "NO")
-        + vvtest::campoXml("ea5", "1.565,00") + u("</campos><tablas>")
+        + vvtest::campoXml("ea5", "1.565,00") + utf8("</campos><tablas>")
         + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "10", "100,00", "1.000,00"}})
         + vvtest::tablaXml("dcd3", {{"Servei", "D", "1", "10", "200,00"}})
         + vvtest::tablaXml("dce2", {{"Consulta", "R (ane)", "1", "1", "50,00"}})
         + vvtest::tablaXml("dmi2", {{"Equip", "", "D (ane)", "1", "1", "300,00"}})
         + vvtest::tablaXml("dad2", {{"Material", "R", "1", "10,00"}})
-        + vvtest::tablaXml("dad3", {{"Gestio", "D", "1", "5,00"}}) + u("</tablas></datos_anexo></anexo>");
+        + vvtest::tablaXml("dad3", {{"Gestio", "D", "1", "5,00"}}) + utf8("</tablas></datos_anexo></anexo>");
     vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 3) + anexo);
     abrirConPresupuesto();
 
@@ -184,11 +184,11 @@ TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCo
     const QStringList fila = dsp.rowCells(3).mid(0, 10);
     EXPECT_EQ(fila, (QStringList{"Aliena", "1.000,00", "200,00", "50,00", "10,00", "5,00", "0,00", "0,00",
                                  "300,00", "1.565,00"}));
-    EXPECT_EQ(campo("finperstotal"), u("1.300,00"));
-    EXPECT_EQ(campo("fincoltotal"), u("200,00"));
-    EXPECT_EQ(campo("fincolexttotal"), u("50,00"));
-    EXPECT_EQ(campo("finadqtotal"), u("300,00"));
-    EXPECT_EQ(campo("fintotal"), u("1.865,00"));
+    EXPECT_EQ(campo("finperstotal"), utf8("1.300,00"));
+    EXPECT_EQ(campo("fincoltotal"), utf8("200,00"));
+    EXPECT_EQ(campo("fincolexttotal"), utf8("50,00"));
+    EXPECT_EQ(campo("finadqtotal"), utf8("300,00"));
+    EXPECT_EQ(campo("fintotal"), utf8("1.865,00"));
 
     // The company opened and stored from its pages (which write its name in capitals): the same
     // amounts.
@@ -198,7 +198,7 @@ TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCo
     XmlElement *registro = form->Anexos()->node()->elements(QStringLiteral("anexo")).at(1);
     EXPECT_EQ(registro->toXml().contains(QStringLiteral("<nombre>perstotal</nombre><valor>1.000,00</valor>")), true);
     EXPECT_EQ(dsp.rowCells(3).mid(1, 9), fila.mid(1));
-    EXPECT_EQ(campo("fintotal"), u("1.865,00"));
+    EXPECT_EQ(campo("fintotal"), utf8("1.865,00"));
 }
 
 // Another writer's document: the applicant's grids and a company's tables hold rows without their
@@ -206,35 +206,35 @@ TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCo
 // company fills its pages' totals without rewriting its record.
 TEST_F(CadenaPresupuestoTest, OpeningAndShowingACompanyWorkEveryTotalOutFromItsRows)
 {
-    const QString anexo = u("<anexo><id>1</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena")
-        + vvtest::campoXml("fitxemnif", "B00000001") + vvtest::campoXml("validada", "NO") + u("</campos><tablas>")
+    const QString anexo = utf8("<anexo><id>1</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena")
+        + vvtest::campoXml("fitxemnif", "B00000001") + vvtest::campoXml("validada", "NO") + utf8("</campos><tablas>")
         + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "10", "100,00", "1.000,00"},
                                     {"Q", "T", "D", "1", "10", "50,00", "500,00"}})
         + vvtest::tablaXml("ddv", {{"Fira", "1", "250,00"}})
-        + vvtest::tablaXml("mem2_7", {{"Org", "X", u("Títol"), "01/01/2019", "150.000,00", "01/02/2019", "120.000,00",
+        + vvtest::tablaXml("mem2_7", {{"Org", "X", utf8("Títol"), "01/01/2019", "150.000,00", "01/02/2019", "120.000,00",
                                        "36.000,00", "60.000,00", "54.000,00", ""}})
-        + u("</tablas></datos_anexo></anexo>");
+        + utf8("</tablas></datos_anexo></anexo>");
     const QString tablas = vvtest::tablaXml("dpc", {{"Anna", "Directora", "R", "1", "360", "40,00", "14.400,00"},
-                                                    {"Joan", u("Tècnic"), "D", "1", "975", "30,00", "29.250,00"}})
+                                                    {"Joan", utf8("Tècnic"), "D", "1", "975", "30,00", "29.250,00"}})
         + vvtest::tablaXml("ppp", {{"Prototip", "01/2021", "45.000,00", "12.000,00"},
                                    {"Planta", "01/2022", "120.000,00", "60.000,00"}});
     vvtest::escribirDocumentoPrueba(
         QStringLiteral("Doc"),
-        u("<campos>") + vvtest::campoXml("projtipus", u("Col·laboratius Empresa + Desenvolupador"))
-            + vvtest::campoXml("solemp", "SOL") + u("</campos><tablas>") + tablas + u("</tablas><anexos>") + anexo
-            + u("</anexos>"));
+        utf8("<campos>") + vvtest::campoXml("projtipus", utf8("Col·laboratius Empresa + Desenvolupador"))
+            + vvtest::campoXml("solemp", "SOL") + utf8("</campos><tablas>") + tablas + utf8("</tablas><anexos>") + anexo
+            + utf8("</anexos>"));
     abrirConPresupuesto();
 
     for (const auto &[n, v] : {std::pair{"Imp2", "43.650,00"}, {"edt_totppp_1", "165.000,00"},
                                {"edt_totppp_2", "72.000,00"}, {"perstotalsol", "43.650,00"},
                                {"totcostsub", "43.650,00"}, {"fintotal", "45.400,00"}})
-        EXPECT_EQ(campo(n), u(v)) << n;
+        EXPECT_EQ(campo(n), utf8(v)) << n;
     const ComponentRegistry &paginas = form->Frame_empresas1()->registry();
     for (const auto &[n, v] : {std::pair{"Imp2", "1.500,00"}, {"Imp7", "250,00"}, {"mem2_7_11_4", "150.000,00"},
                                {"mem2_7_11_9", "54.000,00"}, {"perstotal", "1.500,00"}, {"persrecerca", "1.000,00"},
                                {"ea5", "1.750,00"}})
-        EXPECT_EQ(paginas.get<TPBEditEx>(QLatin1String(n))->text(), u(v)) << n;
-    EXPECT_EQ(form->grid(QStringLiteral("dsp"))->cell(9, 2), u("1.750,00"));
+        EXPECT_EQ(paginas.get<TPBEditEx>(QLatin1String(n))->text(), utf8(v)) << n;
+    EXPECT_EQ(form->grid(QStringLiteral("dsp"))->cell(9, 2), utf8("1.750,00"));
     const QString registro = form->Anexos()->node()->elements(QStringLiteral("anexo")).at(0)->toXml();
     EXPECT_FALSE(registro.contains(QStringLiteral("<nombre>Imp2</nombre>")));
     EXPECT_FALSE(registro.contains(QStringLiteral("<nombre>ea5</nombre>")));
@@ -266,10 +266,10 @@ TEST_P(EmpresaDanadaTest, StopsWith1001OrCountsWhatIsThere)
     try {
         form.AbrirSolicitud(QStringLiteral("Doc"));
         EXPECT_EQ(c.error, nullptr) << "opened";
-        EXPECT_EQ(form.registry().get<TPBEditEx>(QStringLiteral("fintotal"))->text(), u(c.fintotal));
+        EXPECT_EQ(form.registry().get<TPBEditEx>(QStringLiteral("fintotal"))->text(), utf8(c.fintotal));
     } catch (const VvError &e) {
         ASSERT_NE(c.error, nullptr) << e.text().toStdString();
-        EXPECT_EQ(e.text(), u(c.error));
+        EXPECT_EQ(e.text(), utf8(c.error));
     }
 }
 
@@ -277,26 +277,26 @@ INSTANTIATE_TEST_SUITE_P(
     Registros, EmpresaDanadaTest,
     ::testing::Values(
         CasoEmpresaDanada{"TotalNotAnAmountIsWhatItsRowsGive",
-                          u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "abc")
-                              + u("</campos></datos_anexo></anexo>"),
+                          utf8("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "abc")
+                              + utf8("</campos></datos_anexo></anexo>"),
                           nullptr, "300,00"},
         CasoEmpresaDanada{"RowAmountNotAnAmount",
-                          u("<anexo><id>2</id><datos_anexo><campos/><tablas>")
+                          utf8("<anexo><id>2</id><datos_anexo><campos/><tablas>")
                               + vvtest::tablaXml("dpc2", {{"P", "T", "R", "1", "1", "1,00", "1,2,3"}})
-                              + u("</tablas></datos_anexo></anexo>"),
+                              + utf8("</tablas></datos_anexo></anexo>"),
                           "1001", nullptr},
         CasoEmpresaDanada{"NoTablesCountsNoRows",
-                          u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "7,00")
-                              + u("</campos></datos_anexo></anexo>"),
+                          utf8("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("ea5", "7,00")
+                              + utf8("</campos></datos_anexo></anexo>"),
                           nullptr, "300,00"},
         CasoEmpresaDanada{"NoTablesCountsTheDisseminationTotalItStores",
-                          u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("Imp7", "7,00")
-                              + u("</campos></datos_anexo></anexo>"),
+                          utf8("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("Imp7", "7,00")
+                              + utf8("</campos></datos_anexo></anexo>"),
                           nullptr, "307,00"},
-        CasoEmpresaDanada{"NoDataAtAll", u("<anexo><id>2</id></anexo>"), nullptr, "300,00"},
+        CasoEmpresaDanada{"NoDataAtAll", utf8("<anexo><id>2</id></anexo>"), nullptr, "300,00"},
         CasoEmpresaDanada{"ShortRowsAndAFieldWithoutValue",
-                          u("<anexo><id>2</id><datos_anexo><campos><campo><nombre>ea5</nombre></campo></campos>"
+                          utf8("<anexo><id>2</id><datos_anexo><campos><campo><nombre>ea5</nombre></campo></campos>"
                             "<tablas>")
-                              + vvtest::tablaXml("dpc2", {{"P"}, {}}) + u("</tablas></datos_anexo></anexo>"),
+                              + vvtest::tablaXml("dpc2", {{"P"}, {}}) + utf8("</tablas></datos_anexo></anexo>"),
                           nullptr, "300,00"}),
     [](const auto &info) { return std::string(info.param.nombre); });

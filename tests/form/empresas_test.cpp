@@ -34,7 +34,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 QString campo(const QString &n, const QString &v)
 {
@@ -71,7 +71,7 @@ protected:
     {
         QString anexos;
         for (int i = 1; i <= empresas; ++i) {
-            anexos += anexo(QString::number(i), QStringLiteral("B0000000%1").arg(i), i == 3 ? u("NO") : u("SÍ"), filasPorGrid);
+            anexos += anexo(QString::number(i), QStringLiteral("B0000000%1").arg(i), i == 3 ? utf8("NO") : utf8("SÍ"), filasPorGrid);
             if (i == 2)
                 anexos += QStringLiteral("<anexo><id>pag1</id><datos_anexo><campos/><tablas/></datos_anexo></anexo>");
         }
@@ -120,11 +120,11 @@ TEST_F(EmpresasTest, TheListEndsWithNovaEmpresa)
 {
     abrir(0);
     EXPECT_EQ(lista().RowCount(), 2);
-    EXPECT_EQ(lista().rowCells(1).mid(0, 3), (QStringList{u("<nova empresa>"), u("<nova empresa>"), QString()}));
+    EXPECT_EQ(lista().rowCells(1).mid(0, 3), (QStringList{utf8("<nova empresa>"), utf8("<nova empresa>"), QString()}));
     abrir(3);
     EXPECT_EQ(lista().RowCount(), 5);
     EXPECT_EQ(lista().cell(2, 3), QStringLiteral("No validada"));
-    EXPECT_EQ(lista().cell(0, 4), u("<nova empresa>"));
+    EXPECT_EQ(lista().cell(0, 4), utf8("<nova empresa>"));
 }
 
 TEST_F(EmpresasTest, ASwitchWithChangesAsksAndNoRestoresTheRecordsExactly)
@@ -135,7 +135,7 @@ TEST_F(EmpresasTest, ASwitchWithChangesAsksAndNoRestoresTheRecordsExactly)
     pagina("fitxempnom")->setText(QStringLiteral("Nou nom"));
     prompts.answer(false);
     seleccionar(2);
-    EXPECT_EQ(prompts.lastText(), u("Les dades de l'empresa 1 han canviat. ¿Desitja guardar els canvis?"));
+    EXPECT_EQ(prompts.lastText(), utf8("Les dades de l'empresa 1 han canviat. ¿Desitja guardar els canvis?"));
     EXPECT_EQ(anexos().toXml(), antes);
     EXPECT_EQ(pagina("fitxemnif")->text(), QStringLiteral("B00000002"));
     // Unchanged data ask nothing.
@@ -167,15 +167,15 @@ TEST_F(EmpresasTest, AFirstShareholderOfANewCompanyAsksBeforeItIsDropped)
     EXPECT_TRUE(form->partes().empresas().Mostrada().cambiada);
     prompts.answer(false);
     seleccionar(1);
-    EXPECT_EQ(prompts.texts(), QStringList{u("Ha emplenat dades d'una nova empresa. Desitja guardar els canvis?")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha emplenat dades d'una nova empresa. Desitja guardar els canvis?")});
 }
 
 // Records written by another program, without most of what the pages store: after a save with
 // no edit, closing finds nothing to save, whatever company is shown.
 TEST_F(EmpresasTest, ASaveLeavesNothingForTheExitWhenTheRecordsLackWhatThePagesStore)
 {
-    abrirDocumento(anexo(QStringLiteral("1"), QStringLiteral("B00000001"), u("SÍ"))
-                   + anexo(QStringLiteral("2"), QStringLiteral("B00000002"), u("NO")));
+    abrirDocumento(anexo(QStringLiteral("1"), QStringLiteral("B00000001"), utf8("SÍ"))
+                   + anexo(QStringLiteral("2"), QStringLiteral("B00000002"), utf8("NO")));
     ASSERT_EQ(lista().Row(), 1);
     ASSERT_EQ(lista().cell(2, 1), kValidada);
     form->GuardarSolicitud();
@@ -209,7 +209,7 @@ TEST_F(EmpresasTest, ACompanyShownAfterAnotherShowsAndStoresNoneOfItsValues)
     const QString primera = QStringLiteral("<anexo><id>1</id><datos_anexo><campos>%1</campos><tablas><tabla>"
                                            "<id>dcd3</id><filas>%2<fila/></filas></tabla></tablas></datos_anexo></anexo>")
                                 .arg(campo(QStringLiteral("fitxemnif"), QStringLiteral("B00000001"))
-                                         + campo(QStringLiteral("validada"), u("SÍ"))
+                                         + campo(QStringLiteral("validada"), utf8("SÍ"))
                                          + campo(QStringLiteral("fitxempsigla"), QStringLiteral("ACME"))
                                          + campo(QStringLiteral("Imp7"), QStringLiteral("123,45")) + tipo
                                          + copiasProyecto,
@@ -261,7 +261,7 @@ TEST_F(EmpresasTest, DeletingCompanyTwoOfFourWithPendingEditsChangesNoOtherRecor
     pagina("fitxempnom")->setText(QStringLiteral("Pendent"));
     prompts.answer(true);
     form->registry().action(QStringLiteral("Eliminar"))->trigger();
-    EXPECT_EQ(prompts.records().first().text, u("Està segur que desitja eliminar la fitxa d'empresa seleccionada?"));
+    EXPECT_EQ(prompts.records().first().text, utf8("Està segur que desitja eliminar la fitxa d'empresa seleccionada?"));
     QStringList ids;
     for (XmlElement *a : anexos().elements(QStringLiteral("anexo")))
         ids << a->childText(QStringLiteral("id"));
@@ -279,13 +279,13 @@ TEST_F(EmpresasTest, ARepeatedNifIsReportedOnlyAgainstAValidatedCompany)
     seleccionar(2);
     pagina("fitxemnif")->setText(QStringLiteral("B00000003")); // company 3 is not validated
     form->registry().action(QStringLiteral("Validar"))->trigger();
-    EXPECT_FALSE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    EXPECT_FALSE(host.mensajes.contains(utf8("El camp \"NIF\" està repetit en la taula d'empreses.")));
     EXPECT_FALSE(host.mensajes.isEmpty()); // the empty required fields of the pages
     EXPECT_EQ(lista().cell(2, 2), QStringLiteral("No validada"));
     pagina("fitxemnif")->setText(QStringLiteral("B00000001"));
     host.mensajes.clear();
     form->registry().action(QStringLiteral("Validar"))->trigger();
-    EXPECT_TRUE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    EXPECT_TRUE(host.mensajes.contains(utf8("El camp \"NIF\" està repetit en la taula d'empreses.")));
 }
 
 TEST_F(EmpresasTest, DeletingAnActivityWithTenStoredCompanies)
@@ -321,11 +321,11 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
     const auto conGestion = [](const QString &xml, const QString &importe) {
         QString a = xml;
         return a.replace(QStringLiteral("</tablas>"),
-                         vvtest::tablaXml(QStringLiteral("dad3"), {{u("Coordinació"), "R", "1", importe}})
+                         vvtest::tablaXml(QStringLiteral("dad3"), {{utf8("Coordinació"), "R", "1", importe}})
                              + QStringLiteral("</tablas>"));
     };
-    abrirDocumento(conGestion(anexo("1", "B00000001", u("SÍ")), "600,00") + anexo("2", "B00000002", u("SÍ"))
-                   + conGestion(anexo("3", "B00000003", u("SÍ")), "100,00"));
+    abrirDocumento(conGestion(anexo("1", "B00000001", utf8("SÍ")), "600,00") + anexo("2", "B00000002", utf8("SÍ"))
+                   + conGestion(anexo("3", "B00000003", utf8("SÍ")), "100,00"));
     form->partes().empresas().Mostrada().preguntar = false;
     seleccionar(2);
     form->partes().empresas().Mostrada().preguntar = true;
@@ -334,7 +334,7 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
     auto *si = form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"));
     const QString antes = anexos().toXml();
     // (Company 1 was stored from its pages, which write its name in capitals, when 2 was shown.)
-    const QString pregunta = u("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte de "
+    const QString pregunta = utf8("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte de "
                                "l'entitat participant número \"1\" (EMPRESA 1) i de l'entitat participant número "
                                "\"3\" (Empresa 3), desitja continuar?");
 
@@ -367,16 +367,16 @@ TEST_F(EmpresasTest, TheRepeatedNifCheckReadsTheListsStates)
     EXPECT_EQ(lista().cell(2, 1), QStringLiteral("No validada"));
     prompts.answer(false);
     seleccionar(2);
-    ASSERT_EQ(campoAnexo(*buscarAnexo(anexos(), QStringLiteral("1")), QStringLiteral("validada")), u("SÍ"));
+    ASSERT_EQ(campoAnexo(*buscarAnexo(anexos(), QStringLiteral("1")), QStringLiteral("validada")), utf8("SÍ"));
     pagina("fitxemnif")->setText(QStringLiteral("B00000001"));
     form->registry().action(QStringLiteral("Validar"))->trigger();
-    EXPECT_FALSE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    EXPECT_FALSE(host.mensajes.contains(utf8("El camp \"NIF\" està repetit en la taula d'empreses.")));
     // A state cell that reads "validada" counts, whatever its record holds.
     lista().setCell(2, 3, QStringLiteral("validada"));
     pagina("fitxemnif")->setText(QStringLiteral("B00000003"));
     host.mensajes.clear();
     form->registry().action(QStringLiteral("Validar"))->trigger();
-    EXPECT_TRUE(host.mensajes.contains(u("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    EXPECT_TRUE(host.mensajes.contains(utf8("El camp \"NIF\" està repetit en la taula d'empreses.")));
 }
 
 // "Nova empresa" selects the last row, which runs the list's click only when the selection
@@ -403,7 +403,7 @@ TEST_F(EmpresasTest, NovaEmpresaRunsTheListsClickOnlyWhenTheSelectionMoves)
 // first; the page opens anyway.
 TEST_F(EmpresasTest, TheParticipantsPageTellsANonCollaborativeProjectWhatToDoFirst)
 {
-    const QString avis = u("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a l'apartat 3. "
+    const QString avis = utf8("Per poder introduir aquest apartat, primer cal consignar el tipus de projecte a l'apartat 3. "
                            "Només caldrà emplenar la fitxa de participants pels projectes col·laboratius, si s'escau.");
     abrir(1);
     QWidget *pagina5 = form->registry().widget(QStringLiteral("pagina5"));

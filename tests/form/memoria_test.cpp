@@ -34,7 +34,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 TEST(NombrePlanoTest, KeepsLettersAndDigitsAndPlainsTheAccentedVowels)
 {
@@ -45,7 +45,7 @@ TEST(NombrePlanoTest, KeepsLettersAndDigitsAndPlainsTheAccentedVowels)
         {"Façana Ñandú ôÂ.pdf", "Faanaandu.pdf"},
     };
     for (const auto &[entrada, esperado] : casos)
-        EXPECT_EQ(NombrePlano(u(entrada)), u(esperado)) << entrada;
+        EXPECT_EQ(NombrePlano(utf8(entrada)), utf8(esperado)) << entrada;
 }
 
 TEST(EsNombrePDFTest, OnlyANameEndingInTheTwoSpellingsIsAPdf)
@@ -54,7 +54,7 @@ TEST(EsNombrePDFTest, OnlyANameEndingInTheTwoSpellingsIsAPdf)
                                                    {"report.Pdf", false},      {"informe.pdf.sh", false},
                                                    {"/tmp/x.pdf/dades.txt", false}, {"memoriapdf", false}};
     for (const auto &[nombre, pdf] : casos)
-        EXPECT_EQ(EsNombrePDF(u(nombre)), pdf) << nombre;
+        EXPECT_EQ(EsNombrePDF(utf8(nombre)), pdf) << nombre;
 }
 
 TEST(OpcionMemoriaTest, FollowsThePhysicalMemory)
@@ -177,11 +177,11 @@ class RespuestaTest : public AdjuntarMemoriaTest, public ::testing::WithParamInt
 TEST_P(RespuestaTest, TheToolDecidesWhenItAnswersAndTheLibraryOnlyWhenItDoesNot)
 {
     const CasoRespuesta &c = GetParam();
-    const QString fichero = elegido(u("Memòria tècnica.pdf"));
+    const QString fichero = elegido(utf8("Memòria tècnica.pdf"));
     responder(runner, c.respuesta);
     segunda.valido = c.segundaValida;
     if (*c.motivoSegunda)
-        segunda.motivoRechazo = u(c.motivoSegunda);
+        segunda.motivoRechazo = utf8(c.motivoSegunda);
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
 
     // The library is shown the copy the tool examined, never the chosen file again.
@@ -194,11 +194,11 @@ TEST_P(RespuestaTest, TheToolDecidesWhenItAnswersAndTheLibraryOnlyWhenItDoesNot)
         EXPECT_EQ(r.nombre, QStringLiteral("Memoriatecnica.pdf"));
         EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("Memoriatecnica.pdf")});
     } else {
-        EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid\n") + u(c.porque));
+        EXPECT_EQ(r.mensaje, utf8("El fitxer PDF seleccionat no és vàlid\n") + utf8(c.porque));
         EXPECT_TRUE(ficheros(documento()).isEmpty());
     }
     // Nothing is left beside the user's file, and the tool's private folder is gone.
-    EXPECT_EQ(ficheros(usuario.path()), QStringList{u("Memòria tècnica.pdf")});
+    EXPECT_EQ(ficheros(usuario.path()), QStringList{utf8("Memòria tècnica.pdf")});
     ASSERT_EQ(runner.requests().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(runner.requests()[0].arguments.at(4)).path()));
     EXPECT_EQ(runner.requests()[0].workingFolder, carpeta.path() + QStringLiteral("/java"));
@@ -234,12 +234,12 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
         QString fichero;
         QString mensaje;
     } casos[] = {
-        {elegido(QStringLiteral("report.Pdf")), u("El fitxer que desitja adjuntar no és un fitxer PDF.")},
+        {elegido(QStringLiteral("report.Pdf")), utf8("El fitxer que desitja adjuntar no és un fitxer PDF.")},
         {usuario.filePath(QStringLiteral("no_hi_es.pdf")),
-         u("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters "
+         utf8("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters "
            "especials ni accents.")},
-        {elegido(QStringLiteral("gran.pdf"), kTamanoMaximoMemoria + 1), u("El fitxer adjuntat és més gran de 15 Mb.")},
-        {usuario.filePath(QStringLiteral("ja.pdf")), u("El fitxer ja existeix a la carpeta de l'aplicació.")},
+        {elegido(QStringLiteral("gran.pdf"), kTamanoMaximoMemoria + 1), utf8("El fitxer adjuntat és més gran de 15 Mb.")},
+        {usuario.filePath(QStringLiteral("ja.pdf")), utf8("El fitxer ja existeix a la carpeta de l'aplicació.")},
         // Refused at once: opening it to measure it would wait for a writer for good.
         {tub.ruta(), textoFicheroNoNormal(tub.ruta())},
     };
@@ -292,7 +292,7 @@ TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibraryDecides)
             EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
             EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
         } else {
-            EXPECT_EQ(r.mensaje, u("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Cifrado));
+            EXPECT_EQ(r.mensaje, utf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Cifrado));
             EXPECT_TRUE(ficheros(documento()).isEmpty());
         }
     }
@@ -331,8 +331,8 @@ TEST_F(AdjuntarMemoriaTest, TheChosenFileIsReadOnceAndThatCopyIsExaminedAndStore
 TEST_F(AdjuntarMemoriaTest, TheDocumentsFolderIsNeverWrittenThroughALinkNorOverAFile)
 {
     QTemporaryDir fora;
-    const QString enllac = u("La carpeta del document \"") + documento()
-        + u("\" és un enllaç, no una carpeta de \"Sol·licituds\".\nNo s'ha adjuntat cap fitxer.");
+    const QString enllac = utf8("La carpeta del document \"") + documento()
+        + utf8("\" és un enllaç, no una carpeta de \"Sol·licituds\".\nNo s'ha adjuntat cap fitxer.");
     const auto enllacar = [&] {
         QDir(documento()).removeRecursively();
         ASSERT_TRUE(QFile::link(fora.path(), documento()));
@@ -351,7 +351,7 @@ TEST_F(AdjuntarMemoriaTest, TheDocumentsFolderIsNeverWrittenThroughALinkNorOverA
     } casos[] = {
         {"a link in place of the folder", enllacar, {}, enllac, {}},
         {"the folder set aside and a link put in its place", {}, apartar, enllac, {}},
-        {"a file put at the report's name", {}, ocupar, u("El fitxer ja existeix a la carpeta de l'aplicació."),
+        {"a file put at the report's name", {}, ocupar, utf8("El fitxer ja existeix a la carpeta de l'aplicació."),
          {QStringLiteral("informe.pdf")}},
     };
     for (const auto &c : casos) {
@@ -443,7 +443,7 @@ TEST_F(BotonesMemoriaTest, ARefusalClosesTheWaitBarAndChangesNothing)
     dialogos.answerOpenFile(elegido(QStringLiteral("text.pdf")));
     responder(runner, Respuesta::Motivo);
     bt_rutaClick(*form);
-    EXPECT_EQ(prompter.texts(), QStringList{u("El fitxer PDF seleccionat no és vàlid\n"
+    EXPECT_EQ(prompter.texts(), QStringList{utf8("El fitxer PDF seleccionat no és vàlid\n"
                                               "L'arbre de pàgines es conté a si mateix.")});
     EXPECT_TRUE(host.habilitada);
     EXPECT_TRUE(rutaCampo->text().isEmpty());
@@ -509,16 +509,16 @@ TEST_F(BotonesMemoriaTest, AFolderThatIsNotTheDocumentsOwnIsNeitherWrittenNorOpe
         QDir(carpetaDoc()).removeRecursively();
         c.poner();
         const QString motivo =
-            u("La carpeta del document \"") + carpetaDoc() + u("\" ") + u(c.es) + u(", no una carpeta de \"Sol·licituds\".");
+            utf8("La carpeta del document \"") + carpetaDoc() + utf8("\" ") + utf8(c.es) + utf8(", no una carpeta de \"Sol·licituds\".");
         prompter.clear();
 
         dialogos.answerOpenFile(elegido(QStringLiteral("nou.pdf")));
         bt_rutaClick(*form);
         BitBtn3Click(*form); // no question is asked
         bt_visorClick(*form);
-        EXPECT_EQ(prompter.texts(), (QStringList{motivo + u("\nNo s'ha adjuntat cap fitxer."),
-                                                 motivo + u("\nNo s'ha esborrat cap fitxer."),
-                                                 motivo + u("\nNo s'ha obert cap fitxer.")}));
+        EXPECT_EQ(prompter.texts(), (QStringList{motivo + utf8("\nNo s'ha adjuntat cap fitxer."),
+                                                 motivo + utf8("\nNo s'ha esborrat cap fitxer."),
+                                                 motivo + utf8("\nNo s'ha obert cap fitxer.")}));
         EXPECT_TRUE(runner.requests().isEmpty());
         EXPECT_TRUE(abiertos.isEmpty());
         EXPECT_EQ(ficheros(fora.path()), QStringList{QStringLiteral("informe.pdf")});
@@ -527,7 +527,7 @@ TEST_F(BotonesMemoriaTest, AFolderThatIsNotTheDocumentsOwnIsNeitherWrittenNorOpe
 
         // Nor does the report found through the link count as in place.
         form->VerificarMemoria();
-        EXPECT_EQ(host.mensajes, QStringList{u("El arxiu informe.pdf no es troba al directori de treball. ") + motivo});
+        EXPECT_EQ(host.mensajes, QStringList{utf8("El arxiu informe.pdf no es troba al directori de treball. ") + motivo});
     }
     setAbridorMemoria({});
 }
@@ -554,16 +554,16 @@ TEST_F(BotonesMemoriaTest, RemovingSaysWhatWasDeleted)
         ASSERT_TRUE(QFile::link(apartada, carpetaDoc()));
     };
     const QString motivo =
-        u("La carpeta del document \"") + carpetaDoc() + u("\" és un enllaç, no una carpeta de \"Sol·licituds\".");
+        utf8("La carpeta del document \"") + carpetaDoc() + utf8("\" és un enllaç, no una carpeta de \"Sol·licituds\".");
     const struct {
         const char *nombre;
         bool alPreguntar; // else while the document is saved
         QString mensaje;
         QString ruta;
     } casos[] = {
-        {"while the question is open", true, motivo + u("\nNo s'ha esborrat cap fitxer."), QStringLiteral("informe.pdf")},
+        {"while the question is open", true, motivo + utf8("\nNo s'ha esborrat cap fitxer."), QStringLiteral("informe.pdf")},
         {"while the document is saved", false,
-         u("S'ha tret l'arxiu adjunt de la sol·licitud, però no s'ha esborrat cap fitxer.\n") + motivo, QString()},
+         utf8("S'ha tret l'arxiu adjunt de la sol·licitud, però no s'ha esborrat cap fitxer.\n") + motivo, QString()},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);

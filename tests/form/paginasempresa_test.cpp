@@ -40,7 +40,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 void settlePaginas()
 {
@@ -101,17 +101,17 @@ public:
     void SetUp() override
     {
         m_listas = codeLists();
-        codeLists().ListaCnae = parseCodeList(cp1252::encode(u("Codi\tActivitat\r\n"
+        codeLists().ListaCnae = parseCodeList(cp1252::encode(utf8("Codi\tActivitat\r\n"
                                                                "62\tProgramació i consultoria informàtiques\r\n"
                                                                "62.01\tActivitats de programació informàtica\r\n"
                                                                "72\tRecerca i desenvolupament\r\n")));
-        codeLists().ListaIAE = parseCodeList(cp1252::encode(u("Epígraf\tActivitat\r\n"
+        codeLists().ListaIAE = parseCodeList(cp1252::encode(utf8("Epígraf\tActivitat\r\n"
                                                               "1\tACTIVITATS EMPRESARIALS\r\n"
                                                               "11\tEnergia i aigua\r\n")));
         for (const auto &[nombre, texto] : {std::pair{"mesos.bd", kMonths}, std::pair{"anys.bd", kYears}})
             TCrypto().encryptToFile(cp1252::encode(texto), carpeta.file(QStringLiteral("Llistats/") + QLatin1String(nombre)));
 
-        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexoPaginas(1, u("NO")) + anexoPaginas(2, u("SÍ")));
+        vvtest::escribirDocumentoColaborativo(QStringLiteral("Doc"), anexoPaginas(1, utf8("NO")) + anexoPaginas(2, utf8("SÍ")));
 
         form = std::make_unique<TFPIC>();
         form->setHost(&host);
@@ -395,7 +395,7 @@ TEST_F(PaginasEmpresaTest, TheCcaePickerStartsOnTheFieldsCodeWithItsNoteAndWrite
         EXPECT_EQ(c.StringGrid1->cell(0, c.StringGrid1->Row()).trimmed(), QStringLiteral("62.01"));
         EXPECT_FALSE(c.Panel4->isHidden());
         EXPECT_EQ(c.RichView1->toPlainText(),
-                  u("NOTA: A l'hora de cercar el seu epígraf cal tenir en compte que el llistat és el del CCAE 2009."));
+                  utf8("NOTA: A l'hora de cercar el seu epígraf cal tenir en compte que el llistat és el del CCAE 2009."));
         c.StringGrid1->setRow(3, false); // "72"
         c.aceptar->trigger();
         return d.result();
@@ -411,7 +411,7 @@ TEST_F(PaginasEmpresaTest, TheIaePickerShowsItsNoteAndCancellingKeepsTheField)
         auto &c = static_cast<dialogs::TFBuscaCodigo &>(d);
         EXPECT_TRUE(c.abuscar->text().isEmpty());
         EXPECT_TRUE(c.RichView1->toPlainText().startsWith(
-            u("NOTA: A l'hora de cercar el seu epígraf cal tenir en compte que el llistat es divideix en tres")));
+            utf8("NOTA: A l'hora de cercar el seu epígraf cal tenir en compte que el llistat es divideix en tres")));
         c.StringGrid1->setRow(2, false); // "11"
         c.aceptar->trigger();
         return d.result();
@@ -484,11 +484,11 @@ struct CompruebaCaso {
 
 void PrintTo(const CompruebaCaso &c, std::ostream *os) { *os << c.name; }
 
-const QString kCapitalBuit = u("El camp \"distribució de capital\" no pot estar buit.");
+const QString kCapitalBuit = utf8("El camp \"distribució de capital\" no pot estar buit.");
 const QString kCapitalIncomplet =
-    u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% de participació.");
+    utf8("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% de participació.");
 const QString kContribucio =
-    u("La contribució al pressupost del projecte de l'empresa/entitat participant ha de ser més gran que zero.");
+    utf8("La contribució al pressupost del projecte de l'empresa/entitat participant ha de ser més gran que zero.");
 
 class ComprobacionEmpresa : public PaginasEmpresaTest, public ::testing::WithParamInterface<CompruebaCaso> {};
 
@@ -554,7 +554,7 @@ TEST_F(PaginasEmpresaTest, TheMarkerTogglesValidatAndWithdrawsTheValidationUnles
     form->partes().empresas().Mostrada().preguntar = true;
     EXPECT_TRUE(paginas().registry().gridData(QStringLiteral("GridCapital_par"))->cell(0, 1).isEmpty());
     EXPECT_EQ(lista().cell(2, 2), QStringLiteral("validada"));
-    EXPECT_EQ(edit(QStringLiteral("validada"))->text(), u("SÍ"));
+    EXPECT_EQ(edit(QStringLiteral("validada"))->text(), utf8("SÍ"));
     paginas().MarcarCambio();
     EXPECT_EQ(lista().cell(2, 2), QStringLiteral("No validada"));
     EXPECT_EQ(edit(QStringLiteral("validada"))->text(), QStringLiteral("NO"));

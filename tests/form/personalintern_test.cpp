@@ -29,7 +29,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 class PersonalInternTest : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
     {
         vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), 1);
         form = vvtest::abrirConPresupuesto(QStringLiteral("Doc"));
-        form->grid(QStringLiteral("act"))->setRowCells(1, {u("1"), u("Disseny del prototip")});
+        form->grid(QStringLiteral("act"))->setRowCells(1, {utf8("1"), utf8("Disseny del prototip")});
     }
     QString campo(const char *n) const { return form->registry().get<TPBEditEx>(QLatin1String(n))->text(); }
     // With VV_FORM_SHOTS set, a picture of the budget's tab `pestana` under that folder.
@@ -83,7 +83,7 @@ TEST_F(PersonalInternTest, TheStaffListIsTheFirstTabOfTheApplicantsBudgetAndTheC
     const int i = pressupost->indexOf(pagina);
     EXPECT_EQ(i, 0);
     EXPECT_TRUE(pressupost->isTabVisible(i));
-    EXPECT_EQ(pressupost->tabText(i), u("Personal intern"));
+    EXPECT_EQ(pressupost->tabText(i), utf8("Personal intern"));
     for (const char *n : {"per", "rolActivitat", "rolActivitatGes", "curriculum"})
         EXPECT_TRUE(pagina->isAncestorOf(form->registry().widget(QLatin1String(n)))) << n;
 
@@ -97,8 +97,8 @@ TEST_F(PersonalInternTest, TheStaffListIsTheFirstTabOfTheApplicantsBudgetAndTheC
 TEST_F(PersonalInternTest, APersonOfTheListIsPickedForManagementCostsThatCountEverywhereAndGoWithThem)
 {
     const QString antes = campo("solinvpre");
-    anadirPersona(u("Anna Puig"), u("Directora"));
-    anadirPersona(u("Joan Vila"), u("Tècnic"));
+    anadirPersona(utf8("Anna Puig"), utf8("Directora"));
+    anadirPersona(utf8("Joan Vila"), utf8("Tècnic"));
 
     // The management staff row: the picker offers the list, the row takes the one picked.
     QStringList ofrecidos;
@@ -113,25 +113,25 @@ TEST_F(PersonalInternTest, APersonOfTheListIsPickedForManagementCostsThatCountEv
             return int(QDialog::Accepted);
         });
         fila.findChild<QAbstractButton *>(QStringLiteral("Btipo"))->click();
-        fila.edit(QStringLiteral("nactivitat"))->setText(u("1"));
-        fila.edit(QStringLiteral("Horas"))->setText(u("10"));
-        fila.edit(QStringLiteral("CosteHoras"))->setText(u("25,00"));
+        fila.edit(QStringLiteral("nactivitat"))->setText(utf8("1"));
+        fila.edit(QStringLiteral("Horas"))->setText(utf8("10"));
+        fila.edit(QStringLiteral("CosteHoras"))->setText(utf8("25,00"));
         fila.Aceptar()->trigger();
         return int(QDialog::Rejected);
     });
     ejecutar("dpcp_nuevo");
     EXPECT_TRUE(prompts.records().isEmpty()) << prompts.lastText().toStdString();
-    EXPECT_EQ(ofrecidos, (QStringList{u("Anna Puig"), u("Joan Vila")}));
+    EXPECT_EQ(ofrecidos, (QStringList{utf8("Anna Puig"), utf8("Joan Vila")}));
     const GridData &dpcp = *form->grid(QStringLiteral("dpcp"));
     EXPECT_EQ(dpcp.RowCount(), 2); // the header and the one row
-    EXPECT_EQ(dpcp.cell(0, 1), u("Anna Puig"));
-    EXPECT_EQ(dpcp.cell(1, 1), u("Directora"));
-    EXPECT_EQ(dpcp.cell(2, 1), u("GE"));
-    EXPECT_EQ(dpcp.cell(6, 1), u("250,00"));
-    EXPECT_EQ(campo("Imp_gesper"), u("250,00"));
-    EXPECT_EQ(campo("despertotalsol"), u("250,00"));
-    EXPECT_EQ(campo("totcostsub"), u("250,00"));
-    EXPECT_EQ(form->grid(QStringLiteral("dsp"))->cell(9, 1), u("250,00"));
+    EXPECT_EQ(dpcp.cell(0, 1), utf8("Anna Puig"));
+    EXPECT_EQ(dpcp.cell(1, 1), utf8("Directora"));
+    EXPECT_EQ(dpcp.cell(2, 1), utf8("GE"));
+    EXPECT_EQ(dpcp.cell(6, 1), utf8("250,00"));
+    EXPECT_EQ(campo("Imp_gesper"), utf8("250,00"));
+    EXPECT_EQ(campo("despertotalsol"), utf8("250,00"));
+    EXPECT_EQ(campo("totcostsub"), utf8("250,00"));
+    EXPECT_EQ(form->grid(QStringLiteral("dsp"))->cell(9, 1), utf8("250,00"));
     EXPECT_EQ(campo("solinvpre"), CentimosATexto(TextoACentimos(antes) + 25000));
     retratar("AdvTabSheet16");
     retratar("AdvTabSheet5");
@@ -140,16 +140,16 @@ TEST_F(PersonalInternTest, APersonOfTheListIsPickedForManagementCostsThatCountEv
     form->grid(QStringLiteral("per"))->setRow(1);
     prompts.answer(false);
     ejecutar("per_eliminar");
-    EXPECT_EQ(form->grid(QStringLiteral("per"))->cell(0, 1), u("Anna Puig"));
-    EXPECT_EQ(dpcp.cell(0, 1), u("Anna Puig"));
+    EXPECT_EQ(form->grid(QStringLiteral("per"))->cell(0, 1), utf8("Anna Puig"));
+    EXPECT_EQ(dpcp.cell(0, 1), utf8("Anna Puig"));
     prompts.answer(true);
     ejecutar("per_eliminar");
     EXPECT_EQ(prompts.texts(),
-              QStringList(2, u("Aquest canvi suposa esborrar les dades introduides de la persona i els seus desglossaments "
+              QStringList(2, utf8("Aquest canvi suposa esborrar les dades introduides de la persona i els seus desglossaments "
                                "associats, desitja continuar?")));
-    EXPECT_EQ(form->grid(QStringLiteral("per"))->cell(0, 1), u("Joan Vila"));
+    EXPECT_EQ(form->grid(QStringLiteral("per"))->cell(0, 1), utf8("Joan Vila"));
     EXPECT_TRUE(dpcp.cell(0, 1).isEmpty());
-    EXPECT_EQ(campo("Imp_gesper"), u("0,00"));
-    EXPECT_EQ(campo("despertotalsol"), u("0,00"));
+    EXPECT_EQ(campo("Imp_gesper"), utf8("0,00"));
+    EXPECT_EQ(campo("despertotalsol"), utf8("0,00"));
     EXPECT_EQ(campo("solinvpre"), antes);
 }

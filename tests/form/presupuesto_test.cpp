@@ -22,7 +22,7 @@ using namespace vv;
 using namespace vv::form;
 using L = OrigenPresupuesto::Lugar;
 
-using vv::u;
+using vv::utf8;
 
 class Origen : public OrigenPresupuesto {
 public:
@@ -66,7 +66,7 @@ public:
                             {"ddg", 5}, {"dpcp", 8}, {"dsp", 10}, {"gridResumActivitats", 10},
                             {"gridResActSol", 10}, {"empresaspp", 3}})
             nuevo(L::Formulario, n, c);
-        nuevo(L::Formulario, "act", 4).setCell(0, 0, u("Núm"));
+        nuevo(L::Formulario, "act", 4).setCell(0, 0, utf8("Núm"));
         for (auto [n, c] : {std::pair{"dpc2", 10}, {"dcd3", 6}, {"dmi2", 7}, {"dad2", 5},
                             {"dce2", 6}, {"dad3", 5}, {"gridResActPar", 8}})
             nuevo(L::Empresa, n, c);
@@ -76,7 +76,7 @@ public:
     }
     QString f(const char *n) const { return campos[L::Formulario].value(QString::fromLatin1(n)); }
     QString e(const char *n) const { return campos[L::Empresa].value(QString::fromLatin1(n)); }
-    void setF(const char *n, const char *v) { campos[L::Formulario][QString::fromLatin1(n)] = u(v); }
+    void setF(const char *n, const char *v) { campos[L::Formulario][QString::fromLatin1(n)] = utf8(v); }
     QStringList fila(L l, const char *g, int r) const
     {
         const GridData *d = grid(l, QString::fromLatin1(g));
@@ -93,8 +93,8 @@ QStringList filaTipo(int colTipo, const char *tipo, int colImporte, const char *
     QStringList r;
     for (int c = 0; c <= std::max(colTipo, colImporte); ++c)
         r << QString();
-    r[colTipo] = u(tipo);
-    r[colImporte] = u(importe);
+    r[colTipo] = utf8(tipo);
+    r[colImporte] = utf8(importe);
     return r;
 }
 
@@ -161,7 +161,7 @@ struct Fixture : Origen {
 void esperar(const Origen &o, L l, const std::vector<std::pair<const char *, const char *>> &esperados)
 {
     for (const auto &[campo, valor] : esperados)
-        EXPECT_EQ(o.campos[l].value(QString::fromLatin1(campo)), u(valor)) << campo;
+        EXPECT_EQ(o.campos[l].value(QString::fromLatin1(campo)), utf8(valor)) << campo;
 }
 
 TEST(Presupuesto, ApplicantBreakdownOfEveryGridAndType)
@@ -198,7 +198,7 @@ TEST(Presupuesto, SelectedCompanyBreakdown)
     // management count in the direct costs' total, dissemination in the other row's, audit in its
     // hidden column.
     EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 1),
-              (QStringList{u("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "4,50",
+              (QStringList{utf8("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "4,50",
                            "8,00", "19,50"}));
     EXPECT_EQ(o.fila(L::Empresa, "gridResActPar", 2),
               (QStringList{"Costos directes", "15,00", "0,00", "0,00", "1,00", "0,00", "", "21,00"}));
@@ -256,7 +256,7 @@ TEST(Presupuesto, AMissingOrContradictedStoredTotalComesFromTheRecordsOwnTables)
               (QStringList{"Sense totals", "100,00", "0,00", "0,00", "0,00", "2,00", "0,00", "0,00", "0,00", "209,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "dsp", 3),
               (QStringList{"Part", "5,00", "4,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "9,00"}));
-    EXPECT_EQ(o.f("fintotal"), u("218,00"));
+    EXPECT_EQ(o.f("fintotal"), utf8("218,00"));
 
     // A table the budget cannot read stops the run with "1001", as on the pages.
     o.guardadas = {{"1", {{"ea5", "1,00"}}, {tabla("dcd3", {filaTipo(1, "R", 4, "x")})}}};
@@ -279,7 +279,7 @@ TEST(Presupuesto, APagRecordBetweenCompaniesTakesNoRowOfTheFinancingGrid)
         for (const char *c : {"finperstotal", "finindtotal", "fintotal"})
             EXPECT_EQ(o.f(c), alFinal.f(c)) << c;
     }
-    EXPECT_EQ(alFinal.f("finperstotal"), u("1.000,00"));
+    EXPECT_EQ(alFinal.f("finperstotal"), utf8("1.000,00"));
 }
 
 TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
@@ -291,14 +291,14 @@ TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
               (QStringList{"Costos indirectes i auditoria", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "",
                            "55,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResActSol", 2),
-              (QStringList{u("Costos directes"), "3.755,00", "300,00", "1.234,56", "0,30", "100,00", "40,00", "0,00", "",
+              (QStringList{utf8("Costos directes"), "3.755,00", "300,00", "1.234,56", "0,30", "100,00", "40,00", "0,00", "",
                            "5.929,86"}));
     // The participants' dissemination counts in the project's total, there too.
     EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 1),
-              (QStringList{u("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+              (QStringList{utf8("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
                            "35,00", "", "66,00"}));
     EXPECT_EQ(o.fila(L::Formulario, "gridResumActivitats", 2),
-              (QStringList{u("Costos directes"), "4.755,00", "300,00", "1.234,56", "0,30", "110,00", "40,00", "0,00", "",
+              (QStringList{utf8("Costos directes"), "4.755,00", "300,00", "1.234,56", "0,30", "110,00", "40,00", "0,00", "",
                            "6.946,86"}));
     esperar(o, L::Formulario,
             {{"total_ppc", "4.755,00"}, {"total_ce", "300,00"}, {"total_ae", "1.234,56"}, {"total_ad", "0,30"},
@@ -323,7 +323,7 @@ TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
              {"desenanetot", "1.641,56"}, {"gentot", "101,00"}, {"totaltot", "6.948,86"},
              {"lblNotaDifusio", "La difusió del sol·licitant, 8,00 €, no forma part del pressupost subvencionable."}});
     // The company page's summary grid stays empty.
-    EXPECT_EQ(o.e("total_resActPar"), u("0,00"));
+    EXPECT_EQ(o.e("total_resActPar"), utf8("0,00"));
 }
 
 TEST(Presupuesto, NewDocumentIsAllZeros)
@@ -334,11 +334,11 @@ TEST(Presupuesto, NewDocumentIsAllZeros)
     p.TotalesParticipantes();
     p.CalcularPresupuesto();
     for (const char *c : {"a1", "a2", "totcostsub", "fintotal", "totaltot", "total_resActSol", "perstotalsol"})
-        EXPECT_EQ(o.f(c), u("0,00")) << c;
+        EXPECT_EQ(o.f(c), utf8("0,00")) << c;
     for (const char *g : {"gridResActSol", "gridResumActivitats"}) {
         EXPECT_EQ(o.grid(L::Formulario, g)->RowCount(), 2) << g;
         EXPECT_EQ(o.fila(L::Formulario, g, 1),
-                  (QStringList{u("Costos directes"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "0,00"}));
+                  (QStringList{utf8("Costos directes"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "0,00"}));
     }
     EXPECT_EQ(o.grid(L::Formulario, "dsp")->RowCount(), 2);
 }
@@ -430,12 +430,12 @@ std::optional<QString> valor(const EmpresaGuardada &e, const char *campo)
 TEST(Presupuesto, ARecordGetsEveryTotalItsRowsGiveWhereItLacksOrContradictsIt)
 {
     QStringList ajuda(11);
-    ajuda[0] = u("Organisme");
-    ajuda[4] = u("150.000,00");
-    ajuda[6] = u("120.000,00");
-    ajuda[7] = u("36.000,00");
-    ajuda[8] = u("60.000,00");
-    ajuda[9] = u("54.000,00");
+    ajuda[0] = utf8("Organisme");
+    ajuda[4] = utf8("150.000,00");
+    ajuda[6] = utf8("120.000,00");
+    ajuda[7] = utf8("36.000,00");
+    ajuda[8] = utf8("60.000,00");
+    ajuda[9] = utf8("54.000,00");
     const EmpresaGuardada e{"1",
                             {{"fitxempnom", "Empresa"}, {"perstotal", "0,00"}, {"Imp7", "1000,00"},
                              {"Imp8", ""}, {"Imp6", "7,00"}},
@@ -454,7 +454,7 @@ TEST(Presupuesto, ARecordGetsEveryTotalItsRowsGiveWhereItLacksOrContradictsIt)
         // its budget per activity, which earlier versions stored empty, totals as its breakdown
         {"total_ppcp", "48.650,00"}, {"total_aud", "0,00"}, {"total_resActPar", "49.650,00"}};
     for (const auto &[campo, texto] : esperados)
-        EXPECT_EQ(valor(r, campo), std::optional<QString>(u(texto))) << campo;
+        EXPECT_EQ(valor(r, campo), std::optional<QString>(utf8(texto))) << campo;
     // An empty grid adds no total; the tables stay as stored.
     EXPECT_EQ(valor(r, "Imp5"), std::nullopt);
     EXPECT_EQ(r.tablas, e.tablas);
@@ -494,13 +494,13 @@ TEST(Presupuesto, EveryGridTotalOfTheFormFromItsRows)
             ++escrituras;
             campos[c] = t;
         });
-    EXPECT_EQ(campos.value("Imp2"), u("43.650,00"));
-    EXPECT_EQ(campos.value("edt_totppp_1"), u("165.000,00"));
-    EXPECT_EQ(campos.value("edt_totppp_2"), u("72.000,00"));
+    EXPECT_EQ(campos.value("Imp2"), utf8("43.650,00"));
+    EXPECT_EQ(campos.value("edt_totppp_1"), utf8("165.000,00"));
+    EXPECT_EQ(campos.value("edt_totppp_2"), utf8("72.000,00"));
     EXPECT_FALSE(campos.contains("Imp3"));
-    EXPECT_EQ(campos.value("Imp6"), u("1000"));
-    EXPECT_EQ(campos.value("Imp4"), u("3,00"));
-    EXPECT_EQ(campos.value("finperstotal"), u("0,00"));
+    EXPECT_EQ(campos.value("Imp6"), utf8("1000"));
+    EXPECT_EQ(campos.value("Imp4"), utf8("3,00"));
+    EXPECT_EQ(campos.value("finperstotal"), utf8("0,00"));
     EXPECT_EQ(escrituras, 3);
 
     nuevo("dad", 5, {filaTipo(1, "R", 3, "no")});
@@ -516,7 +516,7 @@ TEST(Presupuesto, ABlankTotalUnderRowsIsWrittenItsFigure)
 {
     GridData minimis(QStringLiteral("mem2_6"), 11);
     minimis.setRowCount(2);
-    minimis.setRowCells(1, {"EXP-3", u("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00"});
+    minimis.setRowCells(1, {"EXP-3", utf8("Títol"), "", "40.000,00", "20.000,00", "0,00", "20.000,00"});
     GridData contratos(QStringLiteral("dcd2"), 5);
     contratos.setRowCount(2);
     QHash<QString, QString> campos;
@@ -527,9 +527,9 @@ TEST(Presupuesto, ABlankTotalUnderRowsIsWrittenItsFigure)
         },
         [&](const QString &c) { return campos.value(c); },
         [&](const QString &c, const QString &t) { campos[c] = t; });
-    EXPECT_EQ(campos.value("mem2_6_11_2"), u("40.000,00"));
-    EXPECT_EQ(campos.value("mem2_6_11_4"), u("0,00"));
-    EXPECT_EQ(campos.value("mem2_6_11_5"), u("20.000,00"));
+    EXPECT_EQ(campos.value("mem2_6_11_2"), utf8("40.000,00"));
+    EXPECT_EQ(campos.value("mem2_6_11_4"), utf8("0,00"));
+    EXPECT_EQ(campos.value("mem2_6_11_5"), utf8("20.000,00"));
     EXPECT_FALSE(campos.contains("Imp3"));
 }
 
@@ -543,7 +543,7 @@ TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
         const char *nota;
         qint64 difusion = 0;
     };
-    const QString directos = u("Costos directes");
+    const QString directos = utf8("Costos directes");
     const CasoNota casos[] = {
         {"gridResActSol",
          {{directos, "100.000,00", "50.000,00", "40.000,00", "9.730,50", "0,00", "0,00", "0,00", "", "205.730,50"}},
@@ -569,7 +569,7 @@ TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
          "pròpia a la taula.",
          8000},
         {"gridResumActivitats",
-         {{u("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "",
+         {{utf8("Costos indirectes, difusió i auditoria"), "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "30,00", "",
            "55,00"},
           {directos, "10,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "", "10,00"}},
          "El total inclou 5,00 € de difusió i 20,00 € d'auditoria, sense columna pròpia a la taula.", 500},
@@ -579,7 +579,7 @@ TEST(Presupuesto, TheNoteUnderASummaryNamesWhatItsTotalCountsWithoutAColumn)
         g.setRowCount(int(c.filas.size()) + 1);
         for (int r = 0; r < c.filas.size(); ++r)
             g.setRowCells(r + 1, c.filas[r]);
-        EXPECT_EQ(NotaDeTotal(g, c.difusion), u(c.nota)) << c.grid;
+        EXPECT_EQ(NotaDeTotal(g, c.difusion), utf8(c.nota)) << c.grid;
     }
     GridData otra(QStringLiteral("dpc"), 10);
     EXPECT_EQ(NotaDeTotal(otra), QString());
@@ -602,12 +602,12 @@ TEST(Presupuesto, NonAmountStopsWith1001KeepingEarlierOutputs)
         Presupuesto(o).SumarDesglosesSolicitante();
         FAIL() << "no error";
     } catch (const VvError &e) {
-        EXPECT_EQ(e.text(), u("1001"));
+        EXPECT_EQ(e.text(), utf8("1001"));
     }
-    EXPECT_EQ(o.f("perstotalsol"), u("3.700,00"));
-    EXPECT_EQ(o.f("adqtotalsol"), u("1.234,56"));
-    EXPECT_EQ(o.f("alttotalsol"), u(""));
-    EXPECT_EQ(o.f("totcostsub"), u(""));
+    EXPECT_EQ(o.f("perstotalsol"), utf8("3.700,00"));
+    EXPECT_EQ(o.f("adqtotalsol"), utf8("1.234,56"));
+    EXPECT_EQ(o.f("alttotalsol"), utf8(""));
+    EXPECT_EQ(o.f("totcostsub"), utf8(""));
 }
 
 TEST(Presupuesto, StoredCompanyWithNonAmountGives1001)
@@ -620,7 +620,7 @@ TEST(Presupuesto, StoredCompanyWithNonAmountGives1001)
             Presupuesto(o).CalcularPresupuesto();
             ADD_FAILURE() << "no error";
         } catch (const VvError &e) {
-            EXPECT_EQ(e.text(), u("1001"));
+            EXPECT_EQ(e.text(), utf8("1001"));
         }
     }
 }
@@ -630,7 +630,7 @@ TEST(Presupuesto, StoredCompanyWithoutTablesOrShortRowsCountsNothing)
     Origen o;
     o.guardadas = {{"e1", {}, {{QStringLiteral("dpc2"), {{"x"}, {}}}, {QStringLiteral("dad3"), {}}}}};
     Presupuesto(o).CalcularPresupuesto();
-    EXPECT_EQ(o.f("totaltot"), u("0,00"));
+    EXPECT_EQ(o.f("totaltot"), utf8("0,00"));
 }
 
 TEST(Presupuesto, StoredAnnexesAreReadWithoutChangingTheTree)
@@ -642,7 +642,7 @@ TEST(Presupuesto, StoredAnnexesAreReadWithoutChangingTheTree)
     const QString antes = doc.root()->toXml();
     const auto e = LeerEmpresasGuardadas(doc.root());
     ASSERT_EQ(e.size(), 2u);
-    EXPECT_EQ(e[0].id, u("emp1"));
+    EXPECT_EQ(e[0].id, utf8("emp1"));
     EXPECT_EQ(e[0].campos, (QList<QPair<QString, QString>>{{"ea5", "1,00"}}));
     ASSERT_EQ(e[0].tablas.size(), 1);
     EXPECT_EQ(e[0].tablas[0].second, (QList<QStringList>{{"a", "b"}, {}}));

@@ -41,7 +41,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 void settleReglas()
 {
@@ -132,7 +132,7 @@ QString anexoReglas(const Empresa &e)
     const int tipo = e.tipo.toInt();
     QString c = campoReglas(QStringLiteral("fitxemnif"), QStringLiteral("B0000000") + e.id)
         + campoReglas(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA ") + e.id)
-        + campoReglas(QStringLiteral("validada"), u("SÍ"))
+        + campoReglas(QStringLiteral("validada"), utf8("SÍ"))
         + campoReglas(QStringLiteral("fitxempsoltip"), e.tipo)
         + campoReglas(QStringLiteral("fitxempsoltip2"), tipo >= 0 ? kTipos.at(tipo) : QString());
     if (e.respuesta)
@@ -166,7 +166,7 @@ struct Documento {
                             "<versionform>DIR19</versionform><versionproy>23/07/2019</versionproy>"
                             "<version>1.0</version><hash/><estado/><codigoZEVEZ/></cabecera>"
                             "<datos><campos>%1</campos><tablas/><anexos>%2</anexos></datos></solicitud>")
-                 .arg(campoReglas(QStringLiteral("projtipus"), u("Col·laboratius")), anexos))
+                 .arg(campoReglas(QStringLiteral("projtipus"), utf8("Col·laboratius")), anexos))
                 .toUtf8();
         QDir().mkpath(identidad::GetRutaSolicitudes());
         QDir().mkpath(identidad::carpetaSolicitud(nombre));
@@ -289,7 +289,7 @@ TEST_P(GruposEmpresaTest, GroupNameRequirementBoxesAndState)
     abrir({});
     TGrupoEx *g = reg().group(QLatin1String(c.grupo));
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->Nombre, u(c.nombre));
+    EXPECT_EQ(g->Nombre, utf8(c.nombre));
     EXPECT_EQ(g->Obligado(), c.obligado);
     QStringList cajas;
     for (TCheckBoxEx *b : g->Casillas()) {
@@ -384,7 +384,7 @@ TEST_P(ParesEmpresaTest, YesShowsNoAsksOnceAndEmptiesOnlyOnYes)
     else
         no->setChecked(!no->isChecked()); // a hidden, disabled box changes only from code
     ASSERT_EQ(prompts.records().size(), 1);
-    EXPECT_EQ(prompts.lastText(), u(c.pregunta));
+    EXPECT_EQ(prompts.lastText(), utf8(c.pregunta));
     EXPECT_TRUE(si->isChecked());
     EXPECT_FALSE(no->isChecked());
     EXPECT_TRUE(paginaVisible(c.pagina));
@@ -626,7 +626,7 @@ TEST_P(TipoParticipanteTest, CrossingTheIntermediateBodyAsksAndYesEmptiesStoresA
     settleReglas();
     EXPECT_EQ(prompts.records().size(), c.pregunta ? 1 : 0);
     if (c.pregunta) {
-        EXPECT_EQ(prompts.lastText(), u("Aquest canvi suposa esborrar les dades dels requadres de despeses del "
+        EXPECT_EQ(prompts.lastText(), utf8("Aquest canvi suposa esborrar les dades dels requadres de despeses del "
                                          "sol·licitant. Desitja continuar?"));
     }
     const bool vaciado = c.pregunta && c.respuesta;
@@ -644,7 +644,7 @@ TEST_P(TipoParticipanteTest, CrossingTheIntermediateBodyAsksAndYesEmptiesStoresA
     }
     for (const char *g : {"dcd3", "dpc2", "dce2", "dmi2"})
         EXPECT_EQ(GridVacio(&grid(g)), vaciado) << g;
-    EXPECT_EQ(texto("fitxemptipus"), vaciado ? QString() : u("Societat anònima"));
+    EXPECT_EQ(texto("fitxemptipus"), vaciado ? QString() : utf8("Societat anònima"));
     if (vaciado) {
         for (const char *t : {"Imp5", "Imp2", "Imp9", "Imp6"})
             EXPECT_EQ(texto(t), QStringLiteral("0,00")) << t;
@@ -760,8 +760,8 @@ TEST_P(SinRespuestaTest, ARecordWithoutTheLegalFormAnswerKeepsItsCentreUntilTheU
     const QList<QPair<QString, QString>> centre = {
         {"fitxempdadesnom_2", "CENTRE NORD"},  {"fitxempdadessigla_1", "CN"},
         {"fitxempdadesdirecc_2", "Carrer Major 1"}, {"fitxempdadescp_1", "08001"},
-        {"fitxempdadesmunici_1", "Barcelona"}, {"fitxempdadescomarca_1", u("Barcelonès")},
-        {"fitxempdadescnae_1", "2611"},        {"fitxempdadesact1_1", u("Fabricació")},
+        {"fitxempdadesmunici_1", "Barcelona"}, {"fitxempdadescomarca_1", utf8("Barcelonès")},
+        {"fitxempdadescnae_1", "2611"},        {"fitxempdadesact1_1", utf8("Fabricació")},
         {"fitxempdadestel1_1", "934000000"}};
     Empresa e = empresa("1", GetParam());
     e.respuesta = false;

@@ -38,7 +38,7 @@ using namespace vv::form;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 // A selection list of one shown, returned column.
 QByteArray listaSeleccion(const QString &caption, const QStringList &filas)
@@ -54,7 +54,7 @@ QByteArray listaSeleccion(const QString &caption, const QStringList &filas)
 }
 
 const QString kIndividual = QStringLiteral("Individuals");
-const QString kColaborativo = u("Col·laboratius Empresa + Desenvolupador");
+const QString kColaborativo = utf8("Col·laboratius Empresa + Desenvolupador");
 
 QString campoXml(const QString &n, const QString &v)
 {
@@ -223,16 +223,16 @@ TEST_P(ListaTest, PreselectsTheValueWritesTheChoiceAndLeavesNoPlainCopy)
     pulsar(c.boton);
     EXPECT_EQ(preseleccionada, 1) << "the first row stays current";
     EXPECT_EQ(campo.text(), QStringLiteral("cap d'aquests"));
-    EXPECT_EQ(titulo, u(c.titulo));
+    EXPECT_EQ(titulo, utf8(c.titulo));
     EXPECT_EQ(alto, c.alto);
     EXPECT_EQ(arbolDurante, antes) << "the list is deciphered in memory";
 
     // The field's value is found whatever its case, and the choice is written.
-    campo.setText(u(c.elegido).toUpper());
-    elegirEnLista(u(c.elegido));
+    campo.setText(utf8(c.elegido).toUpper());
+    elegirEnLista(utf8(c.elegido));
     pulsar(c.boton);
     EXPECT_EQ(preseleccionada, 2);
-    EXPECT_EQ(campo.text(), u(c.elegido));
+    EXPECT_EQ(campo.text(), utf8(c.elegido));
     EXPECT_EQ(dialogos.pending(), 0u);
     EXPECT_EQ(arbol(carpeta.path()), antes);
     EXPECT_TRUE(prompter.records().isEmpty());
@@ -255,7 +255,7 @@ TEST_F(SelectoresTest, AnIntermediateBodyIsOfferedItsOwnLegalForms)
         elegirEnLista(QStringLiteral("Associació"));
         pulsar("BitBtnTipus");
         EXPECT_EQ(titulo, QStringLiteral("Organisme")) << tipo;
-        EXPECT_EQ(edit("dadestipus").text(), u("Associació"));
+        EXPECT_EQ(edit("dadestipus").text(), utf8("Associació"));
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(SelectoresTest, ARefusedChangeToAnIndividualProjectChangesNothing)
 
         EXPECT_EQ(prompter.records().size(), grande ? 2 : 1);
         EXPECT_EQ(prompter.records().first().text,
-                  u("Aquest canvi suposa esborrar les fitxes i pressupostos d'empreses participants. Desitja continuar?"));
+                  utf8("Aquest canvi suposa esborrar les fitxes i pressupostos d'empreses participants. Desitja continuar?"));
         EXPECT_EQ(prompter.records().first().icon, PromptIcon::Information);
         EXPECT_EQ(edit("projtipus").text(), kColaborativo);
         EXPECT_TRUE(widget("empresaspp").isEnabled());
@@ -346,8 +346,8 @@ TEST_F(SelectoresTest, LeavingTheCollaborativeKindDeletesEveryCompanyAndTheManag
     EXPECT_EQ(form->Anexos()->node()->elements().size(), 1) << "the record that is no company stays";
     const GridData &lista = *form->grid(QStringLiteral("empresaspp"));
     EXPECT_EQ(lista.RowCount(), 2);
-    EXPECT_EQ(lista.cell(0, 1), u("<nova empresa>"));
-    EXPECT_EQ(lista.cell(1, 1), u("<nova empresa>"));
+    EXPECT_EQ(lista.cell(0, 1), utf8("<nova empresa>"));
+    EXPECT_EQ(lista.cell(1, 1), utf8("<nova empresa>"));
     for (const char *g : {"ddg", "dpcp"}) {
         EXPECT_FALSE(widget(g).isEnabled()) << g;
         EXPECT_EQ(form->grid(QLatin1String(g))->RowCount(), 2) << g;
@@ -443,14 +443,14 @@ TEST_F(SelectoresTest, TheActivityCodesJumpToTheFieldsCodeAndShowTheirNote)
         edit(c.campo).setText(QLatin1String(c.elegido));
         dialogos.expect(QStringLiteral("FCnae"), [&](QDialog &d) {
             auto &cnae = static_cast<dialogs::TFCnae &>(d);
-            EXPECT_EQ(cnae.windowTitle(), u(c.titulo));
+            EXPECT_EQ(cnae.windowTitle(), utf8(c.titulo));
             EXPECT_TRUE(cnae.a1->isChecked());
             EXPECT_EQ(cnae.abuscar->text(), QLatin1String(c.elegido));
             EXPECT_EQ(cnae.StringGrid1->Row(), 2) << "the jump lands on the field's code";
             EXPECT_FALSE(cnae.Panel4->isHidden());
             const QString nota = cnae.RichView1->toPlainText();
             if (*c.inicio)
-                EXPECT_TRUE(nota.startsWith(QStringLiteral("NOTA: ") + u(c.inicio))) << nota.toStdString();
+                EXPECT_TRUE(nota.startsWith(QStringLiteral("NOTA: ") + utf8(c.inicio))) << nota.toStdString();
             else
                 EXPECT_TRUE(nota.isEmpty());
             cnae.StringGrid1->setRow(2, false);
@@ -478,7 +478,7 @@ TEST_F(SelectoresTest, TheTechnologyCodeWritesTheCodeAloneAndJoinedWithItsDescri
         auto &sic = static_cast<dialogs::TFCodiSic &>(d);
         EXPECT_EQ(sic.Panel4->height(), 59);
         EXPECT_TRUE(sic.RichView1->toPlainText().contains(
-            u("NOTA: En aquest camp ha de triar l'àmbit tecnològic més rellevant del projecte.")));
+            utf8("NOTA: En aquest camp ha de triar l'àmbit tecnològic més rellevant del projecte.")));
         sic.StringGrid1->setRow(3, false);
         sic.aceptarExecute();
         return int(QDialog::Accepted);

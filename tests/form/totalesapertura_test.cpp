@@ -41,7 +41,7 @@ QString filaTotales(const char *descripcion, const char *tipo, const char *impor
 QString empresaTotales(int id)
 {
     const QString campos = campoTotales("fitxemnif", QStringLiteral("B0000000%1").arg(id))
-        + campoTotales("fitxempnom", QStringLiteral("EMPRESA %1").arg(id)) + campoTotales("validada", u("SÍ"))
+        + campoTotales("fitxempnom", QStringLiteral("EMPRESA %1").arg(id)) + campoTotales("validada", utf8("SÍ"))
         + campoTotales("fitxempsoltip", QStringLiteral("0")) + campoTotales("fitxempsoltip2", QStringLiteral("micro"))
         + campoTotales("fitxemppj1", QStringLiteral("S")) + campoTotales("Imp5", QString());
     return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2</campos><tablas><tabla><id>dcd3</id><filas>"
@@ -54,7 +54,7 @@ void escribirTotalesEnBlanco(const QString &nombre, const QString &estado)
 {
     const QString datos = QStringLiteral("<campos>%1%2%3</campos><tablas><tabla><id>dcd2</id><filas>%4%5<fila/>"
                                          "</filas></tabla></tablas><anexos>%6%7</anexos>")
-                              .arg(campoTotales("projtipus", u("Col·laboratius Empresa + Desenvolupador")),
+                              .arg(campoTotales("projtipus", utf8("Col·laboratius Empresa + Desenvolupador")),
                                    campoTotales("solemp", QStringLiteral("SOL·LICITANT SL")),
                                    campoTotales("Imp3", QString()), filaTotales("a", "R", "1.000,00", 1),
                                    filaTotales("b", "D", "234,50", 2), empresaTotales(1), empresaTotales(2));
@@ -127,7 +127,7 @@ TEST_F(TotalesAperturaTest, SwitchingCompanyAfterOpeningAsksNothing)
 TEST_F(TotalesAperturaTest, AnEditAfterOpeningStillAsks)
 {
     const QString cierre = QStringLiteral("Desitja guardar les dades de Totals?");
-    const QString cambioEmpresa = u("Les dades de l'empresa 1 han canviat. ¿Desitja guardar els canvis?");
+    const QString cambioEmpresa = utf8("Les dades de l'empresa 1 han canviat. ¿Desitja guardar els canvis?");
     const struct {
         const char *cas;
         std::function<void(TFPIC &)> editar;

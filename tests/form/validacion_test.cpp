@@ -35,7 +35,7 @@ using namespace vv;
 using namespace vv::form;
 namespace fd = vv::FicheroDatos;
 
-using vv::u;
+using vv::utf8;
 
 struct Entrada {
     QString mensaje;
@@ -72,12 +72,12 @@ void guardarDocumentoValidacion(const QString &nombre)
     fd::saveEncryptedDocument(doc, identidad::ficheroSolicitud(nombre));
 }
 
-const QString kCapitalBuitValidacion = u("El camp \"distribució de capital\" no pot estar buit.");
+const QString kCapitalBuitValidacion = utf8("El camp \"distribució de capital\" no pot estar buit.");
 const QString kCapital100 =
-    u("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% de participació.");
-const QString kMinimo = u("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
+    utf8("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el 100% de participació.");
+const QString kMinimo = utf8("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
                           "poder ser susceptible d'aquests ajuts.");
-const QString kPressupost = u("El pressupost subvencionable del projecte ha de ser més gran que zero.");
+const QString kPressupost = utf8("El pressupost subvencionable del projecte ha de ser més gran que zero.");
 
 // The validation with its required-field check of a page replaced.
 class ValidadorPaginas : public ValidadorSolicitud {
@@ -197,25 +197,25 @@ TEST_P(ReglaTest, ReportsExactlyWhenTheRuleIsBroken)
     }
 }
 
-const QString kImporte = u("L'import sol·licitat no pot ser superior al consignat al camp \"cost subvencionable previst\"");
-const QString kNombre = u("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al camp "
+const QString kImporte = utf8("L'import sol·licitat no pot ser superior al consignat al camp \"cost subvencionable previst\"");
+const QString kNombre = utf8("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al camp "
                           "\"nombre d'empreses participants\" de la pàgina 3.");
-const QString kMesures = u("Ha d'introduir almenys un mitjà adoptat dins del \"Full adjunt de la declaració dels "
+const QString kMesures = utf8("Ha d'introduir almenys un mitjà adoptat dins del \"Full adjunt de la declaració dels "
                            "mitjans adoptats  per prevenir i detectar casos d'assetjament sexual i d'assetjament per "
                            "raó de sexe en el cas de disposar d'una plantilla igual o superior a 25 treballadors\"");
-const QString kInici = u("La data d'inici de l'activitat 2 no pot ser anterior a la data d'inici del projecte");
-const QString kFi = u("La data d'acabament de l'activitat 1 no pot ser posterior a la data d'acabament del projecte.");
-const QString kGestio = u("Ha indicat que el projecte no inclou despeses de gestió, però els quadres del sol·licitant "
+const QString kInici = utf8("La data d'inici de l'activitat 2 no pot ser anterior a la data d'inici del projecte");
+const QString kFi = utf8("La data d'acabament de l'activitat 1 no pot ser posterior a la data d'acabament del projecte.");
+const QString kGestio = utf8("Ha indicat que el projecte no inclou despeses de gestió, però els quadres del sol·licitant "
                           "de despeses derivades de la gestió del projecte tenen dades. Esborri-les o respongui "
                           "\"Sí\" a la pregunta \"El projecte inclou despeses de gestió?\".");
 const QString kGestioSinRespuesta =
-    u("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però els quadres del sol·licitant de "
+    utf8("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però els quadres del sol·licitant de "
       "despeses derivades de la gestió del projecte tenen dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
-const QString kPrototipos = u("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes "
+const QString kPrototipos = utf8("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes "
                               "pilot, però el quadre de desenvolupament de prototips o plantes pilot té dades. "
                               "Esborri-les o respongui \"Sí\" a la pregunta \"El projecte contempla el "
                               "desenvolupament de prototips o plantes pilot?\".");
-const QString kMinimisValidacion = u("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
+const QString kMinimisValidacion = utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
                            "declaració de les ajudes rebudes/sol·licitades en concepte de minimis\"");
 
 void actividades(ReglasTest &t, const QString &inicio2, const QString &fin1)
@@ -272,41 +272,41 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   kCapital100, ""},
         CasoRegla{"CollaborativeProjectWithAMissingCompany", ([](ReglasTest &t) {
-                      t.texto("projtipus", u("Projectes Col·laboratius"));
+                      t.texto("projtipus", utf8("Projectes Col·laboratius"));
                       t.texto("dadgnemp", "2");
                       companias(t, 1);
                   }),
                   kNombre, "dadgnemp"},
         CasoRegla{"CollaborativeProjectWithItsCompanies", ([](ReglasTest &t) {
-                      t.texto("projtipus", u("Projectes Col·laboratius"));
+                      t.texto("projtipus", utf8("Projectes Col·laboratius"));
                       t.texto("dadgnemp", "2");
                       companias(t, 2);
                   }),
                   kNombre, ""},
         CasoRegla{"CollaborativeProjectWithNoParticipant", ([](ReglasTest &t) {
-                      t.texto("projtipus", u("Projectes Col·laboratius"));
+                      t.texto("projtipus", utf8("Projectes Col·laboratius"));
                       t.texto("dadgnemp", "0");
                   }),
-                  u("El nombre de participants ha de ser més gran a 0."), "dadgnemp"},
+                  utf8("El nombre de participants ha de ser més gran a 0."), "dadgnemp"},
         CasoRegla{"CompanyNotValidated", ([](ReglasTest &t) {
                       companias(t, 2);
                       t.form.registry().gridData("empresaspp")->setCell(2, 2, "No validada");
                   }),
-                  u("No s'ha validat l'entitat participant número \"2\""), "empresaspp"},
+                  utf8("No s'ha validat l'entitat participant número \"2\""), "empresaspp"},
         CasoRegla{"UnsavedNewCompany", ([](ReglasTest &t) {
                       companias(t, 1);
                       t.form.registry().gridData("empresaspp")->setRow(2, false);
                       t.form.partes().empresas().Mostrada().cambiada = true;
                   }),
-                  u("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes dades."),
+                  utf8("Ha emplenat dades d'una nova empresa que no han estat guardades. Revise aquestes dades."),
                   "empresaspp"},
         CasoRegla{"BudgetOfZero", ([](ReglasTest &t) { t.texto("totcostsub", "0,00"); }), kPressupost, "a1"},
         CasoRegla{"PrototypeWithoutData", ([](ReglasTest &t) { t.marcar("prop1"); }),
-                  u("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o planta pilot"),
+                  utf8("Ha d'introduir almenys les dades corresponents al desenvolupament d'un prototipus o planta pilot"),
                   "prop1"},
         CasoRegla{"ManagementRowsUnderNo", ([](ReglasTest &t) {
                       t.marcar("noeranet");
-                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                      t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
                   }),
                   kGestio, "ddg"},
         CasoRegla{"PersonnelManagementRowsUnderNo", ([](ReglasTest &t) {
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   kGestio, "dpcp"},
         CasoRegla{"ManagementRowsUnanswered", ([](ReglasTest &t) {
-                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "4.200,00", "5.082,00"});
+                      t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "4.200,00", "5.082,00"});
                   }),
                   kGestioSinRespuesta, "sieranet"},
         CasoRegla{"PersonnelManagementRowsUnanswered", ([](ReglasTest &t) {
@@ -324,13 +324,13 @@ INSTANTIATE_TEST_SUITE_P(
                   kGestioSinRespuesta, "sieranet"},
         CasoRegla{"ManagementRowsUnderYes", ([](ReglasTest &t) {
                       t.marcar("sieranet");
-                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                      t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
                       t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
                   }),
                   kGestio, ""},
         CasoRegla{"ManagementRowsAnsweredYesAreNotUnanswered", ([](ReglasTest &t) {
                       t.marcar("sieranet");
-                      t.fila("ddg", 1, {u("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                      t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
                   }),
                   kGestioSinRespuesta, ""},
         CasoRegla{"PrototypeRowsUnderNo", ([](ReglasTest &t) {
@@ -358,13 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRegla{"ActivityWithinTheProjectDates",
                   ([](ReglasTest &t) { actividades(t, "01/01/2020", "31/12/2021"); }), kInici, ""},
         CasoRegla{"AttachedReportMissing", ([](ReglasTest &t) { t.texto("ruta", "C:\\docs\\memoria.pdf"); }),
-                  u("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), "ruta"},
+                  utf8("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), "ruta"},
         CasoRegla{"AttachedReportInTheDocumentFolder", ([](ReglasTest &t) {
-                      t.carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
+                      t.carpeta.write(utf8("Sol·licituds/Prova/memoria.pdf"), "%PDF");
                       t.form.SetNombreSolicitud("Prova");
                       t.texto("ruta", "C:\\docs\\memoria.pdf");
                   }),
-                  u("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), ""}),
+                  utf8("El arxiu C:\\docs\\memoria.pdf no es troba al directori de treball."), ""}),
     [](const ::testing::TestParamInfo<CasoRegla> &info) { return std::string(info.param.nombre); });
 
 // A company's management rows (`dad3`, on a page the form never shows) count in every budget as
@@ -372,25 +372,25 @@ INSTANTIATE_TEST_SUITE_P(
 // it; "Sí" gives none.
 TEST_F(ReglasTest, CompanyManagementRowsNeedTheAnswerYes)
 {
-    const QString gestion = u("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena SL")
-        + vvtest::campoXml("fitxemnif", "B00000002") + vvtest::campoXml("validada", u("SÍ")) + u("</campos><tablas>")
-        + vvtest::tablaXml("dad3", {{u("Coordinació"), "R", "1", "600,00"}}) + u("</tablas></datos_anexo></anexo>");
+    const QString gestion = utf8("<anexo><id>2</id><datos_anexo><campos>") + vvtest::campoXml("fitxempnom", "Aliena SL")
+        + vvtest::campoXml("fitxemnif", "B00000002") + vvtest::campoXml("validada", utf8("SÍ")) + utf8("</campos><tablas>")
+        + vvtest::tablaXml("dad3", {{utf8("Coordinació"), "R", "1", "600,00"}}) + utf8("</tablas></datos_anexo></anexo>");
     vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 1) + gestion);
     form.AbrirSolicitud(QStringLiteral("Doc"));
-    const QString empresa = u("el quadre de l'entitat participant número \"2\" (Aliena SL) de despeses derivades de la "
+    const QString empresa = utf8("el quadre de l'entitat participant número \"2\" (Aliena SL) de despeses derivades de la "
                               "gestió del projecte té dades.");
-    const QString pregunta = u("\"El projecte inclou despeses de gestió?\"");
+    const QString pregunta = utf8("\"El projecte inclou despeses de gestió?\"");
     const struct {
         const char *marcada;
         QStringList esperados;
     } casos[] = {
         {"noeranet",
-         {u("Ha indicat que el projecte no inclou despeses de gestió, però ") + empresa
-          + u(" Per esborrar-les, respongui \"Sí\" i després \"No\" a la pregunta ") + pregunta
-          + u("; si el projecte les inclou, respongui \"Sí\".")}},
+         {utf8("Ha indicat que el projecte no inclou despeses de gestió, però ") + empresa
+          + utf8(" Per esborrar-les, respongui \"Sí\" i després \"No\" a la pregunta ") + pregunta
+          + utf8("; si el projecte les inclou, respongui \"Sí\".")}},
         {nullptr,
-         {u("No ha respost la pregunta ") + pregunta + u(", però ") + empresa
-          + u(" Respongui \"Sí\" o, per esborrar-les, \"No\".")}},
+         {utf8("No ha respost la pregunta ") + pregunta + utf8(", però ") + empresa
+          + utf8(" Respongui \"Sí\" o, per esborrar-les, \"No\".")}},
         {"sieranet", {}},
     };
     for (const auto &c : casos) {
@@ -402,7 +402,7 @@ TEST_F(ReglasTest, CompanyManagementRowsNeedTheAnswerYes)
         validar();
         QStringList gestiones;
         for (const Entrada &e : host.entradas)
-            if (e.mensaje.contains(u("gestió")))
+            if (e.mensaje.contains(utf8("gestió")))
                 gestiones << e.mensaje + QStringLiteral(" @") + e.control;
         QStringList esperados;
         for (const QString &m : c.esperados)
@@ -443,9 +443,9 @@ TEST_F(ReglasTest, PersonnelTitlesAreSetAgain)
     correcto();
     grid("per").setCell(3, 0, QStringLiteral("x"));
     validar();
-    EXPECT_EQ(grid("per").cell(2, 0), u("Nova contractació"));
-    EXPECT_EQ(grid("per").cell(3, 0), u("Hores anuals totals"));
-    EXPECT_EQ(grid("per").cell(4, 0), u("Breu curriculum vitae"));
+    EXPECT_EQ(grid("per").cell(2, 0), utf8("Nova contractació"));
+    EXPECT_EQ(grid("per").cell(3, 0), utf8("Hores anuals totals"));
+    EXPECT_EQ(grid("per").cell(4, 0), utf8("Breu curriculum vitae"));
 }
 
 TEST(SumaCapitalTest, NegativeOrZeroTotalsCountAsZero)
@@ -532,7 +532,7 @@ TEST_F(ValidarDocumentoTest, EmptyDocumentListsRequiredFieldsPageByPage)
     };
     for (int i = 0; i < e.rowCount(); ++i) {
         SCOPED_TRACE(e.texto(i).toStdString());
-        EXPECT_TRUE(e.texto(i).endsWith(u("-Sol·licitud: Prova")));
+        EXPECT_TRUE(e.texto(i).endsWith(utf8("-Sol·licitud: Prova")));
         if (i < minimo) {
             EXPECT_TRUE(enPagina(e.control(i), "sc1"));
         } else if (i > minimo && i < capital) {
@@ -550,7 +550,7 @@ TEST_F(ValidarDocumentoTest, EmptyDocumentListsEachMissingFieldOnceAndThePageRul
     ejecutarValidar();
     const shell::ErrorEntries &e = principal.FErrores().entries();
     const QString prefijo = QStringLiteral("[Error] ");
-    const QString sufijo = u("-Sol·licitud: Prova");
+    const QString sufijo = utf8("-Sol·licitud: Prova");
     QStringList reglas;
     QHash<QString, QString> porControl; // control -> message of its required-field entry
     for (int i = 0; i < e.rowCount(); ++i) {
@@ -608,7 +608,7 @@ TEST_F(ValidarDocumentoTest, DoubleClickOnAnEntryGoesToItsControl)
 
 TEST_F(ValidarDocumentoTest, CompleteDocumentValidatesWithTheSuccessText)
 {
-    carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
+    carpeta.write(utf8("Sol·licituds/Prova/memoria.pdf"), "%PDF");
     vvtest::completarSolicitud(*form);
     ejecutarValidar();
     QStringList entradas;
@@ -616,18 +616,18 @@ TEST_F(ValidarDocumentoTest, CompleteDocumentValidatesWithTheSuccessText)
         entradas << principal.FErrores().entries().texto(i);
     EXPECT_FALSE(principal.FErrores().tieneErrores()) << entradas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(prompter.lastText(), textoValidacionCorrecta());
-    EXPECT_EQ(textoValidacionCorrecta(), u("Les dades han estat validades amb èxit."));
+    EXPECT_EQ(textoValidacionCorrecta(), utf8("Les dades han estat validades amb èxit."));
 }
 
 // "Validar i generar annex sol·licitud" makes no final annex while management costs stand beside
 // an unanswered question; answered "Sí", the same document gets its annex.
 TEST_F(ValidarDocumentoTest, ManagementCostsBesideNoAnswerMakeNoFinalAnnex)
 {
-    carpeta.write(u("Sol·licituds/Prova/memoria.pdf"), "%PDF");
+    carpeta.write(utf8("Sol·licituds/Prova/memoria.pdf"), "%PDF");
     vvtest::completarSolicitud(*form);
     form->partes().instalar<ParteCodigo>(codigo);
     form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"))->setChecked(false);
-    form->grid(QStringLiteral("ddg"))->setRowCells(1, {u("Gestió"), "GE", "", "4.200,00", "5.082,00"});
+    form->grid(QStringLiteral("ddg"))->setRowCells(1, {utf8("Gestió"), "GE", "", "4.200,00", "5.082,00"});
 
     ejecutar("Imprimir");
     const shell::ErrorEntries &e = principal.FErrores().entries();

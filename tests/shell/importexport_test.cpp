@@ -24,7 +24,7 @@ using vv::shell::TUPanel;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 class ImportTest : public vvtest::DocumentosTest {
 protected:
@@ -79,12 +79,12 @@ protected:
 TEST_F(ImportTest, CopiesTheFileWithALowerCaseExtensionAndItsFolder)
 {
     centinelas(fuera());
-    elegir({exportado(u("Sol·licitud àè"))});
+    elegir({exportado(utf8("Sol·licitud àè"))});
     p->ImportarExecute();
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(marcaDe(fichero(u("Sol·licitud àè"))), QStringLiteral("imp"));
-    EXPECT_EQ(read(QDir(carpeta(u("Sol·licitud àè"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
-    EXPECT_EQ(p->nombres(), QStringList{u("Sol·licitud àè")});
+    EXPECT_EQ(marcaDe(fichero(utf8("Sol·licitud àè"))), QStringLiteral("imp"));
+    EXPECT_EQ(read(QDir(carpeta(utf8("Sol·licitud àè"))).filePath(QStringLiteral("annex.txt"))), QByteArray("imp"));
+    EXPECT_EQ(p->nombres(), QStringList{utf8("Sol·licitud àè")});
     esperarCentinelas(fuera());
 }
 
@@ -96,7 +96,7 @@ TEST_F(ImportTest, AnswerYesReplacesTheFileAndTheWholeFolder)
     elegir({exportado(QStringLiteral("X"))});
     prompts.answer(true);
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{u("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("imp"));
     EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))));
@@ -114,11 +114,11 @@ TEST_F(ImportTest, AFailureAtAnyMomentOfAReplacingImportPutsTheOldDocumentBackAt
     const QString f = exportado(QStringLiteral("X"));
     for (int momento = int(PasoCopia::Preparada); momento < int(PasoCopia::FicheroPuesto); ++momento) {
         SCOPED_TRACE(momento);
-        fallarEn(PasoCopia(momento), u("la causa"));
+        fallarEn(PasoCopia(momento), utf8("la causa"));
         elegir({f});
         prompts.answer(true);
         p->ImportarExecute();
-        EXPECT_EQ(prompts.lastText(), u("Ha ocorregut un error important els documents.\nla causa"));
+        EXPECT_EQ(prompts.lastText(), utf8("Ha ocorregut un error important els documents.\nla causa"));
         EXPECT_EQ(arbol(docs()), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("X")});
     }
@@ -134,8 +134,8 @@ TEST_F(ImportTest, AnswerNoTakesANewNameAndAsksAgainWhenThatOneIsTakenToo)
     prompts.answer(false);
     nombreEnDialogo(QStringLiteral("Z"));
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), (QStringList{u("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?"),
-                                            u("Ja hi ha una sol·licitud amb el nom 'Y'. Desitja sobreescriure-la?")}));
+    EXPECT_EQ(prompts.texts(), (QStringList{utf8("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?"),
+                                            utf8("Ja hi ha una sol·licitud amb el nom 'Y'. Desitja sobreescriure-la?")}));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Y"))), QStringLiteral("y"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Z"))), QStringLiteral("imp"));
@@ -172,7 +172,7 @@ TEST_P(ImportCarpetaAjenaTest, AFolderThatBelongsToNoDocumentIsNeverTakenOver)
         prompts.answer(true);
     cancelarDialogoNombre();
     p->ImportarExecute();
-    const QString ocupada = u("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
+    const QString ocupada = utf8("A la carpeta de sol·licituds ja hi ha una carpeta amb aquest nom, que no pertany a cap "
                               "sol·licitud. Triï un altre nom.");
     EXPECT_EQ(prompts.texts(), QStringList{ocupada});
     EXPECT_EQ(arbol(docs()), antes);
@@ -242,7 +242,7 @@ TEST_P(ImportIntrusoTest, WhatTakesTheNameDuringTheCopyIsKept)
         prompts.answer(true);
     p->ImportarExecute();
     vv::shell::setObservadorCopia({});
-    EXPECT_TRUE(prompts.lastText().startsWith(u("Ha ocorregut un error important els documents.\nMentre es copiava la "
+    EXPECT_TRUE(prompts.lastText().startsWith(utf8("Ha ocorregut un error important els documents.\nMentre es copiava la "
                                                 "sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")))
         << prompts.lastText().toStdString();
     if (GetParam().marca) {
@@ -304,7 +304,7 @@ TEST_F(ImportTest, ADocumentPutUnderTheNameBeforeItIsHeldIsAskedAbout)
     prompts.answer(false);
     cancelarDialogoNombre();
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{u("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("desat"));
     EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("X"))));
 }
@@ -323,7 +323,7 @@ TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
     cancelarDialogoNombre();
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{u("Un altre programa està copiant ara una sol·licitud amb el nom 'Copia de Doc1' a la carpeta "
+              QStringList{utf8("Un altre programa està copiant ara una sol·licitud amb el nom 'Copia de Doc1' a la carpeta "
                             "de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o cancel·li i "
                             "torni a importar-la quan l'altre programa hagi acabat.")});
     EXPECT_EQ(arbol(docs()), antes);
@@ -334,7 +334,7 @@ TEST_F(ImportTest, AFileOfAnotherProgramStopsTheImportAndKeepsWhatCameBefore)
     elegir({exportado(QStringLiteral("A")), exportado(QStringLiteral("B"), {QStringLiteral("ALTRA"), QStringLiteral("23/07/2019")}),
             exportado(QStringLiteral("C"))});
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{u("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019.")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("El fitxer no és un fitxer de dades de l'aplicació VEVERIVOV 2019.")});
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
 }
 
@@ -345,7 +345,7 @@ TEST_F(ImportTest, ADocumentOfAnotherVersionIsImportedAndRefusedOnOpening)
     ASSERT_EQ(p->nombres(), QStringList{QStringLiteral("V")});
     p->seleccionar(QStringLiteral("V"));
     p->ObrirExecute();
-    EXPECT_EQ(prompts.lastText(), u("Esta sol·licitud pertany a una versió anterior de l'aplicació"));
+    EXPECT_EQ(prompts.lastText(), utf8("Esta sol·licitud pertany a una versió anterior de l'aplicació"));
 }
 
 TEST_F(ImportTest, ADamagedFileFailsTheImportSayingWhy)
@@ -355,7 +355,7 @@ TEST_F(ImportTest, ADamagedFileFailsTheImportSayingWhy)
     elegir({f});
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{u("Ha ocorregut un error important els documents.\n") + vv::textoFicheroMalmes(f)});
+              QStringList{utf8("Ha ocorregut un error important els documents.\n") + vv::textoFicheroMalmes(f)});
     EXPECT_TRUE(p->nombres().isEmpty());
 }
 
@@ -368,7 +368,7 @@ TEST_F(ImportTest, ANamedPipeChosenForImportIsRefusedAtOnceSayingSo)
     elegir({exportado(QStringLiteral("A")), tub.ruta(), exportado(QStringLiteral("C"))});
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{u("Ha ocorregut un error important els documents.\n") + vv::textoFicheroNoNormal(tub.ruta())});
+              QStringList{utf8("Ha ocorregut un error important els documents.\n") + vv::textoFicheroNoNormal(tub.ruta())});
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
     EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("tub"))));
 }
@@ -393,9 +393,9 @@ TEST_F(ImportTest, AnImportOnAFullDiskSaysWhyAndLeavesNoHalfDocument)
         disco.omplir(lliures);
         elegir({f});
         p->ImportarExecute();
-        const QString lead = u("Ha ocorregut un error important els documents.\n");
+        const QString lead = utf8("Ha ocorregut un error important els documents.\n");
         EXPECT_TRUE(prompts.lastText().startsWith(lead)) << prompts.lastText().toStdString();
-        EXPECT_TRUE(prompts.lastText().contains(u("és ple"))) << prompts.lastText().toStdString();
+        EXPECT_TRUE(prompts.lastText().contains(utf8("és ple"))) << prompts.lastText().toStdString();
         EXPECT_FALSE(prompts.lastText().contains(QStringLiteral(".vvtmp"))) << prompts.lastText().toStdString();
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("A")});
@@ -445,7 +445,7 @@ TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
     if (otroPrograma)
         EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc"), vv::UsoDocumento::Importar));
     else
-        EXPECT_EQ(prompts.lastText(), u("La sol·licitud 'Doc' està oberta en aquest programa i no es pot substituir. "
+        EXPECT_EQ(prompts.lastText(), utf8("La sol·licitud 'Doc' està oberta en aquest programa i no es pot substituir. "
                                         "Tanqui-la abans d'importar-ne una altra amb el mateix nom."));
     EXPECT_EQ(documentoA(), antes);
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
@@ -558,14 +558,14 @@ protected:
 
 TEST_F(ExportTest, WritesTheFileWithAnUpperCaseExtensionAndAFolderCopy)
 {
-    crear(u("Sol·licitud àè"), {}, QStringLiteral("e"));
+    crear(utf8("Sol·licitud àè"), {}, QStringLiteral("e"));
     centinelas(fuera());
-    elegirDocumento(u("Sol·licitud àè"));
+    elegirDocumento(utf8("Sol·licitud àè"));
     carpetaElegida(fuera());
     p->ExportarExecute();
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(read(QDir(fuera()).filePath(u("Sol·licitud àè.QVD"))), read(fichero(u("Sol·licitud àè"))));
-    EXPECT_EQ(read(QDir(fuera()).filePath(u("Sol·licitud àè/memoria.pdf"))), QByteArray("pdf e"));
+    EXPECT_EQ(read(QDir(fuera()).filePath(utf8("Sol·licitud àè.QVD"))), read(fichero(utf8("Sol·licitud àè"))));
+    EXPECT_EQ(read(QDir(fuera()).filePath(utf8("Sol·licitud àè/memoria.pdf"))), QByteArray("pdf e"));
     esperarCentinelas(fuera());
 }
 
@@ -578,7 +578,7 @@ TEST_F(ExportTest, ExportingIntoItsOwnAttachmentFolderIsRefusedWithTheCauseAndCh
     carpetaElegida(carpeta(QStringLiteral("X")));
     p->ExportarExecute();
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.lastText().contains(u("són l'una dins de l'altra"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(prompts.lastText().contains(utf8("són l'una dins de l'altra"))) << prompts.lastText().toStdString();
     EXPECT_EQ(arbol(docs()), abans);
 }
 
@@ -596,7 +596,7 @@ TEST_F(ExportTest, ExportingIntoTheDocumentsFolderIsRefusedAndLeavesNoSecondCopy
     carpetaElegida(docs() + QStringLiteral("/./"));
     p->ExportarExecute();
     EXPECT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.lastText().contains(u("carpeta de les sol·licituds"))) << prompts.lastText().toStdString();
+    EXPECT_TRUE(prompts.lastText().contains(utf8("carpeta de les sol·licituds"))) << prompts.lastText().toStdString();
     // By way of the save dialog after refusing to overwrite elsewhere: the same.
     write(QDir(fuera()).filePath(QStringLiteral("X.QVD")), "old");
     carpetaElegida(fuera());
@@ -614,7 +614,7 @@ TEST_F(ExportTest, ExportingIntoTheDocumentsFolderIsRefusedAndLeavesNoSecondCopy
 TEST_F(ExportTest, AnAttachmentFolderReplacedByALinkIsPassedOverSayingSo)
 {
     const QString alie = temporal.path() + QStringLiteral("/alie");
-    write(QDir(alie).filePath(u("aliè.txt")), "alie");
+    write(QDir(alie).filePath(utf8("aliè.txt")), "alie");
     crear(QStringLiteral("L"), {}, QStringLiteral("e"));
     ASSERT_TRUE(QDir(carpeta(QStringLiteral("L"))).removeRecursively());
     for (const bool colgado : {false, true}) {
@@ -627,9 +627,9 @@ TEST_F(ExportTest, AnAttachmentFolderReplacedByALinkIsPassedOverSayingSo)
         elegirDocumento(QStringLiteral("L"));
         carpetaElegida(desti);
         p->ExportarExecute();
-        EXPECT_EQ(prompts.texts(), QStringList{u("No s'ha copiat la carpeta de documents adjunts '")
+        EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts '")
                                                + carpeta(QStringLiteral("L"))
-                                               + u("', perquè en el seu lloc hi ha un enllaç o un altre element que no "
+                                               + utf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no "
                                                    "és una carpeta: la còpia no té documents adjunts.")});
         EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("L.QVD"))), read(fichero(QStringLiteral("L"))));
         EXPECT_FALSE(hayEntrada(QDir(desti).filePath(QStringLiteral("L"))));
@@ -667,9 +667,9 @@ TEST_P(ExportRetenidoTest, ADestinationAnotherProgramIsExportingToIsLeftAlone)
         dialogs.answerSaveFile(QDir(fuera()).filePath(QStringLiteral("E")));
     }
     p->ExportarExecute();
-    EXPECT_EQ(prompts.lastText(), u("Un altre programa està exportant ara una sol·licitud a '")
+    EXPECT_EQ(prompts.lastText(), utf8("Un altre programa està exportant ara una sol·licitud a '")
                                       + QDir::toNativeSeparators(destino)
-                                      + u("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
+                                      + utf8("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
     EXPECT_EQ(arbol(fuera()), antes);
 }
 
@@ -681,7 +681,7 @@ TEST_F(ExportTest, AnInvalidPathKeepsTheChooserOpen)
     vv::shell::TSelDir s;
     s.Ruta->setText(home.file(QStringLiteral("no/such")));
     s.Accepta->click();
-    EXPECT_EQ(prompts.texts(), QStringList{u("La ruta especificada no hi és vàlida.")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("La ruta especificada no hi és vàlida.")});
     EXPECT_FALSE(s.Aceptado);
     EXPECT_NE(s.result(), QDialog::Accepted);
 }
@@ -729,9 +729,9 @@ TEST_F(ExportTest, ANameTakenInTheSaveDialogIsReplacedWithItsFolderOnceAgreed)
     prompts.answer(true);
     p->ExportarExecute();
     EXPECT_EQ(prompts.texts(),
-              (QStringList{QDir(fuera()).filePath(QStringLiteral("D.QVD")) + u(" ja existeix. Desitja sobreescriure'l?"),
-                           u("La carpeta ") + QDir(fuera()).filePath(QStringLiteral("nou"))
-                               + u(" ja existeix. Desitja substituir-la?")}));
+              (QStringList{QDir(fuera()).filePath(QStringLiteral("D.QVD")) + utf8(" ja existeix. Desitja sobreescriure'l?"),
+                           utf8("La carpeta ") + QDir(fuera()).filePath(QStringLiteral("nou"))
+                               + utf8(" ja existeix. Desitja substituir-la?")}));
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("nou.QVD"))), read(fichero(QStringLiteral("D"))));
     EXPECT_EQ(arbol(QDir(fuera()).filePath(QStringLiteral("nou"))),
               QStringList{QStringLiteral("memoria.pdf ") + resumen("pdf new")});
@@ -746,8 +746,8 @@ TEST_F(ExportTest, AnExistingFolderIsReplacedOnlyWhenTheUserAgrees)
     carpetaElegida(fuera());
     prompts.answer(false);
     p->ExportarExecute();
-    EXPECT_EQ(prompts.lastText(), u("La carpeta ") + QDir::toNativeSeparators(QDir(fuera()).filePath(QStringLiteral("Documents"))) +
-                                      u(" ja existeix. Desitja substituir-la?"));
+    EXPECT_EQ(prompts.lastText(), utf8("La carpeta ") + QDir::toNativeSeparators(QDir(fuera()).filePath(QStringLiteral("Documents"))) +
+                                      utf8(" ja existeix. Desitja substituir-la?"));
     EXPECT_EQ(read(QDir(fuera()).filePath(QStringLiteral("Documents/precious.txt"))), QByteArray("mine"));
     EXPECT_FALSE(QFileInfo::exists(QDir(fuera()).filePath(QStringLiteral("Documents.QVD"))));
 
@@ -772,10 +772,10 @@ TEST_F(ExportTest, AFolderMadeAtTheDestinationDuringTheCopyIsKept)
     carpetaElegida(fuera());
     p->ExportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{u("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
+              QStringList{utf8("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
                             "posat un altre fitxer o carpeta amb el nom '")
                           + QDir::toNativeSeparators(desti)
-                          + u("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
+                          + utf8("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
     EXPECT_EQ(QDir(desti).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("precious.txt")});
     EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("precious.txt"))), QByteArray("mine"));
@@ -794,13 +794,13 @@ TEST_F(ExportTest, AFailureAtAnyMomentOfAReplacingExportPutsTheEarlierOneBackAtO
     const QStringList antes = arbol(fuera());
     for (int momento = int(PasoCopia::Preparada); momento < int(PasoCopia::FicheroPuesto); ++momento) {
         SCOPED_TRACE(momento);
-        fallarEn(PasoCopia(momento), u("la causa"));
+        fallarEn(PasoCopia(momento), utf8("la causa"));
         elegirDocumento(QStringLiteral("D"));
         carpetaElegida(fuera());
         prompts.answer(true); // replace the file
         prompts.answer(true); // and the folder
         p->ExportarExecute();
-        EXPECT_EQ(prompts.lastText(), u("Ha ocorregut un error exportant els documents.\nla causa"));
+        EXPECT_EQ(prompts.lastText(), utf8("Ha ocorregut un error exportant els documents.\nla causa"));
         EXPECT_EQ(arbol(fuera()), antes);
     }
 }
@@ -838,11 +838,11 @@ TEST_F(ExportTest, AnOldDocumentKeptUnderANameOfItsOwnIsToldWhereItIs)
             p->ExportarExecute();
         vv::shell::setObservadorCopia({});
         EXPECT_EQ(prompts.lastText(),
-                  (importa ? u("Ha ocorregut un error important els documents.\n")
-                           : u("Ha ocorregut un error exportant els documents.\n"))
-                      + u("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
+                  (importa ? utf8("Ha ocorregut un error important els documents.\n")
+                           : utf8("Ha ocorregut un error exportant els documents.\n"))
+                      + utf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
                       + en(QStringLiteral("X") + ext)
-                      + u("', que es conserva, i la còpia no s'ha fet. El document que s'havia de substituir no ha "
+                      + utf8("', que es conserva, i la còpia no s'ha fet. El document que s'havia de substituir no ha "
                           "pogut tornar al seu nom: es conserva sencer amb el nom '")
                       + en(QStringLiteral("X (recuperada)") + ext) + QStringLiteral("'."));
         EXPECT_EQ(marcaDe(en(QStringLiteral("X") + ext)), QStringLiteral("altre"));
@@ -909,10 +909,10 @@ TEST_F(ExportTest, AFileDeletedWhileTheQuestionIsOpenIsToldGone)
             else
                 p->ExportarExecute();
             EXPECT_EQ(pregunta.lastText(),
-                      (importa ? u("Ha ocorregut un error important els documents.\n")
-                               : u("Ha ocorregut un error exportant els documents.\n"))
-                          + u("El fitxer '") + desti
-                          + u("', que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
+                      (importa ? utf8("Ha ocorregut un error important els documents.\n")
+                               : utf8("Ha ocorregut un error exportant els documents.\n"))
+                          + utf8("El fitxer '") + desti
+                          + utf8("', que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
                               "la pregunta. No s'hi ha copiat res; torni-ho a provar."));
             EXPECT_EQ(arbol(dir), antes);
         }
@@ -929,7 +929,7 @@ TEST_F(ExportTest, AReadOnlyTargetReportsTheFailure)
     carpetaElegida(fuera());
     p->ExportarExecute();
     // The failure, then its cause: the folder refuses writing.
-    EXPECT_EQ(prompts.texts(), QStringList{u("Ha ocorregut un error exportant els documents.\nNo té permís per escriure a la "
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha ocorregut un error exportant els documents.\nNo té permís per escriure a la "
                                              "carpeta '")
                                            + QFileInfo(fuera()).absoluteFilePath() + "'."});
     EXPECT_EQ(QDir(fuera()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -957,9 +957,9 @@ TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
         prompts.answer(true); // replace the file
         prompts.answer(true); // and the folder
         p->ExportarExecute();
-        const QString lead = u("Ha ocorregut un error exportant els documents.\n");
+        const QString lead = utf8("Ha ocorregut un error exportant els documents.\n");
         EXPECT_TRUE(prompts.lastText().startsWith(lead)) << prompts.lastText().toStdString();
-        EXPECT_TRUE(prompts.lastText().contains(u("és ple"))) << prompts.lastText().toStdString();
+        EXPECT_TRUE(prompts.lastText().contains(utf8("és ple"))) << prompts.lastText().toStdString();
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(read(QDir(disco.path()).filePath(QStringLiteral("D.QVD"))), QByteArray("old export"));
         disco.alliberar();
@@ -982,7 +982,7 @@ TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
 // says the disk is full, and leaves the disk and the panel as they were, until there is room.
 TEST_F(ExportTest, ImportingOrExportingOverADocumentOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
 {
-    const QRegularExpression ple(u("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+    const QRegularExpression ple(utf8("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
                                    "a provar\\.$"));
     const QByteArray informe(300 * 1024, 'r');
     for (const bool importa : {false, true}) {
@@ -1047,7 +1047,7 @@ TEST_F(ExportTest, ExportingWithNothingSelectedAsksForASelection)
     crear(QStringLiteral("D"));
     p->RefrescarLista();
     p->ExportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{u("Ha de seleccionar almenys un document.")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha de seleccionar almenys un document.")});
 }
 
 } // namespace

@@ -27,7 +27,7 @@ using vv::shell::TUPanel;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 // Whether anything, a link included, has that name.
 bool hayEntradaEn(const QString &ruta) { return QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink(); }
@@ -54,7 +54,7 @@ protected:
     // The rename's failure, then its cause on the next line.
     static QString noRenombrat(const QString &causa)
     {
-        return u("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n") + causa;
+        return utf8("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n") + causa;
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F(PanelTest, AnEmptyFolderListsNothingAndOpeningAsksForASelection)
     auto p = panel();
     EXPECT_EQ(p->Ltotales->text(), QStringLiteral("0"));
     p->ObrirExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{u("Ha de seleccionar una sol·licitud per poder-la obrir.")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha de seleccionar una sol·licitud per poder-la obrir.")});
     EXPECT_EQ(p->result(), 0);
 }
 
@@ -79,26 +79,26 @@ class PanelVersionTest : public PanelTest, public ::testing::WithParamInterface<
 TEST_P(PanelVersionTest, OpensOnlyDocumentsOfThisProgramAndDiscardsOnlyTheirFile)
 {
     const VersionCase c = GetParam();
-    crear(u("Sol·licitud àè"), {QString::fromUtf8(c.form), QString::fromUtf8(c.proy)});
+    crear(utf8("Sol·licitud àè"), {QString::fromUtf8(c.form), QString::fromUtf8(c.proy)});
     crear(QStringLiteral("veïna"));
     centinelas(docs());
     auto p = panel();
-    EXPECT_EQ(p->ComprobarVersionSolicitud(u("Sol·licitud àè")), c.esperado);
-    ASSERT_TRUE(p->seleccionar(u("Sol·licitud àè")));
+    EXPECT_EQ(p->ComprobarVersionSolicitud(utf8("Sol·licitud àè")), c.esperado);
+    ASSERT_TRUE(p->seleccionar(utf8("Sol·licitud àè")));
     p->ObrirExecute();
     if (c.esperado == 0) {
         EXPECT_TRUE(prompts.texts().isEmpty());
         ASSERT_EQ(ventanas.ventanas().size(), 1);
-        EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), u("Sol·licitud àè"));
+        EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), utf8("Sol·licitud àè"));
         EXPECT_EQ(p->result(), QDialog::Accepted);
     } else {
-        EXPECT_EQ(prompts.texts(), QStringList{u(c.mensaje)});
-        EXPECT_FALSE(QFileInfo::exists(fichero(u("Sol·licitud àè"))));
+        EXPECT_EQ(prompts.texts(), QStringList{utf8(c.mensaje)});
+        EXPECT_FALSE(QFileInfo::exists(fichero(utf8("Sol·licitud àè"))));
         EXPECT_TRUE(ventanas.ventanas().isEmpty());
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("veïna")});
     }
     // Nothing else changes: the folder, the other document and the sentinels stay.
-    EXPECT_TRUE(QFileInfo(carpeta(u("Sol·licitud àè"))).isDir());
+    EXPECT_TRUE(QFileInfo(carpeta(utf8("Sol·licitud àè"))).isDir());
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("veïna"))), QStringLiteral("x"));
     EXPECT_TRUE(QDir(docs()).entryList({QStringLiteral("t_*")}).isEmpty());
     esperarCentinelas(docs());
@@ -128,7 +128,7 @@ TEST_F(PanelTest, AnUnreadableDocumentIsReportedAndKept)
     p->ObrirExecute();
     // The fixed text, then what is really wrong: the file is damaged, not missing or locked away.
     EXPECT_EQ(prompts.lastText(),
-              u("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
+              utf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
                   + vv::textoFicheroMalmes(fichero(QStringLiteral("roto"))));
     EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("roto"))));
     EXPECT_TRUE(ventanas.ventanas().isEmpty());
@@ -150,12 +150,12 @@ TEST_F(PanelTest, NewDocumentWritesAHeaderOnlyDocumentAndItsFolder)
     auto p = panel();
     dialogs.expect(QStringLiteral("Nsolicitud"), [](QDialog &d) {
         auto &n = static_cast<vv::shell::TNsolicitud &>(d);
-        n.Edit1->setText(u("  Sol·licitud àè·  "));
+        n.Edit1->setText(utf8("  Sol·licitud àè·  "));
         n.Accepta->click();
         return n.result();
     });
     p->NovaExecute();
-    const QString nombre = u("Sol·licitud àè·");
+    const QString nombre = utf8("Sol·licitud àè·");
     ASSERT_TRUE(QFileInfo::exists(fichero(nombre)));
     EXPECT_TRUE(QFileInfo(carpeta(nombre)).isDir());
     EXPECT_EQ(p->nombres(), QStringList{nombre});
@@ -190,7 +190,7 @@ TEST_P(NewDocumentNameTest, RefusesNamesThatAreTakenOrCannotBeFiles)
     p->NovaExecute();
     ASSERT_EQ(prompts.texts().size(), 1);
     if (*GetParam().message) {
-        EXPECT_EQ(prompts.lastText(), u(GetParam().message));
+        EXPECT_EQ(prompts.lastText(), utf8(GetParam().message));
     }
     EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     esperarCentinelas(docs());
@@ -262,13 +262,13 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
     vv::setGanchoCreacion({});
     if (retenido) {
         EXPECT_EQ(prompts.texts(),
-                  QStringList{u("Un altre programa està fent servir ara el nom 'X': hi està creant, copiant o important "
+                  QStringList{utf8("Un altre programa està fent servir ara el nom 'X': hi està creant, copiant o important "
                                 "una sol·licitud, o li està canviant el nom. No s'ha creat res. Triï un altre nom o "
                                 "torni-ho a provar quan aquell programa acabi.")});
         EXPECT_FALSE(hayEntradaEn(fichero(x)));
     } else {
         EXPECT_EQ(prompts.texts(),
-                  QStringList{u("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta amb "
+                  QStringList{utf8("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta amb "
                                 "el nom 'X'. No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap "
                                 "sol·licitud nova.")});
         EXPECT_EQ(read(fichero(x)), solo);
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Intrusos, NovaOcupadaTest, ::testing::Bool(),
 TEST_F(PanelTest, ANameOfOnlyInvisibleCharactersIsRefusedLikeAnEmptyOne)
 {
     auto p = panel();
-    const QString invisible = u("\u200B \u2060\uFEFF");
+    const QString invisible = utf8("\u200B \u2060\uFEFF");
     dialogs.expect(QStringLiteral("Nsolicitud"), [&](QDialog &d) {
         auto &n = static_cast<vv::shell::TNsolicitud &>(d);
         n.Edit1->setText(invisible);
@@ -317,7 +317,7 @@ TEST_F(PanelTest, RenamingTrimsTheNameAsANewDocumentDoes)
     auto p = panel();
     dialogs.expect(QStringLiteral("FRenombre"), [](QDialog &d) {
         auto &r = static_cast<vv::shell::TFRenombre &>(d);
-        r.nombre->setText(u("  Prova1 \u200B"));
+        r.nombre->setText(utf8("  Prova1 \u200B"));
         r.Accepta->click();
         EXPECT_EQ(r.nombre->text(), QStringLiteral("Prova1"));
         return r.result();
@@ -404,12 +404,12 @@ TEST_F(PanelTest, NameFieldsDropTheForbiddenCharactersAsTyped)
 
 TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
 {
-    crear(u("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("PresentadaM"),
+    crear(utf8("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QStringLiteral("PresentadaM"),
                              QStringLiteral("123456789012345")});
     auto p = panel();
-    const QString copia1 = u("Copia de Sol·licitud"), copia2 = u("Copia (2) de Sol·licitud");
+    const QString copia1 = utf8("Copia de Sol·licitud"), copia2 = utf8("Copia (2) de Sol·licitud");
     for (int i = 0; i < 2; ++i) {
-        p->seleccionar(u("Sol·licitud"));
+        p->seleccionar(utf8("Sol·licitud"));
         p->DuplicarExecute();
     }
     EXPECT_TRUE(prompts.texts().isEmpty());
@@ -424,12 +424,12 @@ TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
         EXPECT_EQ(read(QDir(carpeta(c)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
     }
     // The original is unchanged.
-    vv::XmlDocument orig = vv::FicheroDatos::loadEncryptedDocument(fichero(u("Sol·licitud")));
+    vv::XmlDocument orig = vv::FicheroDatos::loadEncryptedDocument(fichero(utf8("Sol·licitud")));
     EXPECT_EQ(vv::FicheroDatos::GetSolicitud(orig).Get_Cabecera().Get_Estado(), QStringLiteral("PresentadaM"));
     // A freed name is taken again (the deletion takes the folder as well).
     QFile::remove(fichero(copia1));
     QDir(carpeta(copia1)).removeRecursively();
-    p->seleccionar(u("Sol·licitud"));
+    p->seleccionar(utf8("Sol·licitud"));
     p->DuplicarExecute();
     EXPECT_TRUE(QFileInfo::exists(fichero(copia1)));
 }
@@ -439,27 +439,27 @@ TEST_F(PanelTest, DuplicatesGetFreeNamesAResetHeaderAndACopyOfTheFolder)
 // names, in one message, everything it passed over.
 TEST_F(PanelTest, DuplicatingPassesOverPipesAndLinksInTheDocumentsFolderAndSaysSo)
 {
-    crear(u("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QString(), QString()});
-    const QDir origen(carpeta(u("Sol·licitud")));
+    crear(utf8("Sol·licitud"), {QStringLiteral("DIR19"), QStringLiteral("23/07/2019"), QString(), QString()});
+    const QDir origen(carpeta(utf8("Sol·licitud")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(origen.filePath("tub")).constData(), 0600), 0);
     ASSERT_TRUE(origen.mkpath(QStringLiteral("sub")));
-    ASSERT_TRUE(QFile::link(origen.filePath(QStringLiteral("memoria.pdf")), origen.filePath(u("sub/enllaç"))));
+    ASSERT_TRUE(QFile::link(origen.filePath(QStringLiteral("memoria.pdf")), origen.filePath(utf8("sub/enllaç"))));
     ::alarm(30); // a blocked copy ends the test instead of hanging it
     auto p = panel();
-    p->seleccionar(u("Sol·licitud"));
+    p->seleccionar(utf8("Sol·licitud"));
     p->DuplicarExecute();
     ::alarm(0);
     const QString avis = prompts.texts().value(0);
     EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join('\n').toStdString();
-    EXPECT_TRUE(avis.startsWith(u("No s'han copiat aquests elements de la carpeta de documents adjunts")))
+    EXPECT_TRUE(avis.startsWith(utf8("No s'han copiat aquests elements de la carpeta de documents adjunts")))
         << avis.toStdString();
     EXPECT_TRUE(avis.contains(origen.filePath(QStringLiteral("tub")))) << avis.toStdString();
-    EXPECT_TRUE(avis.contains(origen.filePath(u("sub/enllaç")))) << avis.toStdString();
+    EXPECT_TRUE(avis.contains(origen.filePath(utf8("sub/enllaç")))) << avis.toStdString();
     EXPECT_FALSE(avis.contains(QStringLiteral("memoria.pdf\n")) || avis.endsWith(QStringLiteral("memoria.pdf")));
-    const QString copia = carpeta(u("Copia de Sol·licitud"));
+    const QString copia = carpeta(utf8("Copia de Sol·licitud"));
     EXPECT_EQ(read(QDir(copia).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
     EXPECT_FALSE(QFileInfo::exists(QDir(copia).filePath(QStringLiteral("tub"))));
-    EXPECT_FALSE(QFileInfo(QDir(copia).filePath(u("sub/enllaç"))).isSymLink());
+    EXPECT_FALSE(QFileInfo(QDir(copia).filePath(utf8("sub/enllaç"))).isSymLink());
     EXPECT_TRUE(QFileInfo(QDir(copia).filePath(QStringLiteral("sub"))).isDir());
     QFile::remove(origen.filePath("tub")); // the fixture reads every file at its end
 }
@@ -485,9 +485,9 @@ TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
         p->seleccionar(QStringLiteral("Big"));
         p->DuplicarExecute();
         EXPECT_EQ(prompts.lastText(),
-                  u("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
-                      + u("El disc on es troba la carpeta '") + carpeta(copia)
-                      + u("' és ple. Alliberi espai al disc i torni-ho a provar."));
+                  utf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
+                      + utf8("El disc on es troba la carpeta '") + carpeta(copia)
+                      + utf8("' és ple. Alliberi espai al disc i torni-ho a provar."));
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
         disco.alliberar();
@@ -516,8 +516,8 @@ TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
     disco.omplir(0);
     renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
     disco.alliberar();
-    EXPECT_EQ(prompts.lastText(), noRenombrat(u("El disc on es troba la carpeta '") + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
-                                              + u("' és ple. Alliberi espai al disc i torni-ho a provar.")));
+    EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("El disc on es troba la carpeta '") + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
+                                              + utf8("' és ple. Alliberi espai al disc i torni-ho a provar.")));
     EXPECT_EQ(disco.contingut(), antes);
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
@@ -528,7 +528,7 @@ TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
 // and leaves the disk and the panel as they were, until there is room and the action goes through.
 TEST_F(PanelTest, DuplicatingOrRenamingOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
 {
-    const QRegularExpression ple(u("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+    const QRegularExpression ple(utf8("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
                                    "a provar\\.$"));
     for (const bool renombra : {false, true}) {
         SCOPED_TRACE(renombra ? "rename" : "duplicate");
@@ -589,18 +589,18 @@ TEST_F(PanelTest, RenamingRefusesATakenNameAndMovesFileFolderAndWindow)
             r.Accepta->click();
             EXPECT_FALSE(r.Aceptado);
         }
-        r.nombre->setText(u("nou · è"));
+        r.nombre->setText(utf8("nou · è"));
         r.Accepta->click();
         return r.result();
     });
     p->seleccionar(QStringLiteral("vell"));
     p->RenombrarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList(2, u("Ja existeix una sol·licitud amb aquest nom.")));
+    EXPECT_EQ(prompts.texts(), QStringList(2, utf8("Ja existeix una sol·licitud amb aquest nom.")));
     EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("vell"))));
-    EXPECT_EQ(read(fichero(u("nou · è"))), bytes);
-    EXPECT_EQ(read(QDir(carpeta(u("nou · è"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
-    EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), u("nou · è"));
-    EXPECT_EQ(ventanas.ventanas().first()->windowTitle(), u("Sol·licitud-nou · è"));
+    EXPECT_EQ(read(fichero(utf8("nou · è"))), bytes);
+    EXPECT_EQ(read(QDir(carpeta(utf8("nou · è"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
+    EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), utf8("nou · è"));
+    EXPECT_EQ(ventanas.ventanas().first()->windowTitle(), utf8("Sol·licitud-nou · è"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("altre"))), QStringLiteral("a"));
     esperarCentinelas(docs());
 }
@@ -614,7 +614,7 @@ TEST_F(PanelTest, ARenameThatCannotBeWrittenKeepsTheDocument)
         GTEST_SKIP() << "cannot make a folder read-only here";
     renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
     ro.reset();
-    EXPECT_EQ(prompts.lastText(), noRenombrat(u("No té permís per escriure a la carpeta '")
+    EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("No té permís per escriure a la carpeta '")
                                               + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath() + QStringLiteral("'.")));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("x"));
     EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("vell"))).isDir());
@@ -633,9 +633,9 @@ TEST_F(PanelTest, ARenameThatFailsAtAnyMomentKeepsTheOldDocumentWholeAndSaysWhy)
     for (const PasoCopia momento :
          {PasoCopia::Preparada, PasoCopia::Anotada, PasoCopia::FicheroApartado, PasoCopia::CarpetaPuesta}) {
         SCOPED_TRACE(int(momento));
-        fallarEn(momento, u("la causa"));
+        fallarEn(momento, utf8("la causa"));
         renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
-        EXPECT_EQ(prompts.lastText(), noRenombrat(u("la causa")));
+        EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("la causa")));
         EXPECT_EQ(arbol(docs()), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
         EXPECT_EQ(ventanas.ventanas().first()->NombreSolicitud(), QStringLiteral("vell"));
@@ -685,10 +685,10 @@ TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
         renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
         vv::shell::setObservadorCopia({});
         EXPECT_EQ(prompts.texts(),
-                  QStringList{u("Mentre es canviava el nom de la sol·licitud 'vell', s'ha posat un altre fitxer o "
+                  QStringList{utf8("Mentre es canviava el nom de la sol·licitud 'vell', s'ha posat un altre fitxer o "
                                 "carpeta amb el nom '")
                               + fichero(QStringLiteral("nou"))
-                              + u("', que es conserva. La sol·licitud no s'ha renombrat i conserva el nom 'vell'.")});
+                              + utf8("', que es conserva. La sol·licitud no s'ha renombrat i conserva el nom 'vell'.")});
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
         EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
@@ -711,7 +711,7 @@ TEST_F(PanelTest, ARenameWhoseFileOrFolderCannotMoveKeepsTheOldDocumentAndSaysWh
                 GTEST_SKIP() << "cannot make a file immutable here";
             renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
         }
-        EXPECT_EQ(prompts.lastText(), noRenombrat(u("No té permís per escriure a la carpeta '")
+        EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("No té permís per escriure a la carpeta '")
                                                   + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
                                                   + QStringLiteral("'.")));
         EXPECT_EQ(arbol(docs()), antes);
@@ -726,14 +726,14 @@ TEST_F(PanelTest, DeletingRemovesOnlyTheDocumentsFileAndFolder)
     centinelas(docs());
     auto p = panel();
     p->EliminarExecute();
-    EXPECT_EQ(prompts.lastText(), u("Ha de seleccionar almenys un document."));
+    EXPECT_EQ(prompts.lastText(), utf8("Ha de seleccionar almenys un document."));
     p->seleccionar(QStringLiteral("a"));
     prompts.answer(false);
     p->EliminarExecute();
     EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("a"))));
     prompts.answer(true);
     p->EliminarExecute();
-    EXPECT_EQ(prompts.texts().last(), u("Està segur que vol eliminar les sol·licituds seleccionades?"));
+    EXPECT_EQ(prompts.texts().last(), utf8("Està segur que vol eliminar les sol·licituds seleccionades?"));
     EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("a"))));
     EXPECT_FALSE(QFileInfo::exists(carpeta(QStringLiteral("a"))));
     EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("b"))));
@@ -750,7 +750,7 @@ TEST_F(PanelTest, AnOpenDocumentIsNeverDeleted)
     p->seleccionar(QStringLiteral("a"));
     prompts.answer(true);
     p->EliminarExecute();
-    EXPECT_EQ(prompts.lastText(), u("No es pot eliminar una sol·licitud mentre estigui oberta."));
+    EXPECT_EQ(prompts.lastText(), utf8("No es pot eliminar una sol·licitud mentre estigui oberta."));
     EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("a"))));
     EXPECT_TRUE(QFileInfo::exists(carpeta(QStringLiteral("a"))));
 }
@@ -831,7 +831,7 @@ class PanelDiscardTest : public PanelTest, public ::testing::WithParamInterface<
 TEST_P(PanelDiscardTest, DuplicatingOrRenamingADocumentItCannotUseDiscardsOnlyItsFile)
 {
     const DescarteCase c = GetParam();
-    const QString nombre = u("Sol·licitud àè");
+    const QString nombre = utf8("Sol·licitud àè");
     crear(nombre, {QString::fromUtf8(c.form), QString::fromUtf8(c.proy)});
     crear(QStringLiteral("veïna"));
     centinelas(docs());
@@ -841,7 +841,7 @@ TEST_P(PanelDiscardTest, DuplicatingOrRenamingADocumentItCannotUseDiscardsOnlyIt
         p->DuplicarExecute();
     else
         p->RenombrarExecute(); // no rename dialog is shown: an unexpected one fails the test
-    EXPECT_EQ(prompts.texts(), QStringList{u(c.mensaje)});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8(c.mensaje)});
     EXPECT_FALSE(QFileInfo::exists(fichero(nombre)));
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("veïna")});
     // Its folder, the other document and everything else stay; no copy is made.
@@ -982,7 +982,7 @@ TEST_P(DuplicaIntrusoTest, WhatTakesTheCopysNameDuringTheCopyIsKept)
     ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
     p->DuplicarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{u("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom 'Copia de Doc1', "
+              QStringList{utf8("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom 'Copia de Doc1', "
                             "que es conserva. La còpia s'ha desat amb el nom 'Copia (2) de Doc1'.")});
     if (GetParam().fichero) {
         EXPECT_EQ(marcaDe(fichero(primero)), QStringLiteral("b"));
@@ -1017,7 +1017,7 @@ TEST_F(PanelTest, DuplicatingWhoseNextNameIsTakenTooKeepsBothAndSaysSo)
     ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
     p->DuplicarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{u("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms 'Copia de Doc1' "
+              QStringList{utf8("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms 'Copia de Doc1' "
                             "i 'Copia (2) de Doc1', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho "
                             "a provar.")});
     for (const QString &n : noms) {
@@ -1048,9 +1048,9 @@ TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
     ASSERT_TRUE(p->seleccionar(QStringLiteral("D")));
     p->DuplicarExecute();
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Copia de D"))), QStringLiteral("d"));
-    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("Copia de D"))).filePath(u("aliè.txt"))));
-    EXPECT_EQ(prompts.texts(), QStringList{u("No s'ha copiat la carpeta de documents adjunts '") + carpeta(QStringLiteral("D"))
-                                           + u("', perquè en el seu lloc hi ha un enllaç o un altre element que no és "
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("Copia de D"))).filePath(utf8("aliè.txt"))));
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts '") + carpeta(QStringLiteral("D"))
+                                           + utf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no és "
                                                "una carpeta: la còpia no té documents adjunts.")});
 
     prompts.clear();
@@ -1064,7 +1064,7 @@ TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
     p->EliminarExecute();
     EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("D"))));
     EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("D"))).isSymLink()) << "the user's link stays";
-    EXPECT_EQ(read(QDir(fora).filePath(u("aliè.txt"))), QByteArray("alie"));
+    EXPECT_EQ(read(QDir(fora).filePath(utf8("aliè.txt"))), QByteArray("alie"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Enllacos, EnlacePanelTest, ::testing::Bool(),
@@ -1080,7 +1080,7 @@ TEST_F(PanelTest, RenamingToANameAnotherProgramHoldsIsRefusedAndKeepsEverything)
     const QStringList antes = arbol(docs());
     auto p = panel();
     renombrar(*p, QStringLiteral("Doc"), QStringLiteral("Nou"));
-    EXPECT_EQ(prompts.texts(), QStringList{u("La sol·licitud 'Nou' està oberta en un altre programa i aquest nom no "
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("La sol·licitud 'Nou' està oberta en un altre programa i aquest nom no "
                                              "es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en "
                                              "aquell programa.")});
     EXPECT_EQ(arbol(docs()), antes);
@@ -1114,12 +1114,12 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
 {
     const SoloLecturaCase c = GetParam();
     const QString accion = QString::fromUtf8(c.accion);
-    crear(u("Sol·licitud àè"));
+    crear(utf8("Sol·licitud àè"));
     centinelas(docs());
     const QString externo = home.file(QStringLiteral("fora/nova.QVD"));
     escribir(externo, {}, QStringLiteral("imp"));
     auto p = panel();
-    ASSERT_TRUE(p->seleccionar(u("Sol·licitud àè")));
+    ASSERT_TRUE(p->seleccionar(utf8("Sol·licitud àè")));
     const QStringList abans = arbol(docs());
     auto ro = std::make_unique<vvtest::SoloLectura>(docs());
     if (!ro->ok())
@@ -1146,10 +1146,10 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
     ro.reset();
     ASSERT_FALSE(prompts.texts().isEmpty());
     if (*c.mensaje) {
-        EXPECT_EQ(prompts.lastText(), u(c.mensaje).replace(QStringLiteral("%1"), QFileInfo(docs()).absoluteFilePath()));
+        EXPECT_EQ(prompts.lastText(), utf8(c.mensaje).replace(QStringLiteral("%1"), QFileInfo(docs()).absoluteFilePath()));
     }
     EXPECT_EQ(arbol(docs()), abans);
-    EXPECT_EQ(p->nombres(), QStringList{u("Sol·licitud àè")});
+    EXPECT_EQ(p->nombres(), QStringList{utf8("Sol·licitud àè")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(

@@ -29,7 +29,7 @@ using vv::shell::TFConexionInternet;
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 struct Ini {
     QString activo = QStringLiteral("si"), server = QStringLiteral("proxy.local"), pport = QStringLiteral("3128"),
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, TheConnectionDialogRoundTripsEveryField)
     EXPECT_FALSE(d.estandard->isChecked());
     d.Edit1->setText(QStringLiteral("p2"));
     d.Edit2->setText(QStringLiteral("8080"));
-    d.usuario->setText(u("jòrdi"));
+    d.usuario->setText(utf8("jòrdi"));
     d.password->setText(QStringLiteral("pw·2"));
     d.servidor->setText(QStringLiteral("s2"));
     d.puerto->setText(QStringLiteral("80"));
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, TheConnectionDialogRoundTripsEveryField)
     EXPECT_EQ(v.server, QStringLiteral("p2"));
     EXPECT_EQ(v.pport, QStringLiteral("8080"));
     EXPECT_EQ(v.auth, QStringLiteral("si"));
-    EXPECT_EQ(v.user, u("jòrdi"));
+    EXPECT_EQ(v.user, utf8("jòrdi"));
     EXPECT_EQ(v.pwd, QStringLiteral("pw·2"));
     EXPECT_EQ(v.servidor, QStringLiteral("s2"));
     EXPECT_EQ(v.puerto, QStringLiteral("80"));
@@ -226,7 +226,7 @@ TEST_P(ConnectionEmptyFieldTest, RefusesEmptyPairsAndFocusesTheFirstEmptyOne)
     d.usuario->setText(QString::fromUtf8(c.user));
     d.password->setText(QString::fromUtf8(c.pwd));
     d.Action1->click();
-    EXPECT_EQ(prompts.texts(), QStringList{u(c.message)});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8(c.message)});
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
               QString::fromUtf8(c.focus));
     EXPECT_NE(d.result(), QDialog::Accepted);
@@ -281,13 +281,13 @@ TEST_F(SettingsTest, ADamagedSettingsFileIsReportedAndLeftAsItWas)
     {
         TFConexionInternet d;
         ASSERT_EQ(prompts.texts().size(), 1);
-        EXPECT_TRUE(prompts.lastText().startsWith(u("ERROR al leer el fichero de configuración:\n")));
+        EXPECT_TRUE(prompts.lastText().startsWith(utf8("ERROR al leer el fichero de configuración:\n")));
     }
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Llistats/primera.bd"))));
     TFConexionInternet d;
     d.Action1->click();
     EXPECT_EQ(prompts.texts().size(), 3);
-    EXPECT_TRUE(prompts.lastText().startsWith(u("ERROR al leer el fichero de configuración:\n")));
+    EXPECT_TRUE(prompts.lastText().startsWith(utf8("ERROR al leer el fichero de configuración:\n")));
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(home.read(QStringLiteral("conf.bd")), bytes);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("conf.xml"))));
@@ -363,7 +363,7 @@ TEST_P(SettingsWriteFailureTest, ASettingsFileThatCannotBeWrittenKeepsItsFormerC
         static_cast<vv::shell::TFJava &>(*d).BitBtn1->click();
     ASSERT_EQ(prompts.texts().size(), 1);
     if (conexion) {
-        EXPECT_TRUE(prompts.lastText().startsWith(u("ERROR al leer el fichero de configuración:\n")));
+        EXPECT_TRUE(prompts.lastText().startsWith(utf8("ERROR al leer el fichero de configuración:\n")));
     }
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(home.read(QStringLiteral("conf.bd")), before);

@@ -15,20 +15,20 @@ namespace {
 
 using vvtest::FakeDocument;
 
-using vv::u;
+using vv::utf8;
 
 // The notice's paragraphs, as the user reads them.
 const QStringList kParrafos = {
-    u("L'obtenció del codi DUDAV no implica la presentació de la sol·licitud. Cal imprimir, signar i presentar la "
+    utf8("L'obtenció del codi DUDAV no implica la presentació de la sol·licitud. Cal imprimir, signar i presentar la "
       "sol·licitud per registre a DUDAV dins dels terminis establerts."),
-    u("Els codis de barres que s'imprimiran a continuació no han de ser ocultats ni ratllats doncs són l'instrument de "
+    utf8("Els codis de barres que s'imprimiran a continuació no han de ser ocultats ni ratllats doncs són l'instrument de "
       "lectura de l'imprès per a l'DUDAV."),
-    u("És important no barrejar fulls de diverses impressions ja que generarien errors en la seva lectura. A més, s'ha "
+    utf8("És important no barrejar fulls de diverses impressions ja que generarien errors en la seva lectura. A més, s'ha "
       "de tenir present que per una correcta impressió dels codis cal usar paper A4 i una impressora amb un mínim de "
       "600 ppp de resolució."),
-    u("El programa està preparat per imprimir el nombre de còpies que es necessiten; cal presentar a DUDAV els "
+    utf8("El programa està preparat per imprimir el nombre de còpies que es necessiten; cal presentar a DUDAV els "
       "exemplars impresos, juntament amb la documentació addicional que es demana a les bases de la convocatòria."),
-    u("Al moment d'imprimir la sol·licitud és necessari que tinguin instal·lat el programa Acrobat i Java. En cas de "
+    utf8("Al moment d'imprimir la sol·licitud és necessari que tinguin instal·lat el programa Acrobat i Java. En cas de "
       "no disposar o que la versió que tenen instal·lada li doni errors (com per exemple que l'imprès en versió pdf "
       "surti en blanc) cal que premin el botó \"Configuració impressió\" que trobaran a l'aplicació per tal de "
       "descarregar-se els esmentats programes."),
@@ -37,7 +37,7 @@ const QStringList kParrafos = {
 TEST(TFimprimirTest, WritesFiveRedJustifiedParagraphsEachAfterAnEmptyLineOnEveryShow)
 {
     vv::shell::TFimprimir aviso;
-    EXPECT_EQ(aviso.windowTitle(), u("Informació Important"));
+    EXPECT_EQ(aviso.windowTitle(), utf8("Informació Important"));
     EXPECT_EQ(aviso.size(), QSize(492, 366));
     EXPECT_FALSE(aviso.windowFlags() & Qt::WindowCloseButtonHint);
     // A second show writes the text again instead of adding to it.

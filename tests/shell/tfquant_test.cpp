@@ -21,15 +21,15 @@
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
-const QString kQuant = u("Aplicació per complimentar l'Imprès de sol·licitud d'ajuts RAROVEV per a projectes d'R+D "
+const QString kQuant = utf8("Aplicació per complimentar l'Imprès de sol·licitud d'ajuts RAROVEV per a projectes d'R+D "
                          "conjunts d'empreses catalanes amb desenvolupadors de tecnologia públics acreditats RUDARU");
 
 TEST(TFQuantTest, ShowsOneBoldJustifiedParagraphUnderItsCaption)
 {
     vv::shell::TFQuant quant;
-    EXPECT_EQ(quant.windowTitle(), u("Quant a l'aplicació..."));
+    EXPECT_EQ(quant.windowTitle(), utf8("Quant a l'aplicació..."));
     QTextDocument *doc = quant.RichView1->document();
     ASSERT_EQ(doc->blockCount(), 1);
     const QTextBlock b = doc->firstBlock();
@@ -61,7 +61,7 @@ TEST(TFAjudaWebTest, KindOneShowsTheHelpPageOfTheProgramFolder)
     vv::shell::TFAjudaWeb ayuda;
     EXPECT_EQ(ayuda.parentWidget(), nullptr); // a window of its own, with its task-bar button
     EXPECT_EQ(ayuda.size(), QSize(674, 521));
-    EXPECT_EQ(ayuda.Label1->text(), u("Versión: 1.0"));
+    EXPECT_EQ(ayuda.Label1->text(), utf8("Versión: 1.0"));
 
     ayuda.Mostrar(2);
     EXPECT_TRUE(ayuda.windowTitle().isEmpty());
@@ -70,7 +70,7 @@ TEST(TFAjudaWebTest, KindOneShowsTheHelpPageOfTheProgramFolder)
     ayuda.Mostrar(1);
     EXPECT_EQ(ayuda.windowTitle(), QStringLiteral("Ajuda DUDAV 2017"));
     EXPECT_EQ(ayuda.WebBrowser1->source().toLocalFile(), folder.path() + QStringLiteral("/Ajuda/Ayuda.htm"));
-    EXPECT_TRUE(ayuda.WebBrowser1->toPlainText().contains(u("Com omplir la sol·licitud")));
+    EXPECT_TRUE(ayuda.WebBrowser1->toPlainText().contains(utf8("Com omplir la sol·licitud")));
 
     ayuda.show();
     ayuda.Accepta->trigger();
@@ -154,7 +154,7 @@ TEST(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu
     rellotge.restart();
     principal.accion(QStringLiteral("Funcajuda"))->trigger();
     EXPECT_LT(rellotge.elapsed(), 5000);
-    EXPECT_TRUE(texto.contains(u("Com començar")));
+    EXPECT_TRUE(texto.contains(utf8("Com començar")));
     EXPECT_TRUE(prompter.records().isEmpty());
 }
 

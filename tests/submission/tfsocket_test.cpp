@@ -21,7 +21,7 @@ using vv::agency::RespuestaGuionada;
 using vv::agency::ServidorAgencia;
 using Modo = RespuestaGuionada::Modo;
 
-using vv::u;
+using vv::utf8;
 
 struct CasoTraduccion {
     const char *codigo;
@@ -32,7 +32,7 @@ class TraducirErrorTest : public ::testing::TestWithParam<CasoTraduccion> {};
 
 TEST_P(TraducirErrorTest, FirstMatchingRowWins)
 {
-    EXPECT_EQ(TFSocket::TraducirError(QString::fromLatin1(GetParam().codigo)), u(GetParam().texto));
+    EXPECT_EQ(TFSocket::TraducirError(QString::fromLatin1(GetParam().codigo)), utf8(GetParam().texto));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ TEST_F(DialogoTest, SuccessLeavesTheBodyAndClosesByItself)
     EXPECT_TRUE(peticion.CodigoError.isEmpty());
     EXPECT_GE(ms, 250);
     EXPECT_LT(ms, 3000);
-    EXPECT_EQ(etiquetas, (QStringList{"10", "18", u("Conexión finalizada.")}));
+    EXPECT_EQ(etiquetas, (QStringList{"10", "18", utf8("Conexión finalizada.")}));
     // The scheme was taken off the server in the record.
     EXPECT_EQ(peticion.Servidor, QStringLiteral("127.0.0.1"));
 }
@@ -122,7 +122,7 @@ TEST_P(EstadoDialogoTest, FailureLeavesCodeAndExplanationAndNoResponse)
     ejecutar();
     EXPECT_FALSE(peticion.Respuesta.has_value());
     EXPECT_EQ(peticion.CodigoError, QString::fromLatin1(GetParam().codigo));
-    EXPECT_EQ(peticion.MensajeError, u(GetParam().mensaje));
+    EXPECT_EQ(peticion.MensajeError, utf8(GetParam().mensaje));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, EstadoDialogoTest,
@@ -198,7 +198,7 @@ TEST_P(HostilDialogoTest, FailureAfterASuccessStatusSaysWhyAndShowsNoSuccess)
     EXPECT_LT(ms, 4000);
     EXPECT_FALSE(peticion.Respuesta.has_value());
     EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
-    EXPECT_EQ(peticion.MensajeError, u(GetParam().mensaje));
+    EXPECT_EQ(peticion.MensajeError, utf8(GetParam().mensaje));
 }
 
 RespuestaGuionada goteo(int intervaloMs)
@@ -231,7 +231,7 @@ TEST_F(DialogoTest, RefusedCertificateSaysSo)
     ejecutar();
     EXPECT_FALSE(peticion.Respuesta.has_value());
     EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
-    EXPECT_EQ(peticion.MensajeError, u("El certificat del servidor no és vàlid o no és de confiança. "
+    EXPECT_EQ(peticion.MensajeError, utf8("El certificat del servidor no és vàlid o no és de confiança. "
                                        "El certificat no l'ha emès cap autoritat de confiança."));
     EXPECT_TRUE(segura.peticiones().isEmpty());
 }
@@ -246,7 +246,7 @@ class MotivoCertificadoTest : public ::testing::TestWithParam<CasoMotivo> {};
 TEST_P(MotivoCertificadoTest, NamesWhyTheCertificateWasRefused)
 {
     EXPECT_EQ(TFSocket::TextoCausa(ThttpRTC::Causa::Certificado, {QSslError(GetParam().error)}),
-              u("El certificat del servidor no és vàlid o no és de confiança. ") + u(GetParam().motivo));
+              utf8("El certificat del servidor no és vàlid o no és de confiança. ") + utf8(GetParam().motivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,7 +10,7 @@
 
 namespace {
 
-using vv::u;
+using vv::utf8;
 
 QByteArray shipped(const QString &name)
 {
@@ -43,21 +43,21 @@ TEST(ListasEnviadasTest, ExpenseTypesAreExactlyTheCodesTheBudgetKnows)
 
 TEST(ListasEnviadasTest, SelectionListsHoldTheComparedTexts)
 {
-    const QStringList legal = {u("Agrupació amb personalitat jurídica pròpia (Constituïda)"),
-                               u("Agrupació amb personalitat jurídica pròpia (en fase constitució)"),
-                               u("Acord contractual sense personalitat jurídica pròpia (Formalitzat)"),
-                               u("Acord contractual sense personalitat jurídica pròpia (en fase formalització)")};
+    const QStringList legal = {utf8("Agrupació amb personalitat jurídica pròpia (Constituïda)"),
+                               utf8("Agrupació amb personalitat jurídica pròpia (en fase constitució)"),
+                               utf8("Acord contractual sense personalitat jurídica pròpia (Formalitzat)"),
+                               utf8("Acord contractual sense personalitat jurídica pròpia (en fase formalització)")};
     for (const char *l : {"TipoEmpresa", "TipoEmpresaOI"})
         for (const QString &t : legal)
             EXPECT_TRUE(column0(QLatin1String(l)).contains(t)) << l << " " << t.toStdString();
     const QStringList projectes = column0(QStringLiteral("TipusProjecte"));
-    EXPECT_TRUE(projectes.contains(u("Col·laboratius Empresa + Desenvolupador")));
-    EXPECT_TRUE(projectes.contains(u("Col·laboratius Empresa + Desenvolupador Economia Circular")));
+    EXPECT_TRUE(projectes.contains(utf8("Col·laboratius Empresa + Desenvolupador")));
+    EXPECT_TRUE(projectes.contains(utf8("Col·laboratius Empresa + Desenvolupador Economia Circular")));
     EXPECT_TRUE(projectes.contains(QStringLiteral("Individuals")));
     EXPECT_EQ(column0(QStringLiteral("dimensio")),
-              (QStringList{u("Grans zones urbanes (densament poblades > 50.000)"),
-                           u("Petites zones urbanes (mitjanament poblades > 5.000)"),
-                           u("Zones rurals (poc poblades)")}));
+              (QStringList{utf8("Grans zones urbanes (densament poblades > 50.000)"),
+                           utf8("Petites zones urbanes (mitjanament poblades > 5.000)"),
+                           utf8("Zones rurals (poc poblades)")}));
     EXPECT_FALSE(column0(QStringLiteral("AmbitSectorial")).isEmpty());
     EXPECT_FALSE(column0(QStringLiteral("Tecnologies")).isEmpty());
 }
