@@ -333,9 +333,9 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
     auto *no = form->registry().get<TCheckBoxEx>(QStringLiteral("noeranet"));
     auto *si = form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"));
     const QString antes = anexos().toXml();
-    // (Company 1 was stored from its pages, which write its name in capitals, when 2 was shown.)
+    // (Company 1, left unchanged when 2 was shown, keeps its record as stored.)
     const QString pregunta = utf8("Aquest canvi suposa esborrar les despeses derivades de la gestió del projecte de "
-                               "l'entitat participant número \"1\" (EMPRESA 1) i de l'entitat participant número "
+                               "l'entitat participant número \"1\" (Empresa 1) i de l'entitat participant número "
                                "\"3\" (Empresa 3), desitja continuar?");
 
     prompts.answer(false);
