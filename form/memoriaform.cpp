@@ -1,6 +1,7 @@
 #include "form/memoriaform.h"
 #include "core/widgets/guard.h"
 
+#include "core/atomicfile.h"
 #include "core/prompter.h"
 #include "core/widgets/dialogfactory.h"
 #include "form/carpetadocumento.h"
