@@ -4,6 +4,7 @@
 // is over.
 #include "common/fakedialogs.h"
 #include "common/fakeprompter.h"
+#include "common/hostformulario.h"
 #include "common/otroprograma.h"
 #include "common/partesinertes.h"
 #include "common/sololectura.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,15 +36,6 @@ namespace {
 
 using namespace vv;
 namespace fd = vv::FicheroDatos;
-
-class HostEscritor : public form::DocumentHost {
-public:
-    void AnadirError(const QString &, const QString &, QObject *, int) override {}
-    void SetCierreCancelado(bool) override {}
-    bool ErroresVisibles() const override { return false; }
-    void OcultarErrores() override {}
-    void ActualizarAcciones() override {}
-};
 
 class EscritoresTest;
 
@@ -124,7 +117,7 @@ public:
     vvtest::TempProgramFolder carpeta;
     vvtest::FakePrompter prompter;
     vvtest::FakeDialogs dialogs;
-    HostEscritor host;
+    vvtest::HostFormulario host;
     std::unique_ptr<shell::TUPanel> panel;
     std::unique_ptr<form::TFPIC> ventana;
     std::unique_ptr<vvtest::SoloLectura> soloLectura;

@@ -67,7 +67,7 @@ TEST_F(SinCodigoTest, PrintsWithALocalCodeFromTheClock)
     MostrarErrorPresentacion(form);
 
     EXPECT_EQ(dialogos.pending(), 0u);
-    EXPECT_EQ(prompter.texts(), QStringList{u8("Codi obtingut amb èxit, ara pot imprimir la sol·licitud.")});
+    EXPECT_EQ(prompter.texts(), QStringList{utf8("Codi obtingut amb èxit, ara pot imprimir la sol·licitud.")});
     EXPECT_EQ(form.anexos, 1);
     EXPECT_EQ(form.codigoGuardado, QStringLiteral("500000000010000"));
     EXPECT_EQ(form.Estado(), form::kEstadoPresentadaM);
@@ -123,9 +123,9 @@ TEST_F(SinCodigoTest, FailureNoticeShowsTheLastErrorOrConnectionError)
         MostrarErrorPresentacion(form);
         const QStringList lineas = texto.split(QLatin1Char('\n'));
         ASSERT_EQ(lineas.size(), 11);
-        EXPECT_EQ(lineas[0], u8("Ha ocorregut el següent error a l'hora d'obtenir el codi:"));
-        EXPECT_EQ(lineas[2], error.isEmpty() ? u8("Error de connexió") : error);
-        EXPECT_EQ(lineas[10], u8("Si de totes maneres vostè desitja imprimir la sol·licitud, premi \"Imprimir sol·licitud sense codi\"."));
+        EXPECT_EQ(lineas[0], utf8("Ha ocorregut el següent error a l'hora d'obtenir el codi:"));
+        EXPECT_EQ(lineas[2], error.isEmpty() ? utf8("Error de connexió") : error);
+        EXPECT_EQ(lineas[10], utf8("Si de totes maneres vostè desitja imprimir la sol·licitud, premi \"Imprimir sol·licitud sense codi\"."));
     }
 }
 
@@ -163,8 +163,8 @@ TEST(TFConfirmacionTest, OnlyAcceptarAccepts)
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
     TFConfirmacion d;
-    EXPECT_EQ(d.windowTitle(), u8("Confirmació d'obtenció del codi DUDAV."));
-    EXPECT_TRUE(d.ayuda->toPlainText().endsWith(u8("premi el botó \"Obtenir codi DUDAV\"")));
+    EXPECT_EQ(d.windowTitle(), utf8("Confirmació d'obtenció del codi DUDAV."));
+    EXPECT_TRUE(d.ayuda->toPlainText().endsWith(utf8("premi el botó \"Obtenir codi DUDAV\"")));
 }
 
 TEST(TFSalirTest, NoticeNamesTheLawTheAgencyAndTheReference)
@@ -174,7 +174,7 @@ TEST(TFSalirTest, NoticeNamesTheLawTheAgencyAndTheReference)
     const QString t = d.Memo->toPlainText();
     EXPECT_TRUE(t.contains(QStringLiteral("15/1999")));
     EXPECT_TRUE(t.contains(QStringLiteral("DUDAV")));
-    EXPECT_TRUE(t.contains(u8("\"protecció de dades\"")));
+    EXPECT_TRUE(t.contains(utf8("\"protecció de dades\"")));
     d.Action1->trigger();
     EXPECT_FALSE(d.isVisible());
 }

@@ -2,6 +2,7 @@
 // The online route's test surroundings: an application form whose final annex is a counter,
 // its hosts, a package source that builds a small well-formed package, the settings naming the
 // agency stand-in, and a stored document "Prova".
+#include "core/utf8.h"
 #include "submission/agencia.h"
 
 #include "core/base64.h"
@@ -21,8 +22,6 @@ namespace vvtest {
 using namespace vv;
 using namespace vv::submission;
 namespace fd = vv::FicheroDatos;
-
-inline QString u8(const char *s) { return QString::fromUtf8(s); }
 
 class HostPrueba : public form::DocumentHost {
 public:
@@ -68,7 +67,7 @@ class FuentePrueba : public FuenteEnvio {
 public:
     QByteArray GenerarXML(form::TFPIC &) override
     {
-        return u8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><dades><sollicitant>Empresa Ç</sollicitant>")
+        return utf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><dades><sollicitant>Empresa Ç</sollicitant>")
             .toUtf8()
             + QByteArray("</dades>");
     }

@@ -278,8 +278,8 @@ TEST_P(FalloEnvioTest, FailedCodeRequestShowsItsTextAndChangesNothing)
     esperarConexion();
     esperarPresentar();
     presentar();
-    EXPECT_EQ(UltimoErrorEnvio(), u8(GetParam().textoCodigo));
-    EXPECT_TRUE(textoPresentar.contains(u8(GetParam().textoCodigo))) << textoPresentar.toStdString();
+    EXPECT_EQ(UltimoErrorEnvio(), utf8(GetParam().textoCodigo));
+    EXPECT_TRUE(textoPresentar.contains(utf8(GetParam().textoCodigo))) << textoPresentar.toStdString();
     EXPECT_EQ(recibidas(agencia, "/veverivov/obtenerCodigo"), GetParam().recibidas);
     EXPECT_EQ(fuente.paquetes, 0);
     comprobarSinCambios();
@@ -291,8 +291,8 @@ TEST_P(FalloEnvioTest, FailedSubmissionAfterTheCodeShowsItsTextAndRemovesTheCode
     esperarPresentar();
     presentar([this] { provocar(); });
     EXPECT_EQ(fuente.paquetes, 1);
-    EXPECT_EQ(UltimoErrorEnvio(), u8(GetParam().textoEnvio));
-    EXPECT_TRUE(textoPresentar.contains(u8(GetParam().textoEnvio))) << textoPresentar.toStdString();
+    EXPECT_EQ(UltimoErrorEnvio(), utf8(GetParam().textoEnvio));
+    EXPECT_TRUE(textoPresentar.contains(utf8(GetParam().textoEnvio))) << textoPresentar.toStdString();
     EXPECT_EQ(recibidas(agencia, "/veverivov/procesarSolicitud"), GetParam().recibidas);
     comprobarSinCambios();
 }
@@ -313,7 +313,7 @@ TEST_P(PalabraCodigoTest, ReplyWordsOfTheCodeRequest)
     agencia.guionar({200, GetParam().respuesta, 0, Modo::Normal});
     esperarConexion();
     EXPECT_EQ(ObtenerCodigo(form), 0);
-    EXPECT_EQ(UltimoErrorEnvio(), u8(GetParam().texto).replace("WEB", shell::direccionWebAgencia()));
+    EXPECT_EQ(UltimoErrorEnvio(), utf8(GetParam().texto).replace("WEB", shell::direccionWebAgencia()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -336,7 +336,7 @@ TEST_P(PalabraEnvioTest, ReplyWordsOfTheSubmission)
     esperarConexion(2);
     esperarPresentar();
     presentar();
-    EXPECT_EQ(UltimoErrorEnvio(), u8(GetParam().texto).replace("WEB", shell::direccionWebAgencia()));
+    EXPECT_EQ(UltimoErrorEnvio(), utf8(GetParam().texto).replace("WEB", shell::direccionWebAgencia()));
     EXPECT_TRUE(form.Estado().isEmpty());
 }
 
@@ -364,7 +364,7 @@ TEST_F(EnvioTest, MissingPackageSourceFailsWithAClearText)
     esperarConexion();
     esperarPresentar();
     presentar();
-    EXPECT_TRUE(UltimoErrorEnvio().contains(u8("no està instal·lada"))) << UltimoErrorEnvio().toStdString();
+    EXPECT_TRUE(UltimoErrorEnvio().contains(utf8("no està instal·lada"))) << UltimoErrorEnvio().toStdString();
     EXPECT_EQ(agencia.peticiones().size(), 1);
     comprobarSinCambios();
 }
@@ -404,7 +404,7 @@ TEST_F(EnvioTest, AcceptedSubmissionLocksAndStoresTheAgencysCode)
 {
     esperarConexion(2);
     presentar();
-    EXPECT_EQ(prompter.texts(), QStringList{u8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud.")});
+    EXPECT_EQ(prompter.texts(), QStringList{utf8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud.")});
     EXPECT_EQ(form.Estado(), form::kEstadoPresentada);
     EXPECT_TRUE(form.TieneCodigo());
     EXPECT_TRUE(UltimoErrorEnvio().isEmpty());
@@ -438,7 +438,7 @@ TEST_F(EnvioTest, AcceptedSubmissionThatCannotBeSavedIsReported)
     esperarConexion(2);
     presentar();
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts()[0].startsWith(u8("S'ha produït el següent error: "))) << prompter.texts()[0].toStdString();
+    EXPECT_TRUE(prompter.texts()[0].startsWith(utf8("S'ha produït el següent error: "))) << prompter.texts()[0].toStdString();
     EXPECT_FALSE(UltimoErrorEnvio().isEmpty());
 }
 

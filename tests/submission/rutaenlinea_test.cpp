@@ -74,7 +74,7 @@ TEST_F(RutaTest, ObtainingTheCodeSendsAndLocksTheDocument)
     principal.accion(QStringLiteral("Action2"))->trigger();
     EXPECT_EQ(dialogos.pending(), 0u);
     EXPECT_EQ(form->Estado(), form::kEstadoPresentada);
-    EXPECT_EQ(prompter.texts(), QStringList{u8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud.")});
+    EXPECT_EQ(prompter.texts(), QStringList{utf8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud.")});
     EXPECT_EQ(agencia.peticiones().size(), 2);
 }
 
@@ -100,7 +100,7 @@ TEST_F(RutaTest, RefusedSubmissionShowsTheFailureDialogWithItsText)
     });
     principal.accion(QStringLiteral("Action2"))->trigger();
     EXPECT_EQ(dialogos.pending(), 0u);
-    EXPECT_TRUE(texto.contains(u8("Error al comprovar les dades amb el servidor"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(utf8("Error al comprovar les dades amb el servidor"))) << texto.toStdString();
     EXPECT_TRUE(form->Estado().isEmpty());
     EXPECT_FALSE(form->TieneCodigo());
     XmlDocument guardado = fd::loadEncryptedDocument(fichero());
