@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <functional>
@@ -179,8 +178,9 @@ TEST(BloqueoDiscoPleTest, AStaleLockIsTakenOverAsItStandsEvenOnAFullDisk)
 struct CasoBloqueoNoNormal {
     const char *nombre;
     const char *que; // how the refusal names it
-    // Puts it at `ruta`; keeps in `viva` what must live as long as the test.
-    std::function<bool(const QString &ruta, std::shared_ptr<void> &viva)> poner;
+    // Puts it at `ruta`; keeps in `viva` what must live as long as the test, and may leave in
+    // `atascado` how to ask whether a reader was found stuck on it.
+    std::function<bool(const QString &ruta, std::shared_ptr<void> &viva, std::function<bool()> &atascado)> poner;
 };
 void PrintTo(const CasoBloqueoNoNormal &c, std::ostream *os) { *os << c.nombre; }
 
@@ -190,12 +190,11 @@ TEST_P(BloqueoNoNormalTest, IsRefusedAtOnceSayingWhatStandsThere)
 {
     const QString lock = vv::rutaBloqueo(doc());
     std::shared_ptr<void> viva;
-    ASSERT_TRUE(GetParam().poner(lock, viva));
+    std::function<bool()> atascado = [] { return false; };
+    ASSERT_TRUE(GetParam().poner(lock, viva, atascado));
     const QString esperado = QString::fromUtf8("El fitxer '") + lock + QString::fromUtf8("' no és un fitxer normal (")
         + QString::fromUtf8(GetParam().que) + QString::fromUtf8(") i no es pot llegir.");
     const auto provar = [&](const std::function<void()> &tomar) {
-        QElapsedTimer rellotge;
-        rellotge.start();
         try {
             tomar();
             ADD_FAILURE() << "took a lock file that is no plain file";
@@ -204,7 +203,7 @@ TEST_P(BloqueoNoNormalTest, IsRefusedAtOnceSayingWhatStandsThere)
         } catch (const VvError &e) {
             ADD_FAILURE() << e.text().toStdString();
         }
-        EXPECT_LT(rellotge.elapsed(), 5000);
+        EXPECT_FALSE(atascado());
     };
     provar([&] { vv::BloqueoDocumento b(doc(), QStringLiteral("Doc")); });
     provar([&] { vv::BloqueoDocumento::tomarSiLibre(doc(), QStringLiteral("Doc")); });
@@ -215,22 +214,25 @@ INSTANTIATE_TEST_SUITE_P(
     Noms, BloqueoNoNormalTest,
     ::testing::Values(
         CasoBloqueoNoNormal{"NamedPipe", "és una canonada amb nom",
-                            [](const QString &ruta, std::shared_ptr<void> &viva) {
+                            [](const QString &ruta, std::shared_ptr<void> &viva, std::function<bool()> &atascado) {
                                 auto c = std::make_shared<vvtest::Canonada>(ruta);
                                 viva = c;
+                                atascado = [c] { return c->lectorBloqueado(); };
                                 return c->ok();
                             }},
         CasoBloqueoNoNormal{"Socket", "és un sòcol",
-                            [](const QString &ruta, std::shared_ptr<void> &viva) {
+                            [](const QString &ruta, std::shared_ptr<void> &viva, std::function<bool()> &) {
                                 auto s = std::make_shared<vvtest::Socol>(ruta);
                                 viva = s;
                                 return s->ok();
                             }},
         CasoBloqueoNoNormal{"Folder", "és una carpeta",
-                            [](const QString &ruta, std::shared_ptr<void> &) { return QDir().mkpath(ruta); }},
+                            [](const QString &ruta, std::shared_ptr<void> &, std::function<bool()> &) {
+                                return QDir().mkpath(ruta);
+                            }},
         // A link is not followed: no lock file of ours is one.
         CasoBloqueoNoNormal{"LinkToADevice", "és un enllaç simbòlic",
-                            [](const QString &ruta, std::shared_ptr<void> &) {
+                            [](const QString &ruta, std::shared_ptr<void> &, std::function<bool()> &) {
                                 return QFile::link(QStringLiteral("/dev/zero"), ruta);
                             }}),
     [](const auto &i) { return std::string(i.param.nombre); });

@@ -252,10 +252,8 @@ TEST(RegistryTest, AJavaReleaseFileThatIsNoPlainFileIsNotWaitedFor)
     ASSERT_TRUE(tub.ok());
     const QByteArray abans = qgetenv("JAVA_HOME");
     qputenv("JAVA_HOME", QFile::encodeName(java.path()));
-    QElapsedTimer rellotge;
-    rellotge.start();
     const MemoryRegistry reg = environmentRegistry();
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
     if (abans.isNull())
         qunsetenv("JAVA_HOME");
     else

@@ -7,7 +7,6 @@
 #include "core/atomicfile.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,10 +124,8 @@ TEST(MostrarAyudaTest, AHelpFileThatIsNoPlainFileIsRefusedAtOnceSayingSo)
     vvtest::FakeDialogs dialogs;
     vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/ajuda_sensecodi.rvf")));
     ASSERT_TRUE(tub.ok());
-    QElapsedTimer rellotge;
-    rellotge.start();
     EXPECT_FALSE(vv::dialogs::MostrarAyuda(nullptr, 450, 450, QStringLiteral("ajuda_sensecodi.rvf")));
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_EQ(prompter.texts(), QStringList{vv::textoFicheroNoNormal(tub.ruta(), vv::TipoNoNormal::Canonada)});
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
@@ -145,13 +142,11 @@ TEST(TFAyuda00Test, APictureOfTheHelpTextThatIsNoPlainFileIsLeftOut)
     folder.write(QStringLiteral("Ajuda/ajuda11.rvf"), kHelp + "<p><img src=\"foto.png\"></p>");
     vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/foto.png")));
     ASSERT_TRUE(tub.ok());
-    QElapsedTimer rellotge;
-    rellotge.start();
     TFAyuda00 ayuda;
     EXPECT_TRUE(ayuda.CargarAyuda(205, 328, QStringLiteral("ajuda11.rvf")));
     ayuda.Memo->document()->size(); // laid out: the picture is asked for
     const QVariant imagen = ayuda.Memo->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("foto.png")));
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_FALSE(imagen.value<QImage>().isNull()); // the sign for a picture left out
     EXPECT_TRUE(ayuda.Memo->toPlainText().contains(QStringLiteral("Nom del sol·licitant")));
     EXPECT_TRUE(prompter.texts().isEmpty());

@@ -20,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -315,10 +314,9 @@ TEST_F(AdjuntarMemoriaTest, TheChosenFileIsReadOnceAndThatCopyIsExaminedAndStore
         ASSERT_TRUE(tub->ok());
     });
     segunda.valido = true;
-    QElapsedTimer reloj;
-    reloj.start();
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
-    EXPECT_LT(reloj.elapsed(), 20000) << "the pipe at the chosen name was opened";
+    ASSERT_TRUE(tub);
+    EXPECT_FALSE(tub->lectorBloqueado()) << "the pipe at the chosen name was opened";
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
     EXPECT_EQ(segunda.leidos, QList<QByteArray>{original});
     EXPECT_NE(segunda.preguntas.value(0), fichero);

@@ -32,7 +32,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -1272,11 +1271,9 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
 
     shell::TUPanel panel(&principal, creadorFormulario(&principal));
     panel.RefrescarLista();
-    QElapsedTimer rellotge;
-    rellotge.start();
     ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
     panel.ObrirExecute();
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_NE(panel.result(), QDialog::Accepted);
     EXPECT_EQ(prompter.texts(),
               QStringList{QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té "
@@ -1286,10 +1283,9 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     EXPECT_TRUE(principal.ventanas().isEmpty());
 
     prompter.clear();
-    rellotge.restart();
     ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
     panel.DuplicarExecute();
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tubCopia.lectorBloqueado());
     EXPECT_EQ(prompter.texts(),
               QStringList{QString::fromUtf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
                                             "permisos d'accés.\n")

@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -147,10 +146,8 @@ TEST_F(SettingsTest, AHelpTextThatIsNoPlainFileIsRefusedAtOnceSayingSo)
     TFConexionInternet d;
     vvtest::Canonada tub(home.file(QStringLiteral("Ajuda/ajuda_sensecodi.rvf")));
     ASSERT_TRUE(tub.ok());
-    QElapsedTimer rellotge;
-    rellotge.start();
     d.Action3->click();
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_EQ(prompts.texts(), QStringList{vv::textoFicheroNoNormal(tub.ruta(), vv::TipoNoNormal::Canonada)});
 }
 

@@ -9,7 +9,6 @@
 #include "shell/tfajudaweb.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -124,13 +123,11 @@ TEST(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu
     ServiciosAyuda services(reg);
     vvtest::FakeRoute route(reg);
     vv::shell::TFPrincipal principal(services, route);
-    QElapsedTimer rellotge;
     {
         vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/Ayuda.htm")));
         ASSERT_TRUE(tub.ok());
-        rellotge.start();
         principal.accion(QStringLiteral("Funcajuda"))->trigger();
-        EXPECT_LT(rellotge.elapsed(), 5000);
+        EXPECT_FALSE(tub.lectorBloqueado());
         EXPECT_EQ(prompter.texts(), QStringList{vv::textoFicheroNoNormal(tub.ruta(), vv::TipoNoNormal::Canonada)});
         EXPECT_TRUE(dialogs.shown().isEmpty());
     }
@@ -151,9 +148,8 @@ TEST(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu
         texto = ayuda.WebBrowser1->toPlainText();
         return int(QDialog::Accepted);
     });
-    rellotge.restart();
     principal.accion(QStringLiteral("Funcajuda"))->trigger();
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_TRUE(texto.contains(utf8("Com començar")));
     EXPECT_TRUE(prompter.records().isEmpty());
 }

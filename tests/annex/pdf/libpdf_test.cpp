@@ -399,8 +399,6 @@ TEST(TLibPDFFileTest, ANamedPipeInPlaceOfAPdfIsRefusedAtOnce)
     QTemporaryDir dir;
     vvtest::Canonada tub(dir.filePath("tempTotal.pdf"));
     ASSERT_TRUE(tub.ok());
-    QElapsedTimer rellotge;
-    rellotge.start();
     EXPECT_EQ(fallo([&] { TLibPDF pdf(tub.ruta()); }), "El archivo no es un archivo normal: " + tub.ruta());
-    EXPECT_LT(rellotge.elapsed(), 5000);
+    EXPECT_FALSE(tub.lectorBloqueado());
 }
