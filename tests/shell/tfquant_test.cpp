@@ -84,15 +84,20 @@ public:
     void ayudaWeb(QWidget *parent) override { ShellServices::ayudaWeb(parent); }
 };
 
-TEST(VentanasAyudaTest, TheHelpMenuShowsTheAboutBoxAndThePreparedWebHelp)
-{
+// The main window with its help services, over a program folder of its own.
+class VentanasAyudaTest : public ::testing::Test {
+protected:
     vvtest::TempProgramFolder folder;
     vvtest::FakePrompter prompter;
     vvtest::FakeDialogs dialogs;
     vvtest::Registro reg;
-    ServiciosAyuda services(reg);
-    vvtest::FakeRoute route(reg);
-    vv::shell::TFPrincipal principal(services, route);
+    ServiciosAyuda services{reg};
+    vvtest::FakeRoute route{reg};
+    vv::shell::TFPrincipal principal{services, route};
+};
+
+TEST_F(VentanasAyudaTest, TheHelpMenuShowsTheAboutBoxAndThePreparedWebHelp)
+{
 
     QString texto;
     dialogs.expect(QStringLiteral("FQuant"), [&](QDialog &d) {
@@ -114,15 +119,8 @@ TEST(VentanasAyudaTest, TheHelpMenuShowsTheAboutBoxAndThePreparedWebHelp)
 
 // The help page as a named pipe: the help menu tells at once that it is no plain file and shows
 // no empty window. A picture of the page as a named pipe is left out and the page shows.
-TEST(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu)
+TEST_F(VentanasAyudaTest, AHelpPageOrPictureThatIsNoPlainFileNeverHoldsTheHelpMenu)
 {
-    vvtest::TempProgramFolder folder;
-    vvtest::FakePrompter prompter;
-    vvtest::FakeDialogs dialogs;
-    vvtest::Registro reg;
-    ServiciosAyuda services(reg);
-    vvtest::FakeRoute route(reg);
-    vv::shell::TFPrincipal principal(services, route);
     {
         vvtest::Canonada tub(folder.file(QStringLiteral("Ajuda/Ayuda.htm")));
         ASSERT_TRUE(tub.ok());
