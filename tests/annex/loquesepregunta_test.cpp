@@ -118,6 +118,7 @@ protected:
         const QString pdf = carpeta.path() + "/PDF/" + nombre + ".pdf";
         if (qEnvironmentVariableIsSet("VV_ANNEX_PAGES")) {
             QProcess::execute("pdftoppm", {"-r", "60", "-png", pdf, qEnvironmentVariable("VV_ANNEX_PAGES") + "/" + nombre});
+            QFile::copy(pdf, qEnvironmentVariable("VV_ANNEX_PAGES") + "/" + nombre + ".pdf");
         }
         QStringList paginas;
         for (const QList<Palabra> &p : palabrasPorPagina(pdf)) {
