@@ -85,7 +85,8 @@ const TDiccionario *nodoHijo(const TObjetoPDF &kid)
 }
 
 // Walks the page tree from its root and refuses one that holds itself (a node among its own
-// kids, or below them, inline nodes included) or one deeper than the annex tools take. Readers
+// kids, or below them, inline nodes included), one whose kid names no dictionary, or one
+// deeper than the annex tools take. Readers
 // that follow such a tree to its pages never end. A node reached again by another branch is not
 // walked twice, so the walk ends on any file.
 void comprobarArbolPaginas(const TDiccionario &raiz)
@@ -104,7 +105,11 @@ void comprobarArbolPaginas(const TDiccionario &raiz)
             camino.pop_back();
             continue;
         }
-        const TDiccionario *hijo = nodoHijo(*kids->elementos().item(camino.back().siguiente++));
+        const TObjetoPDF &kid = *kids->elementos().item(camino.back().siguiente++);
+        const TDiccionario *hijo = nodoHijo(kid);
+        // A kid that names an object that is missing, or no dictionary, is a page nobody can read.
+        if (!hijo && kid.como<TRef>())
+            fallo(QStringLiteral("Error: El árbol de páginas del documento nombra un nodo que no es un diccionario."));
         if (!hijo)
             continue;
         // The kid's level: the root is level 0.

@@ -46,7 +46,7 @@ class SegundaQueRechaza : public ComprobadorPDF {
 public:
     SegundaQueRechaza() : m_anterior(setComprobadorPDF(this)) {}
     ~SegundaQueRechaza() override { setComprobadorPDF(m_anterior); }
-    bool EsPDFValido(const QString &, QString &) override { return false; }
+    bool EsPDFValido(const QString &, QString &, qint64 &) override { return false; }
 
 private:
     ComprobadorPDF *m_anterior;

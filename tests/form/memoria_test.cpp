@@ -80,8 +80,10 @@ class ComprobadorPrueba : public ComprobadorPDF {
 public:
     ComprobadorPrueba() : m_anterior(setComprobadorPDF(this)) {}
     ~ComprobadorPrueba() override { setComprobadorPDF(m_anterior); }
-    bool EsPDFValido(const QString &fichero, QString &motivo) override
+    using ComprobadorPDF::EsPDFValido;
+    bool EsPDFValido(const QString &fichero, QString &motivo, qint64 &fin) override
     {
+        fin = final;
         preguntas.append(fichero);
         // Read only when it is a plain file: a pipe would hold the test.
         QFile f(fichero);
@@ -91,6 +93,7 @@ public:
         return valido;
     }
     bool valido = false;
+    qint64 final = -1; // where the document ends, when it is valid; -1: unknown
     QString motivoRechazo = TextoDefecto(DefectoPDF::Cifrado);
     QStringList preguntas;
     QList<QByteArray> leidos;
