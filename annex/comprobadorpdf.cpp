@@ -1,6 +1,7 @@
 #include "annex/comprobadorpdf.h"
 
 #include "annex/pdf/libpdf.h"
+#include "annex/pdf/pdf.h"
 #include "annex/pdf/utilpdf.h"
 #include "core/vverror.h"
 
@@ -15,6 +16,9 @@ LecturaLibreria DefectoDeLibreria(const QString &fichero)
 {
     try {
         pdf::TLibPDF documento(fichero);
+        // A report without a page adds nothing to the annex; the tool refuses it too.
+        if (documento.documento().numeroPaginas() == 0)
+            return {DefectoPDF::Malmes};
         return {std::nullopt, documento.documento().finalDocumento()};
     } catch (const VvError &e) {
         return {pdf::defectoDe(e)};

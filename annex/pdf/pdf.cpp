@@ -85,12 +85,14 @@ const TDiccionario *nodoHijo(const TObjetoPDF &kid)
 }
 
 // Walks the page tree from its root and refuses one that holds itself (a node among its own
-// kids, or below them, inline nodes included), one whose kid names no dictionary, or one
-// deeper than the annex tools take. Readers
-// that follow such a tree to its pages never end. A node reached again by another branch is not
-// walked twice, so the walk ends on any file.
-void comprobarArbolPaginas(const TDiccionario &raiz)
+// kids, or below them, inline nodes included), one whose kid names no dictionary, or one deeper
+// than the annex tools take. Readers that follow such a tree to its pages never end. A node
+// reached again by another branch is not walked twice, so the walk ends on any file. Gives the
+// number of pages found: the nodes without kids that are no "Pages" node.
+int comprobarArbolPaginas(const TDiccionario &raiz)
 {
+    auto esPagina = [](const TDiccionario &d) { return !d.obtenerComo<TVector>("Kids") && !d.esNombre("Type", "Pages"); };
+    int paginas = esPagina(raiz) ? 1 : 0;
     struct Paso {
         const TDiccionario *nodo;
         int siguiente;
@@ -121,8 +123,11 @@ void comprobarArbolPaginas(const TDiccionario &raiz)
         if (hijo->obtenerComo<TVector>("Kids") && vistos.insert(hijo).second) {
             enCamino.insert(hijo);
             camino.push_back({hijo, 0});
+        } else if (esPagina(*hijo)) {
+            ++paginas;
         }
     }
+    return paginas;
 }
 } // namespace
 
@@ -150,7 +155,7 @@ TPDF::TPDF(std::unique_ptr<TTablaRefCru> tabla, std::unique_ptr<TTrailer> traile
     m_paginas = pages ? pages->objetoComo<TDiccionario>() : nullptr;
     if (!m_paginas)
         fallo(QStringLiteral("Error: No hay paginas en el documento."));
-    comprobarArbolPaginas(*m_paginas);
+    m_numeroPaginas = comprobarArbolPaginas(*m_paginas);
 
     leerCampos();
     m_tabla->recogerImagenes(*m_imagenes);

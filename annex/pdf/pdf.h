@@ -38,6 +38,8 @@ public:
     // section); what follows is none of it. -1 for a document not read from a file.
     int64_t finalDocumento() const { return m_final; }
     void ponerFinal(int64_t final) { m_final = final; }
+    // The pages the page tree held when the document was read (each reached once).
+    int numeroPaginas() const { return m_numeroPaginas; }
 
 private:
     void leerCampos();
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<TImagenesPDF> m_imagenes;
     std::unique_ptr<TFirmasPDF> m_firmas;
     int64_t m_final = -1;
+    int m_numeroPaginas = 0;
 };
 
 } // namespace vv::pdf
