@@ -49,15 +49,10 @@ public:
                 cerrarPalabra();
                 if (esDelimitador(c))
                     palabra(QByteArray(1, c));
-                if (c == '\r' || c == '\n') {
+                if (c == '\r' || c == '\n')
                     m_linea.clear();
-                    m_finDeLinea = true;
-                } else {
-                    m_finDeLinea = false;
-                }
                 continue;
             }
-            m_finDeLinea = false;
             // Longer words are no keyword nor number of interest.
             if (m_palabra.size() <= 16)
                 m_palabra.append(c);
@@ -69,9 +64,9 @@ public:
         cerrarPalabra();
         if (m_hallado)
             return true;
-        // A last line cut short: "5", "5 0", "5 0 o", "xr", "trai"; a line end after it would
-        // make it a line of its own, such as the "0" that ends a chunked download.
-        if (m_finDeLinea || m_linea.isEmpty())
+        // A last line cut short: "5", "5 0", "5 0 o", "xr", "trai". A line end after it makes it a
+        // line of its own, such as the "0" that ends a chunked download.
+        if (m_linea.isEmpty())
             return false;
         const QByteArray &u = m_linea.last();
         switch (m_linea.size()) {
@@ -114,8 +109,7 @@ private:
 
     QByteArray m_palabra;
     QByteArray m_previas[2];
-    QList<QByteArray> m_linea;
-    bool m_finDeLinea = true;
+    QList<QByteArray> m_linea; // the words of the last line, up to its line end
     bool m_hallado = false;
 };
 
