@@ -97,7 +97,7 @@ private:
     void palabra(const QByteArray &p)
     {
         if ((p == "obj" && esEntero(m_previas[0]) && esEntero(m_previas[1])) || (m_previas[1] == "xref" && esEntero(p))
-            || (m_previas[1] == "trailer" && p == "<"))
+            || (m_previas[0] == "trailer" && m_previas[1] == "<" && p == "<"))
             m_hallado = true;
         m_previas[0] = m_previas[1];
         m_previas[1] = p;

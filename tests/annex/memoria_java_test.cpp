@@ -172,6 +172,7 @@ QList<Informe> informes()
         {"actualizacion_entera.pdf", acepta},
         {"bytes_tras_final.pdf", acepta},
         {"hibrido.pdf", acepta},
+        {"linealizado.pdf", acepta},
         // Updates cut short behind a comment or a download's bytes, or right after an end that
         // stands inside the update (a PDF held in a stream, "%%EOF" in a page's text).
         {"comentario_cortada_40.pdf", DefectoPDF::Cortado},

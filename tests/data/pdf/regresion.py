@@ -408,6 +408,7 @@ def main():
     src = os.path.join(out, "clasico.pdf")
     qpdf(["--object-streams=generate"], src, os.path.join(out, "flujos_objetos.pdf"))
     qpdf(["--object-streams=generate", "--qdf"], src, os.path.join(out, "flujos_objetos_qdf.pdf"))
+    qpdf(["--linearize"], src, os.path.join(out, "linealizado.pdf"))
     qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "40", "--"], src, os.path.join(out, "cifrado_rc4_40.pdf"))
     qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "128", "--use-aes=n", "--"], src,
          os.path.join(out, "cifrado_rc4_128.pdf"))
