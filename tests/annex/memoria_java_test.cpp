@@ -183,6 +183,7 @@ QList<Informe> informes()
         {"html_cortada_528.pdf", DefectoPDF::Cortado},
         {"pdf_incrustado_cortado.pdf", DefectoPDF::Cortado},
         {"eof_en_texto_cortado.pdf", DefectoPDF::Cortado},
+        {"linealizado_cortado.pdf", DefectoPDF::Cortado},
         // Whole files followed by what downloads leave, a cross-reference stream's too.
         {"flujo_ref.pdf", acepta},
         {"flujo_ref_ceros.pdf", acepta},

@@ -408,7 +408,11 @@ def main():
     src = os.path.join(out, "clasico.pdf")
     qpdf(["--object-streams=generate"], src, os.path.join(out, "flujos_objetos.pdf"))
     qpdf(["--object-streams=generate", "--qdf"], src, os.path.join(out, "flujos_objetos_qdf.pdf"))
-    qpdf(["--linearize"], src, os.path.join(out, "linealizado.pdf"))
+    if qpdf(["--linearize"], src, os.path.join(out, "linealizado.pdf")) and not small:
+        # its last startxref names the first page's section, at the file's start
+        with open(os.path.join(out, "linealizado.pdf"), "rb") as f:
+            linear = f.read()
+        write("linealizado_cortado.pdf", linear + update(linear)[:300])
     qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "40", "--"], src, os.path.join(out, "cifrado_rc4_40.pdf"))
     qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "128", "--use-aes=n", "--"], src,
          os.path.join(out, "cifrado_rc4_128.pdf"))
