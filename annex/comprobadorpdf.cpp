@@ -1,6 +1,7 @@
 #include "annex/comprobadorpdf.h"
 
 #include "annex/pdf/libpdf.h"
+#include "annex/pdf/pdf.h"
 #include "annex/pdf/utilpdf.h"
 #include "core/vverror.h"
 
@@ -11,34 +12,38 @@
 
 namespace vv::annex {
 
-std::optional<DefectoPDF> DefectoDeLibreria(const QString &fichero)
+LecturaLibreria DefectoDeLibreria(const QString &fichero)
 {
     try {
         pdf::TLibPDF documento(fichero);
-        return std::nullopt;
+        // A report without a page adds nothing to the annex; the tool refuses it too.
+        if (documento.documento().numeroPaginas() == 0)
+            return {DefectoPDF::Malmes};
+        return {std::nullopt, documento.documento().finalDocumento()};
     } catch (const VvError &e) {
-        return pdf::defectoDe(e);
+        return {pdf::defectoDe(e)};
     } catch (const std::bad_alloc &) {
-        return DefectoPDF::MuyGrande;
+        return {DefectoPDF::MuyGrande};
     } catch (...) {
-        return DefectoPDF::Malmes;
+        return {DefectoPDF::Malmes};
     }
 }
 
-bool ComprobadorTLibPDF::EsPDFValido(const QString &fichero, QString &motivo)
+bool ComprobadorTLibPDF::EsPDFValido(const QString &fichero, QString &motivo, qint64 &final)
 {
     // The library touches no widget and keeps no state between readings: it may read elsewhere.
-    std::future<std::optional<DefectoPDF>> lectura =
+    std::future<LecturaLibreria> lectura =
         std::async(std::launch::async, [fichero] { return DefectoDeLibreria(fichero); });
     while (lectura.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
-    const std::optional<DefectoPDF> defecto = lectura.get();
-    if (defecto)
-        motivo = form::TextoDefecto(*defecto);
-    return !defecto;
+    const LecturaLibreria leido = lectura.get();
+    if (leido.defecto)
+        motivo = form::TextoDefecto(*leido.defecto);
+    final = leido.final;
+    return !leido.defecto;
 }
 
 void instalarComprobadorPDF()

@@ -12,12 +12,17 @@ public:
     // processed every 100 ms, as the wait for the attachment tool does, so the window keeps
     // painting. Any failure means "not valid", and the reason is the Catalan sentence of the
     // defect the library names.
-    bool EsPDFValido(const QString &fichero, QString &motivo) override;
+    using form::ComprobadorPDF::EsPDFValido;
+    bool EsPDFValido(const QString &fichero, QString &motivo, qint64 &final) override;
 };
 
-// What the library finds wrong with `fichero`; nothing when it reads the file. Runs on the
-// calling thread.
-std::optional<DefectoPDF> DefectoDeLibreria(const QString &fichero);
+// What the library says of `fichero`: the defect it finds, or where the document it reads ends.
+// Runs on the calling thread.
+struct LecturaLibreria {
+    std::optional<DefectoPDF> defecto;
+    qint64 final = -1;
+};
+LecturaLibreria DefectoDeLibreria(const QString &fichero);
 
 // Installs the library's check for the whole run (idempotent).
 void instalarComprobadorPDF();

@@ -104,7 +104,12 @@ QString TextoDefecto(DefectoPDF d)
         return utf8("El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.");
     case DefectoPDF::ArbolCiclico: return utf8("L'arbre de pàgines es conté a si mateix.");
     case DefectoPDF::ArbolProfundo: return utf8("L'arbre de pàgines té més de %1 nivells.").arg(kMaxNivelesPaginas);
-    case DefectoPDF::MuyGrande: return utf8("El document PDF és massa gran per examinar-lo.");
+    case DefectoPDF::MuyGrande:
+        return utf8("El document PDF és massa gran per examinar-lo: els seus objectes ocuparien més memòria de la "
+                    "que s'hi pot dedicar.");
+    case DefectoPDF::Inflado:
+        return utf8("El document PDF és massa gran per examinar-lo: descomprimit ocupa més de %1 MB.")
+            .arg(kMaxDescomprimidoMB);
     case DefectoPDF::Malmes: break;
     }
     return utf8("El document PDF està malmès i no es pot llegir.");
@@ -113,7 +118,8 @@ QString TextoDefecto(DefectoPDF d)
 QString MotivoMostrado(const QString &texto)
 {
     for (const DefectoPDF d : {DefectoPDF::Vacio, DefectoPDF::SinCabecera, DefectoPDF::Cortado, DefectoPDF::Cifrado,
-                               DefectoPDF::ArbolCiclico, DefectoPDF::ArbolProfundo, DefectoPDF::MuyGrande})
+                               DefectoPDF::ArbolCiclico, DefectoPDF::ArbolProfundo, DefectoPDF::MuyGrande,
+                               DefectoPDF::Inflado})
         if (texto == TextoDefecto(d))
             return texto;
     return TextoDefecto(DefectoPDF::Malmes);
@@ -261,13 +267,38 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         return {{}, utf8("El fitxer ja existeix a la carpeta de l'aplicació.")};
 
     {
+        // The library first: it decides where the document ends, once, and refuses what it cannot
+        // read (a file cut short, a loop of sections) before the tool would spend its minute on
+        // it. Its refusal, with its reason, is final.
+        const QString noValido = utf8("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n');
+        QString porque;
+        qint64 final = -1;
+        if (!comprobadorPDF().EsPDFValido(revisado, porque, final))
+            return {{}, noValido + MotivoMostrado(porque)};
+
+        // The tool is given the document alone, up to that end: what a download left after it
+        // is none of the document, and the tool does not decide the end again.
         const QString nombreCopia = QStringLiteral("pdf_") + nombre;
         const QString nombreRespuesta = QStringLiteral("tmp_") + nombre;
         const QString nombreMotivo = nombreRespuesta + QStringLiteral(".txt");
         const QString copia = trabajo.ruta(nombreCopia);
         const QString respuesta = trabajo.ruta(nombreRespuesta);
         const QString motivo = trabajo.ruta(nombreMotivo);
-        trabajo.carpeta().copiar(nombre, trabajo.carpeta(), nombreCopia);
+        {
+            Descriptor origenCopia = trabajo.carpeta().abrirLectura(nombre);
+            Descriptor destinoCopia = trabajo.carpeta().crear(nombreCopia, 0600);
+            if (!destinoCopia.valido())
+                return {{}, noAfegit(errno, copia)};
+            const CopiaDescriptor c = copiarDescriptor(origenCopia.fd(), destinoCopia.fd());
+            if (c.errorLectura)
+                return {{}, errorFichero(revisado, c.errorLectura, OperacionFichero::Leer).text()};
+            if (c.errorEscritura)
+                return {{}, noAfegit(c.errorEscritura, copia)};
+            if (final >= 0 && final < c.bytes && ::ftruncate(destinoCopia.fd(), final) != 0)
+                return {{}, noAfegit(errno, copia)};
+            if (const int cerrado = destinoCopia.cerrar())
+                return {{}, noAfegit(cerrado, copia)};
+        }
         ProcessRequest peticion;
         peticion.program = java;
         peticion.workingFolder = programPath(QStringLiteral("java"));
@@ -283,16 +314,10 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
-        // A refusal with the tool's reason is final: that the library reads the file does not make
-        // it fit for the annex. Only when the tool gave no answer (it did not finish, or left an
-        // empty one) does the library decide alone.
-        QString porque;
+        // The stricter answer: the tool may refuse what the library reads. A tool that gave no
+        // answer (it did not finish, or left an empty one) said nothing of the file.
         if (QFileInfo::exists(motivo))
-            porque = MotivoMostrado(primeraLinea(trabajo.carpeta(), nombreMotivo));
-        else if (TamanoFichero(respuesta) <= 0 && !comprobadorPDF().EsPDFValido(revisado, porque))
-            porque = MotivoMostrado(porque);
-        if (!porque.isEmpty())
-            return {{}, utf8("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + porque};
+            return {{}, noValido + MotivoMostrado(primeraLinea(trabajo.carpeta(), nombreMotivo))};
     }
 
     return guardarRevisado(trabajo.carpeta(), nombre, carpetaDocumento, plano);

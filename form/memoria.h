@@ -21,21 +21,28 @@ QString TextoDefecto(DefectoPDF d);
 // else the damaged file's. No other program's words reach the user as they stand.
 QString MotivoMostrado(const QString &texto);
 
-// The second opinion on a report that the attachment tool could not judge: whether the in-house
-// PDF library reads the file, and when it does not, why (`motivo`, one of the sentences above).
-// The annex library installs it; asking with nothing installed throws.
+// The in-house PDF library's judgement of a report: whether it reads the file, and when it does
+// not, why (`motivo`, one of the sentences above); when it does, where the document ends
+// (`final`: the bytes after it are none of the document). It is asked first, and the attachment
+// tool judges only what it accepts, up to that end. The annex library installs it; asking with
+// nothing installed throws.
 class ComprobadorPDF {
 public:
     virtual ~ComprobadorPDF() = default;
-    virtual bool EsPDFValido(const QString &fichero, QString &motivo) = 0;
+    virtual bool EsPDFValido(const QString &fichero, QString &motivo, qint64 &final) = 0;
+    bool EsPDFValido(const QString &fichero, QString &motivo)
+    {
+        qint64 final = -1;
+        return EsPDFValido(fichero, motivo, final);
+    }
 };
 ComprobadorPDF &comprobadorPDF();
 // Installs `c` (not owned); nullptr uninstalls. Returns the previous one.
 ComprobadorPDF *setComprobadorPDF(ComprobadorPDF *c);
 
 // How long the attachment tool may take: it answers within seconds, so one still running by
-// then is taken for hung, stopped, and the PDF library decides alone, as it does when the tool
-// leaves no answer. A refusal with the tool's reason is final.
+// then is taken for hung and stopped. A tool that leaves no answer says nothing of the report:
+// the library's acceptance stands. A refusal by either is final, the library's reason first.
 constexpr int kLimiteAdjuntadorMs = 60 * 1000;
 
 // The largest report accepted: 15 MB.
@@ -68,8 +75,8 @@ struct ResultadoAdjuntar {
 // name. The chosen file is opened once: what is examined and stored is the copy read through that
 // one descriptor, never anything that takes the chosen name afterwards. The folder is reached
 // only when it is a folder of the documents folder itself (not a link), and nothing there is
-// replaced. Failures come back as the message to show (a report found not valid with the tool's
-// or else the library's reason on a second line): the file is then not attached and the folder
+// replaced. Failures come back as the message to show (a report found not valid with the
+// library's or else the tool's reason on a second line): the file is then not attached and the folder
 // is as it was.
 ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java);
 

@@ -4,22 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <string_view>
 
 namespace vv::pdf {
 
 namespace {
-bool esBlanco(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-bool esDelimitador(char c)
-{
-    switch (c) {
-    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
-        return true;
-    default:
-        return false;
-    }
-}
 bool esLetra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
@@ -338,48 +326,12 @@ void TALexPDF::volver()
 
 bool TALexPDF::tieneCabecera()
 {
-    static constexpr char kCabecera[] = "%PDF-";
-    const int64_t fin = std::min<int64_t>(m_canal->longitud(), 1024);
-    int64_t coinciden = 0;
-    for (int64_t i = 0; i < fin && coinciden < 5; ++i) {
-        m_canal->posicionar(i);
-        const char c = m_canal->leerCaracter();
-        coinciden = c == kCabecera[coinciden] ? coinciden + 1 : (c == '%' ? 1 : 0);
-    }
-    return coinciden == 5;
-}
-
-bool TALexPDF::terminaEnEOF()
-{
-    // Looked for within the last megabyte: an update cut short further back has no "%%EOF"
-    // there either.
-    static constexpr int64_t kCola = int64_t(1) << 20;
-    static constexpr char kFin[] = "%%EOF";
-    const int64_t longitud = m_canal->longitud();
-    const int64_t desde = std::max<int64_t>(0, longitud - kCola);
-    std::string cola;
-    cola.reserve(size_t(longitud - desde));
-    m_canal->posicionar(desde);
-    for (int64_t i = desde; i < longitud; ++i)
-        cola.push_back(m_canal->leerCaracter());
-    const size_t eof = cola.rfind(kFin);
-    if (eof == std::string::npos)
-        return false;
-    size_t i = eof + 5;
-    while (i < cola.size() && (esBlanco(cola[i]) || cola[i] == '\x1a'))
-        ++i;
-    const std::string_view resto = std::string_view(cola).substr(i);
-    if (!resto.empty()
-        && (esDigito(resto.front()) || resto.starts_with("xref") || resto.starts_with("trailer")
-            || resto.starts_with("startxref")))
-        return false;
-    m_fin = desde + int64_t(eof) + 5;
-    return true;
+    return m_canal->leerBloque(0, 1024).contains("%PDF-");
 }
 
 int64_t TALexPDF::buscarStartxref()
 {
-    int64_t p = (m_fin >= 0 ? m_fin : m_canal->longitud()) - 1;
+    int64_t p = m_canal->longitud() - 1;
     auto byteEn = [this](int64_t i) {
         m_canal->posicionar(i);
         return m_canal->leerCaracter();

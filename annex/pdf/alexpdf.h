@@ -9,6 +9,18 @@
 
 namespace vv::pdf {
 
+// The byte classes of PDF: white space and delimiters; every other byte is a regular one.
+inline bool esBlanco(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+inline bool esDelimitador(char c)
+{
+    switch (c) {
+    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum TTipoToken {
     tkNinguno,
     tkComentario,
@@ -92,12 +104,8 @@ public:
     int64_t buscarStartxref();
     // Whether "%PDF-" stands within the first kilobyte, where readers look for the header.
     bool tieneCabecera();
-    // Whether the input has its end: a last "%%EOF" followed by nothing that starts a further
-    // update (an object, a cross-reference section, a trailer). A file cut short, even in the
-    // middle of an update saved after a complete revision, does not; white space, an end-of-file
-    // character or other bytes a writer left after the end do not hide it. The end found is where
-    // `buscarStartxref` then looks.
-    bool terminaEnEOF();
+    // Up to n bytes from an offset, read as one block; the reading position is kept.
+    QByteArray bloque(int64_t desde, int64_t n) { return m_canal->leerBloque(desde, n); }
     int64_t posicion() const { return m_canal->posicion(); }
     int64_t longitud() const { return m_canal->longitud(); }
     // "Error en desplazamiento: <offset>. " followed by the message.
@@ -117,7 +125,6 @@ private:
     TPilaTokens m_cola;
     TToken m_propio;
     std::unique_ptr<TCanal> m_canal;
-    int64_t m_fin = -1; // where the last "%%EOF" ends, once found
     bool m_pendiente = false;
     char m_actual = ' ';
     bool m_directo = false;

@@ -124,6 +124,14 @@ QByteArray TCanalDispositivo::leerBytes(int64_t n)
     return r;
 }
 
+QByteArray TCanalDispositivo::leerBloque(int64_t desde, int64_t n)
+{
+    n = std::min(n, m_longitud - desde);
+    if (desde < 0 || n <= 0 || !m_disp->seek(desde))
+        return {};
+    return m_disp->read(n);
+}
+
 TCanalArchivo::TCanalArchivo(const QString &nombre) : m_archivo(nombre)
 {
     // Opened without waiting, and read only as a plain file: a named pipe would hold the reader

@@ -38,6 +38,9 @@ public:
     // Exactly n bytes, or a failure when fewer remain (checked before anything is allocated).
     virtual QByteArray leerBytes(int64_t n) = 0;
     virtual int64_t longitud() const = 0;
+    // Up to n bytes from an offset, in one read, without moving the position: for scanning a
+    // stretch of the file as a block. Fewer at the end of the input.
+    virtual QByteArray leerBloque(int64_t desde, int64_t n) = 0;
 };
 
 // Buffered reading over a random-access device.
@@ -60,6 +63,7 @@ public:
     QByteArray leerCadena() override;
     QByteArray leerBytes(int64_t n) override;
     int64_t longitud() const override { return m_longitud; }
+    QByteArray leerBloque(int64_t desde, int64_t n) override;
 
 protected:
     void abrir(QIODevice *dispositivo);

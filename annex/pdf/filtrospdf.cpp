@@ -9,7 +9,7 @@ namespace vv::pdf {
 namespace {
 [[noreturn]] void excede()
 {
-    fallo(DefectoPDF::MuyGrande, QStringLiteral("El flujo descomprimido supera el tamaño permitido."));
+    fallo(DefectoPDF::Inflado, QStringLiteral("El flujo descomprimido supera el tamaño permitido."));
 }
 
 QByteArray inflar(const QByteArray &datos, int64_t limite)

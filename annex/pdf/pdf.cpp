@@ -85,11 +85,14 @@ const TDiccionario *nodoHijo(const TObjetoPDF &kid)
 }
 
 // Walks the page tree from its root and refuses one that holds itself (a node among its own
-// kids, or below them, inline nodes included) or one deeper than the annex tools take. Readers
-// that follow such a tree to its pages never end. A node reached again by another branch is not
-// walked twice, so the walk ends on any file.
-void comprobarArbolPaginas(const TDiccionario &raiz)
+// kids, or below them, inline nodes included), one whose kid names no dictionary, or one deeper
+// than the annex tools take. Readers that follow such a tree to its pages never end. A node
+// reached again by another branch is not walked twice, so the walk ends on any file. Gives the
+// number of pages found: the nodes without kids that are no "Pages" node.
+int comprobarArbolPaginas(const TDiccionario &raiz)
 {
+    auto esPagina = [](const TDiccionario &d) { return !d.obtenerComo<TVector>("Kids") && !d.esNombre("Type", "Pages"); };
+    int paginas = esPagina(raiz) ? 1 : 0;
     struct Paso {
         const TDiccionario *nodo;
         int siguiente;
@@ -104,7 +107,11 @@ void comprobarArbolPaginas(const TDiccionario &raiz)
             camino.pop_back();
             continue;
         }
-        const TDiccionario *hijo = nodoHijo(*kids->elementos().item(camino.back().siguiente++));
+        const TObjetoPDF &kid = *kids->elementos().item(camino.back().siguiente++);
+        const TDiccionario *hijo = nodoHijo(kid);
+        // A kid that names an object that is missing, or no dictionary, is a page nobody can read.
+        if (!hijo && kid.como<TRef>())
+            fallo(QStringLiteral("Error: El árbol de páginas del documento nombra un nodo que no es un diccionario."));
         if (!hijo)
             continue;
         // The kid's level: the root is level 0.
@@ -116,8 +123,11 @@ void comprobarArbolPaginas(const TDiccionario &raiz)
         if (hijo->obtenerComo<TVector>("Kids") && vistos.insert(hijo).second) {
             enCamino.insert(hijo);
             camino.push_back({hijo, 0});
+        } else if (esPagina(*hijo)) {
+            ++paginas;
         }
     }
+    return paginas;
 }
 } // namespace
 
@@ -145,7 +155,7 @@ TPDF::TPDF(std::unique_ptr<TTablaRefCru> tabla, std::unique_ptr<TTrailer> traile
     m_paginas = pages ? pages->objetoComo<TDiccionario>() : nullptr;
     if (!m_paginas)
         fallo(QStringLiteral("Error: No hay paginas en el documento."));
-    comprobarArbolPaginas(*m_paginas);
+    m_numeroPaginas = comprobarArbolPaginas(*m_paginas);
 
     leerCampos();
     m_tabla->recogerImagenes(*m_imagenes);

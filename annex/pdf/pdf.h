@@ -34,6 +34,12 @@ public:
     TCamposPDF &campos() const { return *m_campos; }
     TImagenesPDF &imagenes() const { return *m_imagenes; }
     TFirmasPDF &firmas() const { return *m_firmas; }
+    // Where the document read from a file ends (after the "%%EOF" of its last cross-reference
+    // section); what follows is none of it. -1 for a document not read from a file.
+    int64_t finalDocumento() const { return m_final; }
+    void ponerFinal(int64_t final) { m_final = final; }
+    // The pages the page tree held when the document was read (each reached once).
+    int numeroPaginas() const { return m_numeroPaginas; }
 
 private:
     void leerCampos();
@@ -47,6 +53,8 @@ private:
     std::unique_ptr<TCamposPDF> m_campos;
     std::unique_ptr<TImagenesPDF> m_imagenes;
     std::unique_ptr<TFirmasPDF> m_firmas;
+    int64_t m_final = -1;
+    int m_numeroPaginas = 0;
 };
 
 } // namespace vv::pdf

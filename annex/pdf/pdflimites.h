@@ -30,13 +30,17 @@ inline constexpr int64_t kMaxEntradasRef = 1000000;
 // The index is never sized beyond this many entries from the trailer's "Size" alone.
 inline constexpr int kMaxReservaTabla = 1000000;
 
-// Memory the objects read from a file may take: this many times the file's size plus a fixed
-// allowance (the cost of each object is estimated as it is built, decoded object and
+// Memory the objects read from a file may take: this many times the file's size (and the bytes
+// its compressed streams inflate to) plus a fixed allowance (the cost of each object is estimated as it is built, decoded object and
 // cross-reference streams included). A file that needs more is refused. Real reports, whose
 // bytes are mostly stream data, need little more than their size; those whose small objects are
 // packed in compressed object streams need several times it.
 inline constexpr int64_t kVecesMemoria = 8;
 inline constexpr int64_t kMemoriaFija = int64_t(32) << 20;
+
+// Bytes the file's object and cross-reference streams may inflate to, together: kMaxDescomprimidoMB
+// (core/defectopdf.h), the program's one bound, which its refusal names.
+inline constexpr int64_t kMaxDescomprimidos = kMaxDescomprimidoMB << 20;
 
 // Objects listed in one object stream.
 inline constexpr int64_t kMaxObjetosEnFlujo = 1000000;

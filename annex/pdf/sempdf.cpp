@@ -6,7 +6,9 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace vv::pdf {
 
@@ -33,6 +35,107 @@ constexpr int64_t kCosteEntrada = 160;
 // written back is a classic one and must not carry them.
 const char *const kClavesDeFlujoRef[] = {"Type", "W", "Index", "Length", "Filter", "DecodeParms",
                                         "XRefStm", "DL"};
+
+// Looks, in the bytes after a document's end, for the start of a further update: an object
+// ("n g obj"), a cross-reference section ("xref" and its first number) or a trailer ("trailer"
+// and its dictionary), wherever it stands (after comments, or after bytes a download appended),
+// or a last line that stops part-way through one of them. Fed in blocks.
+class BuscadorDeComienzo {
+public:
+    void anadir(const QByteArray &bloque)
+    {
+        for (const char c : bloque) {
+            if (esBlanco(c) || esDelimitador(c)) {
+                cerrarPalabra();
+                if (esDelimitador(c))
+                    palabra(QByteArray(1, c));
+                if (c == '\r' || c == '\n')
+                    m_linea.clear();
+                continue;
+            }
+            // Longer words are no keyword nor number of interest.
+            if (m_palabra.size() <= 16)
+                m_palabra.append(c);
+        }
+    }
+    // After the last block.
+    bool empiezaOtraParte()
+    {
+        cerrarPalabra();
+        if (m_hallado)
+            return true;
+        // A last line cut short: "5", "5 0", "5 0 o", "xr", "trai". A line end after it makes it a
+        // line of its own, such as the "0" that ends a chunked download.
+        if (m_linea.isEmpty())
+            return false;
+        const QByteArray &u = m_linea.last();
+        switch (m_linea.size()) {
+        case 1:
+            return esEntero(u) || QByteArrayLiteral("xref").startsWith(u)
+                   || QByteArrayLiteral("trailer").startsWith(u);
+        case 2:
+            return esEntero(m_linea[0]) && esEntero(u);
+        case 3:
+            return esEntero(m_linea[0]) && esEntero(m_linea[1]) && QByteArrayLiteral("obj").startsWith(u);
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool esEntero(const QByteArray &p)
+    {
+        return !p.isEmpty() && p.size() <= 10 && std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    void cerrarPalabra()
+    {
+        if (m_palabra.isEmpty())
+            return;
+        palabra(m_palabra);
+        m_palabra.clear();
+    }
+    void palabra(const QByteArray &p)
+    {
+        if ((p == "obj" && esEntero(m_previas[0]) && esEntero(m_previas[1])) || (m_previas[1] == "xref" && esEntero(p))
+            || (m_previas[0] == "trailer" && m_previas[1] == "<" && p == "<"))
+            m_hallado = true;
+        m_previas[0] = m_previas[1];
+        m_previas[1] = p;
+        if (m_linea.size() < 4)
+            m_linea.append(p);
+        else
+            m_linea.last() = QByteArray(); // four words or more: no start cut short
+    }
+
+    QByteArray m_palabra;
+    QByteArray m_previas[2];
+    QList<QByteArray> m_linea; // the words of the last line, up to its line end
+    bool m_hallado = false;
+};
+
+// "startxref", a number and "%%EOF" from `p`, where the keyword stands: the number, and where
+// the "%%EOF" ends. Nothing when the bytes there are not that.
+std::optional<std::pair<int64_t, int64_t>> finalEn(TALexPDF &lex, int64_t p)
+{
+    const QByteArray b = lex.bloque(p > 0 ? p - 1 : 0, 512);
+    qsizetype i = p > 0 ? 1 : 0;
+    if (p > 0 && !esBlanco(b.at(0)) && !esDelimitador(b.at(0)))
+        return std::nullopt;
+    i += 9;
+    while (i < b.size() && esBlanco(b.at(i)))
+        ++i;
+    int64_t n = 0;
+    int digitos = 0;
+    for (; i < b.size() && b.at(i) >= '0' && b.at(i) <= '9' && digitos < 18; ++i, ++digitos)
+        n = n * 10 + (b.at(i) - '0');
+    if (digitos == 0)
+        return std::nullopt;
+    while (i < b.size() && esBlanco(b.at(i)))
+        ++i;
+    if (b.mid(i, 5) != "%%EOF")
+        return std::nullopt;
+    return std::make_pair(n, p + (i + 5) - (p > 0 ? 1 : 0));
+}
 
 // Puts the parser's lexer back when the reading of a decoded stream ends, however it ends.
 template <class L> struct Intercambio {
@@ -66,7 +169,9 @@ std::unique_ptr<TPDF> TSemPDF::obtener(int modo)
     leerCabezaYTablas();
     if (modo == 0)
         m_tabla->renumerar(1);
-    return std::make_unique<TPDF>(std::move(m_tabla), std::move(m_trailer), m_version);
+    auto pdf = std::make_unique<TPDF>(std::move(m_tabla), std::move(m_trailer), m_version);
+    pdf->ponerFinal(m_final);
+    return pdf;
 }
 
 void TSemPDF::esperar(TTipoToken tipo, const QString &mensaje)
@@ -79,15 +184,10 @@ void TSemPDF::esperar(TTipoToken tipo, const QString &mensaje)
 void TSemPDF::leerCabezaYTablas()
 {
     // The file's own shape first: these say what is wrong with a file whatever its middle holds.
-    // The end is read where the file really ends: a last update cut short would otherwise leave
-    // the revision before it to be read as the whole document.
     if (m_lex->longitud() == 0)
         fallo(DefectoPDF::Vacio, QStringLiteral("El fichero está vacío."));
     if (!m_lex->tieneCabecera())
         fallo(DefectoPDF::SinCabecera, QStringLiteral("No se encuentra la version del PDF."));
-    if (!m_lex->terminaEnEOF())
-        fallo(DefectoPDF::Cortado, QStringLiteral("El fichero está cortado: no termina en \"%%EOF\"."));
-
     m_lex->reiniciar(0);
     m_lex->ponerComentarios(true);
     leer();
@@ -96,24 +196,16 @@ void TSemPDF::leerCabezaYTablas()
     m_version = m_actual.texto;
     m_lex->ponerComentarios(false);
 
-    const int64_t ultima = m_lex->buscarStartxref();
     m_limiteMemoria = kVecesMemoria * m_lex->longitud() + kMemoriaFija;
+    const int64_t ultima = leerFinal();
+
     m_seccionesLeidas.insert(ultima);
     m_lex->reiniciar(ultima);
     leer();
     m_tabla = std::make_unique<TTablaRefCru>();
 
     m_noEnlazadas = true;
-    if (m_actual.tipo == tkNumero) {
-        // A cross-reference stream: its dictionary is the trailer.
-        std::unique_ptr<TDiccionario> dic = leerFlujoRef();
-        for (const char *clave : kClavesDeFlujoRef)
-            dic->quitar(clave);
-        m_trailer = std::make_unique<TTrailer>(std::move(dic), 0);
-    } else {
-        leerTablaRef();
-        leerTrailer();
-    }
+    leerSeccion();
     m_noEnlazadas = false;
     TDiccionario &trailer = m_trailer->diccionario();
 
@@ -140,6 +232,110 @@ void TSemPDF::leerCabezaYTablas()
 
     enlazarReferencias(trailer);
     leerObjetos();
+}
+
+// The section the reading starts from, at the current token: a cross-reference stream, whose
+// dictionary is the trailer, or a table and its trailer.
+void TSemPDF::leerSeccion()
+{
+    if (m_actual.tipo == tkNumero) {
+        std::unique_ptr<TDiccionario> dic = leerFlujoRef();
+        for (const char *clave : kClavesDeFlujoRef)
+            dic->quitar(clave);
+        m_trailer = std::make_unique<TTrailer>(std::move(dic), 0);
+    } else {
+        leerTablaRef();
+        leerTrailer();
+    }
+}
+
+// Whether a cross-reference section starts at the offset and is read whole, its trailer too.
+// Nothing of it is kept.
+bool TSemPDF::seccionEntera(int64_t desplazamiento)
+{
+    std::unique_ptr<TTablaRefCru> tabla = std::exchange(m_tabla, std::make_unique<TTablaRefCru>());
+    std::unique_ptr<TTrailer> trailer = std::move(m_trailer);
+    const int64_t entradas = m_entradasLeidas, memoria = m_memoria, descomprimidos = m_descomprimidos,
+                  limite = m_limiteMemoria;
+    const bool noEnlazadas = std::exchange(m_noEnlazadas, true);
+    bool entera = true;
+    try {
+        m_lex->reiniciar(desplazamiento);
+        leer();
+        leerSeccion();
+    } catch (const VvError &) {
+        entera = false;
+    }
+    m_tabla = std::move(tabla);
+    m_trailer = std::move(trailer);
+    m_entradasLeidas = entradas;
+    m_memoria = memoria;
+    m_descomprimidos = descomprimidos;
+    m_limiteMemoria = limite;
+    m_noEnlazadas = noEnlazadas;
+    return entera;
+}
+
+// The document's real end, decided once for every reader of the file: the last "startxref",
+// number and "%%EOF" whose number names a cross-reference section that is read whole, its
+// trailer too. Text that only looks like an end (the end of a PDF held in a stream, "%%EOF" in a
+// page's text) names no such section, and is passed over. After that end nothing may start a
+// further object, section or trailer: that is an update whose save was cut short, whatever
+// stands before it (comments, bytes a download appended). Other bytes there (white space, zero
+// bytes, an end-of-file character, a web page, the end of a chunked download) are none of the
+// document. Gives the offset of the section the reading starts from.
+int64_t TSemPDF::leerFinal()
+{
+    static const QByteArray kClave("startxref");
+    constexpr int64_t kBloque = int64_t(1) << 16;
+    const int64_t longitud = m_lex->longitud();
+    std::map<int64_t, bool> enteras;
+    int64_t ultima = -1;
+    bool hayEOF = false;
+    for (int64_t hasta = longitud; hasta > 0 && m_final < 0;) {
+        // The block runs a little past `hasta`, so that a keyword across two blocks is found.
+        const int64_t desde = std::max<int64_t>(0, hasta - kBloque);
+        const QByteArray b = m_lex->bloque(desde, hasta - desde + kClave.size() - 1);
+        hayEOF = hayEOF || b.contains("%%EOF");
+        for (qsizetype i = b.lastIndexOf(kClave, hasta - desde - 1); i >= 0;
+             i = i > 0 ? b.lastIndexOf(kClave, i - 1) : -1) {
+            const auto fin = finalEn(*m_lex, desde + i);
+            if (!fin)
+                continue;
+            if (ultima < 0)
+                ultima = fin->first;
+            auto [it, nueva] = enteras.try_emplace(fin->first, false);
+            if (nueva)
+                it->second = seccionEntera(fin->first);
+            if (it->second) {
+                m_final = fin->second;
+                ultima = fin->first;
+                break;
+            }
+        }
+        hasta = desde;
+    }
+    if (m_final < 0) {
+        if (ultima >= 0) {
+            // The end names no readable section: read it, to say what is wrong there.
+            m_tabla = std::make_unique<TTablaRefCru>();
+            m_lex->reiniciar(ultima);
+            leer();
+            m_noEnlazadas = true;
+            leerSeccion();
+        }
+        if (!hayEOF)
+            fallo(DefectoPDF::Cortado, QStringLiteral("El fichero está cortado: no termina en \"%%EOF\"."));
+        m_lex->reiniciar(0);
+        error(QStringLiteral("Deberia estar el desplazamiento a la tabla de referencia final."));
+    }
+    BuscadorDeComienzo resto;
+    for (int64_t d = m_final; d < longitud; d += kBloque)
+        resto.anadir(m_lex->bloque(d, kBloque));
+    if (resto.empiezaOtraParte())
+        fallo(DefectoPDF::Cortado,
+              QStringLiteral("El fichero está cortado: tras su final empieza una actualización que no termina."));
+    return ultima;
 }
 
 void TSemPDF::leerTablaRef()
@@ -215,11 +411,12 @@ void TSemPDF::leerTrailer()
 
 void TSemPDF::leerTablasRefAnteriores(int64_t desplazamiento)
 {
-    // Each older section is read once: a chain that loops back ends there.
+    // A chain that loops back to a section already read is a damaged file: readers that follow
+    // it never end.
     int secciones = 1;
     for (;;) {
         if (!m_seccionesLeidas.insert(desplazamiento).second)
-            return;
+            fallo(QStringLiteral("La cadena de tablas de referencias (\"Prev\") vuelve a una tabla ya leída."));
         if (++secciones > kMaxSeccionesRef)
             error(QStringLiteral("Demasiadas tablas de referencias encadenadas."));
         m_lex->reiniciar(desplazamiento);
@@ -335,8 +532,7 @@ std::unique_ptr<TDiccionario> TSemPDF::leerFlujoRef()
         secciones.emplace_back(0, parteEntera(d.numero("Size"), -1, kMaxNumeroObjeto + 2));
     }
 
-    const QByteArray datos = decodificarFlujo(*flujo, memoriaRestante());
-    cargar(datos.size());
+    const QByteArray datos = descomprimir(*flujo);
     const auto *b = reinterpret_cast<const uint8_t *>(datos.constData());
     int64_t pos = 0;
     auto campo = [&](int ancho) {
@@ -442,9 +638,8 @@ void TSemPDF::leerFlujoObjetos(int numero, const std::vector<TReferencia *> &ent
     if (n < 0 || n > kMaxObjetosEnFlujo || primero < 0)
         fallo(noValido);
 
-    QByteArray datos = decodificarFlujo(*flujo, memoriaRestante());
+    QByteArray datos = descomprimir(*flujo);
     const int64_t decodificados = datos.size();
-    cargar(decodificados);
     // Every object is followed by a token, so that the look-ahead after the last one finds
     // something before the end of the data.
     datos.append("\nendobj\n");
@@ -487,6 +682,18 @@ void TSemPDF::leerFlujoObjetos(int numero, const std::vector<TReferencia *> &ent
     }
     // The decoded bytes go with this call; the objects read from them stay counted.
     m_memoria -= decodificados;
+}
+
+QByteArray TSemPDF::descomprimir(const TFlujo &flujo)
+{
+    // What the file's compressed streams inflate to is bounded on its own, whatever the file's
+    // size; the objects read from those bytes may take as much memory, per byte, as those read
+    // from the file's own.
+    QByteArray datos = decodificarFlujo(flujo, kMaxDescomprimidos - m_descomprimidos);
+    m_descomprimidos += datos.size();
+    m_limiteMemoria += kVecesMemoria * datos.size();
+    cargar(datos.size());
+    return datos;
 }
 
 void TSemPDF::cargar(int64_t bytes)

@@ -35,6 +35,9 @@ private:
     }
 
     void leerCabezaYTablas();
+    int64_t leerFinal();
+    bool seccionEntera(int64_t desplazamiento);
+    void leerSeccion();
     void leerTablaRef();
     void leerSubsecciones();
     void leerTrailer();
@@ -43,6 +46,7 @@ private:
     void leerFlujoRefEn(int64_t desplazamiento);
     void leerFlujoObjetos(int numero, const std::vector<TReferencia *> &entradas);
     void cargar(int64_t bytes);
+    QByteArray descomprimir(const TFlujo &flujo);
     int64_t memoriaRestante() const { return m_limiteMemoria - m_memoria; }
     void enlazarReferencias(TDiccionario &dic);
     void leerObjetos();
@@ -65,6 +69,10 @@ private:
     // Set while the objects of an object stream are read (its offsets are not the file's).
     bool m_enFlujoObjetos = false;
     int64_t m_limiteMemoria = 0;
+    // Bytes decoded from the file's compressed object and cross-reference streams so far.
+    int64_t m_descomprimidos = 0;
+    // Where the document ends (see leerFinal).
+    int64_t m_final = -1;
     // Every name read, held once: the objects that carry it share its bytes (a document repeats
     // a few dozen names over all its objects).
     std::set<QByteArray> m_nombres;

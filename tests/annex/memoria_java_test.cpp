@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vv::form;
 
@@ -41,16 +42,6 @@ QStringList ficheros(const QString &carpeta)
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// A second opinion that refuses everything: what is accepted then was accepted by the tool.
-class SegundaQueRechaza : public ComprobadorPDF {
-public:
-    SegundaQueRechaza() : m_anterior(setComprobadorPDF(this)) {}
-    ~SegundaQueRechaza() override { setComprobadorPDF(m_anterior); }
-    bool EsPDFValido(const QString &, QString &) override { return false; }
-
-private:
-    ComprobadorPDF *m_anterior;
-};
 
 // A one-page PDF of exactly `tamano` bytes: the page's content stream is filled with blanks.
 QByteArray pdfDeTamano(qint64 tamano)
@@ -154,6 +145,67 @@ QList<FormaRechazada> formasRechazadas()
     return formas;
 }
 
+// A report and the one answer it gets: accepted (no defect), or refused for its defect.
+struct Informe {
+    const char *forma;
+    QByteArray pdf;
+    std::optional<DefectoPDF> defecto;
+};
+
+// Every refused shape above, and the shapes of a file's end and size that the tool and the library
+// once judged apart (tests/data/pdf/regresion.py writes them).
+QList<Informe> informes()
+{
+    QList<Informe> todos;
+    for (const FormaRechazada &f : formasRechazadas())
+        todos.append({f.forma, f.pdf, f.defecto});
+    todos.append({"a page tree whose counts lie",
+                  pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                      "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}),
+                  DefectoPDF::Malmes});
+    const std::optional<DefectoPDF> acepta;
+    const struct {
+        const char *fichero;
+        std::optional<DefectoPDF> defecto;
+    } ficheros[] = {
+        {"clasico.pdf", acepta},
+        {"actualizacion_entera.pdf", acepta},
+        {"bytes_tras_final.pdf", acepta},
+        {"hibrido.pdf", acepta},
+        {"linealizado.pdf", acepta},
+        // Updates cut short behind a comment or a download's bytes, or right after an end that
+        // stands inside the update (a PDF held in a stream, "%%EOF" in a page's text).
+        {"comentario_cortada_40.pdf", DefectoPDF::Cortado},
+        {"comentario_cortada_200.pdf", DefectoPDF::Cortado},
+        {"comentario_cortada_528.pdf", DefectoPDF::Cortado},
+        {"html_cortada_40.pdf", DefectoPDF::Cortado},
+        {"html_cortada_200.pdf", DefectoPDF::Cortado},
+        {"html_cortada_528.pdf", DefectoPDF::Cortado},
+        {"pdf_incrustado_cortado.pdf", DefectoPDF::Cortado},
+        {"eof_en_texto_cortado.pdf", DefectoPDF::Cortado},
+        {"linealizado_cortado.pdf", DefectoPDF::Cortado},
+        // Whole files followed by what downloads leave, a cross-reference stream's too.
+        {"flujo_ref.pdf", acepta},
+        {"flujo_ref_ceros.pdf", acepta},
+        {"flujo_ref_html_2k.pdf", acepta},
+        {"flujo_ref_html_60k.pdf", acepta},
+        {"fragmentada_clasico.pdf", acepta},
+        {"fragmentada_flujo_ref.pdf", acepta},
+        {"startxref_tras_final.pdf", acepta},
+        // Small files that inflate: to 40 MB, read; to 100 MB, beyond the bound.
+        {"inflado_40mb.pdf", acepta},
+        {"inflado_100mb.pdf", DefectoPDF::Inflado},
+        // A section that names itself as the one before; an end that names no section; a page
+        // tree that names a missing object.
+        {"prev_propio.pdf", DefectoPDF::Malmes},
+        {"startxref_erroneo.pdf", DefectoPDF::Malmes},
+        {"hijo_inexistente.pdf", DefectoPDF::Malmes},
+    };
+    for (const auto &f : ficheros)
+        todos.append({f.fichero, deRegresion(f.fichero), f.defecto});
+    return todos;
+}
+
 class MemoriaJavaTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -171,6 +223,20 @@ protected:
     void TearDown() override { setComprobadorPDF(anterior); }
 
     QString documento() const { return carpeta.path() + QStringLiteral("/Sol·licituds/Doc"); }
+    // The Java runtime behind a wrapper that turns the tool's silence into a refusal: what is
+    // accepted through it, the tool itself accepted (a tool that leaves no answer would let the
+    // library's acceptance stand).
+    QString javaEstricto() const
+    {
+        const QString guion = carpeta.path() + QStringLiteral("/java-estricto.sh");
+        if (!QFileInfo::exists(guion)) {
+            vv::writeFileAtomically(guion, "#!/bin/sh\n\"" + QFile::encodeName(vv::shell::TFJava::BuscarJava())
+                                               + "\" \"$@\"\n[ -s \"$5\" ] || [ -e \"$5.txt\" ] || "
+                                                 "echo 'sense resposta' > \"$5.txt\"\n");
+            QFile::setPermissions(guion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return guion;
+    }
     // The user's file `nombre`, holding `contenido`: the file chosen.
     QString elegir(const QString &nombre, const QByteArray &contenido) const
     {
@@ -208,8 +274,7 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAPdfWithCrossReferenceStreams)
     const QString elegido = usuario.filePath(QString::fromUtf8("Memòria (v1.5).pdf"));
     escribirPdfConFlujos(elegido);
 
-    SegundaQueRechaza segunda;
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), javaEstricto());
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
     EXPECT_EQ(r.nombre, QStringLiteral("Memoriav15.pdf"));
     comprobarCarpetas(elegido, {QStringLiteral("Memoriav15.pdf")});
@@ -220,8 +285,7 @@ TEST_F(MemoriaJavaTest, TheToolAcceptsAReportOfExactlyFifteenMegabytes)
     const QString elegido = elegir(QString::fromUtf8("Memòria tècnica (final).pdf"), pdfDeTamano(kTamanoMaximoMemoria));
     ASSERT_EQ(QFileInfo(elegido).size(), kTamanoMaximoMemoria);
 
-    SegundaQueRechaza segunda;
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), javaEstricto());
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
     comprobarCarpetas(elegido, {QStringLiteral("Memoriatecnicafinal.pdf")});
     EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/Memoriatecnicafinal.pdf")).size(), kTamanoMaximoMemoria);
@@ -255,16 +319,33 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
     }
 }
 
-// What the user reads is a Catalan sentence of what is wrong with the file, never what iText,
-// Java or the library said; an encrypted report is refused even when iText opens it.
-TEST_F(MemoriaJavaTest, AReportRefusedForItsContentSaysWhatIsWrongWithTheFile)
+// One answer per report, whichever part checks it: every report of the table is attached once
+// through the tool and the library, and once with a Java that gives no answer, so that the library
+// decides alone. Both say the same: accepted and stored as chosen, or refused with the same reason,
+// a Catalan sentence of what is wrong with the file, never what iText, Java or the library said.
+TEST_F(MemoriaJavaTest, EveryReportGetsOneAnswerWhicheverPartChecksIt)
 {
-    for (const FormaRechazada &f : formasRechazadas()) {
+    const QString mudo = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ASSERT_FALSE(mudo.isEmpty());
+    for (const Informe &f : informes()) {
         SCOPED_TRACE(f.forma);
-        const QString elegido = elegir(QStringLiteral("informe.pdf"), f.pdf);
-        const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
-        EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(f.defecto));
-        comprobarCarpetas(elegido, {});
+        const QString esperado =
+            f.defecto ? QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(*f.defecto) : QString();
+        for (const QString &java : {javaEstricto(), mudo}) {
+            SCOPED_TRACE(java == mudo ? "the library alone" : "the tool and the library");
+            const QString elegido = elegir(QStringLiteral("informe.pdf"), f.pdf);
+            const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), java);
+            EXPECT_EQ(r.mensaje, esperado);
+            QFile guardado(documento() + QStringLiteral("/informe.pdf"));
+            if (f.defecto) {
+                comprobarCarpetas(elegido, {});
+            } else {
+                comprobarCarpetas(elegido, {QStringLiteral("informe.pdf")});
+                EXPECT_TRUE(guardado.open(QIODevice::ReadOnly) && guardado.readAll() == f.pdf) << "not stored as chosen";
+                guardado.close();
+            }
+            guardado.remove();
+        }
     }
 }
 
@@ -287,13 +368,12 @@ TEST(ComprobadorTLibPDFTest, SaysWhatIsWrongWithTheFileInTheToolsWords)
 // root is taken, one more level refused, by the tool itself.
 TEST_F(MemoriaJavaTest, TheToolTakesAPageTreeAsDeepAsTheProgramsBoundAndNoDeeper)
 {
-    SegundaQueRechaza segunda;
     const QString hondo = elegir(QStringLiteral("hondo.pdf"), pdftest::arbolDeNiveles(vv::kMaxNivelesPaginas));
-    const ResultadoAdjuntar r = AdjuntarMemoria(hondo, documento(), vv::shell::TFJava::BuscarJava());
+    const ResultadoAdjuntar r = AdjuntarMemoria(hondo, documento(), javaEstricto());
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
 
     const QString massa = elegir(QStringLiteral("massa.pdf"), pdftest::arbolDeNiveles(vv::kMaxNivelesPaginas + 1));
-    EXPECT_EQ(AdjuntarMemoria(massa, documento(), vv::shell::TFJava::BuscarJava()).mensaje,
+    EXPECT_EQ(AdjuntarMemoria(massa, documento(), javaEstricto()).mensaje,
               QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::ArbolProfundo));
     EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("hondo.pdf")});
 }
@@ -301,18 +381,16 @@ TEST_F(MemoriaJavaTest, TheToolTakesAPageTreeAsDeepAsTheProgramsBoundAndNoDeeper
 // The same report saved whole, its last update included, is taken by the tool.
 TEST_F(MemoriaJavaTest, TheToolTakesAReportWhoseLastUpdateIsWhole)
 {
-    SegundaQueRechaza segunda;
     const QString elegido = elegir(QStringLiteral("revisat.pdf"), deRegresion("actualizacion_entera.pdf"));
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), javaEstricto());
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
 }
 
 // Bytes a download left after a whole document's end are no update cut short: its end is there.
 TEST_F(MemoriaJavaTest, TheToolTakesAReportWithBytesAfterItsEnd)
 {
-    SegundaQueRechaza segunda;
     const QString elegido = elegir(QStringLiteral("baixat.pdf"), deRegresion("bytes_tras_final.pdf"));
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), javaEstricto());
     EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
 }
 
@@ -357,10 +435,9 @@ TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
         elegir(QStringLiteral("buit.pdf"),
                pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                    "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}));
-    SegundaQueRechaza segunda;
     QElapsedTimer reloj;
     reloj.start();
-    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
+    const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), javaEstricto());
     EXPECT_LT(reloj.elapsed(), 20000);
     EXPECT_EQ(r.mensaje,
               QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Malmes));
@@ -417,7 +494,6 @@ TEST_F(BotonMemoriaJavaTest, AReportWithCrossReferenceStreamsReplacesTheOldOneAn
 
     const QString elegido = usuario.filePath(QStringLiteral("Informe final.PDF"));
     escribirPdfConFlujos(elegido);
-    SegundaQueRechaza segunda;
     dialogos.answerOpenFile(elegido);
     bt_rutaClick(*form);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Fitxer adjuntat correctament.")});

@@ -80,8 +80,10 @@ class ComprobadorPrueba : public ComprobadorPDF {
 public:
     ComprobadorPrueba() : m_anterior(setComprobadorPDF(this)) {}
     ~ComprobadorPrueba() override { setComprobadorPDF(m_anterior); }
-    bool EsPDFValido(const QString &fichero, QString &motivo) override
+    using ComprobadorPDF::EsPDFValido;
+    bool EsPDFValido(const QString &fichero, QString &motivo, qint64 &fin) override
     {
+        fin = final;
         preguntas.append(fichero);
         // Read only when it is a plain file: a pipe would hold the test.
         QFile f(fichero);
@@ -90,7 +92,8 @@ public:
             motivo = motivoRechazo;
         return valido;
     }
-    bool valido = false;
+    bool valido = true;
+    qint64 final = -1; // where the document ends, when it is valid; -1: unknown
     QString motivoRechazo = TextoDefecto(DefectoPDF::Cifrado);
     QStringList preguntas;
     QList<QByteArray> leidos;
@@ -162,32 +165,30 @@ protected:
 
 struct CasoRespuesta {
     const char *nombre;
-    Respuesta respuesta;
-    bool segundaValida;
-    bool preguntaSegunda;
+    bool bibliotecaLee;   // whether the library reads the file (the tool runs only then)
+    Respuesta respuesta;  // what the tool leaves
     bool adjunta;
-    const char *porque = "";         // the second line of a refusal
-    const char *motivoSegunda = ""; // the library's reason, when not the default one
+    const char *porque = "";          // the second line of a refusal
+    const char *motivoBiblioteca = ""; // the library's reason, when not the default one
 };
 void PrintTo(const CasoRespuesta &c, std::ostream *os) { *os << c.nombre; }
 
 class RespuestaTest : public AdjuntarMemoriaTest, public ::testing::WithParamInterface<CasoRespuesta> {};
 
-TEST_P(RespuestaTest, TheToolDecidesWhenItAnswersAndTheLibraryOnlyWhenItDoesNot)
+TEST_P(RespuestaTest, TheLibraryJudgesFirstAndTheToolOnlyWhatItReads)
 {
     const CasoRespuesta &c = GetParam();
     const QString fichero = elegido(utf8("Memòria tècnica.pdf"));
     responder(runner, c.respuesta);
-    segunda.valido = c.segundaValida;
-    if (*c.motivoSegunda)
-        segunda.motivoRechazo = utf8(c.motivoSegunda);
+    segunda.valido = c.bibliotecaLee;
+    if (*c.motivoBiblioteca)
+        segunda.motivoRechazo = utf8(c.motivoBiblioteca);
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
 
-    // The library is shown the copy the tool examined, never the chosen file again.
-    ASSERT_EQ(segunda.preguntas.size(), c.preguntaSegunda ? 1 : 0);
-    if (c.preguntaSegunda) {
-        EXPECT_EQ(segunda.leidos[0], bytes(fichero));
-    }
+    // The library is shown the private copy, never the chosen file again.
+    ASSERT_EQ(segunda.preguntas.size(), 1);
+    EXPECT_NE(segunda.preguntas[0], fichero);
+    EXPECT_EQ(segunda.leidos[0], bytes(fichero));
     if (c.adjunta) {
         EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
         EXPECT_EQ(r.nombre, QStringLiteral("Memoriatecnica.pdf"));
@@ -198,29 +199,47 @@ TEST_P(RespuestaTest, TheToolDecidesWhenItAnswersAndTheLibraryOnlyWhenItDoesNot)
     }
     // Nothing is left beside the user's file, and the tool's private folder is gone.
     EXPECT_EQ(ficheros(usuario.path()), QStringList{utf8("Memòria tècnica.pdf")});
-    ASSERT_EQ(runner.requests().size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(runner.requests()[0].arguments.at(4)).path()));
-    EXPECT_EQ(runner.requests()[0].workingFolder, carpeta.path() + QStringLiteral("/java"));
+    ASSERT_EQ(runner.requests().size(), c.bibliotecaLee ? 1 : 0);
+    if (c.bibliotecaLee) {
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(runner.requests()[0].arguments.at(4)).path()));
+        EXPECT_EQ(runner.requests()[0].workingFolder, carpeta.path() + QStringLiteral("/java"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RespuestaTest,
-    ::testing::Values(CasoRespuesta{"ToolAccepts", Respuesta::Acepta, false, false, true},
-                      CasoRespuesta{"ToolsRefusalStandsThoughTheLibraryReadsIt", Respuesta::Motivo, true, false,
-                                    false, "L'arbre de pàgines es conté a si mateix."},
-                      CasoRespuesta{"ToolsOtherWordsBecomeTheDamagedFilesReason", Respuesta::MotivoAjeno, true,
-                                    false, false, "El document PDF està malmès i no es pot llegir."},
-                      CasoRespuesta{"EmptyAnswerLibraryRefuses", Respuesta::Vacia, false, true, false,
+    ::testing::Values(CasoRespuesta{"BothAccept", true, Respuesta::Acepta, true},
+                      CasoRespuesta{"TheLibrarysRefusalIsFinalAndTheToolIsNotRun", false, Respuesta::Acepta, false,
                                     "El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i "
                                     "torneu-ho a provar."},
-                      CasoRespuesta{"NoAnswerIsNoAcceptance", Respuesta::Nada, false, true, false,
-                                    "El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i "
-                                    "torneu-ho a provar."},
-                      CasoRespuesta{"LibrarysOtherWordsBecomeTheDamagedFilesReason", Respuesta::Nada, false, true,
-                                    false, "El document PDF està malmès i no es pot llegir.",
+                      CasoRespuesta{"LibrarysOtherWordsBecomeTheDamagedFilesReason", false, Respuesta::Acepta, false,
+                                    "El document PDF està malmès i no es pot llegir.",
                                     "Error: El documento no se puede leer."},
-                      CasoRespuesta{"NoAnswerLibraryReads", Respuesta::Nada, true, true, true}),
+                      CasoRespuesta{"ToolsRefusalStandsThoughTheLibraryReadsIt", true, Respuesta::Motivo, false,
+                                    "L'arbre de pàgines es conté a si mateix."},
+                      CasoRespuesta{"ToolsOtherWordsBecomeTheDamagedFilesReason", true, Respuesta::MotivoAjeno, false,
+                                    "El document PDF està malmès i no es pot llegir."},
+                      // A tool that says nothing of the file leaves the library's answer standing.
+                      CasoRespuesta{"EmptyAnswer", true, Respuesta::Vacia, true},
+                      CasoRespuesta{"NoAnswer", true, Respuesta::Nada, true}),
     [](const ::testing::TestParamInfo<CasoRespuesta> &info) { return std::string(info.param.nombre); });
+
+// The tool is given the document alone, up to the end the library found; what is stored is the
+// file as chosen, bytes after that end included.
+TEST_F(AdjuntarMemoriaTest, TheToolJudgesTheDocumentUpToTheEndTheLibraryFound)
+{
+    const QString fichero = elegido(QStringLiteral("baixat.pdf"), 5000);
+    segunda.final = 1200;
+    QByteArray examinado;
+    runner.queueExit(0, [&](const ProcessRequest &req) {
+        examinado = bytes(req.arguments.at(6));
+        escribir(req.arguments.at(4), "OK\n");
+    });
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    EXPECT_EQ(examinado, bytes(fichero).left(1200));
+    EXPECT_EQ(bytes(documento() + QStringLiteral("/baixat.pdf")), bytes(fichero));
+}
 
 TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
 {
@@ -267,34 +286,21 @@ TEST_F(AdjuntarMemoriaTest, AToolThatCannotStartAttachesNothing)
     segunda.valido = true;
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
     EXPECT_EQ(r.mensaje, QStringLiteral("Error ejecutando comando."));
-    EXPECT_TRUE(segunda.preguntas.isEmpty());
     EXPECT_TRUE(ficheros(documento()).isEmpty());
     EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
 }
 
-TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibraryDecides)
+TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibrarysAnswerStands)
 {
     const QString fichero = elegido(QStringLiteral("informe.pdf"));
-    for (const bool valido : {false, true}) {
-        SCOPED_TRACE(valido ? "the library reads it" : "the library refuses it");
-        runner.queueTimeout();
-        segunda.valido = valido;
-        segunda.preguntas.clear();
-        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
-        // No wait without end: a minute at most.
-        ASSERT_FALSE(runner.requests().isEmpty());
-        EXPECT_GT(runner.requests().last().timeoutMs, 0);
-        EXPECT_LE(runner.requests().last().timeoutMs, 60 * 1000);
-        ASSERT_EQ(segunda.preguntas.size(), 1);
-        EXPECT_EQ(segunda.leidos[0], bytes(fichero));
-        if (valido) {
-            EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
-            EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
-        } else {
-            EXPECT_EQ(r.mensaje, utf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Cifrado));
-            EXPECT_TRUE(ficheros(documento()).isEmpty());
-        }
-    }
+    runner.queueTimeout();
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+    // No wait without end: a minute at most.
+    ASSERT_EQ(runner.requests().size(), 1);
+    EXPECT_GT(runner.requests().last().timeoutMs, 0);
+    EXPECT_LE(runner.requests().last().timeoutMs, 60 * 1000);
+    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
     EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
 }
 

@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"arbol_mutuo.pdf", kCiclo}, Caso{"arbol_ciclo_profundo.pdf", kCiclo},
                       // The end is read where the file ends: a last update cut short is no
                       // document, the earlier revision before it not taken for one.
-                      Caso{"actualizacion_cortada.pdf", "El fichero está cortado: no termina en \"%%EOF\"."},
+                      Caso{"actualizacion_cortada.pdf",
+                           "El fichero está cortado: tras su final empieza una actualización que no termina."},
                       Caso{"actualizacion_entera.pdf", ""}, Caso{"bytes_tras_final.pdf", ""},
                       // Zero bytes after the end, and the bytes "/Encrypt" in a page's content,
                       // say nothing of the file: it is refused for what it lacks.

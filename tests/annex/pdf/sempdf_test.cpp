@@ -27,6 +27,8 @@ QString mensaje(QString texto)
     return texto.replace(re, QStringLiteral("@"));
 }
 
+const char *const kTallada = "El fichero está cortado: tras su final empieza una actualización que no termina.";
+
 QByteArray conStartxref(const QByteArray &bytes, const QByteArray &desplazamiento)
 {
     return bytes.left(bytes.lastIndexOf("startxref")) + "startxref\n" + desplazamiento + "\n%%EOF\n";
@@ -144,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A complete revision, then the start of an update that was never finished: the
         // revision before is not taken for the document.
         ErrorLectura{"LastUpdateCutShort", conObjeto("1") + "4 0 obj\n<< /Type /Annot /Contents (Nou) >>\nendobj\nxref\n0 1\n",
-                     "El fichero está cortado: no termina en \"%%EOF\".", vv::DefectoPDF::Cortado},
+                     "El fichero está cortado: tras su final empieza una actualización que no termina.",
+                     vv::DefectoPDF::Cortado},
         // White space and zero bytes after the end are no part of the document.
         ErrorLectura{"ZeroBytesAfterADamagedEnd", construir(kBase).replace("/Root 1 0 R", "") + QByteArray(4096, '\0'),
                      "No se encuentra el objeto \"Root\"."},
@@ -154,6 +157,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "No se encuentra el objeto \"Root\"."},
         ErrorLectura{"NoXrefAtTheOffset", conStartxref(conObjeto("1"), "9"),
                      "@Se esperaba un \"xref\"."},
+        // Where an update cut short starts, whatever stands before it, and text that only looks
+        // like an end inside it, it is cut short.
+        ErrorLectura{"UpdateAfterACommentCutShort",
+                     conObjeto("1") + "%Actualitzacio\n4 0 obj\n<< /Length 200 >>\nstream\nBT (Nou) Tj",
+                     kTallada, vv::DefectoPDF::Cortado},
+        ErrorLectura{"UpdateAfterAWebPageCutShort",
+                     conObjeto("1") + "<html><body>Baixada</body></html>\n4 0 obj\n<< /Length 200 >>\nstream\nBT",
+                     kTallada, vv::DefectoPDF::Cortado},
+        ErrorLectura{"CutRightAfterTheEndOfAPdfInAStream",
+                     conObjeto("1") + "4 0 obj\n<< /Length 900 >>\nstream\n" + construir(kBase),
+                     kTallada, vv::DefectoPDF::Cortado},
+        ErrorLectura{"CutRightAfterAnEndInAPagesText",
+                     conObjeto("1") + "4 0 obj\n<< /Length 90 >>\nstream\nBT (startxref 9 %%EOF", kTallada,
+                     vv::DefectoPDF::Cortado},
+        ErrorLectura{"CutWithinTheFirstLineOfAnUpdate", conObjeto("1") + "4 0 o", kTallada, vv::DefectoPDF::Cortado},
+        ErrorLectura{"KidNamingAMissingObject",
+                     construir({kBase[0], "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>", kBase[2]}),
+                     "Error: El árbol de páginas del documento nombra un nodo que no es un diccionario."},
         ErrorLectura{"NoSize", construir(kBase).replace("/Size 4", ""),
                      "No hay en el diccionario un numero con el nombre: Size"},
         ErrorLectura{"InvalidObject", conObjeto("<< /A ] >>"), "@Objeto no válido."},
@@ -203,6 +224,32 @@ INSTANTIATE_TEST_SUITE_P(
                      "@El documento necesita más memoria de la permitida.", vv::DefectoPDF::MuyGrande}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
+// Bytes after a whole document's end are none of it, whatever they hold, so long as nothing there
+// starts an object, a cross-reference section or a trailer; the document is read from its own
+// last section.
+TEST(TSemPDFTest, ReadsAWholeDocumentWhateverFollowsItsEnd)
+{
+    const QByteArray pdf = conObjeto("(4)");
+    const struct {
+        const char *forma;
+        QByteArray despues;
+    } casos[] = {
+        {"the end of a chunked download", "0\r\n\r\n"},
+        {"a startxref naming another offset", "startxref\n9\n"},
+        {"an end naming another offset", "\nstartxref\n9\n%%EOF\n"},
+        {"a web page", "<html><body>" + QByteArray("<p>Desc\xe0rrega completa</p>\n").repeated(2000) + "</body></html>"},
+        {"zero bytes", QByteArray(4096, '\0')},
+        {"an end-of-file character", "\x1a"},
+        {"a comment", "%comentari\n"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.forma);
+        auto doc = leer(pdf + c.despues);
+        EXPECT_EQ(doc->finalDocumento(), pdf.lastIndexOf("%%EOF") + 5);
+        EXPECT_EQ(objeto(*doc, 4)->como<TCadena>()->escrita(), "(4)");
+    }
+}
+
 TEST(TSemPDFLimitsTest, ReadsNestingAndObjectNumbersUpToTheirLimits)
 {
     auto pdf = leer(conObjeto(QByteArray(kMaxProfundidad, '[') + QByteArray(kMaxProfundidad, ']')));
@@ -211,13 +258,15 @@ TEST(TSemPDFLimitsTest, ReadsNestingAndObjectNumbersUpToTheirLimits)
         "trailer", QByteArray::number(kMaxNumeroObjeto) + " 1\n0000000000 00000 f \ntrailer")));
 }
 
-TEST(TSemPDFLimitsTest, EndsAPrevChainThatLoopsBack)
+// Readers that follow such a chain never end: the file is refused as damaged.
+TEST(TSemPDFLimitsTest, RefusesAPrevChainThatLoopsBack)
 {
+    const QString ciclo = QStringLiteral("La cadena de tablas de referencias (\"Prev\") vuelve a una tabla ya leída.");
     // A section that names itself as the older one.
     QByteArray propio = construir(kBase);
     const QByteArray xref = propio.mid(propio.lastIndexOf("startxref\n") + 10).split('\n').first();
     propio.replace("/Root 1 0 R", "/Root 1 0 R /Prev " + xref);
-    EXPECT_EQ(leer(propio)->tabla().cuenta(), 4);
+    EXPECT_EQ(fallo([&] { leer(propio); }), ciclo);
 
     // Two sections that name each other.
     const QByteArray base = construir(kBase);
@@ -231,7 +280,7 @@ TEST(TSemPDFLimitsTest, EndsAPrevChainThatLoopsBack)
     QByteArray bytes = cuerpo + "xref\n0 0\ntrailer\n<< /Prev " + pad(a) + " >>\n"
                        + QByteArray(seccion).replace("/Root 1 0 R", "/Root 1 0 R /Prev " + pad(b));
     bytes += "startxref\n" + QByteArray::number(a) + "\n%%EOF\n";
-    EXPECT_EQ(leer(bytes)->tabla().cuenta(), 4);
+    EXPECT_EQ(fallo([&] { leer(bytes); }), ciclo);
 }
 
 TEST(TSemPDFLimitsTest, FollowsPrevChainsUpToTheirLimit)
@@ -393,8 +442,8 @@ QByteArray conFlujoRef(const QList<QByteArray> &objetos, const QByteArray &extra
     return out;
 }
 
-// An object stream holding these objects under these numbers.
-QByteArray flujoObjetos(const QList<std::pair<int, QByteArray>> &objetos)
+// An object stream holding these objects under these numbers, then `relleno` blanks.
+QByteArray flujoObjetos(const QList<std::pair<int, QByteArray>> &objetos, qsizetype relleno = 0)
 {
     QByteArray cabecera, cuerpos;
     for (const auto &[n, o] : objetos) {
@@ -403,7 +452,27 @@ QByteArray flujoObjetos(const QList<std::pair<int, QByteArray>> &objetos)
     }
     return flujo("/Type /ObjStm /N " + QByteArray::number(objetos.size()) + " /First "
                      + QByteArray::number(cabecera.size()) + " /Filter /FlateDecode",
-                 zlib(cabecera + cuerpos));
+                 zlib(cabecera + cuerpos + QByteArray(relleno, ' ')));
+}
+
+// The base document with objects 2 and 3 (the page tree and its page) in the object stream 4,
+// which `flujoObjetos` makes, and a cross-reference stream 5 whose rows say so.
+QByteArray conPaginasEnFlujo(const QByteArray &flujoDeObjetos)
+{
+    QByteArray pdf = conFlujoRef({kBase[0], "null", "null", flujoDeObjetos});
+    const qsizetype x = pdf.indexOf("5 0 obj");
+    QByteArray cuerpo = pdf.left(x);
+    QByteArray filas("\x00\x00\x00\x00\x00\xff\xff", 7);
+    for (int i = 1; i <= 4; ++i) {
+        const qsizetype d = cuerpo.indexOf(QByteArray::number(i) + " 0 obj");
+        if (i == 2 || i == 3)
+            filas += QByteArray("\x02\x00\x00\x00\x04\x00", 6) + char(i - 2);
+        else
+            filas += '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    }
+    filas += '\x01' + QByteArray::fromHex(QByteArray::number(x, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    return cuerpo + "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
+           + "\nendobj\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
 }
 } // namespace
 
@@ -421,20 +490,7 @@ TEST(TSemPDFFlujosTest, ReadsACrossReferenceStreamAndWritesAClassicTrailer)
 TEST(TSemPDFFlujosTest, TakesObjectsOutOfAnObjectStream)
 {
     // Objects 2 and 3 live in object stream 4; the table's rows for them say so.
-    QByteArray pdf = conFlujoRef({kBase[0], "null", "null", flujoObjetos({{2, kBase[1]}, {3, kBase[2]}})});
-    const qsizetype x = pdf.indexOf("5 0 obj");
-    QByteArray cuerpo = pdf.left(x);
-    QByteArray filas("\x00\x00\x00\x00\x00\xff\xff", 7);
-    for (int i = 1; i <= 4; ++i) {
-        const qsizetype d = cuerpo.indexOf(QByteArray::number(i) + " 0 obj");
-        if (i == 2 || i == 3)
-            filas += QByteArray("\x02\x00\x00\x00\x04\x00", 6) + char(i - 2);
-        else
-            filas += '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
-    }
-    filas += '\x01' + QByteArray::fromHex(QByteArray::number(x, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
-    cuerpo += "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
-              + "\nendobj\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+    const QByteArray cuerpo = conPaginasEnFlujo(flujoObjetos({{2, kBase[1]}, {3, kBase[2]}}));
     auto doc = leer(cuerpo);
     EXPECT_EQ(doc->paginas()->numero("Count"), 1);
     const auto *kids = doc->paginas()->obtenerComo<TVector>("Kids");
@@ -461,26 +517,22 @@ TEST(TSemPDFFlujosTest, RefusesBrokenCrossReferenceStreamsWithTheirTexts)
               "Error: El documento PDF está cifrado. Guárdelo sin contraseña ni restricciones y vuelva a intentarlo.");
 }
 
-// A small file whose object stream would inflate far beyond the memory a file of its size may
-// take is refused before the inflated bytes are held.
-TEST(TSemPDFFlujosTest, RefusesAStreamThatInflatesBeyondTheBudget)
+// What a small file's object stream inflates to is bounded on its own, whatever the file's
+// size: a file of a few kilobytes whose pages inflate to 40 MB is read, one whose stream inflates
+// beyond the bound is refused for it before the inflated bytes are held.
+TEST(TSemPDFFlujosTest, ReadsAStreamThatInflatesUpToItsBoundAndRefusesOneBeyond)
 {
-    const QByteArray bomba = zlib(QByteArray(40 << 20, ' '));
-    ASSERT_LT(bomba.size(), 1 << 20);
-    QByteArray pdf = conFlujoRef({kBase[0], kBase[1], kBase[2],
-                                  flujo("/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", bomba)});
-    // Object 5 (not in the table otherwise) would be the first object of that stream.
-    EXPECT_EQ(fallo([&] { leer(pdf); }), QString()) << "nothing asks for its objects yet";
-    QByteArray filas;
-    const qsizetype x = pdf.indexOf("5 0 obj");
-    QByteArray cuerpo = pdf.left(x);
-    filas += QByteArray("\x00\x00\x00\x00\x00\xff\xff", 7);
-    for (int i = 1; i <= 4; ++i) {
-        const qsizetype d = cuerpo.indexOf(QByteArray::number(i) + " 0 obj");
-        filas += '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    const QByteArray cuarenta = conPaginasEnFlujo(flujoObjetos({{2, kBase[1]}, {3, kBase[2]}}, 40 << 20));
+    ASSERT_LT(cuarenta.size(), 1 << 20);
+    EXPECT_EQ(leer(cuarenta)->paginas()->numero("Count"), 1);
+
+    const QByteArray bomba =
+        conPaginasEnFlujo(flujoObjetos({{2, kBase[1]}, {3, kBase[2]}}, qsizetype(vv::kMaxDescomprimidoMB + 1) << 20));
+    try {
+        leer(bomba);
+        ADD_FAILURE() << "read";
+    } catch (const VvError &e) {
+        EXPECT_EQ(e.text(), "El flujo descomprimido supera el tamaño permitido.");
+        EXPECT_EQ(vv::pdf::defectoDe(e), vv::DefectoPDF::Inflado);
     }
-    filas += QByteArray("\x02\x00\x00\x00\x04\x00\x00", 7);
-    cuerpo += "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Index [0 5 6 1] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
-              + "\nendobj\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
-    EXPECT_EQ(fallo([&] { leer(cuerpo); }), "El flujo descomprimido supera el tamaño permitido.");
 }

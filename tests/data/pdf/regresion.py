@@ -194,6 +194,128 @@ def cut_update():
     return first + bytes(update[:300]), first + bytes(update)
 
 
+def update(first, before=b"", page_text=b"Informe revisat", extra=None):
+    """An incremental update of `first` (page 1's content, object 5, rewritten, and `extra`, a
+    body for a new object 10, when given), written after the bytes `before` (a comment, or what a
+    download appended)."""
+    body = b"BT /F1 20 Tf 72 500 Td (" + page_text + b") Tj ET\n" * 20
+    start = len(first) + len(before)
+    out = bytearray(before)
+    off = {5: start + len(out)}
+    out.extend(b"5 0 obj\n" + stream(b"", body) + b"\nendobj\n")
+    size = 10
+    if extra is not None:
+        off[10] = start + len(out)
+        out.extend(b"10 0 obj\n" + extra + b"\nendobj\n")
+        size = 11
+    xref = start + len(out)
+    prev = int(first[first.rindex(b"startxref") + 10:].split()[0])
+    out.extend(b"xref\n0 1\n0000000000 65535 f \n")
+    for n in sorted(off):
+        out.extend(b"%d 1\n%010d 00000 n \n" % (n, off[n]))
+    out.extend(b"trailer\n<< /Size %d /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (size, prev, xref))
+    return bytes(out)
+
+
+def xref_stream_doc():
+    """The base's objects with a cross-reference stream in place of the table (PDF 1.5)."""
+    classic = base()
+    out = bytearray(classic[:classic.index(b"xref\n")].replace(b"%PDF-1.4", b"%PDF-1.5", 1))
+    offsets = [int(l.split()[0]) for l in classic[classic.index(b"xref\n"):classic.index(b"trailer")].split(b"\n")[3:] if l.strip()]
+    n = len(offsets) + 1
+    rows = b"\x00" + (0).to_bytes(4, "big") + (65535).to_bytes(2, "big")
+    for o in offsets + [len(out)]:
+        rows += b"\x01" + o.to_bytes(4, "big") + (0).to_bytes(2, "big")
+    data = zlib.compress(rows)
+    xref = len(out)
+    out.extend(b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length %d >>\n"
+               b"stream\n" % (n, n + 1, len(data)) + data + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % xref)
+    return bytes(out)
+
+
+def inflated(megabytes):
+    """Two pages whose page objects sit in an object stream padded with blanks, so that it
+    inflates to about that many megabytes."""
+    out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
+    off = {}
+
+    def obj(n, body):
+        off[n] = len(out)
+        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
+
+    obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
+    inside = [(3, text_page(2, 6, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>")),
+              (4, text_page(2, 7, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>")),
+              (5, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]
+    obj(6, content(TEXTS[0]))
+    obj(7, content(TEXTS[1]))
+    header, bodies = b"", b""
+    for n, body in inside:
+        header += b"%d %d " % (n, len(bodies))
+        bodies += body + b"\n"
+    z = zlib.compressobj(9)
+    data = z.compress(header + bodies)
+    chunk = b" " * (1 << 20)
+    for _ in range(megabytes):
+        data += z.compress(chunk)
+    data += z.flush()
+    obj(8, b"<< /Type /ObjStm /N 3 /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
+        % (len(header), len(data)) + data + b"\nendstream")
+    rows = b"\x00" + (0).to_bytes(4, "big") + (65535).to_bytes(2, "big")
+    for n in range(1, 9):
+        if n in off:
+            rows += b"\x01" + off[n].to_bytes(4, "big") + (0).to_bytes(2, "big")
+        else:
+            rows += b"\x02" + (8).to_bytes(4, "big") + (n - 3).to_bytes(2, "big")
+    rows += b"\x01" + len(out).to_bytes(4, "big") + (0).to_bytes(2, "big")
+    data = zlib.compress(rows)
+    xref = len(out)
+    out.extend(b"9 0 obj\n<< /Type /XRef /Size 10 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length %d >>\n"
+               b"stream\n" % len(data) + data + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % xref)
+    return bytes(out)
+
+
+def with_startxref(doc, offset):
+    return doc[:doc.rindex(b"startxref")] + b"startxref\n%d\n%%%%EOF\n" % offset
+
+
+def ends():
+    """Shapes of a file's end: updates cut short behind a comment or a download's bytes, or right
+    after an end that stands inside them (a PDF held in a stream, "%%EOF" in a page's text), and
+    whole files followed by what downloads leave, or with an end that names no section."""
+    first = base()
+    shapes = {}
+    html = b"<!DOCTYPE html>\n<html><body><p>Desc\xe0rrega completa</p></body></html>\n"
+    for cut in (40, 200, 528):
+        before = b"%Actualitzacio de l'informe\n"
+        shapes["comentario_cortada_%d.pdf" % cut] = first + update(first, before)[:cut]
+        shapes["html_cortada_%d.pdf" % cut] = first + update(first, html)[:len(html) + cut]
+    inner = pdf([b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"])
+    held = update(first, extra=stream(b"/Type /EmbeddedFile", inner))
+    shapes["pdf_incrustado_cortado.pdf"] = first + held[:held.index(inner) + len(inner.rstrip())]
+    said = update(first, page_text=b"Versio final %%EOF de l'informe")
+    shapes["eof_en_texto_cortado.pdf"] = first + said[:said.index(b"%%EOF") + 5]
+    xs = xref_stream_doc()
+    shapes["flujo_ref.pdf"] = xs
+    shapes["flujo_ref_ceros.pdf"] = xs + bytes(4096)
+    shapes["flujo_ref_html_2k.pdf"] = xs + (html * 40)[:2048]
+    shapes["flujo_ref_html_60k.pdf"] = xs + (html * 1000)[:60 * 1024]
+    shapes["fragmentada_clasico.pdf"] = first + b"0\r\n\r\n"
+    shapes["fragmentada_flujo_ref.pdf"] = xs + b"0\r\n\r\n"
+    shapes["startxref_tras_final.pdf"] = first + b"startxref\n9\n"
+    xref = int(first[first.rindex(b"startxref") + 10:].split()[0])
+    shapes["prev_propio.pdf"] = first.replace(b"/Root 1 0 R", b"/Root 1 0 R /Prev %d" % xref, 1)
+    shapes["startxref_erroneo.pdf"] = with_startxref(first, xref - 7)
+    shapes["hijo_inexistente.pdf"] = pdf([b"<< /Type /Catalog /Pages 2 0 R >>",
+                                          b"<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
+                                          b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"])
+    shapes["inflado_40mb.pdf"] = inflated(40)
+    shapes["inflado_100mb.pdf"] = inflated(100)
+    return shapes
+
+
 def broken(first_text=TEXTS[0]):
     """The base (with this text on its first page) without its catalog named in the trailer: no
     reader can take it."""
@@ -278,11 +400,19 @@ def main():
     write("ceros_tras_final.pdf", broken() + bytes(4096))
     write("tabla_que_miente.pdf", lying_table())
     if not small:
+        for name, data in ends().items():
+            write(name, data)
+    if not small:
         write("diez_millones_vectores.pdf", arrays(10_000_000))
         write("cien_mil_paginas.pdf", many_pages(100_000))
     src = os.path.join(out, "clasico.pdf")
     qpdf(["--object-streams=generate"], src, os.path.join(out, "flujos_objetos.pdf"))
     qpdf(["--object-streams=generate", "--qdf"], src, os.path.join(out, "flujos_objetos_qdf.pdf"))
+    if qpdf(["--linearize"], src, os.path.join(out, "linealizado.pdf")) and not small:
+        # its last startxref names the first page's section, at the file's start
+        with open(os.path.join(out, "linealizado.pdf"), "rb") as f:
+            linear = f.read()
+        write("linealizado_cortado.pdf", linear + update(linear)[:300])
     qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "40", "--"], src, os.path.join(out, "cifrado_rc4_40.pdf"))
     qpdf(["--allow-weak-crypto", "--encrypt", "u", "p", "128", "--use-aes=n", "--"], src,
          os.path.join(out, "cifrado_rc4_128.pdf"))

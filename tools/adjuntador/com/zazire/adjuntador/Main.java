@@ -27,10 +27,15 @@ import java.util.Set;
  * ("pdf_" + name). The copy is opened with iText's full reader, which also reads
  * cross-reference streams and object streams (PDF 1.5 and later).
  *
+ * The program gives the document alone: the chosen file up to the end the in-house PDF library
+ * found for it (what a download left after that end is cut off), and only once the library has
+ * read it. Where the document ends is not decided here again.
+ *
  * Answer: the report is accepted when the answer file is written and not empty; otherwise the
  * answer file + ".txt" holds the reason, one of the sentences below. The user reads that
- * sentence, so it says what is wrong with the file, never what iText or Java said. The program
- * always answers, whatever goes wrong.
+ * sentence, so it says what is wrong with the file, never what iText or Java said. A heap that
+ * runs out says nothing of the file (it depends on the machine's memory): the answer file is
+ * then left empty, which leaves the judgement to the library, whose bounds follow from the file.
  */
 public final class Main {
 
@@ -42,20 +47,13 @@ public final class Main {
     // Every reason the tool gives; the program shows no other.
     static final String BUIT = "El fitxer és buit.";
     static final String SENSE_CAPCALERA = "El fitxer no és un document PDF: no comença com un PDF.";
-    static final String TALLAT = "El fitxer PDF està tallat: li falta el final del document.";
     static final String XIFRAT = "El document PDF està xifrat. Deseu-lo sense contrasenya ni restriccions i torneu-ho a provar.";
     static final String ARBRE_CICLE = "L'arbre de pàgines es conté a si mateix.";
     static final String ARBRE_NIVELLS = "L'arbre de pàgines té més de " + MAX_NIVELLS + " nivells.";
-    static final String MASSA_GRAN = "El document PDF és massa gran per examinar-lo.";
     static final String MALMES = "El document PDF està malmès i no es pot llegir.";
 
     // Where iText looks for the header and for the last "startxref".
     private static final int FINESTRA = 1024;
-    // How far back from the file's end its last "%%EOF" is looked for.
-    private static final int COA = 1 << 20;
-
-    // Heap bytes a file may need per byte of it before running out means it is too large.
-    private static final long BYTES_PER_BYTE = 128;
 
     /** A refusal whose reason is already one of the sentences above. */
     static final class Rebuig extends IOException {
@@ -79,6 +77,13 @@ public final class Main {
         final File examinat = copia.isFile() ? copia : triat;
         try {
             escriure(resposta, examinar(examinat));
+        } catch (OutOfMemoryError t) {
+            try {
+                resposta.delete();
+                escriure(resposta, "");
+            } catch (Throwable e) {
+                System.exit(1);
+            }
         } catch (Throwable t) {
             try {
                 resposta.delete();
@@ -114,12 +119,7 @@ public final class Main {
         }
     }
 
-    /**
-     * What the file's own shape says before anything reads its middle: empty, no header, or no
-     * end. The end is looked for where the file really ends: iText looks for the last
-     * cross-reference section near the end, so after a last update cut short it would read the
-     * revision before as the whole document.
-     */
+    /** What the file's own shape says before anything reads its middle: empty, or no header. */
     static void comprovarForma(File fitxer) throws IOException {
         final long mida = fitxer.length();
         if (mida == 0) {
@@ -128,24 +128,15 @@ public final class Main {
         if (indexDe(llegir(fitxer, 0, FINESTRA), "%PDF-") < 0) {
             throw new Rebuig(SENSE_CAPCALERA);
         }
-        if (finalReal(fitxer) < 0) {
-            throw new Rebuig(TALLAT);
-        }
     }
 
     /**
-     * The reason a file of the right shape was not accepted. A heap that runs out means the
-     * file is too large only when it is large enough to fill it: no object iText reads takes a
-     * hundred times the bytes it is written in, so a smaller file that fills the heap has sizes
-     * that lie. It is encrypted only when the trailer of its last revision names its
-     * encryption, whatever bytes its content holds.
+     * The reason a file of the right shape was not accepted. It is encrypted only when the
+     * trailer of its last revision names its encryption, whatever bytes its content holds.
      */
     static String classificar(File fitxer, Throwable t) {
         if (t instanceof Rebuig) {
             return t.getMessage();
-        }
-        if (t instanceof OutOfMemoryError) {
-            return fitxer.length() * BYTES_PER_BYTE >= Runtime.getRuntime().maxMemory() ? MASSA_GRAN : MALMES;
         }
         if (t instanceof BadPasswordException) {
             return XIFRAT;
@@ -161,40 +152,11 @@ public final class Main {
     }
 
     /**
-     * Where the file's last "%%EOF" ends; -1 when the file has no end. What stands after that
-     * "%%EOF" is not part of the document: white space, zero bytes and an end-of-file character
-     * are what some writers leave, and other bytes (a web page a download appended) do not make
-     * the end missing. Only the start of a further update there (an object, a cross-reference
-     * section or a trailer) says that the last save was cut short before its own end.
-     */
-    static long finalReal(File fitxer) throws IOException {
-        final long mida = fitxer.length();
-        final long des = Math.max(0, mida - COA);
-        final byte[] cua = llegir(fitxer, des, (int) (mida - des));
-        final int eof = darrerIndexDe(cua, "%%EOF");
-        if (eof < 0) {
-            return -1;
-        }
-        int i = eof + 5;
-        while (i < cua.length && (PRTokeniser.isWhitespace(cua[i] & 0xff) || cua[i] == 0x1a)) {
-            ++i;
-        }
-        if (i < cua.length) {
-            final String resta = new String(cua, i, Math.min(cua.length - i, 9), StandardCharsets.ISO_8859_1);
-            if (Character.isDigit(resta.charAt(0)) || resta.startsWith("xref") || resta.startsWith("trailer")
-                || resta.startsWith("startxref")) {
-                return -1;
-            }
-        }
-        return des + eof + 5;
-    }
-
-    /**
      * Whether the trailer of the file's last revision (a classic trailer or a cross-reference
      * stream's dictionary, found through the last "startxref") holds the key /Encrypt.
      */
     static boolean trailerXifrat(File fitxer) throws IOException {
-        final long fi = finalReal(fitxer);
+        final long fi = fitxer.length();
         final long des = Math.max(0, fi - FINESTRA);
         final byte[] cua = llegir(fitxer, des, (int) (fi - des));
         final int startxref = darrerIndexDe(cua, "startxref");
