@@ -17,6 +17,7 @@
 #include "shell/tupanel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -299,7 +300,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
     const QString ext = identidad::GetExtension();
     const QString docs = identidad::GetRutaSolicitudes();
     int resultado = 1;
-    QStringList omitidos;
+    QStringList omitidos, carpetasOmitidas;
     try {
         for (const QString &f : elegidos) {
             const QFileInfo fi(f);
@@ -318,7 +319,13 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString &n = destino.nombre;
             QDir().mkpath(docs);
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
-            const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();
+            // A link in the folder's place may lead anywhere: nothing is copied through it into
+            // "Sol·licituds", as "Duplica" and the export pass it over. Any other entry there
+            // that is no folder is simply not the document's.
+            const auto entrada = entradaDe(QFile::encodeName(carpetaOrigen));
+            const bool conCarpeta = nombreSolicitudValido(b) && entrada && entrada->tipo == TipoEntrada::Carpeta;
+            if (nombreSolicitudValido(b) && entrada && entrada->tipo == TipoEntrada::Enlace)
+                carpetasOmitidas << carpetaOrigen;
             // The panel never lists a document whose folder is not whole.
             omitidos << copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
                                         QDir(docs).filePath(n), destino.reemplazables);
@@ -331,8 +338,13 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
         resultado = -1;
     }
     panel.RefrescarLista();
+    QStringList textos;
+    for (const QString &c : std::as_const(carpetasOmitidas))
+        textos << textoNoCopiados({c}, c);
     if (!omitidos.isEmpty())
-        prompter().info(textoNoCopiados(omitidos));
+        textos << textoNoCopiados(omitidos);
+    if (!textos.isEmpty())
+        prompter().info(textos.join(QLatin1Char('\n')));
     return resultado;
 }
 
@@ -355,7 +367,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
     }
     // What an export killed there left (an earlier export set aside, temporaries) is put right
     // first, as the start does in "Sol·licituds": the user is asked about what is really there.
-    recuperarCopiasInterrumpidas(d);
+    // What it sets aside under another name is told before the user is asked anything about
+    // the destination.
+    for (const QString &aviso : recuperarCopiasInterrumpidas(d))
+        prompter().info(aviso);
     try {
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);

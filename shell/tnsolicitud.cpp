@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vv::shell {
 
@@ -73,13 +74,6 @@ TNsolicitud::TNsolicitud(QWidget *parent) : QDialog(parent)
 
 namespace {
 
-QString textoNombreEnUso(const QString &nombre)
-{
-    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
-        + QString::fromUtf8("': hi està creant, copiant o important una sol·licitud, o li està canviant el nom. No "
-                            "s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell programa acabi.");
-}
-
 QString textoNombrePuestoMientras(const QString &nombre)
 {
     return QString::fromUtf8("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta "
@@ -111,7 +105,9 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
     // to this name is refused meanwhile.
     const auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
     if (!bloqueo)
-        throw nombreOcupado(textoNombreEnUso(nombre));
+        throw nombreOcupado(textoNombreEnUso(nombre)
+                            + QString::fromUtf8(" No s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell "
+                                                "programa acabi."));
     // One that held it just before may have put a document there.
     if (hayEntrada(fichero) || hayEntrada(sub))
         throw nombreOcupado(textoNombrePuestoMientras(nombre));
@@ -138,6 +134,53 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
         if (carpeta && ahora && ahora->mismoObjeto(*carpeta))
             QDir().rmdir(sub);
         throw;
+    }
+}
+
+namespace {
+
+// How long after its lock file "Nova" makes the folder: the lock is written, the names checked,
+// the folder made, all at once; a folder made or touched later is not one it left.
+constexpr qint64 kVentanaNuevaNs = qint64(5) * 1000 * 1000 * 1000;
+
+bool carpetaVacia(const QString &ruta)
+{
+    return QDir(ruta).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+void quitarNuevasInterrumpidas(const QString &carpeta)
+{
+    const QString ext = identidad::GetExtension();
+    const QDir dir(carpeta);
+    for (const QString &nombre : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!nombreSolicitudValido(nombre))
+            continue;
+        const QString sub = dir.filePath(nombre);
+        const QString fichero = dir.filePath(nombre + ext);
+        const auto entrada = entradaDe(QFile::encodeName(sub));
+        // Read before the lock is taken: taking it writes it again.
+        const auto bloqueo = entradaDe(QFile::encodeName(rutaBloqueo(fichero)));
+        if (!entrada || entrada->tipo != TipoEntrada::Carpeta || !bloqueo || bloqueo->tipo != TipoEntrada::Fichero
+            || hayEntrada(fichero) || !carpetaVacia(sub))
+            continue;
+        const qint64 escrito = bloqueo->identidad.modificado;
+        if (entrada->identidad.modificado < escrito || entrada->identidad.modificado - escrito > kVentanaNuevaNs
+            || entrada->cambiado - escrito > kVentanaNuevaNs)
+            continue;
+        try {
+            // A program whose "Nova" is under way holds the name: its folder is left to it.
+            const auto nuestro = BloqueoDocumento::tomarSiLibre(fichero, nombre);
+            if (!nuestro || hayEntrada(fichero))
+                continue;
+            const auto ahora = entradaDe(QFile::encodeName(sub));
+            // rmdir removes nothing but an empty folder, whatever came in meanwhile.
+            if (ahora && ahora->tipo == TipoEntrada::Carpeta && ahora->identidad.mismoObjeto(entrada->identidad))
+                ::rmdir(QFile::encodeName(sub).constData());
+        } catch (const VvError &) {
+            // Its lock file is no plain file by now: left as it is.
+        }
     }
 }
 
