@@ -78,7 +78,8 @@ QString textoExportarASolicitudes()
 }
 
 // A folder of "Sol·licituds" without its document, whose name another running program holds: a
-// copy of that program ("Duplica", an import) has put its folder in place and not yet its file.
+// copy of that program ("Duplica", an import) or its "Nova" has put its folder in place and not
+// yet its file.
 bool copiaDeOtroPrograma(const QString &nombre)
 {
     try {
@@ -90,9 +91,10 @@ bool copiaDeOtroPrograma(const QString &nombre)
 
 QString textoCopiaDeOtroPrograma(const QString &nombre)
 {
-    return utf8("Un altre programa està copiant ara una sol·licitud amb el nom '") + nombre
-        + utf8("' a la carpeta de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o "
-            "cancel·li i torni a importar-la quan l'altre programa hagi acabat.");
+    // It may as well be making it with "Nova": the one sentence that says so, whatever it does.
+    return textoNombreEnUso(nombre)
+        + utf8(" La carpeta que hi ha és seva. Triï un altre nom, o cancel·li i torni a importar-la quan aquell programa "
+               "acabi.");
 }
 
 // The name the import writes to, held (TUPanel::reservar) while the copy is put in place, and

@@ -334,9 +334,9 @@ TEST_F(ImportTest, ADocumentPutUnderTheNameBeforeItIsHeldIsAskedAbout)
     EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("X"))));
 }
 
-// Another program's "Duplica" (or import) holds its name and has put its folder in place, not yet
-// its file: the import is told that a copy is under way there, not that the folder belongs to no
-// document, and nothing of it is touched.
+// Another program's "Duplica" (or import, or "Nova") holds its name and has put its folder in
+// place, not yet its file: the import is told that the name is in use now, not that the folder
+// belongs to no document, and nothing of it is touched.
 TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
 {
     const QString n = QStringLiteral("Copia de Doc1");
@@ -348,9 +348,9 @@ TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
     cancelarDialogoNombre();
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{utf8("Un altre programa està copiant ara una sol·licitud amb el nom 'Copia de Doc1' a la carpeta "
-                            "de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o cancel·li i "
-                            "torni a importar-la quan l'altre programa hagi acabat.")});
+              QStringList{utf8("Un altre programa està fent servir ara el nom 'Copia de Doc1' (hi crea, copia, importa o "
+                            "reanomena una sol·licitud). La carpeta que hi ha és seva. Triï un altre nom, o cancel·li i "
+                            "torni a importar-la quan aquell programa acabi.")});
     EXPECT_EQ(arbol(docs()), antes);
 }
 
