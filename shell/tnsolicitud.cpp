@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,41 +146,42 @@ namespace {
 // the folder made, all at once; a folder made or touched later is not one it left.
 constexpr qint64 kVentanaNuevaNs = qint64(5) * 1000 * 1000 * 1000;
 
-bool carpetaVacia(const QString &ruta)
-{
-    return QDir(ruta).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 void quitarNuevasInterrumpidas(const QString &carpeta)
 {
+    const Carpeta docs = Carpeta::abrir(carpeta);
+    const auto nombres = docs.nombres();
+    if (!docs.abierta() || !nombres)
+        return;
     const QString ext = identidad::GetExtension();
-    const QDir dir(carpeta);
-    for (const QString &nombre : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    for (const QString &nombre : *nombres) {
         if (!nombreSolicitudValido(nombre))
             continue;
-        const QString sub = dir.filePath(nombre);
-        const QString fichero = dir.filePath(nombre + ext);
-        const auto entrada = entradaDe(QFile::encodeName(sub));
+        const QString fichero = nombre + ext;
+        const auto entrada = docs.entrada(nombre);
         // Read before the lock is taken: taking it writes it again.
-        const auto bloqueo = entradaDe(QFile::encodeName(rutaBloqueo(fichero)));
+        const auto bloqueo = docs.entrada(QFileInfo(rutaBloqueo(docs.ruta(fichero))).fileName());
         if (!entrada || entrada->tipo != TipoEntrada::Carpeta || !bloqueo || bloqueo->tipo != TipoEntrada::Fichero
-            || hayEntrada(fichero) || !carpetaVacia(sub))
+            || docs.entrada(fichero))
             continue;
         const qint64 escrito = bloqueo->identidad.modificado;
         if (entrada->identidad.modificado < escrito || entrada->identidad.modificado - escrito > kVentanaNuevaNs
             || entrada->cambiado - escrito > kVentanaNuevaNs)
             continue;
+        const Carpeta sub = docs.sub(nombre);
+        const auto dentro = sub.nombres();
+        if (!sub.abierta() || !dentro || !dentro->isEmpty())
+            continue;
         try {
             // A program whose "Nova" is under way holds the name: its folder is left to it.
-            const auto nuestro = BloqueoDocumento::tomarSiLibre(fichero, nombre);
-            if (!nuestro || hayEntrada(fichero))
+            const auto nuestro = BloqueoDocumento::tomarSiLibre(docs.ruta(fichero), nombre);
+            if (!nuestro || docs.entrada(fichero))
                 continue;
-            const auto ahora = entradaDe(QFile::encodeName(sub));
-            // rmdir removes nothing but an empty folder, whatever came in meanwhile.
+            const auto ahora = docs.entrada(nombre);
+            // Only an empty folder goes, whatever came into it meanwhile.
             if (ahora && ahora->tipo == TipoEntrada::Carpeta && ahora->identidad.mismoObjeto(entrada->identidad))
-                ::rmdir(QFile::encodeName(sub).constData());
+                ::unlinkat(docs.fd(), QFile::encodeName(nombre).constData(), AT_REMOVEDIR);
         } catch (const VvError &) {
             // Its lock file is no plain file by now: left as it is.
         }
