@@ -1,6 +1,7 @@
 #include "core/ini.h"
 
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
@@ -64,7 +65,7 @@ QString plainSettingsPath(const QString &encryptedPath)
 
 void removeStalePlainSettings(const QString &encryptedPath)
 {
-    QFile::remove(plainSettingsPath(encryptedPath));
+    borrarFichero(plainSettingsPath(encryptedPath));
 }
 
 PlainSettingsCopy::PlainSettingsCopy(const QString &encryptedPath)
@@ -75,7 +76,7 @@ PlainSettingsCopy::PlainSettingsCopy(const QString &encryptedPath)
 
 PlainSettingsCopy::~PlainSettingsCopy()
 {
-    QFile::remove(m_path);
+    borrarFichero(m_path);
 }
 
 } // namespace vv

@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/identidad.h"
 #include "core/programfolder.h"
@@ -319,7 +320,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             if (destino.nombre.isEmpty())
                 break; // cancelled, or the document is in use: nothing more is imported
             const QString &n = destino.nombre;
-            QDir().mkpath(docs);
+            crearRuta(docs);
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
             // A link in the folder's place may lead anywhere: nothing is copied through it into
             // "Sol·licituds", as "Duplica" and the export pass it over. Any other entry there
