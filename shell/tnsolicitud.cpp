@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,7 +180,7 @@ void quitarNuevasInterrumpidas(const QString &carpeta)
             const auto ahora = docs.entrada(nombre);
             // Only an empty folder goes, whatever came into it meanwhile.
             if (ahora && ahora->tipo == TipoEntrada::Carpeta && ahora->identidad.mismoObjeto(entrada->identidad))
-                ::unlinkat(docs.fd(), QFile::encodeName(nombre).constData(), AT_REMOVEDIR);
+                docs.borrarCarpetaVacia(nombre);
         } catch (const VvError &) {
             // Its lock file is no plain file by now: left as it is.
         }
