@@ -423,7 +423,7 @@ TipoNoNormal tipoNoNormal(unsigned modo)
     }
 }
 
-QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo)
+QString textoTipoNoNormal(TipoNoNormal tipo)
 {
     const char *que = nullptr;
     switch (tipo) {
@@ -446,8 +446,13 @@ QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo)
         que = "";
         break;
     }
+    return QString::fromUtf8(que);
+}
+
+QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo)
+{
     return QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no és un fitxer normal")
-        + QString::fromUtf8(que) + QString::fromUtf8(" i no es pot llegir.");
+        + textoTipoNoNormal(tipo) + QString::fromUtf8(" i no es pot llegir.");
 }
 
 FicheroLectura abrirFicheroNormal(const QString &path)

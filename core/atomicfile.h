@@ -175,6 +175,8 @@ TipoNoNormal tipoNoNormal(unsigned modo);
 // "El fitxer '<ruta>' no és un fitxer normal (és <what it is>) i no es pot llegir."; what it is
 // is a named pipe unless told.
 QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo = TipoNoNormal::Canonada);
+// What it is, as that text puts it: " (és una canonada amb nom)"; empty for Altre.
+QString textoTipoNoNormal(TipoNoNormal tipo);
 
 // A file opened for reading; closed when it goes out of scope.
 using FicheroLectura = Descriptor;

@@ -54,8 +54,8 @@ QByteArray contenidoBloqueo()
 
 [[noreturn]] void lanzarNoNormal(const QString &ruta, unsigned modo)
 {
-    const QString texto = textoFicheroNoNormal(ruta, tipoNoNormal(modo));
-    throw FicheroNoNormal(texto, texto);
+    const QString texto = textoBloqueoNoNormal(ruta, tipoNoNormal(modo));
+    throw BloqueoNoNormal(texto, texto);
 }
 
 enum class Toma { Tomada, Ocupada, SinFichero };
@@ -126,6 +126,15 @@ QString rutaBloqueo(const QString &rutaDocumento)
     return fi.path() + QStringLiteral("/.") + nombre + QStringLiteral(".lock");
 }
 
+QString textoBloqueoNoNormal(const QString &ruta, TipoNoNormal tipo)
+{
+    return QString::fromUtf8("El fitxer de bloqueig '") + ruta + QString::fromUtf8("' no és un fitxer normal")
+        + textoTipoNoNormal(tipo)
+        + QString::fromUtf8(". Aquest fitxer indica si un altre programa fa servir la sol·licitud i, mentre no sigui "
+                            "un fitxer normal, no es pot fer res amb ella; la sol·licitud no s'ha tocat. Esborri aquest "
+                            "element i torni-ho a provar.");
+}
+
 QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso)
 {
     // What follows "... està oberta en un altre programa", in the order of UsoDocumento.
@@ -142,6 +151,12 @@ QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso)
     static_assert(std::size(kFinales) == std::size_t(UsoDocumento::Desar) + 1);
     return QString::fromUtf8("La sol·licitud '") + nombre + QString::fromUtf8("' està oberta en un altre programa")
         + QString::fromUtf8(kFinales[std::size_t(uso)]);
+}
+
+QString textoNombreEnUso(const QString &nombre)
+{
+    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
+        + QString::fromUtf8("' (hi crea, copia, importa o reanomena una sol·licitud).");
 }
 
 QString textoDocumentoCambiadoFuera(const QString &nombre)
@@ -174,8 +189,17 @@ BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &
 BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso)
     : BloqueoDocumento(rutaDocumento, nombre, SinTomar{})
 {
-    if (!tomar())
-        throw DocumentoEnUso(textoDocumentoEnUso(nombre, uso), textoDocumentoEnUso(nombre, uso));
+    if (tomar())
+        return;
+    QString texto = textoDocumentoEnUso(nombre, uso);
+    // With no document under the name, the holder has none open: it is making one there.
+    if ((uso == UsoDocumento::Importar || uso == UsoDocumento::NombreNuevo) && !hayEntrada(rutaDocumento))
+        texto = textoNombreEnUso(nombre)
+            + QString::fromUtf8(uso == UsoDocumento::Importar
+                                    ? " La importació s'ha aturat aquí: torni-ho a provar quan aquell programa acabi."
+                                    : " No s'ha canviat el nom de cap sol·licitud: triï un altre nom o torni-ho a "
+                                      "provar quan aquell programa acabi.");
+    throw DocumentoEnUso(texto, texto);
 }
 
 std::unique_ptr<BloqueoDocumento> BloqueoDocumento::tomarSiLibre(const QString &rutaDocumento, const QString &nombre)

@@ -4,6 +4,7 @@
 // document closes. A second program, on the same program folder, is told that the document is
 // in use and opens nothing. A lock left by a program that is gone (killed, crashed) is taken
 // over.
+#include "core/atomicfile.h"
 #include "core/vverror.h"
 
 #include <QByteArray>
@@ -18,6 +19,16 @@ struct FicheroBloqueo;
 // `NombreNuevo`: the name a document is being renamed to.
 enum class UsoDocumento { Abrir, Importar, Eliminar, Renombrar, NombreNuevo, Editar, Desar };
 
+// A document's lock file that is no plain file (a named pipe, a device, a folder, a link): what
+// it is, is told first, and that the document itself was not touched. A FicheroNoNormal, so that
+// callers that refuse such files still do.
+class BloqueoNoNormal : public FicheroNoNormal {
+public:
+    using FicheroNoNormal::FicheroNoNormal;
+};
+// Its text, of the lock file `ruta` and of what stands there.
+QString textoBloqueoNoNormal(const QString &ruta, TipoNoNormal tipo);
+
 // Another running program holds the document. Its text (textoDocumentoEnUso) is the whole
 // reason: the file is there and readable, and a caller that puts words of its own before a
 // failure leaves them out for this one.
@@ -29,12 +40,14 @@ public:
 class BloqueoDocumento {
 public:
     // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user), for
-    // `uso`. Throws DocumentoEnUso(textoDocumentoEnUso(nombre, uso)) when another running program holds it. Where no
+    // `uso`. Throws DocumentoEnUso(textoDocumentoEnUso(nombre, uso)) when another running program
+    // holds it; for an import or a new name where no document file is, textoNombreEnUso and what
+    // was not done. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
     // document is left unlocked until tomarAlDesar() takes the lock. A lock left by a program
     // that is gone is taken over as it is. The lock file is opened without waiting: anything at
     // its name but a plain file (a named pipe, a device, a folder, a link) is refused with
-    // FicheroNoNormal (textoFicheroNoNormal of the lock file).
+    // BloqueoNoNormal (textoBloqueoNoNormal of the lock file).
     BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
     // The lock of `rutaDocumento` when no other running program holds it; none when one does
     // (nothing is told). Throws as the constructor for anything else.
@@ -77,6 +90,10 @@ private:
 QString rutaBloqueo(const QString &rutaDocumento);
 
 QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
+// Another running program holds a name that no document has: it is creating, copying, importing
+// or renaming a document to it, and has nothing open under it. One sentence, which the action's
+// own words follow.
+QString textoNombreEnUso(const QString &nombre);
 QString textoDocumentoCambiadoFuera(const QString &nombre);
 // The late save's refusal when the document is no longer there under its name.
 QString textoDocumentoDesaparecido(const QString &nombre);

@@ -50,8 +50,12 @@ void writeSettings(const XmlDocument &settings, const QString &path)
 void changeSettings(const std::function<void(TXMLIniType)> &change, const QString &path)
 {
     XmlDocument doc = readSettings(path);
+    const QByteArray antes = doc.toBytes();
     change(GetIni(doc));
-    writeSettings(doc, path);
+    // Unchanged settings are not written: a start on a read-only or full program folder, which
+    // stores the Java path it found every time, would otherwise fail on a file it never changed.
+    if (doc.toBytes() != antes)
+        writeSettings(doc, path);
 }
 
 QString plainSettingsPath(const QString &encryptedPath)

@@ -102,7 +102,8 @@ bool settingsFileExists();
 XmlDocument readSettings(const QString &path = settingsFilePath());
 // Encrypts with a fresh salt and IV and replaces the file atomically; throws VvError.
 void writeSettings(const XmlDocument &settings, const QString &path = settingsFilePath());
-// Read, change, write: the previous file stays intact when anything fails.
+// Read, change, write: the previous file stays intact when anything fails. Settings that the
+// change leaves as they were are not written.
 void changeSettings(const std::function<void(TXMLIniType)> &change,
                     const QString &path = settingsFilePath());
 

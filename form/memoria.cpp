@@ -236,7 +236,13 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         origen.emplace(abrirFicheroNormal(elegido));
     } catch (const FicheroNoNormal &e) {
         return {{}, e.text()};
-    } catch (const VvError &) {
+    } catch (const VvError &e) {
+        // Only a name the file system cannot find stands for the characters in it; any other
+        // failure (no permission to read it, a folder, a failing disk) is told as it is.
+        struct stat st {};
+        if (::stat(QFile::encodeName(elegido).constData(), &st) == 0
+            || (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG && errno != EILSEQ))
+            return {{}, e.text()};
         return {{}, utf8("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni "
                       "caràcters especials ni accents.")};
     }

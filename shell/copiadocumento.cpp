@@ -341,6 +341,26 @@ bool sigueSiendo(const QString &ruta, const std::optional<Identidad> &id, Compar
     return id && ahora && (comparacion == Comparacion::TalCual ? *ahora == *id : ahora->mismoObjeto(*id));
 }
 
+// A killed copy's new folder, without its document and changed since, kept as `nueva`.
+QString textoCarpetaCambiadaApartada(const QString &carpeta, const QString &nueva)
+{
+    return QString::fromUtf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '")
+        + QDir::toNativeSeparators(carpeta)
+        + QString::fromUtf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha esborrat "
+                            "res: la carpeta es conserva amb el nom '")
+        + QDir::toNativeSeparators(nueva) + QStringLiteral("'.");
+}
+
+// The document a killed copy or rename set aside, back under a name of its own as `nuevo`.
+QString textoDocumentoApartado(const QString &fichero, const QString &nuevo)
+{
+    return QString::fromUtf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document '")
+        + QDir::toNativeSeparators(fichero)
+        + QString::fromUtf8("' no ha pogut tornar al seu nom, que ara té un altre fitxer o carpeta. Es conserva sencer "
+                            "amb el nom '")
+        + QDir::toNativeSeparators(nuevo) + QStringLiteral("'.");
+}
+
 // A folder aside, locked while this program uses it.
 class Apartado {
 public:
@@ -372,17 +392,22 @@ public:
     // document's names and is not the copy's is touched or removed: when they were taken
     // meanwhile, the old document takes a name of its own (nombreRecuperado), its file named in
     // `devuelto` (when given). False (and kept) when something could not be put back.
-    bool resolver(const Plan &p, QString *devuelto = nullptr) const
+    // What was set aside under a name of its own is told in `avisos` (when given), one text each.
+    bool resolver(const Plan &p, QString *devuelto = nullptr, QStringList *avisos = nullptr) const
     {
+        QStringList dichos;
+        bool hecho = false;
         try {
-            return resolverSinFallos(p, devuelto);
+            hecho = resolverSinFallos(p, devuelto, dichos);
         } catch (const VvError &) {
-            return false;
         }
+        if (avisos)
+            *avisos << dichos;
+        return hecho;
     }
 
 private:
-    bool resolverSinFallos(const Plan &p, QString *devuelto) const
+    bool resolverSinFallos(const Plan &p, QString *devuelto, QStringList &avisos) const
     {
         // The document file is its folder's name and an extension (upper case in an export).
         const QString ext = p.fichero.startsWith(p.carpeta) ? p.fichero.mid(p.carpeta.size()) : identidad::GetExtension();
@@ -404,8 +429,19 @@ private:
         if (!renombre) {
             // The new folder holds nothing of the old document: when all in it is the copy's own,
             // it goes. Whatever else it holds stays, and the folder with it.
-            if (sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto) && !ficheroEnDestino)
+            if (sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto) && !ficheroEnDestino) {
                 quitarCarpetaCopiada(carpetaDestino, arbol());
+                // Kept, what was added or changed in it since is someone's: it goes under a name
+                // of its own, said, so that it neither blocks a new document of this name nor
+                // keeps the old document from coming back to it.
+                if (sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto)) {
+                    std::unique_ptr<BloqueoDocumento> bloqueoAparte;
+                    const QString aparte = nombreRecuperado(p.padre, p.carpeta, ext, bloqueoAparte);
+                    if (aparte.isEmpty() || !renombrarSinReemplazar(carpetaDestino, dentro(p.padre, aparte)))
+                        return false;
+                    avisos << textoCarpetaCambiadaApartada(carpetaDestino, dentro(p.padre, aparte));
+                }
+            }
             if (hayEntrada(carpeta()))
                 carpetaVieja = carpeta();
         } else if (!ficheroEnDestino && sigueSiendo(carpetaDestino, p.carpetaNueva, Comparacion::MismoObjeto)) {
@@ -458,6 +494,8 @@ private:
             return false;
         if (devuelto && nombre != casa)
             *devuelto = ficheroFinal;
+        if (nombre != casa)
+            avisos << textoDocumentoApartado(ficheroCasa, ficheroFinal);
         descartar();
         return true;
     }
@@ -804,8 +842,9 @@ QStringList copiarDocumento(const QString &origenFichero, const QString &destino
                           destinoCarpeta, reemplazables);
 }
 
-void recuperarCopiasInterrumpidas(const QString &carpeta)
+QStringList recuperarCopiasInterrumpidas(const QString &carpeta)
 {
+    QStringList avisos;
     const QDir dir(carpeta);
     const QDir::Filters filtro = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QFileInfo &e : dir.entryInfoList(filtro)) {
@@ -829,7 +868,7 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
                 std::optional<BloqueoDocumento> origen;
                 if (!p->origen.isEmpty())
                     origen.emplace(dentro(p->padre, p->origen + identidad::GetExtension()), p->origen);
-                apartado.resolver(*p);
+                apartado.resolver(*p, nullptr, &avisos);
             }
         } catch (const VvError &) {
             // Unreadable, or held: left as it is, with the old document in it.
@@ -841,6 +880,7 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
             continue;
         borrarArbol(e.absoluteFilePath());
     }
+    return avisos;
 }
 
 } // namespace vv::shell

@@ -89,10 +89,12 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
 // copy set aside is put back when the new one is not whole, and dropped when it is; the temporary
 // folders and files of killed copies are removed. A folder aside that another running program is
 // still using is left to it, and so is one whose document another running program holds. What
-// has the document's names and was not put there by the copy stays, and so does the copy's new
-// folder when anything in it was added or changed since: the old document then comes back as
-// "<name> (recuperada)" (or "(recuperada 2)", ...).
-void recuperarCopiasInterrumpidas(const QString &carpeta);
+// has the document's names and was not put there by the copy stays: the old document then comes
+// back as "<name> (recuperada)" (or "(recuperada 2)", ...). The copy's new folder, with no
+// document of its own and anything in it added or changed since, is kept under such a name, and
+// the old document comes back to its own. Answers one text for each thing set aside under
+// another name, to be told before anything more is asked.
+QStringList recuperarCopiasInterrumpidas(const QString &carpeta);
 
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all
 // but CarpetaApartada, its folder going straight to the new name at CarpetaPuesta.

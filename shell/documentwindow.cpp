@@ -17,6 +17,10 @@ QString textoNoSePudoAbrir(const std::exception &fallo)
 
 QString textoConCausa(const QString &texto, const std::exception &fallo)
 {
+    // A lock file that cannot serve says so first: the document itself is fine, and the fixed
+    // text would send the user looking at it.
+    if (const auto *bloqueo = dynamic_cast<const BloqueoNoNormal *>(&fallo))
+        return bloqueo->text();
     const auto *e = dynamic_cast<const VvError *>(&fallo);
     return e && !e->detail().isEmpty() ? texto + QLatin1Char('\n') + e->detail() : texto;
 }

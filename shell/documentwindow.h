@@ -92,7 +92,8 @@ public:
 // in Catalan when the failure carries one (damaged, the disk). A document another program holds
 // is told by that reason alone.
 QString textoNoSePudoAbrir(const std::exception &fallo);
-// `texto`, then the failure's cause in Catalan on the next line when it carries one.
+// `texto`, then the failure's cause in Catalan on the next line when it carries one; a lock file
+// that is no plain file is told by its own text alone.
 QString textoConCausa(const QString &texto, const std::exception &fallo);
 
 } // namespace vv::shell

@@ -18,6 +18,7 @@
 #include "shell/tupanel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -78,7 +79,8 @@ QString textoExportarASolicitudes()
 }
 
 // A folder of "Sol·licituds" without its document, whose name another running program holds: a
-// copy of that program ("Duplica", an import) has put its folder in place and not yet its file.
+// copy of that program ("Duplica", an import) or its "Nova" has put its folder in place and not
+// yet its file.
 bool copiaDeOtroPrograma(const QString &nombre)
 {
     try {
@@ -90,9 +92,10 @@ bool copiaDeOtroPrograma(const QString &nombre)
 
 QString textoCopiaDeOtroPrograma(const QString &nombre)
 {
-    return utf8("Un altre programa està copiant ara una sol·licitud amb el nom '") + nombre
-        + utf8("' a la carpeta de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o "
-            "cancel·li i torni a importar-la quan l'altre programa hagi acabat.");
+    // It may as well be making it with "Nova": the one sentence that says so, whatever it does.
+    return textoNombreEnUso(nombre)
+        + utf8(" La carpeta que hi ha és seva. Triï un altre nom, o cancel·li i torni a importar-la quan aquell programa "
+               "acabi.");
 }
 
 // The name the import writes to, held (TUPanel::reservar) while the copy is put in place, and
@@ -300,7 +303,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
     const QString ext = identidad::GetExtension();
     const QString docs = identidad::GetRutaSolicitudes();
     int resultado = 1;
-    QStringList omitidos;
+    QStringList omitidos, carpetasOmitidas;
     try {
         for (const QString &f : elegidos) {
             const QFileInfo fi(f);
@@ -319,7 +322,13 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString &n = destino.nombre;
             crearRuta(docs);
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
-            const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();
+            // A link in the folder's place may lead anywhere: nothing is copied through it into
+            // "Sol·licituds", as "Duplica" and the export pass it over. Any other entry there
+            // that is no folder is simply not the document's.
+            const auto entrada = entradaDe(QFile::encodeName(carpetaOrigen));
+            const bool conCarpeta = nombreSolicitudValido(b) && entrada && entrada->tipo == TipoEntrada::Carpeta;
+            if (nombreSolicitudValido(b) && entrada && entrada->tipo == TipoEntrada::Enlace)
+                carpetasOmitidas << carpetaOrigen;
             // The panel never lists a document whose folder is not whole.
             omitidos << copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
                                         QDir(docs).filePath(n), destino.reemplazables);
@@ -332,8 +341,13 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
         resultado = -1;
     }
     panel.RefrescarLista();
+    QStringList textos;
+    for (const QString &c : std::as_const(carpetasOmitidas))
+        textos << textoNoCopiados({c}, c);
     if (!omitidos.isEmpty())
-        prompter().info(textoNoCopiados(omitidos));
+        textos << textoNoCopiados(omitidos);
+    if (!textos.isEmpty())
+        prompter().info(textos.join(QLatin1Char('\n')));
     return resultado;
 }
 
@@ -356,7 +370,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
     }
     // What an export killed there left (an earlier export set aside, temporaries) is put right
     // first, as the start does in "Sol·licituds": the user is asked about what is really there.
-    recuperarCopiasInterrumpidas(d);
+    // What it sets aside under another name is told before the user is asked anything about
+    // the destination.
+    for (const QString &aviso : recuperarCopiasInterrumpidas(d))
+        prompter().info(aviso);
     try {
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);

@@ -15,6 +15,7 @@
 #include "shell/tfimprimir.h"
 #include "shell/tfjava.h"
 #include "shell/tfprincipal.h"
+#include "shell/tnsolicitud.h"
 
 #include <QApplication>
 #include <QFont>
@@ -90,7 +91,10 @@ int ejecutarAplicacion(QApplication &app, ShellServices &servicios, OnlineRoute 
     removeStalePlainSettings();
     // A killed copy of a document leaves the old one or the new one whole, and nothing else;
     // so do the saves that a killed run never finished.
-    recuperarCopiasInterrumpidas(identidad::GetRutaSolicitudes());
+    // What it sets aside under another name is told before anything more is asked.
+    for (const QString &aviso : recuperarCopiasInterrumpidas(identidad::GetRutaSolicitudes()))
+        prompter().info(aviso);
+    quitarNuevasInterrumpidas(identidad::GetRutaSolicitudes());
     removeStaleTemporaries(programFolder());
     if (!cargarListadosInicio())
         return kSalidaListados;

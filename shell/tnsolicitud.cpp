@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vv::shell {
 
@@ -74,13 +76,6 @@ TNsolicitud::TNsolicitud(QWidget *parent) : QDialog(parent)
 
 namespace {
 
-QString textoNombreEnUso(const QString &nombre)
-{
-    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
-        + QString::fromUtf8("': hi està creant, copiant o important una sol·licitud, o li està canviant el nom. No "
-                            "s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell programa acabi.");
-}
-
 QString textoNombrePuestoMientras(const QString &nombre)
 {
     return QString::fromUtf8("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta "
@@ -113,7 +108,9 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
     // to this name is refused meanwhile.
     const auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
     if (!bloqueo)
-        throw nombreOcupado(textoNombreEnUso(nombre));
+        throw nombreOcupado(textoNombreEnUso(nombre)
+                            + QString::fromUtf8(" No s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell "
+                                                "programa acabi."));
     // One that held it just before may have put a document there.
     if (hayEntrada(fichero) || hayEntrada(sub))
         throw nombreOcupado(textoNombrePuestoMientras(nombre));
@@ -139,6 +136,54 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
         if (carpeta)
             documentos.borrarSiEs(nombre, carpeta->identidad);
         throw;
+    }
+}
+
+namespace {
+
+// How long after its lock file "Nova" makes the folder: the lock is written, the names checked,
+// the folder made, all at once; a folder made or touched later is not one it left.
+constexpr qint64 kVentanaNuevaNs = qint64(5) * 1000 * 1000 * 1000;
+
+} // namespace
+
+void quitarNuevasInterrumpidas(const QString &carpeta)
+{
+    const Carpeta docs = Carpeta::abrir(carpeta);
+    const auto nombres = docs.nombres();
+    if (!docs.abierta() || !nombres)
+        return;
+    const QString ext = identidad::GetExtension();
+    for (const QString &nombre : *nombres) {
+        if (!nombreSolicitudValido(nombre))
+            continue;
+        const QString fichero = nombre + ext;
+        const auto entrada = docs.entrada(nombre);
+        // Read before the lock is taken: taking it writes it again.
+        const auto bloqueo = docs.entrada(QFileInfo(rutaBloqueo(docs.ruta(fichero))).fileName());
+        if (!entrada || entrada->tipo != TipoEntrada::Carpeta || !bloqueo || bloqueo->tipo != TipoEntrada::Fichero
+            || docs.entrada(fichero))
+            continue;
+        const qint64 escrito = bloqueo->identidad.modificado;
+        if (entrada->identidad.modificado < escrito || entrada->identidad.modificado - escrito > kVentanaNuevaNs
+            || entrada->cambiado - escrito > kVentanaNuevaNs)
+            continue;
+        const Carpeta sub = docs.sub(nombre);
+        const auto dentro = sub.nombres();
+        if (!sub.abierta() || !dentro || !dentro->isEmpty())
+            continue;
+        try {
+            // A program whose "Nova" is under way holds the name: its folder is left to it.
+            const auto nuestro = BloqueoDocumento::tomarSiLibre(docs.ruta(fichero), nombre);
+            if (!nuestro || docs.entrada(fichero))
+                continue;
+            const auto ahora = docs.entrada(nombre);
+            // Only an empty folder goes, whatever came into it meanwhile.
+            if (ahora && ahora->tipo == TipoEntrada::Carpeta && ahora->identidad.mismoObjeto(entrada->identidad))
+                docs.borrarCarpetaVacia(nombre);
+        } catch (const VvError &) {
+            // Its lock file is no plain file by now: left as it is.
+        }
     }
 }
 

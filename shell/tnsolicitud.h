@@ -17,6 +17,13 @@ public:
     using VvError::VvError;
 };
 
+// At start, in the documents folder `carpeta`: removes each folder that a "Nova" killed between
+// its folder and its file left, and only what is proven one: an empty folder (never a link) with
+// no document file, beside the name's lock file, free, whose folder was made at most a few
+// seconds after the lock file was last written and not touched since. Anything else, a user's
+// empty folder included, stays.
+void quitarNuevasInterrumpidas(const QString &carpeta);
+
 class TNsolicitud : public QDialog {
     Q_OBJECT
 public:

@@ -133,11 +133,20 @@ TEST_F(BloqueoDocumentoTest, ARenamedHolderKeepsALockOrStaysUnlocked)
 {
     const QString nuevo = folder.path() + QStringLiteral("/Sol·licituds/Nou.qvd");
     vv::BloqueoDocumento bloqueo(doc(), QStringLiteral("Doc"));
-    {
+    // Held where a document is, it is open there; held where none is, that program is making one.
+    for (const bool hayDocumento : {true, false}) {
+        SCOPED_TRACE(hayDocumento ? "a document there" : "nothing there");
+        if (hayDocumento)
+            folder.write("Sol·licituds/Nou.qvd", "x");
+        else
+            QFile::remove(nuevo);
         vvtest::OtroPrograma otro(nuevo);
         ASSERT_TRUE(otro.ok());
-        EXPECT_EQ(vvtest::textoDelFallo([&] { bloqueo.renombrar(nuevo, QStringLiteral("Nou")); }),
-                  vv::textoDocumentoEnUso(QStringLiteral("Nou"), vv::UsoDocumento::NombreNuevo));
+        const QString texto = vvtest::textoDelFallo([&] { bloqueo.renombrar(nuevo, QStringLiteral("Nou")); });
+        if (hayDocumento)
+            EXPECT_EQ(texto, vv::textoDocumentoEnUso(QStringLiteral("Nou"), vv::UsoDocumento::NombreNuevo));
+        else
+            EXPECT_TRUE(texto.startsWith(vv::textoNombreEnUso(QStringLiteral("Nou")))) << texto.toStdString();
         EXPECT_TRUE(bloqueo.tomado());
         EXPECT_FALSE(vvtest::OtroPrograma(doc()).ok());
     }
@@ -192,8 +201,12 @@ TEST_P(BloqueoNoNormalTest, IsRefusedAtOnceSayingWhatStandsThere)
     std::shared_ptr<void> viva;
     std::function<bool()> atascado = [] { return false; };
     ASSERT_TRUE(GetParam().poner(lock, viva, atascado));
-    const QString esperado = QString::fromUtf8("El fitxer '") + lock + QString::fromUtf8("' no és un fitxer normal (")
-        + QString::fromUtf8(GetParam().que) + QString::fromUtf8(") i no es pot llegir.");
+    // The lock file named first, and that the document was not touched.
+    const QString esperado = QString::fromUtf8("El fitxer de bloqueig '") + lock
+        + QString::fromUtf8("' no és un fitxer normal (") + QString::fromUtf8(GetParam().que)
+        + QString::fromUtf8("). Aquest fitxer indica si un altre programa fa servir la sol·licitud i, mentre no sigui "
+                            "un fitxer normal, no es pot fer res amb ella; la sol·licitud no s'ha tocat. Esborri aquest "
+                            "element i torni-ho a provar.");
     const auto provar = [&](const std::function<void()> &tomar) {
         try {
             tomar();

@@ -327,6 +327,8 @@ struct CasoLector {
     const char *nombre;
     const char *relativa;
     std::function<void(const QString &ruta)> leer;
+    // What is told, when not textoFicheroNoNormal of the file.
+    std::function<QString(const QString &ruta)> texto = {};
 };
 void PrintTo(const CasoLector &c, std::ostream *os) { *os << c.nombre; }
 
@@ -338,7 +340,8 @@ TEST_P(CanonadaLectorTest, ANamedPipeInPlaceOfTheFileIsRefusedAtOnceSayingSo)
     const QString ruta = folder.file(QString::fromUtf8(GetParam().relativa));
     vvtest::Canonada canonada(ruta);
     ASSERT_TRUE(canonada.ok());
-    EXPECT_EQ(vvtest::textoDelFallo([&] { GetParam().leer(ruta); }), vv::textoFicheroNoNormal(ruta));
+    EXPECT_EQ(vvtest::textoDelFallo([&] { GetParam().leer(ruta); }),
+              GetParam().texto ? GetParam().texto(ruta) : vv::textoFicheroNoNormal(ruta));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString &) {
                        vv::BloqueoDocumento b(vv::identidad::ficheroSolicitud(QStringLiteral("Doc")),
                                               QStringLiteral("Doc"));
-                   }},
+                   },
+                   [](const QString &ruta) { return vv::textoBloqueoNoNormal(ruta, vv::TipoNoNormal::Canonada); }},
         CasoLector{"Template", "Plantillas/VEVERIVOV19_formulari_pag1.bd",
                    [](const QString &ruta) { vv::TCrypto().decryptFile(ruta); }},
         CasoLector{"HelpText", "Ajuda/ajuda_sensecodi.rvf", [](const QString &ruta) { vv::leerFicheroAyuda(ruta); }}),

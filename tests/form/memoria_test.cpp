@@ -10,6 +10,7 @@
 #include "common/partesinertes.h"
 #include "common/testsupport.h"
 #include "core/atomicfile.h"
+#include "core/fileutil.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
 #include "core/vverror.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -248,6 +250,8 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
     escribir(documento() + QStringLiteral("/ja.pdf"), "vell");
     vvtest::Canonada tub(usuario.filePath(QStringLiteral("tub.pdf")));
     ASSERT_TRUE(tub.ok());
+    const QString carpetaPdf = usuario.filePath(QStringLiteral("carpeta.pdf"));
+    ASSERT_TRUE(QDir().mkpath(carpetaPdf));
     const struct {
         QString fichero;
         QString mensaje;
@@ -260,6 +264,8 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
         {usuario.filePath(QStringLiteral("ja.pdf")), utf8("El fitxer ja existeix a la carpeta de l'aplicació.")},
         // Refused at once: opening it to measure it would wait for a writer for good.
         {tub.ruta(), textoFicheroNoNormal(tub.ruta())},
+        // Its name is fine: what it is, is told.
+        {carpetaPdf, vv::errorFichero(carpetaPdf, EISDIR, vv::OperacionFichero::Leer).text()},
     };
     for (const auto &c : casos) {
         const ResultadoAdjuntar r = AdjuntarMemoria(c.fichero, documento(), QStringLiteral("java"));
@@ -268,6 +274,19 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
     EXPECT_TRUE(runner.requests().isEmpty());
     EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("ja.pdf")});
     EXPECT_EQ(bytes(documento() + QStringLiteral("/ja.pdf")), QByteArray("vell"));
+}
+
+// A report the user may not read was told to have special characters in its name.
+TEST_F(AdjuntarMemoriaTest, AnUnreadableReportIsToldAsSuch)
+{
+    const QString fichero = elegido(QStringLiteral("privat.pdf"));
+    ASSERT_TRUE(QFile::setPermissions(fichero, QFileDevice::WriteOwner));
+    if (QFile(fichero).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "cannot make a file unreadable here";
+    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+    EXPECT_EQ(r.mensaje, utf8("No es pot obrir el fitxer \"") + fichero + utf8("\".\nNo té permís per llegir el fitxer '")
+                             + fichero + QStringLiteral("'."));
+    EXPECT_TRUE(runner.requests().isEmpty());
 }
 
 TEST_F(AdjuntarMemoriaTest, AFileOfExactlyFifteenMegabytesIsAcceptedAndTheFolderIsCreated)

@@ -1264,9 +1264,13 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     vvtest::Canonada tub(rutaBloqueo(ruta(QStringLiteral("Doc1"))));
     vvtest::Canonada tubCopia(rutaBloqueo(ruta(QStringLiteral("Copia de Doc1"))));
     ASSERT_TRUE(tub.ok() && tubCopia.ok());
+    // Named first, the document being fine: not "No s'ha pogut obrir el fitxer. Comprovi que el
+    // fitxer existeix...".
     const auto noNormal = [](const vvtest::Canonada &t) {
-        return QString::fromUtf8("El fitxer '") + QFileInfo(t.ruta()).absoluteFilePath()
-            + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom) i no es pot llegir.");
+        return QString::fromUtf8("El fitxer de bloqueig '") + QFileInfo(t.ruta()).absoluteFilePath()
+            + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom). Aquest fitxer indica si un altre "
+                                "programa fa servir la sol·licitud i, mentre no sigui un fitxer normal, no es pot fer res "
+                                "amb ella; la sol·licitud no s'ha tocat. Esborri aquest element i torni-ho a provar.");
     };
 
     shell::TUPanel panel(&principal, creadorFormulario(&principal));
@@ -1275,10 +1279,7 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     panel.ObrirExecute();
     EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_NE(panel.result(), QDialog::Accepted);
-    EXPECT_EQ(prompter.texts(),
-              QStringList{QString::fromUtf8("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té "
-                                            "permisos d'accés.\n")
-                          + noNormal(tub)});
+    EXPECT_EQ(prompter.texts(), QStringList{noNormal(tub)});
     QApplication::processEvents();
     EXPECT_TRUE(principal.ventanas().isEmpty());
 
@@ -1286,10 +1287,7 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
     panel.DuplicarExecute();
     EXPECT_FALSE(tubCopia.lectorBloqueado());
-    EXPECT_EQ(prompter.texts(),
-              QStringList{QString::fromUtf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
-                                            "permisos d'accés.\n")
-                          + noNormal(tubCopia)});
+    EXPECT_EQ(prompter.texts(), QStringList{noNormal(tubCopia)});
     EXPECT_EQ(panel.nombres(), QStringList{QStringLiteral("Doc1")});
 }
 

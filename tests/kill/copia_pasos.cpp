@@ -7,7 +7,14 @@
 // start does in the destination's folder after a kill (the other paths are not used). "espera"
 // stops the copy at that moment instead: "parada" on its own line says it has stopped, and it goes
 // on when its input ends.
+//   copia_pasos nueva <program folder> <name>
+// makes the new document <name> as "Nova" does, killed once its folder is made, as its file is
+// being written.
 #include "shell/copiadocumento.h"
+#include "shell/tnsolicitud.h"
+
+#include "core/atomicfile.h"
+#include "core/programfolder.h"
 
 #include "core/vverror.h"
 
@@ -19,6 +26,17 @@
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && QByteArray(argv[1]) == "nueva") {
+        vv::setProgramFolder(QString::fromLocal8Bit(argv[2]));
+        vv::setGanchoCreacion([](const QString &) { ::kill(::getpid(), SIGKILL); });
+        try {
+            vv::shell::TNsolicitud::CrearSolicitud(QString::fromLocal8Bit(argv[3]));
+        } catch (const VvError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 6 && argc != 7)
         return 2;
     const auto arg = [argv](int i) { return QString::fromLocal8Bit(argv[i]); };

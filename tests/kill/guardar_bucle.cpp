@@ -33,9 +33,9 @@ int main(int argc, char **argv)
             vv::TCrypto().encryptToFile(versiones[i], ruta);
     }
     if (modo == "ajustes" && argc == 4) {
-        // One change that writes the same settings again first: the loop then runs warm, at the
-        // pace the test measured, not at the pace of a first use.
-        vv::changeSettings([](vv::TXMLIniType ini) { ini.Get_Proxy().Set_Pwd(ini.Get_Proxy().Get_Pwd()); }, ruta);
+        // The same settings written again first: the loop then runs warm, at the pace the test
+        // measured, not at the pace of a first use.
+        vv::writeSettings(vv::readSettings(ruta), ruta);
         std::puts("listo");
         std::fflush(stdout);
         for (int i = primera;; i ^= 1)

@@ -71,4 +71,30 @@ INSTANTIATE_TEST_SUITE_P(Casos, ComprobacionJavaTest,
                                            CasoJava{"WithoutSettingsNothingIsCreated", true, false, true, false}),
                          [](const auto &info) { return std::string(info.param.nombre); });
 
+// Every start stores the Java path it finds: on a read-only or full program folder that failed,
+// and every start said "conf.bd" could not be written, though nothing in it had to change.
+TEST(ComprobacionJavaSinCambios, AStartThatFindsTheStoredPathLeavesTheSettingsFileAlone)
+{
+    vvtest::TempProgramFolder home;
+    vvtest::FakePrompter prompter;
+    vvtest::FakeRegistryReader registro;
+    const QString jre = home.file(QStringLiteral("jre"));
+    home.write(QStringLiteral("jre/bin/java"), "#!");
+    registro.setValue(vv::RegistryRoot::LocalMachine, QStringLiteral("\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.8"),
+                      QStringLiteral("JavaHome"), jre);
+    const QString conf = QDir(home.path()).filePath(QStringLiteral("conf.bd"));
+    vv::XmlDocument doc;
+    vv::GetIni(doc).Get_Java().Set_Valor(QDir(jre).filePath(QStringLiteral("bin/java")));
+    vv::writeSettings(doc, conf);
+    const QByteArray antes = home.read(QStringLiteral("conf.bd"));
+
+    vv::shell::ShellServices servicios;
+    vv::shell::OnlineRoute ruta;
+    vv::shell::TFPrincipal principal(servicios, ruta);
+
+    EXPECT_EQ(prompter.texts(), QStringList{});
+    // Written again, it would carry a fresh salt.
+    EXPECT_EQ(home.read(QStringLiteral("conf.bd")), antes);
+}
+
 } // namespace

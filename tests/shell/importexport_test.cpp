@@ -297,6 +297,31 @@ INSTANTIATE_TEST_SUITE_P(Enllacos, ImportEnlaceTest, ::testing::Bool(),
 // What the user is asked about is what is there once the name is held: a document put under the
 // name just before (by hand, or by a program that takes no locks) is asked about, never taken
 // for a free name.
+// A link beside the chosen file in place of its attachment folder (wherever it points, or
+// nowhere) is not copied through: files from outside never land in "Sol·licituds", and the user
+// hears that the document came without attachments.
+TEST_F(ImportTest, ALinkInPlaceOfTheAttachmentFolderIsPassedOverSayingSo)
+{
+    const QString alie = temporal.path() + QStringLiteral("/alie");
+    write(QDir(alie).filePath(utf8("aliè.txt")), "alie");
+    for (const bool colgado : {false, true}) {
+        SCOPED_TRACE(colgado ? "dangling" : "to a folder");
+        prompts.clear();
+        const QString n = colgado ? QStringLiteral("B") : QStringLiteral("A");
+        const QString f = exportado(n, {}, QStringLiteral("imp"), false);
+        const QString enlace = QDir(fuera()).filePath(n);
+        ASSERT_TRUE(QFile::link(colgado ? temporal.path() + QStringLiteral("/enlloc") : alie, enlace));
+        elegir({f});
+        p->ImportarExecute();
+        EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts '") + enlace
+                                               + utf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no "
+                                                   "és una carpeta: la còpia no té documents adjunts.")});
+        EXPECT_EQ(marcaDe(fichero(n)), QStringLiteral("imp"));
+        EXPECT_FALSE(hayEntrada(carpeta(n)));
+    }
+    EXPECT_EQ(QDir(alie).entryList(QDir::Files), QStringList{utf8("aliè.txt")});
+}
+
 TEST_F(ImportTest, ADocumentPutUnderTheNameBeforeItIsHeldIsAskedAbout)
 {
     elegir({exportado(QStringLiteral("X"))});
@@ -309,9 +334,9 @@ TEST_F(ImportTest, ADocumentPutUnderTheNameBeforeItIsHeldIsAskedAbout)
     EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("X"))));
 }
 
-// Another program's "Duplica" (or import) holds its name and has put its folder in place, not yet
-// its file: the import is told that a copy is under way there, not that the folder belongs to no
-// document, and nothing of it is touched.
+// Another program's "Duplica" (or import, or "Nova") holds its name and has put its folder in
+// place, not yet its file: the import is told that the name is in use now, not that the folder
+// belongs to no document, and nothing of it is touched.
 TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
 {
     const QString n = QStringLiteral("Copia de Doc1");
@@ -323,9 +348,9 @@ TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
     cancelarDialogoNombre();
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{utf8("Un altre programa està copiant ara una sol·licitud amb el nom 'Copia de Doc1' a la carpeta "
-                            "de sol·licituds, i la carpeta que hi ha és d'aquesta còpia. Triï un altre nom, o cancel·li i "
-                            "torni a importar-la quan l'altre programa hagi acabat.")});
+              QStringList{utf8("Un altre programa està fent servir ara el nom 'Copia de Doc1' (hi crea, copia, importa o "
+                            "reanomena una sol·licitud). La carpeta que hi ha és seva. Triï un altre nom, o cancel·li i "
+                            "torni a importar-la quan aquell programa acabi.")});
     EXPECT_EQ(arbol(docs()), antes);
 }
 
@@ -469,6 +494,21 @@ TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Finestres, ImportEnUsoTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "AltrePrograma" : "AquestPrograma"); });
+
+// Another program is importing (or making) a document under a name that none has yet: nothing of
+// that name is open anywhere, and the import says what is true, stopping with nothing written.
+TEST_F(ImportTest, ANameAnotherProgramIsImportingToIsToldInUseNowNotOpen)
+{
+    vvtest::OtroPrograma otro(fichero(QStringLiteral("Nou")));
+    ASSERT_TRUE(otro.ok());
+    elegir({exportado(QStringLiteral("Nou"))});
+    p->ImportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara el nom 'Nou' (hi crea, copia, "
+                                             "importa o reanomena una sol·licitud). La importació s'ha aturat aquí: "
+                                             "torni-ho a provar quan aquell programa acabi.")});
+    EXPECT_FALSE(hayEntrada(fichero(QStringLiteral("Nou"))));
+    EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("Nou"))));
+}
 
 TEST_F(ImportTest, ReimportingADocumentFromTheDocumentsFolderKeepsIt)
 {

@@ -11,7 +11,9 @@
 #include "kill/versiones.h"
 #include "shell/copiadocumento.h"
 #include "shell/importexport.h"
+#include "shell/tnsolicitud.h"
 #include "shell/tupanel.h"
+#include "core/utf8.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -96,11 +98,13 @@ protected:
         ASSERT_TRUE(copia.waitForFinished(30000));
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     }
-    // As the start does.
-    void arrancarOtro() const
+    // As the start does; answers what it would tell.
+    QStringList arrancarOtro() const
     {
-        vv::shell::recuperarCopiasInterrumpidas(docs());
+        const QStringList avisos = vv::shell::recuperarCopiasInterrumpidas(docs());
+        vv::shell::quitarNuevasInterrumpidas(docs());
         vv::removeStaleTemporaries(home.path());
+        return avisos;
     }
     QStringList nombresEnPanel()
     {
@@ -207,9 +211,13 @@ TEST_F(MuerteTest, AKilledSettingsChangeLeavesTheOldOrTheNewSettings)
         versiones[v] = doc.toBytes();
     }
     vv::TCrypto().encryptToFile(versiones[0], conf);
+    // A change that writes: settings left as they were are not written at all.
+    int escrita = 0;
     const auto cambiar = duracion([&] {
-        vv::changeSettings([](vv::TXMLIniType ini) { ini.Get_Proxy().Set_Pwd(vvtest::claveProxy(0)); }, conf);
+        const int v = ++escrita % 2;
+        vv::changeSettings([v](vv::TXMLIniType ini) { ini.Get_Proxy().Set_Pwd(vvtest::claveProxy(v)); }, conf);
     });
+    vv::TCrypto().encryptToFile(versiones[0], conf);
 
     std::uniform_int_distribution<qint64> pausa(0, 3 * cambiar.count());
     int vistas[2] = {0, 0};
@@ -343,6 +351,46 @@ TEST_F(MuerteTest, AnExportKilledAtAnyMomentIsPutRightByTheNextExportThere)
     }
 }
 
+// An export killed with its new folder in place, before its file; the user then writes a note in
+// that folder. The next export there first says where that folder is kept, with the note, and
+// only then asks about the earlier export, back under its name; "Sí" replaces that one alone.
+TEST_F(MuerteTest, AnExportFindingAKilledExportsFolderChangedSinceSaysWhereItKeepsItBeforeAsking)
+{
+    crear(QStringLiteral("X"), {}, QStringLiteral("nou"));
+    const QString desti = fuera.filePath(QStringLiteral("exports"));
+    const auto en = [&](const QString &n) { return QDir(desti).filePath(n); };
+    write(en(QStringLiteral("X.QVD")), "old export");
+    write(en(QStringLiteral("X/old.txt")), "old");
+    ASSERT_NO_FATAL_FAILURE(matarCopia({fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")), en(QStringLiteral("X.QVD")),
+                                        en(QStringLiteral("X"))},
+                                       vv::shell::PasoCopia::CarpetaPuesta));
+    write(en(QStringLiteral("X/nota.txt")), "nota");
+
+    vv::shell::TUPanel panel(&ventanas);
+    ASSERT_TRUE(panel.seleccionar(QStringLiteral("X")));
+    dialogs.expect(QStringLiteral("SelDir"), [&](QDialog &d) {
+        auto &sel = static_cast<vv::shell::TSelDir &>(d);
+        sel.Ruta->setText(desti);
+        sel.Accepta->click();
+        return sel.result();
+    });
+    prompts.answer(true);
+    prompts.answer(true);
+    panel.ExportarExecute();
+    const QString aparte = en(QStringLiteral("X (recuperada)"));
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{vv::utf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '") + en(QStringLiteral("X"))
+                               + vv::utf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
+                                          "esborrat res: la carpeta es conserva amb el nom '")
+                               + aparte + QStringLiteral("'."),
+                           en(QStringLiteral("X.QVD")) + vv::utf8(" ja existeix. Desitja sobreescriure'l?"),
+                           vv::utf8("La carpeta ") + en(QStringLiteral("X")) + vv::utf8(" ja existeix. Desitja substituir-la?")}));
+    EXPECT_EQ(read(QDir(aparte).filePath(QStringLiteral("nota.txt"))), QByteArray("nota"));
+    EXPECT_EQ(read(en(QStringLiteral("X.QVD"))), read(fichero(QStringLiteral("X"))));
+    EXPECT_EQ(read(en(QStringLiteral("X/memoria.pdf"))), QByteArray("pdf nou"));
+    EXPECT_FALSE(hayEntrada(en(QStringLiteral("X/old.txt"))));
+}
+
 // Another program starting while a copy or a rename has its new file written under our name
 // leaves that file to it: the copy then goes through.
 TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
@@ -453,8 +501,14 @@ TEST_F(MuerteTest, AStartKeepsADocumentMadeInTheNamesAKilledCopyFreedAndTheOldOn
         if (c.carpetaNueva)
             write(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("nova.txt")), "nova");
 
-        arrancarOtro();
         const QString recuperada = QString::fromUtf8(c.recuperada);
+        // Said, with both names, before anything more is asked.
+        EXPECT_EQ(arrancarOtro(),
+                  QStringList{vv::utf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document '")
+                              + fichero(QStringLiteral("X"))
+                              + vv::utf8("' no ha pogut tornar al seu nom, que ara té un altre fitxer o carpeta. Es "
+                                         "conserva sencer amb el nom '")
+                              + fichero(recuperada) + QStringLiteral("'.")});
         if (c.ficheroNuevo) {
             EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("nova"));
         }
@@ -542,9 +596,10 @@ TEST_F(MuerteTest, AStartAfterAKilledCopyLeavesTheDocumentAnotherProgramHoldsAnd
 
 // A copy killed with its new folder in place, before its file took its name; then the folder is
 // changed inside, where the folder's own size and times do not show it, or what the copy recorded
-// of it is lost. The next start keeps that folder as it is, and the old document, when there was
-// one, beside it as "X (recuperada)".
-TEST_F(MuerteTest, AStartKeepsAKilledCopysFolderChangedInsideSinceAndTheOldDocumentBesideIt)
+// of it is lost. The next start keeps that folder as it is, under a name of its own ("X
+// (recuperada)"), and says so with both names; the old document, when there was one, comes back
+// to its own name, and a new "X" can be made when there was none.
+TEST_F(MuerteTest, AStartKeepsAKilledCopysFolderChangedInsideSinceAsideSayingWhere)
 {
     const QStringList copia = copiaSobreX();
     write(QDir(copia[1]).filePath(QStringLiteral("sub/dins.txt")), "nou dins");
@@ -590,23 +645,80 @@ TEST_F(MuerteTest, AStartKeepsAKilledCopysFolderChangedInsideSinceAndTheOldDocum
             ASSERT_NO_FATAL_FAILURE(cambiar());
             const QStringList cambiada = arbol(carpeta(QStringLiteral("X")));
 
-            arrancarOtro();
-            EXPECT_EQ(arbol(carpeta(QStringLiteral("X"))), cambiada);
-            EXPECT_FALSE(QFile::exists(fichero(QStringLiteral("X"))));
             const QString recuperada = QStringLiteral("X (recuperada)");
+            EXPECT_EQ(arrancarOtro(),
+                      QStringList{vv::utf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '") + carpeta(QStringLiteral("X"))
+                                  + vv::utf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
+                                         "esborrat res: la carpeta es conserva amb el nom '")
+                                  + carpeta(recuperada) + QStringLiteral("'.")});
+            EXPECT_EQ(arbol(carpeta(recuperada)), cambiada);
+            EXPECT_FALSE(QFile::exists(fichero(recuperada)));
             if (conViejo) {
-                EXPECT_EQ(QFile::exists(fichero(recuperada)) ? marcaDe(fichero(recuperada)) : QString(), QStringLiteral("vell"));
-                EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
-                EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("vell.txt"))), QByteArray("vell"));
+                EXPECT_EQ(QFile::exists(fichero(QStringLiteral("X"))) ? marcaDe(fichero(QStringLiteral("X"))) : QString(),
+                          QStringLiteral("vell"));
+                EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+                EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt"))), QByteArray("vell"));
+            } else {
+                EXPECT_FALSE(hayEntrada(fichero(QStringLiteral("X"))));
+                EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("X"))));
             }
-            EXPECT_EQ(nombresEnPanel(), conViejo ? QStringList{recuperada} : QStringList());
+            EXPECT_EQ(nombresEnPanel(), conViejo ? QStringList{QStringLiteral("X")} : QStringList());
             EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
-            // Settled: the next start changes nothing.
+            // Settled: the next start changes nothing and says nothing.
             const QStringList ahora = arbol(docs());
-            arrancarOtro();
+            EXPECT_EQ(arrancarOtro(), QStringList());
             EXPECT_EQ(arbol(docs()), ahora);
+            if (!conViejo) {
+                EXPECT_NO_THROW(vv::shell::TNsolicitud::CrearSolicitud(QStringLiteral("X")));
+            }
         }
     }
+}
+
+// "Nova" killed between its folder and its file leaves an empty folder beside the name's lock file,
+// and that folder refused every later "Nova" of the name. The start removes it, and only what is
+// proven such: a folder with anything in it, one made (or touched) well after the lock file was
+// written, one whose name another running program holds, and a user's empty folder with no lock
+// file beside it all stay.
+TEST_F(MuerteTest, AStartRemovesTheEmptyFolderAKilledNovaLeftAndNothingElse)
+{
+    const auto matarNova = [&](const QString &n) {
+        QProcess nova;
+        nova.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), {QStringLiteral("nueva"), home.path(), n});
+        ASSERT_TRUE(nova.waitForFinished(30000));
+        ASSERT_EQ(nova.exitStatus(), QProcess::CrashExit) << nova.readAllStandardError().toStdString();
+        ASSERT_TRUE(QFileInfo(carpeta(n)).isDir());
+        ASSERT_FALSE(hayEntrada(fichero(n)));
+        ASSERT_TRUE(QFileInfo::exists(vv::rutaBloqueo(fichero(n))));
+    };
+    // The lock file written `antes` nanoseconds before the folder was last changed.
+    const auto bloqueoAntes = [&](const QString &n, qint64 antes) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(carpeta(n)).constData(), &st), 0);
+        const qint64 ns = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec - antes;
+        const struct timespec t[2] = {{ns / 1000000000, ns % 1000000000}, {ns / 1000000000, ns % 1000000000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(vv::rutaBloqueo(fichero(n))).constData(), t, 0), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(matarNova(QStringLiteral("Nova")));
+    ASSERT_NO_FATAL_FAILURE(matarNova(QStringLiteral("Amb nota")));
+    write(QDir(carpeta(QStringLiteral("Amb nota"))).filePath(QStringLiteral("nota.txt")), "nota");
+    ASSERT_NO_FATAL_FAILURE(matarNova(QStringLiteral("Feta despres")));
+    ASSERT_NO_FATAL_FAILURE(bloqueoAntes(QStringLiteral("Feta despres"), qint64(60) * 1000000000));
+    ASSERT_NO_FATAL_FAILURE(matarNova(QStringLiteral("Retinguda")));
+    vvtest::OtroPrograma otro(fichero(QStringLiteral("Retinguda")));
+    ASSERT_TRUE(otro.ok());
+    ASSERT_NO_FATAL_FAILURE(bloqueoAntes(QStringLiteral("Retinguda"), 1000000));
+    QDir().mkpath(carpeta(QStringLiteral("Buida")));
+
+    EXPECT_EQ(arrancarOtro(), QStringList());
+    EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("Nova"))));
+    EXPECT_FALSE(hayEntrada(vv::rutaBloqueo(fichero(QStringLiteral("Nova")))));
+    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Amb nota"))).filePath(QStringLiteral("nota.txt"))), QByteArray("nota"));
+    for (const char *queda : {"Feta despres", "Retinguda", "Buida"})
+        EXPECT_TRUE(QFileInfo(carpeta(QString::fromUtf8(queda))).isDir()) << queda;
+    // The name is free again.
+    EXPECT_NO_THROW(vv::shell::TNsolicitud::CrearSolicitud(QStringLiteral("Nova")));
+    EXPECT_TRUE(QFileInfo(fichero(QStringLiteral("Nova"))).isFile());
 }
 
 // A start killed while it removes a killed copy's folder has removed some of its entries, deepest

@@ -263,9 +263,9 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
     vv::setGanchoCreacion({});
     if (retenido) {
         EXPECT_EQ(prompts.texts(),
-                  QStringList{utf8("Un altre programa està fent servir ara el nom 'X': hi està creant, copiant o important "
-                                "una sol·licitud, o li està canviant el nom. No s'ha creat res. Triï un altre nom o "
-                                "torni-ho a provar quan aquell programa acabi.")});
+                  QStringList{utf8("Un altre programa està fent servir ara el nom 'X' (hi crea, copia, importa o "
+                                "reanomena una sol·licitud). No s'ha creat res. Triï un altre nom o torni-ho a provar "
+                                "quan aquell programa acabi.")});
         EXPECT_FALSE(hayEntradaEn(fichero(x)));
     } else {
         EXPECT_EQ(prompts.texts(),
@@ -1103,8 +1103,9 @@ TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
 INSTANTIATE_TEST_SUITE_P(Enllacos, EnlacePanelTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "Penjat" : "AUnaCarpeta"); });
 
-// A rename takes the new name's lock before anything moves: a name another program holds (its
-// document open there) is refused, saying why, and the document keeps its name and its files.
+// A rename takes the new name's lock before anything moves: a name another program holds (it is
+// making a document there with "Nova", a copy or an import; nothing of that name is open, or even
+// there yet) is refused, saying what is true, and the document keeps its name and its files.
 TEST_F(PanelTest, RenamingToANameAnotherProgramHoldsIsRefusedAndKeepsEverything)
 {
     crear(QStringLiteral("Doc"), {}, QStringLiteral("d"));
@@ -1113,9 +1114,10 @@ TEST_F(PanelTest, RenamingToANameAnotherProgramHoldsIsRefusedAndKeepsEverything)
     const QStringList antes = arbol(docs());
     auto p = panel();
     renombrar(*p, QStringLiteral("Doc"), QStringLiteral("Nou"));
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("La sol·licitud 'Nou' està oberta en un altre programa i aquest nom no "
-                                             "es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en "
-                                             "aquell programa.")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara el nom 'Nou' (hi crea, copia, "
+                                             "importa o reanomena una sol·licitud). No s'ha canviat el nom de cap "
+                                             "sol·licitud: triï un altre nom o torni-ho a provar quan aquell programa "
+                                             "acabi.")});
     EXPECT_EQ(arbol(docs()), antes);
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
     EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(fichero(QStringLiteral("Doc")))));

@@ -243,6 +243,51 @@ TEST_F(TFPrincipalTest, StartUpPutsBackADocumentAKilledCopySetAsideAndRemovesIts
     EXPECT_EQ(folder.read(QStringLiteral(".vvtmp-P-123456/dins.txt")), QByteArray("outside the documents"));
 }
 
+// A copy killed with its new folder in place, a note then written in that folder, and a "Nova"
+// killed between its folder and its file: the start says where it keeps the changed folder before
+// anything else is said or asked, the old document is back under its name, and the new
+// document's empty folder no longer blocks its name.
+TEST_F(TFPrincipalTest, StartUpTellsWhatItSetAsideFirstAndRemovesAKilledNewDocumentsFolder)
+{
+    const QString docs = QString::fromUtf8("Sol·licituds/");
+    folder.write(docs + QStringLiteral("X.qvd"), "old document");
+    folder.write(docs + QStringLiteral("X/memoria.pdf"), "old report");
+    folder.write(QStringLiteral("fora/X.QVD"), "new document");
+    folder.write(QStringLiteral("fora/X/annex.txt"), "new annex");
+    for (const QStringList &argumentos :
+         {QStringList{folder.file(QStringLiteral("fora/X.QVD")), folder.file(QStringLiteral("fora/X")),
+                      folder.file(docs + QStringLiteral("X.qvd")), folder.file(docs + QStringLiteral("X")),
+                      QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))},
+          QStringList{QStringLiteral("nueva"), folder.path(), QStringLiteral("Nova")}}) {
+        QProcess copia;
+        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), argumentos);
+        ASSERT_TRUE(copia.waitForFinished(30000));
+        ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+    }
+    folder.write(docs + QStringLiteral("X/nota.txt"), "user's note");
+    ASSERT_TRUE(QFileInfo(folder.file(docs + QStringLiteral("Nova"))).isDir());
+
+    vv::CodeLists &listas = vv::codeLists();
+    const vv::CodeLists antes = listas;
+    QElapsedTimer inicio;
+    inicio.start();
+    const int status = vv::shell::ejecutarAplicacion(*qobject_cast<QApplication *>(qApp), services, route, inicio);
+    listas = antes;
+    EXPECT_EQ(status, vv::shell::kSalidaListados);
+
+    const QString aparte = folder.file(docs + QStringLiteral("X (recuperada)"));
+    ASSERT_EQ(prompter.records().size(), 2); // then the missing list
+    EXPECT_EQ(prompter.records().first().text,
+              QString::fromUtf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '") + folder.file(docs + QStringLiteral("X"))
+                  + QString::fromUtf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
+                                      "esborrat res: la carpeta es conserva amb el nom '")
+                  + aparte + QStringLiteral("'."));
+    EXPECT_EQ(folder.read(docs + QStringLiteral("X (recuperada)/nota.txt")), QByteArray("user's note"));
+    EXPECT_EQ(folder.read(docs + QStringLiteral("X.qvd")), QByteArray("old document"));
+    EXPECT_EQ(folder.read(docs + QStringLiteral("X/memoria.pdf")), QByteArray("old report"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(docs + QStringLiteral("Nova"))));
+}
+
 TEST_F(TFPrincipalTest, AMissingCodeListStopsStartUpWithItsText)
 {
     EXPECT_FALSE(vv::shell::cargarListadosInicio());
