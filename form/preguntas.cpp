@@ -235,10 +235,12 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
                                ? utf8("Ha indicat que ") + p.hechoNo + utf8(", però ")
                                : utf8("No ha respost la pregunta ") + pregunta + utf8(", però ");
     if (f.numeroEmpresas > 0)
-        return inicio + utf8("hi ha %1 empreses participants a la taula d'empreses. Per esborrar-les, triï un "
-                             "tipus de projecte \"Col·laboratius\" i després un \"Individuals\"; si el projecte "
-                             "és col·laboratiu, triï-ne un tipus \"Col·laboratius\".")
-                            .arg(f.numeroEmpresas);
+        return inicio
+               + (f.numeroEmpresas == 1 ? utf8("hi ha 1 empresa participant")
+                                        : utf8("hi ha %1 empreses participants").arg(f.numeroEmpresas))
+               + utf8(" a la taula d'empreses. Per esborrar-les, triï un tipus de projecte \"Col·laboratius\" i "
+                      "després un \"Individuals\"; si el projecte és col·laboratiu, triï-ne un tipus "
+                      "\"Col·laboratius\".");
     const bool plural = p.grids.size() > 1 && !p.quadres.isEmpty() && f.empresa == 0;
     QString quadre = plural ? p.quadres : p.quadre;
     if (quadre.contains(QLatin1String("%1")))
