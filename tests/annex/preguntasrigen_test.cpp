@@ -65,7 +65,7 @@ struct Resultado {
     QString exportacion;
 };
 
-class PreguntasQueRigen : public FixturaAnexo {
+class RespuestasQueRigen : public FixturaAnexo {
 protected:
     Resultado probar(const PreguntaRige &p, Respuesta r, bool conFilas)
     {
@@ -143,7 +143,7 @@ bool impresa(const QString &anexo, const GridRegido &g)
     return anexo.contains(marca(g.nombre)) || (!g.totales.isEmpty() && anexo.contains(kImporte));
 }
 
-TEST_F(PreguntasQueRigen, RowsStandOnlyBesideYesInTheValidationTheAnnexAndTheExport)
+TEST_F(RespuestasQueRigen, RowsStandOnlyBesideYesInTheValidationTheAnnexAndTheExport)
 {
     for (const PreguntaRige &p : PreguntasQueRigen()) {
         for (const Respuesta r : {Respuesta::Si, Respuesta::No, Respuesta::Blanco}) {
