@@ -86,12 +86,12 @@ std::vector<PreguntaRige> construir()
     t.push_back(p({QStringLiteral("fminimis"), emp, emp, QStringLiteral("fsol4"), QStringLiteral("fsol3"), {},
                    utf8("Ha rebut ajuts en concepte de minimis?"), utf8("no ha rebut ajuts en concepte de minimis"),
                    utf8("el quadre ") + fullMinimis + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_8"), totales("mem2_8", {2, 3, 4, 5}), false}}, {}, false}));
+                   {{QStringLiteral("mem2_8"), totales("mem2_8", {2, 3, 4, 5}), false}}, {}, false, false}));
     t.push_back(p({QStringLiteral("fpesca"), emp, emp, QStringLiteral("fsol4_1"), QStringLiteral("fsol3_1"), {},
                    utf8("Ha rebut ajudes en concepte de minimis en el sector pesquer?"),
                    utf8("no ha rebut ajudes en concepte de minimis en el sector pesquer"),
                    utf8("el quadre ") + fullPesca + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_9"), totales("mem2_9", {2, 3, 4, 5}), false}}, {}, false}));
+                   {{QStringLiteral("mem2_9"), totales("mem2_9", {2, 3, 4, 5}), false}}, {}, false, false}));
     t.push_back(p({QStringLiteral("fassetjament"), emp, emp, QStringLiteral("fsol4_2"), QStringLiteral("fsol3_2"), {},
                    utf8("Disposa d'una plantilla igual o superior a 25 treballadors?"),
                    utf8("no disposa d'una plantilla igual o superior a 25 treballadors"),
@@ -220,7 +220,7 @@ QList<FilasExcluidas> BuscarFilasExcluidas(const LectorSolicitante &solicitante,
                 conFilas = conFilas || tablaConFilas(a, g.nombre);
             for (const QString &c : p.casillas)
                 conFilas = conFilas || ValorEmpresa(a, c) == kS;
-            if (conFilas)
+            if (conFilas && p.preguntada)
                 out << FilasExcluidas{&p, r, int(i) + 1, campoAnexo(a, QStringLiteral("fitxempnom")), {}, 0};
         }
     }
@@ -238,9 +238,8 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
         return inicio
                + (f.numeroEmpresas == 1 ? utf8("hi ha 1 empresa participant")
                                         : utf8("hi ha %1 empreses participants").arg(f.numeroEmpresas))
-               + utf8(" a la taula d'empreses. Per esborrar-les, triï un tipus de projecte \"Col·laboratius\" i "
-                      "després un \"Individuals\"; si el projecte és col·laboratiu, triï-ne un tipus "
-                      "\"Col·laboratius\".");
+               + utf8(" a la taula d'empreses. Per esborrar les empreses, torni a triar el tipus de projecte "
+                      "\"Individuals\"; si el projecte és col·laboratiu, triï-ne un tipus \"Col·laboratius\".");
     const bool plural = p.grids.size() > 1 && !p.quadres.isEmpty() && f.empresa == 0;
     QString quadre = plural ? p.quadres : p.quadre;
     if (quadre.contains(QLatin1String("%1")))
@@ -248,11 +247,13 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
     const QString hecho = inicio + quadre
                           + (p.casillas.isEmpty() ? (plural ? utf8(" tenen dades.") : utf8(" té dades."))
                                                   : utf8(" té mitjans marcats."));
+    // Measures are unticked, rows deleted.
+    const QString esborrar = p.casillas.isEmpty() ? utf8("esborrar-les") : utf8("desmarcar-los");
     if (f.respuesta == Respuesta::Blanco)
-        return hecho + utf8(" Respongui \"Sí\" o, per esborrar-les, \"No\".");
+        return hecho + utf8(" Respongui \"Sí\" o, per ") + esborrar + utf8(", \"No\".");
     if (!p.campo.isEmpty())
-        return hecho + utf8(" Per esborrar-les, triï un tipus de projecte \"Col·laboratius\" i després un "
-                            "\"Individuals\"; si el projecte és col·laboratiu, triï-ne un tipus \"Col·laboratius\".");
+        return hecho + utf8(" Per esborrar-les, torni a triar el tipus de projecte \"Individuals\"; si el projecte "
+                            "és col·laboratiu, triï-ne un tipus \"Col·laboratius\".");
     bool alcanzable = f.empresa == 0;
     for (const QString &g : f.grids)
         for (const GridRegido &r : p.grids)
@@ -262,7 +263,7 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
         return hecho + utf8(" Esborri-les o respongui \"Sí\" a la pregunta ") + pregunta + QLatin1Char('.');
     const QString siLes = p.clave.endsWith(QLatin1String("gestio")) ? utf8("si el projecte les inclou")
                                                                       : utf8("si correspon");
-    return hecho + utf8(" Per esborrar-les, respongui \"Sí\" i després \"No\" a la pregunta ") + pregunta
+    return hecho + utf8(" Per ") + esborrar + utf8(", respongui \"Sí\" i després \"No\" a la pregunta ") + pregunta
            + QStringLiteral("; ") + siLes + utf8(", respongui \"Sí\".");
 }
 

@@ -48,6 +48,10 @@ struct PreguntaRige {
     QStringList casillas;
     // The participant companies' records themselves (the project type).
     bool empresas = false;
+    // The form asks it. The company pages keep their de minimis questions hidden: rows under
+    // them (a document made elsewhere) are neither printed nor exported, and the validation,
+    // which the user could not satisfy, does not name them.
+    bool preguntada = true;
 };
 
 // Every governing question, the applicant's first, then the companies'.

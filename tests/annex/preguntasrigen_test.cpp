@@ -1,6 +1,6 @@
 // Every question that governs grids, for the applicant and for a participant company, answered
 // "Sí", "No" or not at all, with its grids holding rows or not: the validation names the rows
-// that stand beside "No" or no answer, and the annex prints and the export states them only
+// that stand beside "No" or no answer to a question the form asks, and the annex prints and the export states them only
 // beside "Sí" (the export carries only the aids it has fields for).
 #include "annex/comandos.h"
 #include "annex/construir.h"
@@ -161,7 +161,8 @@ TEST_F(RespuestasQueRigen, RowsStandOnlyBesideYesInTheValidationTheAnnexAndTheEx
                 for (const QString &m : res.validacion)
                     if ((m.contains(p.pregunta) || m.contains(p.hechoNo)) && m.contains(quien))
                         nombradas << m;
-                EXPECT_EQ(!nombradas.isEmpty(), conFilas && !declara) << res.validacion.join('\n').toStdString();
+                EXPECT_EQ(!nombradas.isEmpty(), conFilas && !declara && p.preguntada)
+                    << res.validacion.join('\n').toStdString();
                 for (const GridRegido &g : p.grids) {
                     SCOPED_TRACE(g.nombre.toStdString());
                     EXPECT_EQ(impresa(res.anexo, g), conFilas && declara);
