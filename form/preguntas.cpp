@@ -40,9 +40,8 @@ std::vector<PreguntaRige> construir()
         mesures << QStringLiteral("mesura%1").arg(i);
         fmesures << QStringLiteral("fmesura%1").arg(i);
     }
-    const auto p = [](PreguntaRige r) { return r; };
     std::vector<PreguntaRige> t;
-    t.push_back(p({QStringLiteral("mateixes"), sol, sol, QStringLiteral("sol2"), QStringLiteral("sol1"), {},
+    t.push_back(PreguntaRige{QStringLiteral("mateixes"), sol, sol, QStringLiteral("sol2"), QStringLiteral("sol1"), {},
                    utf8("Ha rebut o sol·licitat altres ajuts per a les mateixes despeses?"),
                    utf8("no ha rebut ni sol·licitat altres ajuts per a les mateixes despeses"),
                    utf8("el quadre ") + fullMateixes + QStringLiteral(" %1"),
@@ -50,57 +49,57 @@ std::vector<PreguntaRige> construir()
                    {{QStringLiteral("mem2_5"), totales("mem2_5", {4, 6, 7, 8, 9}), false},
                     // on a page the form never shows
                     {QStringLiteral("mem2_5_1"), {}, false}},
-                   {}, false}));
-    t.push_back(p({QStringLiteral("minimis"), sol, sol, QStringLiteral("sol4"), QStringLiteral("sol3"), {},
+                   {}, false});
+    t.push_back(PreguntaRige{QStringLiteral("minimis"), sol, sol, QStringLiteral("sol4"), QStringLiteral("sol3"), {},
                    utf8("Ha rebut ajuts en concepte de minimis?"), utf8("no ha rebut ajuts en concepte de minimis"),
                    utf8("el quadre ") + fullMinimis + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_6"), totales("mem2_6", {2, 3, 4, 5}), false}}, {}, false}));
-    t.push_back(p({QStringLiteral("pesca"), sol, sol, QStringLiteral("sol4_1"), QStringLiteral("sol3_1"), {},
+                   {{QStringLiteral("mem2_6"), totales("mem2_6", {2, 3, 4, 5}), false}}, {}, false});
+    t.push_back(PreguntaRige{QStringLiteral("pesca"), sol, sol, QStringLiteral("sol4_1"), QStringLiteral("sol3_1"), {},
                    utf8("Ha rebut ajudes en concepte de minimis en el sector pesquer?"),
                    utf8("no ha rebut ajudes en concepte de minimis en el sector pesquer"),
                    utf8("el quadre ") + fullPesca + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_7"), totales("mem2_7", {2, 3, 4, 5}), false}}, {}, false}));
-    t.push_back(p({QStringLiteral("assetjament"), sol, sol, QStringLiteral("sol4_2"), QStringLiteral("sol3_2"), {},
+                   {{QStringLiteral("mem2_7"), totales("mem2_7", {2, 3, 4, 5}), false}}, {}, false});
+    t.push_back(PreguntaRige{QStringLiteral("assetjament"), sol, sol, QStringLiteral("sol4_2"), QStringLiteral("sol3_2"), {},
                    utf8("Disposa d'una plantilla igual o superior a 25 treballadors?"),
                    utf8("no disposa d'una plantilla igual o superior a 25 treballadors"),
-                   utf8("el ") + fullMesures + QStringLiteral(" %1"), {}, {}, mesures, false}));
-    t.push_back(p({QStringLiteral("gestio"), sol, sol, QStringLiteral("sieranet"), QStringLiteral("noeranet"), {},
+                   utf8("el ") + fullMesures + QStringLiteral(" %1"), {}, {}, mesures, false});
+    t.push_back(PreguntaRige{QStringLiteral("gestio"), sol, sol, QStringLiteral("sieranet"), QStringLiteral("noeranet"), {},
                    pGestio, hGestio, utf8("el quadre %1") + gestio, utf8("els quadres %1") + gestio,
-                   {{QStringLiteral("ddg"), {}, true}, {QStringLiteral("dpcp"), {}, true}}, {}, false}));
-    t.push_back(p({QStringLiteral("prototips"), sol, sol, QStringLiteral("prop1"), QStringLiteral("prop2"), {},
+                   {{QStringLiteral("ddg"), {}, true}, {QStringLiteral("dpcp"), {}, true}}, {}, false});
+    t.push_back(PreguntaRige{QStringLiteral("prototips"), sol, sol, QStringLiteral("prop1"), QStringLiteral("prop2"), {},
                    utf8("El projecte contempla el desenvolupament de prototips o plantes pilot?"),
                    utf8("el projecte no contempla el desenvolupament de prototips o plantes pilot"),
                    utf8("el quadre de desenvolupament de prototips o plantes pilot"), {},
-                   {{QStringLiteral("ppp"), {}, true}}, {}, false}));
+                   {{QStringLiteral("ppp"), {}, true}}, {}, false});
     // An individual project has neither participant companies nor management costs.
-    t.push_back(p({QStringLiteral("tipus"), sol, sol, {}, {}, QStringLiteral("projtipus"),
+    t.push_back(PreguntaRige{QStringLiteral("tipus"), sol, sol, {}, {}, QStringLiteral("projtipus"),
                    utf8("Tipus de projecte"), utf8("el projecte és individual (\"Individuals\")"),
                    utf8("el quadre %1") + gestio, utf8("els quadres %1") + gestio,
-                   {{QStringLiteral("ddg"), {}, false}, {QStringLiteral("dpcp"), {}, false}}, {}, true}));
+                   {{QStringLiteral("ddg"), {}, false}, {QStringLiteral("dpcp"), {}, false}}, {}, true});
 
-    t.push_back(p({QStringLiteral("fmateixes"), emp, emp, QStringLiteral("fsol2"), QStringLiteral("fsol1"), {},
+    t.push_back(PreguntaRige{QStringLiteral("fmateixes"), emp, emp, QStringLiteral("fsol2"), QStringLiteral("fsol1"), {},
                    utf8("Ha rebut o sol·licitat altres ajuts per al mateix projecte?"),
                    utf8("no ha rebut ni sol·licitat altres ajuts per al mateix projecte"),
                    utf8("el quadre ") + fullMateixes + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_7"), totales("mem2_7", {4, 6, 7, 8, 9}), false}}, {}, false}));
-    t.push_back(p({QStringLiteral("fminimis"), emp, emp, QStringLiteral("fsol4"), QStringLiteral("fsol3"), {},
+                   {{QStringLiteral("mem2_7"), totales("mem2_7", {4, 6, 7, 8, 9}), false}}, {}, false});
+    t.push_back(PreguntaRige{QStringLiteral("fminimis"), emp, emp, QStringLiteral("fsol4"), QStringLiteral("fsol3"), {},
                    utf8("Ha rebut ajuts en concepte de minimis?"), utf8("no ha rebut ajuts en concepte de minimis"),
                    utf8("el quadre ") + fullMinimis + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_8"), totales("mem2_8", {2, 3, 4, 5}), false}}, {}, false, false}));
-    t.push_back(p({QStringLiteral("fpesca"), emp, emp, QStringLiteral("fsol4_1"), QStringLiteral("fsol3_1"), {},
+                   {{QStringLiteral("mem2_8"), totales("mem2_8", {2, 3, 4, 5}), false}}, {}, false, false});
+    t.push_back(PreguntaRige{QStringLiteral("fpesca"), emp, emp, QStringLiteral("fsol4_1"), QStringLiteral("fsol3_1"), {},
                    utf8("Ha rebut ajudes en concepte de minimis en el sector pesquer?"),
                    utf8("no ha rebut ajudes en concepte de minimis en el sector pesquer"),
                    utf8("el quadre ") + fullPesca + QStringLiteral(" %1"), {},
-                   {{QStringLiteral("mem2_9"), totales("mem2_9", {2, 3, 4, 5}), false}}, {}, false, false}));
-    t.push_back(p({QStringLiteral("fassetjament"), emp, emp, QStringLiteral("fsol4_2"), QStringLiteral("fsol3_2"), {},
+                   {{QStringLiteral("mem2_9"), totales("mem2_9", {2, 3, 4, 5}), false}}, {}, false, false});
+    t.push_back(PreguntaRige{QStringLiteral("fassetjament"), emp, emp, QStringLiteral("fsol4_2"), QStringLiteral("fsol3_2"), {},
                    utf8("Disposa d'una plantilla igual o superior a 25 treballadors?"),
                    utf8("no disposa d'una plantilla igual o superior a 25 treballadors"),
-                   utf8("el ") + fullMesures + QStringLiteral(" %1"), {}, {}, fmesures, false}));
+                   utf8("el ") + fullMesures + QStringLiteral(" %1"), {}, {}, fmesures, false});
     // The companies' management grid stands on a page the form never shows; the applicant
     // answers for the whole project.
-    t.push_back(p({QStringLiteral("fgestio"), emp, sol, QStringLiteral("sieranet"), QStringLiteral("noeranet"), {},
+    t.push_back(PreguntaRige{QStringLiteral("fgestio"), emp, sol, QStringLiteral("sieranet"), QStringLiteral("noeranet"), {},
                    pGestio, hGestio, utf8("el quadre %1") + gestio, {}, {{QStringLiteral("dad3"), {}, false}}, {},
-                   false}));
+                   false});
     return t;
 }
 
@@ -168,7 +167,7 @@ QString ValorEmpresa(const XmlElement &anexo, const QString &nombre) { return ca
 
 Respuesta RespuestaEmpresa(const PreguntaRige &p, const XmlElement &anexo, const ValorRespuesta &solicitante)
 {
-    if (p.respondeSolicitante == Titular::Solicitante)
+    if (p.responde == Titular::Solicitante)
         return RespuestaDe(p, solicitante);
     return RespuestaDe(p, [&](const QString &n) { return ValorEmpresa(anexo, n); });
 }
@@ -273,7 +272,7 @@ QString ControlFilasExcluidas(const FilasExcluidas &f)
     if (!p.campo.isEmpty())
         return p.campo;
     if (f.empresa > 0)
-        return p.respondeSolicitante == Titular::Solicitante ? p.si : QStringLiteral("empresaspp");
+        return p.responde == Titular::Solicitante ? p.si : QStringLiteral("empresaspp");
     if (f.respuesta == Respuesta::No)
         for (const GridRegido &g : p.grids)
             if (g.alcanzable && f.grids.contains(g.nombre))

@@ -30,10 +30,10 @@ struct GridRegido {
 
 struct PreguntaRige {
     QString clave;
-    Titular titular = Titular::Solicitante;
-    // Whose grids these are; the answer may be another's (the applicant answers for the
+    // Whose grids these are, and whose answer governs them (the applicant answers for the
     // companies' management costs).
-    Titular respondeSolicitante = Titular::Solicitante;
+    Titular titular = Titular::Solicitante;
+    Titular responde = Titular::Solicitante;
     // The "Sí" and "No" boxes; for the project type both are empty and `campo` holds the text.
     QString si, no;
     QString campo;

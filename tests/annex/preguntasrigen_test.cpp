@@ -70,7 +70,7 @@ protected:
     Resultado probar(const PreguntaRige &p, Respuesta r, bool conFilas)
     {
         const bool empresa = p.titular == Titular::Empresa;
-        const bool respondeEmpresa = p.respondeSolicitante == Titular::Empresa;
+        const bool respondeEmpresa = p.responde == Titular::Empresa;
         QString camposSol, tablasSol, camposEmp, tablasEmp;
         if (!p.campo.isEmpty() || !respondeEmpresa)
             camposSol += respuestaXml(p, r);
