@@ -15,6 +15,7 @@
 #include "form/description.h"
 #include "form/carpetadocumento.h"
 #include "form/memoria.h"
+#include "form/preguntas.h"
 #include "form/presupuesto.h"
 #include "core/identidad.h"
 
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace vv::annex {
 
@@ -213,6 +215,10 @@ private:
     Paginas p;
     QList<ComponenteFormulario> m_componentes;
     bool m_sol2 = false, m_sol4_2 = false;
+    // The applicant's answers as the table of governing questions reads them, and the grids and
+    // totals they leave unstated: the export states none of them, so none prints.
+    form::ValorRespuesta m_respuestas;
+    QStringList m_noDeclarados;
 };
 
 const ComponenteFormulario *Relleno::componente(const QString &nombre) const
@@ -313,7 +319,7 @@ void Relleno::edit(const ComponenteFormulario &c)
         p.pag1.replace(m, valorPagina(QStringLiteral("VEVERIVOV ")
                                       + (m_codigo.isEmpty() ? codigoCabecera() : m_codigo)));
     }
-    const QByteArray v = valorPagina(c.texto);
+    const QByteArray v = m_noDeclarados.contains(c.nombre) ? QByteArray() : valorPagina(c.texto);
     reemplazarSinCaso(p.pag1, m, v);
     reemplazarSinCaso(p.pag24, m, v);
     poner(m, v, {&p.pag61, &p.pag6, &p.pag7}, true, {});
@@ -325,6 +331,15 @@ void Relleno::grid(const ComponenteFormulario &c)
     if (!c.grid)
         return;
     const QString &n = c.nombre;
+    if (m_noDeclarados.contains(n)) {
+        const GridData vacio(n, c.grid->ColCount());
+        ComponenteFormulario sinFilas = c;
+        sinFilas.grid = &vacio;
+        const QStringList noDeclarados = std::exchange(m_noDeclarados, {});
+        grid(sinFilas);
+        m_noDeclarados = noDeclarados;
+        return;
+    }
     const QByteArray m = marca(n + QStringLiteral("_1"));
     if (n == QLatin1String("act") || n == QLatin1String("aep")) {
         RellenarSeccionesGrid(*c.grid, p.pag24);
@@ -414,7 +429,7 @@ void Relleno::componentes()
 void Relleno::empresas(TXMLTFORMS &paquete)
 {
     const XmlElement *anexos = hijo(hijo(m_form.solicitud(), "datos"), "anexos");
-    if (!anexos)
+    if (!anexos || !form::EmpresasDeclaradas(m_respuestas))
         return;
     const vv::OwnerDesc &marco = form::companyPages();
     const vv::ControlDesc *soltip = marco.find(QStringLiteral("fitxempsoltip"));
@@ -436,6 +451,11 @@ void Relleno::empresas(TXMLTFORMS &paquete)
             campos = form::ConTotalesDeSusFilas(registros[size_t(i)]).campos;
         } catch (const VvError &) {
         }
+        // What the company's answers exclude prints as nothing, as the export states nothing of it.
+        const QStringList noDeclarados = form::NoDeclaradosEmpresa(*anexo, m_respuestas);
+        for (auto &[n, v] : campos)
+            if (noDeclarados.contains(n))
+                v.clear();
         const QList<XmlElement *> tablas =
             hijo(datos, "tablas") ? hijo(datos, "tablas")->elements(QStringLiteral("tabla")) : QList<XmlElement *>();
         const XmlElement *capital = nullptr;
@@ -516,6 +536,8 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         QSet<QString> tablasGuardadas;
         for (const XmlElement *t : tablas) {
             const QString id = textoHijo(t, "id");
+            if (noDeclarados.contains(id))
+                continue;
             tablasGuardadas.insert(id);
             if (id == QLatin1String("mem2_7") || id == QLatin1String("mem2_8") || id == QLatin1String("mem2_9")
                 || id == QLatin1String("gridResActPar"))
@@ -524,7 +546,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         }
         actividadesParticipante(campos, pagina);
         tablasGuardadas.insert(QStringLiteral("gridResActPar"));
-        if (fsol2 && mem27)
+        if (fsol2 && mem27 && !noDeclarados.contains(QStringLiteral("mem2_7")))
             RellenarFilasTabla(*mem27, "#mem2_5_1#", QStringLiteral("mem2_5"), mateixes);
         vaciarNoGuardados(campos, tablasGuardadas, pagina, medidas, mateixes);
         // Its other pages name the company as its company page does, on every page.
@@ -560,6 +582,13 @@ std::unique_ptr<TXMLTFORMS> Relleno::ejecutar()
     m_componentes = m_form.componentes();
     m_sol2 = marcado(QStringLiteral("sol2"));
     m_sol4_2 = marcado(QStringLiteral("sol4_2"));
+    m_respuestas = [this](const QString &n) {
+        const ComponenteFormulario *c = componente(n);
+        if (form::EsCampoDeTexto(n))
+            return c ? c->texto : QString();
+        return c && c->marcado ? QStringLiteral("S") : QStringLiteral("N");
+    };
+    m_noDeclarados = form::NoDeclaradosSolicitante(m_respuestas);
     cargar();
     estiloPag1();
     p.medidasSol = p.sup10;

@@ -9,6 +9,7 @@
 #include "core/xmltree.h"
 #include "export/dadesnode.h"
 #include "form/description.h"
+#include "form/preguntas.h"
 
 #include <QDir>
 #include <QHash>
@@ -337,6 +338,16 @@ void escribirProyecto(DadesNode &p, const ExportSource &f)
         doc(utf8("Annex sol·licitud"));
 }
 
+// The applicant's answers as the table of governing questions reads them.
+form::ValorRespuesta respuestasSolicitante(const ExportSource &f)
+{
+    return [&f](const QString &n) {
+        if (form::EsCampoDeTexto(n))
+            return f.text(n);
+        return f.checked(n) ? kS : kN;
+    };
+}
+
 void escribirSolicitante(DadesNode &e, const ExportSource &f)
 {
     const auto t = [&](const char *name) { return f.text(QLatin1String(name)); };
@@ -404,9 +415,10 @@ void escribirSolicitante(DadesNode &e, const ExportSource &f)
     escribirContactos(e, rep, t("dadescarrec"), admin, tecnic, t("solnombre"), t("dadespersocont"),
                       t("dadesConTecnic"));
 
-    if (f.checked(QStringLiteral("sol2")))
+    const form::ValorRespuesta respuestas = respuestasSolicitante(f);
+    if (form::DeclaradaPorSolicitante(QStringLiteral("mateixes"), respuestas))
         ayudasMismosCostes(e, filasGrid(f.grid(QStringLiteral("mem2_5"))));
-    if (f.checked(QStringLiteral("sol4")))
+    if (form::DeclaradaPorSolicitante(QStringLiteral("minimis"), respuestas))
         ayudasMinimis(e, filasGrid(f.grid(QStringLiteral("mem2_6"))));
 
     escribirFase(
@@ -486,7 +498,7 @@ QString midaParticipante(const QString &stored)
     return mida.value(stored, stored);
 }
 
-void escribirParticipante(DadesNode &e, const RegistroEmpresa &r)
+void escribirParticipante(DadesNode &e, const RegistroEmpresa &r, const QStringList &noDeclarados)
 {
     const auto c = [&](const char *name) { return r.campo(QLatin1String(name)); };
     const auto set = [&](const char *leaf, const QString &value) { e.setLeaf(QLatin1String(leaf), value); };
@@ -562,9 +574,10 @@ void escribirParticipante(DadesNode &e, const RegistroEmpresa &r)
     // Every declared row with any value counts, as for the applicant: a row without a file
     // number is still an aid the agency has to know of, and the de minimis declaration is
     // switched by its own question. The blank row an empty grid is stored with is no aid.
-    if (e.leaf(QStringLiteral("altresajutssol")) == kS)
+    // The grids that the company's answers exclude state nothing.
+    if (!noDeclarados.contains(QStringLiteral("mem2_7")))
         ayudasMismosCostes(e, filasConValor(r.tabla(QStringLiteral("mem2_7"))));
-    if (c("fsol4") == kS)
+    if (!noDeclarados.contains(QStringLiteral("mem2_8")))
         ayudasMinimis(e, filasConValor(r.tabla(QStringLiteral("mem2_8"))));
 
     escribirFase(
@@ -610,7 +623,8 @@ void GenerarXMLParticipantes(DadesNode &projecte, const ExportSource &form)
         if (id && id->text().contains(QLatin1String("pag")))
             continue;
         const RegistroEmpresa registro(anexo->find(QStringLiteral("datos_anexo")));
-        escribirParticipante(empreses.add(QStringLiteral("empresa")), registro);
+        escribirParticipante(empreses.add(QStringLiteral("empresa")), registro,
+                             form::NoDeclaradosEmpresa(*anexo, respuestasSolicitante(form)));
     }
 }
 
@@ -626,7 +640,8 @@ QByteArray ConstruirDades(const ExportSource &form)
         const std::optional<int> numero = TextoAEntero(participantes);
         if (!numero)
             throw VvError(QStringLiteral("'%1' is not a valid integer value").arg(participantes));
-        if (*numero > 0)
+        // An individual project states no participant, whatever companies a document holds.
+        if (*numero > 0 && form::EmpresasDeclaradas(respuestasSolicitante(form)))
             GenerarXMLParticipantes(projecte, form);
     }
 

@@ -5,11 +5,15 @@
 #include "core/utf8.h"
 #include "core/widgets/controls.h"
 #include "dialogs/tfayuda00.h"
+#include "form/preguntas.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 
 #include <QAction>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <utility>
 #include <QTabWidget>
 
 namespace vv::form {
@@ -176,20 +180,44 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
     if (!si->isChecked()) {
         if (RetiradaMuda())
             return;
-        if (!PaginaVisible(pagina)) {
+        // The page shows exactly while "yes" stands; a "No" ticked with the page hidden still
+        // finds rows it excludes where a document made elsewhere or a page the form never shows
+        // left them.
+        const bool mostrada = PaginaVisible(pagina);
+        auto *no = r.get<TCheckBoxEx>(utf8(par.no));
+        const PreguntaRige *regida = PreguntaPorSi(utf8(par.si));
+        const auto conFilas = [&] {
+            if (grupo && grupo->anyChecked())
+                return true;
+            if (regida)
+                for (const GridRegido &g : regida->grids)
+                    if (!GridVacio(r.gridData(g.nombre)))
+                        return true;
+            return false;
+        };
+        const bool ocultas = !mostrada && no && no->isChecked() && conFilas();
+        if (!mostrada && !ocultas) {
             MarcarCambio();
             return;
         }
         if (!Limpiando() && !prompter().confirm(utf8(par.pregunta))) {
-            si->setChecked(true);
+            // The answer goes back to what it was: "yes" while its page showed, none otherwise.
+            if (mostrada)
+                si->setChecked(true);
+            else
+                no->setChecked(false);
             return;
         }
         MostrarPagina(pagina, false);
         if (par.bandera)
             ponerTexto(r, par.bandera, QString());
-        if (par.grid) {
+        if (par.grid)
             VaciarGridDeclaracion(utf8(par.grid));
-        } else if (grupo) {
+        if (regida)
+            for (const GridRegido &g : regida->grids)
+                if (g.nombre != QLatin1String(par.grid) && !GridVacio(r.gridData(g.nombre)))
+                    VaciarGridDeclaracion(g.nombre);
+        if (grupo) {
             grupo->SetObligado(false);
             grupo->clear();
         }
@@ -270,8 +298,14 @@ void DeclaracionesPIC::prop1Click(TCheckBoxEx *box)
         habilitar(m_form, "ppp", true);
         accionesAlta(r, "ppp", true);
     }
-    if (!(prop2->isChecked() || !prop1->isChecked()) || !box->hasFocus())
+    // "Sí" unticked by ticking "No": the refusal below gives "Sí" back, any other gives none.
+    if (box == prop1 && !prop1->isChecked() && prop2->isChecked())
+        m_prototipoEraSi = true;
+    if (m_restaurando || !(prop2->isChecked() || !prop1->isChecked()) || !box->hasFocus())
         return;
+    const bool eraSi = std::exchange(m_prototipoEraSi, false) || box == prop1;
+    QWidget *barra = m_form.registry().widget(QStringLiteral("M_ppp"));
+    const bool barraHabilitada = barra && barra->isEnabled();
     habilitar(m_form, "M_ppp", false);
     GridData *ppp = m_form.grid(QStringLiteral("ppp"));
     if (!filaUnoLlena(ppp)) {
@@ -280,8 +314,14 @@ void DeclaracionesPIC::prop1Click(TCheckBoxEx *box)
     }
     if (!prompter().confirm(utf8("Aquest canvi suposa esborrar les dades de la taula Desenvolupament de prototips "
                               "o plantes pilot, desitja continuar?"))) {
-        prop1->setChecked(true);
-        prop1->setFocus();
+        const QScopedValueRollback<bool> restaurando(m_restaurando, true);
+        if (eraSi) {
+            prop1->setChecked(true);
+            prop1->setFocus();
+        } else {
+            prop2->setChecked(false);
+            habilitar(m_form, "M_ppp", barraHabilitada);
+        }
         return;
     }
     borrarFilas(*ppp);
@@ -304,12 +344,17 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
         HabilitarGridsGestio(r, m_form.ProyectoColaborativo() ? AreaParticipantes::Abierta
                                                               : AreaParticipantes::Cerrada);
     });
+    auto *no = r.get<TCheckBoxEx>(QStringLiteral("noeranet"));
+    // "Sí" unticked by ticking "No": a refusal gives "Sí" back; after no answer it gives none.
+    if (box == si && !si->isChecked() && no && no->isChecked())
+        m_gestioEraSi = true;
     if (box->isChecked()) {
         if (box->objectName() != QLatin1String("noeranet"))
             return;
     } else if (box != si || !box->hasFocus()) {
         return;
     }
+    const bool eraSi = std::exchange(m_gestioEraSi, false) || box == si;
     GridData *ddg = m_form.grid(QStringLiteral("ddg"));
     GridData *dpcp = m_form.grid(QStringLiteral("dpcp"));
     // The companies' management rows count as the applicant's do, and no page shows them.
@@ -328,7 +373,10 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
     if (!de.isEmpty())
         pregunta += (solicitante ? utf8(", també les de ") : utf8(" de ")) + de.join(utf8(" i de "));
     if (!prompter().confirm(pregunta + utf8(", desitja continuar?"))) {
-        si->setChecked(true);
+        if (eraSi || !no)
+            si->setChecked(true);
+        else
+            no->setChecked(false);
         return;
     }
     if (ddg) {

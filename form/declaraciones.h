@@ -104,6 +104,10 @@ protected:
 
 private:
     TFPIC &m_form;
+    // "Sí" was unticked by the "No" being ticked now: a refused question restores it.
+    bool m_gestioEraSi = false;
+    bool m_prototipoEraSi = false;
+    bool m_restaurando = false;
 };
 
 // Installs the declarations as the form's declarations part and binds their boxes.

@@ -119,6 +119,29 @@ QString campoAnexo(const XmlElement &anexo, const QString &nombre)
     return {};
 }
 
+bool tablaConFilas(const XmlElement &anexo, const QString &tabla)
+{
+    const XmlElement *datos = anexo.find(QStringLiteral("datos_anexo"));
+    const XmlElement *tablas = datos ? datos->find(QStringLiteral("tablas")) : nullptr;
+    if (!tablas)
+        return false;
+    bool conFilas = false;
+    for (const XmlElement *t : tablas->elements(QStringLiteral("tabla"))) {
+        const XmlElement *id = t->find(QStringLiteral("id"));
+        const XmlElement *filas = t->find(QStringLiteral("filas"));
+        if (!id || id->text() != tabla || !filas)
+            continue;
+        // The loaded grid holds every stored row but the last; more than one such row is
+        // never an empty grid, one is when all its cells are.
+        const QList<XmlElement *> guardadas = filas->elements(QStringLiteral("fila"));
+        conFilas = guardadas.size() > 2;
+        if (guardadas.size() == 2)
+            for (const XmlElement *c : guardadas.first()->elements(QStringLiteral("columna")))
+                conFilas = conFilas || !c->text().isEmpty();
+    }
+    return conFilas;
+}
+
 QList<EmpresaConFilas> empresasConFilas(const XmlElement &anexos, const QString &tabla)
 {
     QList<EmpresaConFilas> out;
@@ -127,25 +150,7 @@ QList<EmpresaConFilas> empresasConFilas(const XmlElement &anexos, const QString 
         if (!esRegistroEmpresa(*a))
             continue;
         ++fila;
-        const XmlElement *datos = a->find(QStringLiteral("datos_anexo"));
-        const XmlElement *tablas = datos ? datos->find(QStringLiteral("tablas")) : nullptr;
-        if (!tablas)
-            continue;
-        bool conFilas = false;
-        for (const XmlElement *t : tablas->elements(QStringLiteral("tabla"))) {
-            const XmlElement *id = t->find(QStringLiteral("id"));
-            const XmlElement *filas = t->find(QStringLiteral("filas"));
-            if (!id || id->text() != tabla || !filas)
-                continue;
-            // The loaded grid holds every stored row but the last; more than one such row is
-            // never an empty grid, one is when all its cells are.
-            const QList<XmlElement *> guardadas = filas->elements(QStringLiteral("fila"));
-            conFilas = guardadas.size() > 2;
-            if (guardadas.size() == 2)
-                for (const XmlElement *c : guardadas.first()->elements(QStringLiteral("columna")))
-                    conFilas = conFilas || !c->text().isEmpty();
-        }
-        if (conFilas)
+        if (tablaConFilas(*a, tabla))
             out.append({fila, campoAnexo(*a, QStringLiteral("fitxempnom"))});
     }
     return out;

@@ -38,6 +38,8 @@ struct EmpresaConFilas {
 // The companies whose table `tabla` holds rows as their grid on the pages would (the last stored
 // row is the grid's blank one), in list order.
 QList<EmpresaConFilas> empresasConFilas(const XmlElement &anexos, const QString &tabla);
+// The record's stored table `tabla` holds rows as its grid on the pages would.
+bool tablaConFilas(const XmlElement &anexo, const QString &tabla);
 // How the messages name a company: l'entitat participant número "2" (name).
 QString entidadParticipante(const EmpresaConFilas &empresa);
 

@@ -10,6 +10,7 @@
 #include "form/accionesgrid.h"
 #include "form/carpetadocumento.h"
 #include "form/memoria.h"
+#include "form/preguntas.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 
@@ -192,66 +193,18 @@ void ValidadorSolicitud::prototipo()
 
 void ValidadorSolicitud::gridsBajoNo()
 {
-    gestion();
-    filasBajoNo("prop2", {"ppp"},
-                utf8("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes pilot, però "
-                  "el quadre de desenvolupament de prototips o plantes pilot té dades."),
-                utf8("El projecte contempla el desenvolupament de prototips o plantes pilot?"));
-}
-
-void ValidadorSolicitud::gestion()
-{
-    // Management rows count in every budget: the annex would print them beside an unanswered
-    // question or beside "No". The companies' grid `dad3` stands on a page the form never shows,
-    // so its rows go only with an answer to the question.
-    if (marcado("sieranet"))
-        return;
-    const bool no = marcado("noeranet");
-    const QString pregunta = entreComillas(utf8("El projecte inclou despeses de gestió?"));
-    const QString quadre = utf8(" de despeses derivades de la gestió del projecte");
-    const QString inicio = no ? utf8("Ha indicat que el projecte no inclou despeses de gestió, però ")
-                              : utf8("No ha respost la pregunta ") + pregunta + utf8(", però ");
-    if (no) {
-        filasBajoNo("noeranet", {"ddg", "dpcp"},
-                    inicio + utf8("els quadres del sol·licitant") + quadre + utf8(" tenen dades."),
-                    utf8("El projecte inclou despeses de gestió?"));
-    } else {
-        for (const char *nombre : {"ddg", "dpcp"})
-            if (!GridVacio(m_form.registry().gridData(QLatin1String(nombre)))) {
-                error(inicio + utf8("els quadres del sol·licitant") + quadre + utf8(" tenen dades. Respongui ")
-                          + entreComillas(utf8("Sí")) + utf8(" o, per esborrar-les, ") + entreComillas(QStringLiteral("No"))
-                          + QLatin1Char('.'),
-                      "sieranet");
-                break;
-            }
-    }
+    // Rows beside "No" or no answer would print and count beside an answer that excludes them.
+    const ComponentRegistry &r = m_form.registry();
+    LectorSolicitante lector;
+    lector.valor = [&r](const QString &n) {
+        if (auto *c = r.get<TCheckBoxEx>(n))
+            return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+        return controlText(r.widget(n));
+    };
+    lector.conFilas = [&r](const QString &g) { return !GridVacio(r.gridData(g)); };
     const auto anexos = m_form.Anexos();
-    if (!anexos || !anexos->node())
-        return;
-    const QString remedio = no ? utf8(" Per esborrar-les, respongui ") + entreComillas(utf8("Sí")) + utf8(" i després ")
-                                     + entreComillas(QStringLiteral("No")) + utf8(" a la pregunta ") + pregunta
-                                     + utf8("; si el projecte les inclou, respongui ") + entreComillas(utf8("Sí")) + QLatin1Char('.')
-                               : utf8(" Respongui ") + entreComillas(utf8("Sí")) + utf8(" o, per esborrar-les, ")
-                                     + entreComillas(QStringLiteral("No")) + QLatin1Char('.');
-    for (const EmpresaConFilas &e : empresasConFilas(*anexos->node(), QStringLiteral("dad3")))
-        error(inicio + utf8("el quadre de ") + entidadParticipante(e) + quadre + utf8(" té dades.") + remedio, "sieranet");
-}
-
-void ValidadorSolicitud::filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,
-                                     const QString &pregunta)
-{
-    // Rows under a "No" would print beside it and count in the costs.
-    if (!marcado(no))
-        return;
-    for (const char *nombre : grids) {
-        const GridData *g = m_form.registry().gridData(QLatin1String(nombre));
-        if (g && !GridVacio(g)) {
-            error(hecho + utf8(" Esborri-les o respongui ") + entreComillas(utf8("Sí")) + utf8(" a la pregunta ")
-                      + entreComillas(pregunta) + QLatin1Char('.'),
-                  nombre);
-            return;
-        }
-    }
+    for (const FilasExcluidas &f : BuscarFilasExcluidas(lector, anexos ? anexos->node() : nullptr))
+        error(MensajeFilasExcluidas(f), ControlFilasExcluidas(f).toLatin1().constData());
 }
 
 void ValidadorSolicitud::fechasActividades()

@@ -52,12 +52,9 @@ private:
     void participantes();
     void indicadoresDespesa();
     void prototipo();
-    // The grids of a question answered "No" hold no rows.
+    // The grids (the applicant's and every company's) that a question answered "No" or left
+    // unanswered excludes hold no rows.
     void gridsBajoNo();
-    // Management rows (the applicant's and every company's) beside a "No" or no answer.
-    void gestion();
-    void filasBajoNo(const char *no, std::initializer_list<const char *> grids, const QString &hecho,
-                     const QString &pregunta);
     void fechasActividades();
     void declaraciones();
     void medidasAcoso();

@@ -1,5 +1,5 @@
-// The annex prints what the user was asked and answered: a declaration sheet only after "Sí" or
-// with values, a caption only over a value, a table of a page the form never shows only with
+// The annex prints what the user was asked and answered: a declaration sheet only after "Sí",
+// whatever a sheet beside "No" or no answer holds, a caption only over a value, a table of a page the form never shows only with
 // rows, and the applicant's staff list with its rows. Read back with the real tools.
 #include "annex/comandos.h"
 #include "annex/entornoanexo.h"
@@ -168,15 +168,17 @@ void comprobar(const QStringList &paginas, const QList<Caso> &casos)
 
 } // namespace
 
-// Every budget grid filled, every declaration answered "No", no field typed that a caption below
-// stands for: the staff list prints with its rows and nothing else that was not asked or filled.
+// Every budget grid filled (management costs answered "Sí"), every declaration answered "No", no
+// field typed that a caption below stands for: the staff list prints with its rows and nothing
+// else that was not asked or filled.
 TEST_F(LoQueSePregunta, AnApplicationWithRowsInEveryBudgetGridPrintsOnlyWhatWasAskedAndFilled)
 {
     if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     escribir("Ple",
              campos({{"sol1", "S"}, {"sol2", "N"}, {"sol3", "S"}, {"sol4", "N"}, {"sol3_1", "S"}, {"sol4_1", "N"},
-                     {"sol3_2", "S"}, {"sol4_2", "N"}, {"prop1", "N"}, {"prop2", "S"}, {"pj1", "S"}, {"pj2", "N"}}),
+                     {"sol3_2", "S"}, {"sol4_2", "N"}, {"prop1", "N"}, {"prop2", "S"}, {"pj1", "S"}, {"pj2", "N"},
+                     {"sieranet", "S"}, {"noeranet", "N"}}),
              kTablasSolicitante,
              campos({{"fsol1", "S"}, {"fsol2", "N"}, {"fsol3_2", "S"}, {"fsol4_2", "N"}, {"fitxemppj1", "S"},
                      {"fitxemppj2", "N"}, {"total_aud", "700,00"}}),
@@ -212,7 +214,7 @@ TEST_F(LoQueSePregunta, AnApplicationWithRowsInEveryBudgetGridPrintsOnlyWhatWasA
 // The other answers: a sheet prints after "Sí" even without rows, and with values whatever was
 // answered (a question never asked included); a caption prints over its value; an empty staff
 // list prints nothing, and the audit caption goes with an empty audit grid.
-TEST_F(LoQueSePregunta, ASheetAnsweredYesOrHoldingValuesPrintsAndEmptyListsDoNot)
+TEST_F(LoQueSePregunta, ASheetAnsweredYesPrintsAndOneBesideNoOrNoAnswerDoesNotWhateverItHolds)
 {
     if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
@@ -228,11 +230,11 @@ TEST_F(LoQueSePregunta, ASheetAnsweredYesOrHoldingValuesPrintsAndEmptyListsDoNot
     const QStringList paginas = anexoDe("Respost");
     comprobar(paginas, {
         {"minimis answered Sí without rows", "en concepte de minimis Sense dades.", true},
-        {"fishing minimis answered No with rows", "en concepte de minimis en el sector pesquer Totals declarats al full adjunt", true},
-        {"", "40.000,00 20.000,00", true},
+        {"fishing minimis answered No with rows", "en concepte de minimis en el sector pesquer Totals declarats al full adjunt", false},
+        {"", "40.000,00 20.000,00", false},
         {"the company's same costs answered Sí without rows", "per a les mateixes despeses Sense dades.", true},
-        {"the company's minimis never asked, with values", "en concepte de minimis Totals declarats al full adjunt", true},
-        {"", "1.000,00 500,00 0,00", true},
+        {"the company's minimis never asked, with values", "en concepte de minimis Totals declarats al full adjunt", false},
+        {"", "1.000,00 500,00 0,00", false},
         {"a caption over its value", "Naturalesa de l'agrupació Consorci de recerca", true},
         {"", "IAE 1234", true},
         {"an empty staff list", "Personal intern dedicat al projecte", false},

@@ -31,6 +31,9 @@ inline void completarSolicitud(vv::form::TFPIC &form)
     poner("dadgnemp", QStringLiteral("0"));
     poner("projtipus", QStringLiteral("Individual"));
     poner("ruta", QStringLiteral("memoria.pdf"));
+    // The declarations whose sheets and measures are filled below are answered "Sí".
+    for (const char *si : {"sol2", "sol4", "sol4_1", "sol4_2", "prop1"})
+        form.registry().get<TCheckBoxEx>(QLatin1String(si))->setChecked(true);
     for (int i = 1; i <= 10; ++i)
         form.registry().get<TCheckBoxEx>(QStringLiteral("mesura%1").arg(i))->setChecked(true);
     GridData &capital = *form.registry().gridData(QStringLiteral("GridCapital"));

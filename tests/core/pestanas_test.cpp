@@ -86,3 +86,43 @@ TEST(ControlPaginasTest, ShownTabsKeepTheirOrderAndAHiddenTabReturnsToItsPlace)
     mostrar(tabs, "F", true);
     EXPECT_EQ(mostradas(tabs), QStringList({"0", "A", "B", "C", "D", "E", "F"}));
 }
+
+// Showing and hiding tabs, the selected one among them, while the bar keeps no hidden tab last:
+// the page shown is always the one under the selected tab, and only it shows.
+TEST(ControlPaginasTest, ThePageShownIsTheSelectedTabsWhateverTabsAreShownOrHidden)
+{
+    ControlPaginas tabs;
+    QList<QWidget *> paginas;
+    for (const char *t : {"A", "B", "C", "D", "E", "F"}) {
+        paginas << new QWidget;
+        tabs.addTab(paginas.last(), QLatin1String(t));
+    }
+    tabs.resize(600, 300);
+    tabs.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char *seleccion; // selected first, or nullptr
+        const char *pestana;
+        bool mostrar;
+    } pasos[] = {
+        {"F", "F", false}, {nullptr, "E", false}, {"B", "F", true}, {"F", "D", false}, {nullptr, "F", false},
+        {"C", "E", true},  {"E", "E", false},    {nullptr, "D", true}, {"A", "C", false}, {nullptr, "F", true},
+        {"F", "C", true},  {"C", "A", false},    {nullptr, "E", true},
+    };
+    for (const auto &p : pasos) {
+        if (p.seleccion)
+            for (int i = 0; i < tabs.count(); ++i)
+                if (tabs.tabText(i) == QLatin1String(p.seleccion))
+                    tabs.setCurrentIndex(i);
+        mostrar(tabs, p.pestana, p.mostrar);
+        SCOPED_TRACE(std::string(p.mostrar ? "shown " : "hidden ") + p.pestana + ", tabs "
+                     + mostradas(tabs).join(' ').toStdString());
+        const int seleccionada = tabs.tabBar()->currentIndex();
+        ASSERT_GE(seleccionada, 0);
+        EXPECT_TRUE(tabs.isTabVisible(seleccionada));
+        EXPECT_EQ(tabs.currentIndex(), seleccionada);
+        EXPECT_EQ(tabs.indexOf(tabs.currentWidget()), seleccionada);
+        for (QWidget *w : paginas)
+            EXPECT_EQ(w->isVisible(), w == tabs.currentWidget()) << tabs.tabText(tabs.indexOf(w)).toStdString();
+    }
+}

@@ -202,4 +202,54 @@ TEST_F(QuestionsTest, NoManagementCostsLeavesTheManagementGridsTakingNoRows)
     EXPECT_EQ(habilitados(), QStringList());
 }
 
+
+// Refusing the question that a "No" asks leaves the answer as it was, none included, and every
+// row in place; accepting it empties every grid the question governs, a page's the form never
+// shows among them. The rows come from a document made elsewhere when no "Sí" let them in.
+TEST_F(QuestionsTest, RefusingTheNoQuestionLeavesTheAnswerAsItWasAndAcceptingEmptiesEveryGridItGoverns)
+{
+    const struct {
+        const char *si;
+        const char *no;
+        QStringList grids;
+    } casos[] = {
+        {"sol2", "sol1", {"mem2_5", "mem2_5_1"}},
+        {"sol4", "sol3", {"mem2_6"}},
+        {"sol4_1", "sol3_1", {"mem2_7"}},
+        {"sieranet", "noeranet", {"ddg", "dpcp"}},
+        {"prop1", "prop2", {"ppp"}},
+    };
+    for (const auto &c : casos) {
+        for (const bool antesSi : {false, true}) {
+            SCOPED_TRACE(std::string(c.no) + (antesSi ? " after Sí" : " after no answer"));
+            TearDown();
+            SetUp();
+            DataControl::of(form->registry().widget(QStringLiteral("projtipus")))
+                ->setFieldText(QString::fromUtf8("Col·laboratius Empresa + Desenvolupador"));
+            form->HabilitarParticipantes(true);
+            if (antesSi)
+                click(box(c.si));
+            for (const QString &g : c.grids)
+                form->grid(g)->setRowCells(1, {QStringLiteral("Fila"), QStringLiteral("1"), QStringLiteral("2,00"),
+                                               QStringLiteral("3,00"), QStringLiteral("4,00")});
+            prompts.clear();
+            prompts.answer(false);
+            click(box(c.no));
+            EXPECT_EQ(prompts.records().size(), 1);
+            EXPECT_EQ(box(c.si)->isChecked(), antesSi);
+            EXPECT_FALSE(box(c.no)->isChecked());
+            for (const QString &g : c.grids)
+                EXPECT_FALSE(GridVacio(form->grid(g))) << g.toStdString();
+
+            prompts.answer(true);
+            click(box(c.no));
+            EXPECT_EQ(prompts.records().size(), 2);
+            EXPECT_FALSE(box(c.si)->isChecked());
+            EXPECT_TRUE(box(c.no)->isChecked());
+            for (const QString &g : c.grids)
+                EXPECT_TRUE(GridVacio(form->grid(g))) << g.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -338,10 +338,12 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
                                "l'entitat participant número \"1\" (Empresa 1) i de l'entitat participant número "
                                "\"3\" (Empresa 3), desitja continuar?");
 
+    // Refused, the question is left unanswered as it was.
     prompts.answer(false);
     no->setChecked(true);
     EXPECT_EQ(prompts.texts(), QStringList{pregunta});
-    EXPECT_TRUE(si->isChecked());
+    EXPECT_FALSE(si->isChecked());
+    EXPECT_FALSE(no->isChecked());
     EXPECT_EQ(anexos().toXml(), antes);
 
     prompts.clear();

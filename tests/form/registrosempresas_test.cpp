@@ -83,3 +83,44 @@ TEST(RegistrosEmpresasTest, TheDigestFollowsFieldsAndTables)
     EXPECT_NE(resumenAnexo(*a), antes);
     EXPECT_EQ(campoAnexo(*a, QStringLiteral("fitxemnif")), QStringLiteral("NIF1"));
 }
+
+// A stored table ends with the blank row its grid stands for: the rows before it are the grid's.
+// Every count of filled rows is a table with rows; only the blank row, or one blank data row
+// before it, is none.
+TEST(RegistrosEmpresasTest, ATableHoldsRowsWithAnyFilledRowBeforeItsClosingBlankOne)
+{
+    const struct {
+        const char *caso;
+        QList<QStringList> filas; // stored rows before the closing blank one
+        bool conFilas;
+    } casos[] = {
+        {"only the closing row", {}, false},
+        {"one blank data row", {{"", "", "", ""}}, false},
+        {"one row", {{"Gestió", "R", "1", "600,00"}}, true},
+        {"two rows", {{"Gestió", "R", "1", "600,00"}, {"Coordinació", "D", "1", "300,00"}}, true},
+        {"three rows", {{"a", "R", "1", "1,00"}, {"b", "R", "1", "1,00"}, {"c", "R", "1", "1,00"}}, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        XmlDocument doc = anexos({QStringLiteral("1"), QStringLiteral("2")});
+        XmlElement *segunda = buscarAnexo(*doc.root(), QStringLiteral("2"));
+        XmlElement &tabla = segunda->child(QStringLiteral("datos_anexo"))
+                                .child(QStringLiteral("tablas"))
+                                .appendChild(QStringLiteral("tabla"));
+        tabla.setChildText(QStringLiteral("id"), QStringLiteral("dad3"));
+        XmlElement &filas = tabla.child(QStringLiteral("filas"));
+        for (const QStringList &f : c.filas) {
+            XmlElement &fila = filas.appendChild(QStringLiteral("fila"));
+            for (const QString &celda : f)
+                fila.appendChild(QStringLiteral("columna")).setText(celda);
+        }
+        filas.appendChild(QStringLiteral("fila"));
+        EXPECT_EQ(tablaConFilas(*segunda, QStringLiteral("dad3")), c.conFilas);
+        const QList<EmpresaConFilas> con = empresasConFilas(*doc.root(), QStringLiteral("dad3"));
+        ASSERT_EQ(con.size(), c.conFilas ? 1 : 0);
+        if (c.conFilas) {
+            EXPECT_EQ(con.first().fila, 2);
+            EXPECT_EQ(con.first().nombre, QStringLiteral("Empresa 2"));
+        }
+    }
+}

@@ -215,6 +215,15 @@ const QString kPrototipos = utf8("Ha indicat que el projecte no contempla el des
                               "pilot, però el quadre de desenvolupament de prototips o plantes pilot té dades. "
                               "Esborri-les o respongui \"Sí\" a la pregunta \"El projecte contempla el "
                               "desenvolupament de prototips o plantes pilot?\".");
+const QString kMinimisBajoNo =
+    utf8("Ha indicat que no ha rebut ajuts en concepte de minimis, però el quadre \"Full adjunt de la declaració de "
+         "les ajudes rebudes/sol·licitades en concepte de minimis\" del sol·licitant té dades. Per esborrar-les, "
+         "respongui \"Sí\" i després \"No\" a la pregunta \"Ha rebut ajuts en concepte de minimis?\"; si "
+         "correspon, respongui \"Sí\".");
+const QString kMateixesSinRespuesta =
+    utf8("No ha respost la pregunta \"Ha rebut o sol·licitat altres ajuts per a les mateixes despeses?\", però els "
+         "quadres d'ajuts rebuts/sol·licitats per a les mateixes despeses del sol·licitant tenen dades. Respongui "
+         "\"Sí\" o, per esborrar-les, \"No\".");
 const QString kMinimisValidacion = utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre \"Full adjunt de la "
                            "declaració de les ajudes rebudes/sol·licitades en concepte de minimis\"");
 
@@ -343,6 +352,20 @@ INSTANTIATE_TEST_SUITE_P(
                       t.fila("ppp", 1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
                   }),
                   kPrototipos, ""},
+        CasoRegla{"MinimisRowsUnderNo", ([](ReglasTest &t) {
+                      t.marcar("sol3");
+                      t.fila("mem2_6", 1, {"EXP-1", utf8("Títol"), "", "40.000,00", "20.000,00"});
+                  }),
+                  kMinimisBajoNo, "sol4"},
+        CasoRegla{"SameCostsRowsOfAPageNeverShownUnanswered", ([](ReglasTest &t) {
+                      t.fila("mem2_5_1", 1, {"EXP-2", utf8("Títol"), "", "9.000,00"});
+                  }),
+                  kMateixesSinRespuesta, "sol2"},
+        CasoRegla{"MinimisRowsUnderYes", ([](ReglasTest &t) {
+                      t.marcar("sol4");
+                      t.fila("mem2_6", 1, {"EXP-1", utf8("Títol"), "", "40.000,00", "20.000,00"});
+                  }),
+                  kMinimisBajoNo, ""},
         CasoRegla{"MinimisDeclaredWithoutAid", ([](ReglasTest &t) { t.marcar("sol4"); }), kMinimisValidacion, "mem2_6"},
         CasoRegla{"MeasuresWithoutAnyChecked", ([](ReglasTest &t) { t.marcar("sol4_2"); }), kMesures,
                   "mesura1"},
