@@ -181,6 +181,12 @@ QString textoDocumentoCambiadoFuera(const QString &nombre)
                             "obrir la sol·licitud i torni a introduir-los.");
 }
 
+QString textoNombreEnUsoPorOtroPrograma(const QString &nombre)
+{
+    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
+        + QString::fromUtf8("' (hi crea, copia, importa o reanomena una sol·licitud).");
+}
+
 QString textoDocumentoDesaparecido(const QString &nombre)
 {
     return QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha eliminat la "

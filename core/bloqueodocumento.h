@@ -78,6 +78,9 @@ QString rutaBloqueo(const QString &rutaDocumento);
 
 QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso = UsoDocumento::Abrir);
 QString textoDocumentoCambiadoFuera(const QString &nombre);
+// Another running program holds the name `nombre` now (it creates, copies, imports or renames a
+// document under it): the sentence that says so, for the caller to follow with what it did not do.
+QString textoNombreEnUsoPorOtroPrograma(const QString &nombre);
 // The late save's refusal when the document is no longer there under its name.
 QString textoDocumentoDesaparecido(const QString &nombre);
 

@@ -75,9 +75,8 @@ namespace {
 
 QString textoNombreEnUso(const QString &nombre)
 {
-    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
-        + QString::fromUtf8("': hi està creant, copiant o important una sol·licitud, o li està canviant el nom. No "
-                            "s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell programa acabi.");
+    return textoNombreEnUsoPorOtroPrograma(nombre)
+        + QString::fromUtf8(" No s'ha creat res. Triï un altre nom o torni-ho a provar quan aquell programa acabi.");
 }
 
 QString textoNombrePuestoMientras(const QString &nombre)

@@ -262,9 +262,9 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
     vv::setGanchoCreacion({});
     if (retenido) {
         EXPECT_EQ(prompts.texts(),
-                  QStringList{utf8("Un altre programa està fent servir ara el nom 'X': hi està creant, copiant o important "
-                                "una sol·licitud, o li està canviant el nom. No s'ha creat res. Triï un altre nom o "
-                                "torni-ho a provar quan aquell programa acabi.")});
+                  QStringList{utf8("Un altre programa està fent servir ara el nom 'X' (hi crea, copia, importa o "
+                                "reanomena una sol·licitud). No s'ha creat res. Triï un altre nom o torni-ho a provar "
+                                "quan aquell programa acabi.")});
         EXPECT_FALSE(hayEntradaEn(fichero(x)));
     } else {
         EXPECT_EQ(prompts.texts(),
@@ -688,7 +688,7 @@ TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
                   QStringList{utf8("Mentre es canviava el nom de la sol·licitud 'vell', s'ha posat un altre fitxer o "
                                 "carpeta amb el nom '")
                               + fichero(QStringLiteral("nou"))
-                              + utf8("', que es conserva. La sol·licitud no s'ha renombrat i conserva el nom 'vell'.")});
+                              + utf8("', que es conserva. La sol·licitud no s'ha reanomenat i conserva el nom 'vell'.")});
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
         EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
