@@ -230,13 +230,13 @@ Controls pressupostPage()
                         "projecte del participant"));
     gridWithActions(c, "M_dpc2", "dpc2", QString(), personnelCostColumns(), true);
     c.push_back(amount("Imp2", "Total (€):").computed());
-    // Three help buttons on one line: each says what its help is about.
-    c.push_back(label("lblAjudaPressupost", "Pressupost:").nextTo("Imp2"));
-    c.push_back(button("BitBtn1", "AJUDA", "Imp2").help(57));
-    c.push_back(label("lblAjudaPersonal", "Despeses de personal:").nextTo("Imp2"));
-    c.push_back(button("BitBtn2", "AJUDA", "Imp2").help(60));
-    c.push_back(label("lblAjudaHores", "Hores per activitat:").nextTo("Imp2"));
-    c.push_back(button("BitBtn4", "AJUDA", "Imp2").help(70));
+    // Three help buttons on a line of their own: each says what its help is about.
+    c.push_back(label("lblAjudaPressupost", "Ajuda sobre el pressupost:"));
+    c.push_back(button("BitBtn1", "AJUDA", "lblAjudaPressupost").help(57));
+    c.push_back(label("lblAjudaPersonal", "les despeses de personal:").nextTo("lblAjudaPressupost"));
+    c.push_back(button("BitBtn2", "AJUDA", "lblAjudaPressupost").help(60));
+    c.push_back(label("lblAjudaHores", "les hores per activitat:").nextTo("lblAjudaPressupost"));
+    c.push_back(button("BitBtn4", "AJUDA", "lblAjudaPressupost").help(70));
     c.push_back(edit("dadgcp_par", "Codi postal del lloc de realització:", 5).hidden());
     c.push_back(edit("dadgmunici_par", "Municipi del lloc de realització:", 43).hidden());
     c.push_back(edit("dadgcomarca_par", "Comarca del lloc de realització:", 17).hidden());

@@ -16,7 +16,8 @@
 #include <QTest>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QSet>
 #include <QTextBrowser>
@@ -94,8 +95,9 @@ TEST_P(AyudaCampoTest, ShowsTheHelpOfItsOwnQuestion)
     }
     ASSERT_EQ(dialogs.shown(), QStringList{QStringLiteral("FAyuda00")});
     EXPECT_EQ(texto.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.titulo));
-    if (c.diu)
+    if (c.diu) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(c.diu))) << texto.toStdString();
+    }
 }
 
 constexpr Donde F = Donde::Formulario;
@@ -198,6 +200,34 @@ INSTANTIATE_TEST_SUITE_P(
         AyudaCampo{E, "BitBtn11", Pu, "Mitjans contra l'assetjament sexual", "assetjament per raó de sexe"}),
     [](const auto &i) { return std::string(i.param.donde == F ? "Form_" : "Company_") + i.param.control; });
 
+QString textoDe(QLayoutItem *item)
+{
+    auto *etiqueta = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+    return etiqueta ? etiqueta->text() : QString();
+}
+
+// The text of the label right before `w`: the item before it on its line or, first on its line,
+// the row's label in the grid's column before the line. Searched through nested layouts.
+QString textoAntes(QLayout *layout, QWidget *w)
+{
+    if (!layout)
+        return {};
+    auto *rejilla = qobject_cast<QGridLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w && i > 0)
+            return textoDe(layout->itemAt(i - 1));
+        if (QLayout *linea = item->layout(); rejilla && linea && linea->indexOf(w) == 0) {
+            int fila = 0, columna = 0, filas = 0, columnas = 0;
+            rejilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
+            return columna > 0 ? textoDe(rejilla->itemAtPosition(fila, columna - 1)) : QString();
+        }
+        if (const QString t = textoAntes(item->layout(), w); !t.isEmpty())
+            return t;
+    }
+    return {};
+}
+
 // Help buttons that share a line ("AJUDA" three times under the personnel costs) are told
 // apart by the words before each.
 TEST(AyudasEnLineaTest, HelpButtonsSharingALineSayWhatEachIsAbout)
@@ -213,12 +243,7 @@ TEST(AyudasEnLineaTest, HelpButtonsSharingALineSayWhatEachIsAbout)
         for (const QString &nombre : l.botones) {
             QWidget *boton = l.registro->widget(nombre);
             ASSERT_NE(boton, nullptr);
-            QString antes;
-            for (QHBoxLayout *linea : boton->parentWidget()->findChildren<QHBoxLayout *>())
-                if (const int i = linea->indexOf(boton); i > 0)
-                    if (auto *etiqueta = qobject_cast<QLabel *>(linea->itemAt(i - 1)->widget()))
-                        antes = etiqueta->text();
-            dichos << antes;
+            dichos << textoAntes(boton->parentWidget()->layout(), boton);
         }
         EXPECT_FALSE(dichos.contains(QString())) << dichos.join('|').toStdString();
         EXPECT_EQ(QSet<QString>(dichos.begin(), dichos.end()).size(), 3) << dichos.join('|').toStdString();

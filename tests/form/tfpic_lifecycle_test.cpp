@@ -653,8 +653,9 @@ TEST_F(TFPICTest, OpensTreesWithUnknownOrMissingElementsAsTheyAre)
         const QByteArray abans = bytesCiclo(ruta(nombre));
         auto f = abrir(nombre);
         EXPECT_TRUE(f->Abierta()) << c.cas;
-        // None of these was saved by a window (empty digest, or a header of its own).
-        EXPECT_FALSE(f->SinCambios()) << c.cas;
+        // None of these was saved by a window (empty digest, or a header of its own), yet a save
+        // would change nothing that it holds: closing it untouched asks nothing.
+        EXPECT_TRUE(f->SinCambios()) << c.cas;
         EXPECT_EQ(bytesCiclo(ruta(nombre)), abans) << c.cas;
         f->GuardarSolicitud();
         EXPECT_EQ(f->SinCambios(), c.sinCambiosTrasGuardar) << c.cas;
@@ -1341,7 +1342,7 @@ TEST_F(TFPICTest, ValidatingASavedDocumentLeavesItUnchanged)
     auto f = nuevoFormulario();
     instalarPartes(*f);
     f->AbrirSolicitud(QStringLiteral("Prova"));
-    EXPECT_FALSE(f->SinCambios()); // never saved by a window: its digest is empty
+    EXPECT_TRUE(f->SinCambios()); // never saved by a window, yet nothing a save would change
     f->GuardarSolicitud();
     const QByteArray guardado = plano(QStringLiteral("Prova"));
     ASSERT_TRUE(f->SinCambios());
