@@ -71,8 +71,10 @@ TEST_P(AyudaCampoTest, ShowsTheHelpOfItsOwnQuestion)
     QWidget *w = r.widget(QLatin1String(c.control));
     ASSERT_NE(w, nullptr);
     QString texto;
-    dialogs.expect(QStringLiteral("FAyuda00"), [&texto](QDialog &d) {
+    dialogs.expect(QStringLiteral("FAyuda00"), [&texto, &c](QDialog &d) {
         texto = static_cast<dialogs::TFAyuda00 &>(d).Memo->toPlainText();
+        if (const QString dir = qEnvironmentVariable("VV_FORM_SHOTS"); !dir.isEmpty())
+            d.grab().save(dir + QStringLiteral("/ayuda_") + QLatin1String(c.control) + QStringLiteral(".png"));
         return int(QDialog::Accepted);
     });
     w->setEnabled(true);
