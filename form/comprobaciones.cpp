@@ -225,15 +225,19 @@ void comprobacion::comprobarContacto(const ComponentRegistry &r, const CamposCon
     for (const CamposContacto::Postal &p : c.postales) {
         TPBEditEx *m = edit(r, p.municipio), *co = edit(r, p.comarca);
         const bool prefijo = p.prefijoCatalunya;
-        comprobar(w(p.codigo), [m, co, prefijo](QString &t) {
+        comprobar(w(p.codigo), [prefijo](QString &t) {
             static const QStringList prefijos{"08", "17", "25", "43"};
             if (prefijo && !prefijos.contains(t.left(2)))
                 return kPrefijoPostal;
             QString codigo;
-            if (!vCodigoPostal(t, codigo))
-                return mensaje(codigo);
-            buscarMunicipio(t, m, co);
-            return QString();
+            return vCodigoPostal(t, codigo) ? QString() : mensaje(codigo);
+        });
+        // After an accepted code only: the check itself also judges stored values, and asks
+        // nothing then.
+        alSalir(w(p.codigo), [m, co](QWidget *s) {
+            const QString t = controlText(s);
+            if (!t.isEmpty())
+                buscarMunicipio(t, m, co);
         });
     }
     for (const QString &name : c.correos)

@@ -23,7 +23,9 @@ TPBEditEx *edit(const ComponentRegistry &registry, const QString &name);
 void alEntrar(QWidget *w, NotifyEvent f);
 void alSalir(QWidget *w, NotifyEvent f);
 void alCambiar(QWidget *w, NotifyEvent f); // edits, memos and combo boxes
-// The control's exit check (runs on leaving a non-empty field).
+// The control's exit check (runs on leaving a non-empty field). Whole-form validation runs it
+// on stored values too, so it only judges and rewrites the text: what else follows an accepted
+// text (a lookup, a question) goes to alSalir.
 void comprobar(QWidget *w, ExitCheck check);
 
 // An amount edit shows its plain number while edited (LimpiarImporte on entering).

@@ -17,6 +17,7 @@
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
+#include "form/valorescampos.h"
 
 #include <memory>
 
@@ -212,8 +213,18 @@ void EmpresasPIC::PreguntarGuardarEmpresa()
         }
         // The record stays as it was unless the answer is Yes.
         if (prompter().confirm(utf8("Les dades de l'empresa ") + m_mostrada.anexo
-                               + utf8(" han canviat. ¿Desitja guardar els canvis?")))
+                               + utf8(" han canviat. ¿Desitja guardar els canvis?"))) {
             GuardarExecute(true);
+        } else {
+            // The edit withdrew the validation in the list at once; dropped, the company is
+            // again what its record says.
+            bool ok = false;
+            const int fila = m_mostrada.anexo.toInt(&ok);
+            const QList<FilaEmpresa> filas = filasEmpresas(*a);
+            GridData &l = lista();
+            if (ok && fila >= 1 && fila <= filas.size() && fila < l.RowCount() - 1)
+                l.setCell(2, fila, filas.at(fila - 1).estado);
+        }
         return;
     }
     if (lista().RowCount() > 2 && m_mostrada.nueva && m_mostrada.cambiada) {
@@ -457,6 +468,8 @@ void EmpresasPIC::ValidarExecute()
     for (QObject *c : paginas->registry().components())
         if (auto *caja = qobject_cast<QScrollArea *>(c))
             m_form.ValidarObligatorios(m_form.ObtenerControles(caja));
+    // Each field's own check on what the pages hold: the record may come from elsewhere.
+    InformarValoresRechazados(m_form, ValoresRechazados(paginas->registry().dataControls()));
     GridData &l = lista();
     // The list's cells, not the records: an edit withdraws a validation in the list at once.
     QList<FilaEmpresa> filas;

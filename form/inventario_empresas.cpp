@@ -211,11 +211,13 @@ Controls pressupostPage()
     breakdownRow(c, "Auditoria",
                  {"audrecerca", "auddesen", QString(), QString(), "audgen", "audtotal"});
     breakdownRow(c, "Total participant", {"ea1", "ea2", "ea6", "ea7", "ea3", "ea5"});
+    // The first column is wide enough for the names of the rows ("Costos directes", "Costos
+    // indirectes"); the others give it what it takes, so the grid keeps its width.
     c.push_back(grid("gridResActPar", "Pressupost per activitats del participant",
-                     {{"Act.", 56}, {"Personal propi i contractat (€)", 107},
-                      {"Col·laboracions externes (€)", 115}, {"Adquisició d'equipaments (€)", 114},
-                      {"Altres despeses (€)", 107}, {"Costos indirectes (€)", 114}, {QString(), 0},
-                      {"Total", 108}})
+                     {{"Act.", 112}, {"Personal propi i contractat (€)", 97},
+                      {"Col·laboracions externes (€)", 105}, {"Adquisició d'equipaments (€)", 104},
+                      {"Altres despeses (€)", 97}, {"Costos indirectes (€)", 104}, {QString(), 0},
+                      {"Total", 102}})
                     .key());
     c.push_back(label("lblTotalsPar", "Totals (€):"));
     for (const char *n : {"total_ppcp", "total_cep", "total_aep", "total_adp", "total_indp",
@@ -228,9 +230,13 @@ Controls pressupostPage()
                         "projecte del participant"));
     gridWithActions(c, "M_dpc2", "dpc2", QString(), personnelCostColumns(), true);
     c.push_back(amount("Imp2", "Total (€):").computed());
-    c.push_back(button("BitBtn1", "AJUDA", "Imp2").help(57));
-    c.push_back(button("BitBtn2", "AJUDA", "Imp2").help(60));
-    c.push_back(button("BitBtn4", "AJUDA", "Imp2").help(70));
+    // Three help buttons on a line of their own: each says what its help is about.
+    c.push_back(label("lblAjudaPressupost", "Ajuda sobre el pressupost:"));
+    c.push_back(button("BitBtn1", "AJUDA", "lblAjudaPressupost").help(57));
+    c.push_back(label("lblAjudaPersonal", "les despeses de personal:").nextTo("lblAjudaPressupost"));
+    c.push_back(button("BitBtn2", "AJUDA", "lblAjudaPressupost").help(60));
+    c.push_back(label("lblAjudaHores", "les hores per activitat:").nextTo("lblAjudaPressupost"));
+    c.push_back(button("BitBtn4", "AJUDA", "lblAjudaPressupost").help(70));
     c.push_back(edit("dadgcp_par", "Codi postal del lloc de realització:", 5).hidden());
     c.push_back(edit("dadgmunici_par", "Municipi del lloc de realització:", 43).hidden());
     c.push_back(edit("dadgcomarca_par", "Comarca del lloc de realització:", 17).hidden());

@@ -575,9 +575,13 @@ Controls pressupostSolicitantPage()
                         "Despeses del personal contractat o de nova contractació dedicat al projecte"));
     gridWithActions(c, "M_dpc", "dpc", QString(), personnelCostColumns(), true);
     c.push_back(amount("Imp2", "Total (€):").computed());
-    c.push_back(button("BitBtn4", "AJUDA", "Imp2").help(57));
-    c.push_back(button("BitBtn11", "AJUDA", "Imp2").help(60));
-    c.push_back(button("BitBtn15", "AJUDA", "Imp2").help(70));
+    // Three help buttons on a line of their own: each says what its help is about.
+    c.push_back(label("lblAjudaPressupost", "Ajuda sobre el pressupost:"));
+    c.push_back(button("BitBtn4", "AJUDA", "lblAjudaPressupost").help(57));
+    c.push_back(label("lblAjudaPersonal", "les despeses de personal:").nextTo("lblAjudaPressupost"));
+    c.push_back(button("BitBtn11", "AJUDA", "lblAjudaPressupost").help(60));
+    c.push_back(label("lblAjudaHores", "les hores per activitat:").nextTo("lblAjudaPressupost"));
+    c.push_back(button("BitBtn15", "AJUDA", "lblAjudaPressupost").help(70));
     c.push_back(codeField(9));
     return c;
 }

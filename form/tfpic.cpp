@@ -291,7 +291,6 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
     try {
         m_partes.empresas().Mostrada().preguntar = true;
         TFSolicitud::AbrirSolicitud(nombre);
-        const bool guardado = comoSeGuardo();
 
         CabecerasGridsDeclaracion();
         for (const char *n : {"dginiral", "dgfinral", "dadgmem"})
@@ -352,11 +351,15 @@ bool TFPIC::AbrirSolicitud(const QString &nombre)
 
         HabilitarParticipantes(!presentada && ProyectoColaborativo());
         CerrarGridsPrototipos(m_registry);
-        // The totals written above from the rows, where the file left them blank, are the
-        // opening's and no change of the user's: a document as a save wrote it closes without
-        // the question. One that no save of this form wrote keeps its own digest, and asks.
-        if (guardado)
+        // What the stored document holds, as a save of this form would write it: the totals
+        // written above from the rows, and the layout of a document this form never saved
+        // (one just made with "Nova", one from another program), are the opening's and no
+        // change of the user's. Closing asks only when a save would write something else.
+        try {
             SetHashGuardado(resumenComoGuardado());
+        } catch (...) {
+            // Kept as stored: closing asks.
+        }
     } catch (...) {
         // A half-filled window must never be saved over the stored document. One already
         // shown (a reopening) closes as soon as the failure has been reported; a new one is
@@ -553,16 +556,6 @@ QString TFPIC::resumenComoGuardado()
     return digestOf(raiz);
 }
 
-bool TFPIC::comoSeGuardo() const
-{
-    if (HashGuardado().isEmpty())
-        return false;
-    XmlElement copia(QStringLiteral("copia"));
-    XmlElement &raiz = copia.appendCopy(*Raiz().node());
-    TXMLSolicitudType(&raiz).Get_Cabecera().Set_Hash(QString());
-    return digestOf(raiz) == HashGuardado();
-}
-
 bool TFPIC::PuedeContinuar()
 {
     return MoverFocoAPaginaPrincipal();
@@ -570,7 +563,21 @@ bool TFPIC::PuedeContinuar()
 
 void TFPIC::ValidarSolicitud()
 {
+    // What the validation writes itself (the derived flags, the personnel titles) is no change
+    // of the user's: a document that a save would not have changed before stays so after it.
+    const auto resumen = [this]() -> QString {
+        try {
+            return Abierta() ? resumenComoGuardado() : QString();
+        } catch (...) {
+            return {};
+        }
+    };
+    const QString antes = resumen();
+    const bool comoGuardado = !antes.isEmpty() && antes == HashGuardado();
     m_partes.validacion().ValidarSolicitud();
+    if (comoGuardado)
+        if (const QString despues = resumen(); !despues.isEmpty())
+            SetHashGuardado(despues);
 }
 
 // ---- The main window's code operations ----

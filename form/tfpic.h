@@ -184,8 +184,6 @@ private:
     // The digest of the tree as a save would write it now (the shown company's annex as it
     // stands); throws when it cannot be made.
     QString resumenComoGuardado();
-    // The stored digest is that of the stored tree: the document is as a save wrote it.
-    bool comoSeGuardo() const;
     bool desplazar(QScrollArea *box, int notches);
     ComponentRegistry m_registry;
     std::unique_ptr<ParteAnexo> m_anexo;

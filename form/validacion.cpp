@@ -13,6 +13,7 @@
 #include "form/preguntas.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
+#include "form/valorescampos.h"
 
 #include <QFileInfo>
 #include <QScrollArea>
@@ -69,6 +70,8 @@ void ValidadorSolicitud::error(const QString &mensaje, const char *control)
 
 void ValidadorSolicitud::ValidarSolicitud()
 {
+    // Each field's own check on its stored value, first: the page rules below read the values.
+    InformarValoresRechazados(m_form, ValoresRechazados(m_form));
     // The pages in the order of the form definition; the company pages are validated apart.
     for (QObject *c : m_form.components()) {
         auto *pagina = qobject_cast<QScrollArea *>(c);

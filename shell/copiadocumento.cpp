@@ -578,7 +578,7 @@ DestinoOcupado renombreOcupado(const QString &destino, const QString &viejo, con
 {
     const QString inicio = QString::fromUtf8("Mentre es canviava el nom de la sol·licitud '") + viejo
         + QString::fromUtf8("', s'ha posat un altre fitxer o carpeta amb el nom '") + QDir::toNativeSeparators(destino)
-        + QString::fromUtf8("', que es conserva. La sol·licitud no s'ha renombrat");
+        + QString::fromUtf8("', que es conserva. La sol·licitud no s'ha reanomenat");
     if (devuelto.isEmpty())
         return DestinoOcupado(inicio + QString::fromUtf8(" i conserva el nom '") + viejo + QStringLiteral("'."), destino);
     return DestinoOcupado(inicio + QString::fromUtf8(" i es conserva sencera amb el nom '")

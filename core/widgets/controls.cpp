@@ -150,6 +150,13 @@ void DataControl::doEnter()
     avisar(OnEnter, m_self);
 }
 
+QString DataControl::checkText(QString &text) const
+{
+    if (!exitCheck || text.isEmpty())
+        return {};
+    return exitCheck(text);
+}
+
 bool DataControl::doExit()
 {
     FlagScope f(m_focusChange);
@@ -160,7 +167,7 @@ bool DataControl::doExit()
         QString normal = text;
         QString message;
         // A check that fails refuses the text as a refusal does, after its own message.
-        const bool checked = ejecutarProtegido([&] { message = exitCheck(normal); });
+        const bool checked = ejecutarProtegido([&] { message = checkText(normal); });
         if (!checked) {
             setFieldText(QString());
             return false;

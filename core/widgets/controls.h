@@ -81,6 +81,11 @@ public:
     virtual QString fieldText() const = 0;
     virtual void setFieldText(const QString &text) = 0;
 
+    // The exit check judging `text` without touching the field: the refusal's message, or the
+    // empty text when accepted (`text` then holds its normal form). An empty text, or a control
+    // without a check, is accepted as it stands. The check's own failures propagate.
+    QString checkText(QString &text) const;
+
     // Focus entry: saves the colour and shows ColorEdit (when ColorActivo), fires OnEnter.
     virtual void doEnter();
     // Focus exit: restores the colour, runs the exit check on a non-empty text, fires OnExit.

@@ -2,6 +2,7 @@
 
 #include "core/widgets/idioma.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -15,6 +16,7 @@ QString elegido(QFileDialog &dialogo, const QString &dir)
     prepararDialogoFicheros(dialogo);
     if (!dir.isEmpty() && !QFileInfo(dir).isDir())
         dialogo.selectFile(dir);
+    DevolverActivacion activacion(&dialogo);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};
     return dialogo.selectedFiles().first();
@@ -22,8 +24,21 @@ QString elegido(QFileDialog &dialogo, const QString &dir)
 
 } // namespace
 
+DevolverActivacion::DevolverActivacion(const QWidget *modal)
+{
+    QWidget *padre = modal ? modal->parentWidget() : nullptr;
+    m_ventana = padre ? padre->window() : QApplication::activeWindow();
+}
+
+DevolverActivacion::~DevolverActivacion()
+{
+    if (m_ventana && m_ventana->isVisible() && QApplication::activeWindow() != m_ventana)
+        m_ventana->activateWindow();
+}
+
 int QtDialogFactory::exec(QDialog &dialog)
 {
+    DevolverActivacion activacion(&dialog);
     return dialog.exec();
 }
 

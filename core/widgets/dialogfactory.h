@@ -3,6 +3,7 @@
 // file and folder choosers. The application uses the real one (exec() shows the dialog); tests
 // install a scripted fake that answers without showing anything.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -25,6 +26,21 @@ public:
                                  const QString &filter) = 0;
     // Called for every dialog made through create(); the real factory does nothing.
     virtual void created(QDialog &) {}
+};
+
+// Held while a modal window is open: when it closes, the window that opened it (the modal's
+// parent window, else the window active at the opening) gets its activation back. A desktop
+// without a window manager gives it to no window, and the form's focus would then move without
+// the focus changes that its fields' exit checks follow.
+class DevolverActivacion {
+public:
+    explicit DevolverActivacion(const QWidget *modal);
+    ~DevolverActivacion();
+    DevolverActivacion(const DevolverActivacion &) = delete;
+    DevolverActivacion &operator=(const DevolverActivacion &) = delete;
+
+private:
+    QPointer<QWidget> m_ventana;
 };
 
 // The real factory: QDialog::exec() and Qt's own QFileDialog (prepararDialogoFicheros).

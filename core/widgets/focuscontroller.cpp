@@ -5,9 +5,11 @@
 #include "core/widgets/mostrarcontrol.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScopedValueRollback>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace vv {
 
@@ -19,6 +21,8 @@ FocusController::FocusController(QWidget *scope) : QObject(scope), m_scope(scope
 {
     scope->setProperty(kControllerProperty, QVariant::fromValue<QObject *>(this));
     connect(qApp, &QApplication::focusChanged, this, &FocusController::onFocusChanged);
+    scope->installEventFilter(this);
+    followWindow();
 }
 
 FocusController::~FocusController()
@@ -54,10 +58,34 @@ QWidget *FocusController::focusedInScope() const
     return inScope(wf) ? wf : nullptr;
 }
 
+bool FocusController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The native window exists once shown, and changes when the scope moves to another window.
+    if (watched == m_scope && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+        followWindow();
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusController::followWindow()
+{
+    QWindow *handle = m_scope ? m_scope->window()->windowHandle() : nullptr;
+    if (!handle || handle == m_window)
+        return;
+    disconnect(m_windowFocus);
+    m_window = handle;
+    // Harmless when the window is active too: process() acts only when the focus moved.
+    m_windowFocus = connect(handle, &QWindow::focusObjectChanged, this, [this] { post(); });
+}
+
 void FocusController::onFocusChanged(QWidget *old, QWidget *now)
 {
     if (!inScope(old) && !inScope(now))
         return;
+    post();
+}
+
+void FocusController::post()
+{
     if (m_posted)
         return;
     m_posted = true;

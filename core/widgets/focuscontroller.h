@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class QWidget;
+class QWindow;
 
 namespace vv {
 
@@ -49,8 +50,14 @@ signals:
     void entered(QWidget *w);
     void exited(QWidget *w, bool accepted);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
+    void post();
+    // Follows the focus of the scope's native window, which Qt reports even while inactive.
+    void followWindow();
     void process();
     bool inScope(const QWidget *w) const;
     QWidget *focusedInScope() const;
@@ -65,6 +72,8 @@ private:
     bool m_posted = false;
     bool m_exiting = false;
     QPointer<QWidget> m_refusedTo; // set by refuseExit while an exit is handled
+    QPointer<QWindow> m_window;
+    QMetaObject::Connection m_windowFocus;
 };
 
 } // namespace vv

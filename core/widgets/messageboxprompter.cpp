@@ -1,5 +1,7 @@
 #include "core/widgets/messageboxprompter.h"
 
+#include "core/widgets/dialogfactory.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,6 +49,7 @@ void MessageBoxPrompter::message(const QString &text, PromptIcon icon, const QSt
                     QMessageBox::Ok, parentFor(m_parent));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Accepta"));
     box.setEscapeButton(QMessageBox::Ok);
+    DevolverActivacion activacion(&box);
     box.exec();
 }
 
@@ -58,6 +61,7 @@ bool MessageBoxPrompter::confirm(const QString &text, PromptIcon icon, const QSt
     box.button(QMessageBox::No)->setText(QStringLiteral("No"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    DevolverActivacion activacion(&box);
     return box.exec() == QMessageBox::Yes;
 }
 

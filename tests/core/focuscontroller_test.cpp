@@ -3,14 +3,17 @@
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
 #include "core/widgets/controls.h"
+#include "core/widgets/dialogfactory.h"
 #include "core/widgets/messageboxprompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -282,6 +285,109 @@ TEST_F(FocusFixture, PendingChangeIsHandledByLeaveWithoutTheEventLoop)
     EXPECT_EQ(exits[&b], 1);
     EXPECT_EQ(FocusController::forWidget(&b), controller);
     EXPECT_EQ(FocusController::forWidget(nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Closes the modal box or dialog that is open, from the event loop it runs.
+void cerrarModalAlAbrirse()
+{
+    auto *closer = new QTimer;
+    closer->setInterval(10);
+    QObject::connect(closer, &QTimer::timeout, [closer] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            box->defaultButton() ? box->defaultButton()->click() : box->button(QMessageBox::Ok)->click();
+        else if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->accept();
+        closer->deleteLater();
+    });
+    closer->start();
+}
+
+struct ModalCase {
+    const char *label;
+    std::function<void(QWidget &window)> open;
+};
+
+class ModalClosedTest : public FocusFixture, public ::testing::WithParamInterface<ModalCase> {};
+
+// With no window manager nothing activates the form's window again when a modal it opened
+// closes; the fields' exit checks must still follow the focus from there on.
+TEST_P(ModalClosedTest, WindowGetsItsActivationBackAndTheNextExitRuns)
+{
+    MessageBoxPrompter real;
+    Prompter *previous = setPrompter(&real);
+    DialogFactory *previousFactory = setDialogFactory(nullptr);
+    showActive();
+    cerrarModalAlAbrirse();
+    GetParam().open(window);
+    setPrompter(previous);
+    setDialogFactory(previousFactory);
+
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << GetParam().label;
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &a);
+    QTest::keyClick(&a, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(exits[&a], 1) << GetParam().label;
+    EXPECT_EQ(enters[&b], 1);
+    EXPECT_EQ(controller->current(), &b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modals, ModalClosedTest,
+    ::testing::Values(
+        ModalCase{"message box", [](QWidget &) { prompter().info("hola"); }},
+        ModalCase{"question", [](QWidget &) { prompter().confirm("Desitja continuar?"); }},
+        ModalCase{"dialog without owner",
+                  [](QWidget &) {
+                      QDialog d;
+                      execDialog(d);
+                  }},
+        ModalCase{"dialog owned by the window",
+                  [](QWidget &w) {
+                      QDialog d(&w);
+                      execDialog(d);
+                  }}),
+    [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.label); });
+
+// Focus moves inside a window that is not the active one (another window holds the activation)
+// still run the exit checks, and a refusal still keeps the field.
+TEST_F(FocusFixture, ExitChecksRunInAWindowThatIsNotActive)
+{
+    a.exitCheck = [](QString &t) { return t == "good" ? QString() : QStringLiteral("No"); };
+    showActive();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    settle();
+
+    teclear(&a, "bad");
+    QTest::keyClick(&a, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(prompts.texts(), QStringList{"No"});
+    EXPECT_EQ(a.text(), "");
+    EXPECT_EQ(window.focusWidget(), &a);
+    EXPECT_EQ(enters[&b], 0);
+
+    teclear(&a, "good");
+    QTest::keyClick(&a, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(exits[&a], 1);
+    EXPECT_EQ(enters[&b], 1);
+    EXPECT_EQ(controller->current(), &b);
+
+    QTest::mouseClick(&c, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(exits[&b], 1) << "a click moves the focus too";
+    EXPECT_EQ(controller->current(), &c);
+    EXPECT_NE(QApplication::activeWindow(), &window);
 }
 
 } // namespace

@@ -18,6 +18,10 @@
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 #include "form/description.h"
+#include "form/validacion.h"
+#include "form/valorescampos.h"
+#include "common/hostformulario.h"
+#include "core/widgets/mostrarcontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,6 +154,8 @@ TEST_P(ExitCheckTest, LeavingTheFieldChecksItsText)
         EXPECT_EQ(prompts.records().last().icon, PromptIcon::Information);
         EXPECT_EQ(QApplication::focusWidget(), e); // the refused field holds the focus again
     }
+    // What the check wrote, the whole-form validation's run of the same check accepts as stored.
+    EXPECT_TRUE(ValoresRechazados(QList<QWidget *>{e}).isEmpty());
 }
 
 const QString kNif = QStringLiteral("Ha d'introduir un NIF vàlid");
@@ -854,3 +860,117 @@ TEST_F(FormFixture, PastedNumbersBeyondAnyAmountAreRefusedByEveryAmountField)
         }
     }
 }
+
+namespace {
+
+// ---- Stored values judged by their fields' checks ----
+
+struct StoredCase {
+    const char *name;
+    const char *field;
+    QString stored;
+    QString why; // a part of the entry naming the field; empty: no entry
+};
+
+void PrintTo(const StoredCase &c, std::ostream *os) { *os << c.name; }
+
+class StoredValueTest : public FormFixture, public ::testing::WithParamInterface<StoredCase> {};
+
+// A value that reached a field without its exit check (a document made elsewhere, a check
+// skipped) is named by the field's own check, and nothing else of the check happens.
+TEST_P(StoredValueTest, FieldsOwnCheckJudgesTheStoredValue)
+{
+    const StoredCase &c = GetParam();
+    QWidget *w = field(QString::fromLatin1(c.field));
+    ASSERT_NE(w, nullptr);
+    DataControl::of(w)->setFieldText(c.stored);
+    QStringList nombrados;
+    for (const ValorRechazado &v : ValoresRechazados(*form)) {
+        if (v.campo == w)
+            nombrados << v.mensaje;
+    }
+    if (c.why.isEmpty()) {
+        EXPECT_TRUE(nombrados.isEmpty()) << nombrados.join('|').toStdString();
+    } else {
+        ASSERT_EQ(nombrados.size(), 1);
+        EXPECT_TRUE(nombrados.first().contains(c.why)) << nombrados.first().toStdString();
+        EXPECT_TRUE(nombrados.first().contains(FieldControl::of(w)->NombreCampo));
+        EXPECT_TRUE(nombrados.first().contains(c.stored));
+    }
+    EXPECT_EQ(DataControl::of(w)->fieldText(), c.stored) << "judging changes nothing";
+    EXPECT_TRUE(prompts.texts().isEmpty()) << "and asks nothing";
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, StoredValueTest,
+    ::testing::Values(
+        StoredCase{"CompanyNifThatFailsItsCheck", "solnif", "B43123458", kNif},
+        StoredCase{"CompanyNifInItsForm", "solnif", "B12345674", ""},
+        StoredCase{"LowerCaseCompanyNif", "solnif", "b12345674", "\"B12345674\""},
+        StoredCase{"AmountNotInTheAmountFormat", "solimport", "60000", "\"60.000,00\""},
+        StoredCase{"AmountInTheAmountFormat", "solimport", "60.000,00", ""},
+        StoredCase{"AmountThatIsNoAmount", "dadesfac", "12x", msg("2015")},
+        StoredCase{"HiddenShareWithoutDecimals", "fitxempacpar1", "50", "\"50,00\""},
+        StoredCase{"PlaceOfWorkOutsideCatalonia", "dadgcp", "18001", "08, 17, 25 o 43"},
+        StoredCase{"PostalCodeOfTwoMunicipalitiesOpensNoPicker", "dadescp", "17100", ""},
+        StoredCase{"CompanyPagesAreLeftToTheCompanysValidation", "fitxemnif", "B43123458", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// "Validar document" names the field whose stored value its check refuses, on that field.
+TEST_F(FormFixture, WholeFormValidationNamesTheFieldsThatFailTheirChecks)
+{
+    edit("solnif")->setText(QStringLiteral("B43123458"));
+    edit("solimport")->setText(QStringLiteral("60000"));
+    QList<QObject *> controles;
+    struct Registro : vvtest::HostFormulario {
+        QList<QObject *> *controles;
+        void AnadirError(const QString &d, const QString &m, QObject *c, int f) override
+        {
+            controles->append(c);
+            HostFormulario::AnadirError(d, m, c, f);
+        }
+    } registro;
+    registro.controles = &controles;
+    form->setHost(&registro);
+    ValidadorSolicitud(*form).ValidarSolicitud();
+    ASSERT_GE(controles.size(), 2);
+    EXPECT_TRUE(controles.contains(edit("solnif")));
+    EXPECT_TRUE(controles.contains(edit("solimport")));
+    EXPECT_TRUE(registro.mensajes.filter(kNif).size() == 1) << registro.mensajes.join('\n').toStdString();
+    form->setHost(nullptr);
+}
+
+// The help window opened on entering an empty field takes the activation with it; a desktop
+// without a window manager gives none back. The next field's exit check still runs.
+TEST_F(FormFixture, ExitChecksRunAfterTheHelpWindowOfAnEmptyFieldCloses)
+{
+    folder.write(QStringLiteral("Ajuda/ajuda11.rvf"), "<p>Nom o raó social</p>");
+    DialogFactory *fake = setDialogFactory(nullptr); // the real help window, shown modally
+    int ayudas = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&ayudas] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++ayudas;
+            d->accept();
+        }
+    });
+    closer.start();
+    focus(edit("solemp"));
+    EXPECT_TRUE(QTest::qWaitFor([&ayudas] { return ayudas == 1; }, 10000));
+    closer.stop();
+    setDialogFactory(fake);
+    settleComprobaciones();
+
+    TPBEditEx *nif = edit("solnif");
+    focus(nif);
+    for (QChar ch : QStringLiteral("B43123458"))
+        QTest::sendKeyEvent(QTest::Click, nif, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(nif, Qt::Key_Tab);
+    settleComprobaciones();
+    EXPECT_EQ(prompts.texts(), QStringList{kNif});
+    EXPECT_EQ(nif->text(), QString());
+}
+
+} // namespace

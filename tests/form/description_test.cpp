@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"company", "ddv", 3, true, 0, "Descripció despesa", 584},
         GridCase{"form", "dsp", 10, true, 9, "Total despesa (€)", 125},
         GridCase{"form", "gridResActSol", 10, true, 6, "Despeses de gestió personal(€)", 87},
-        GridCase{"company", "gridResActPar", 8, true, 7, "Total", 108},
+        GridCase{"company", "gridResActPar", 8, true, 7, "Total", 102},
         GridCase{"form", "empresaspp", 3, false, 1, "NOM", 372}),
     [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.grid); });
 

@@ -1,6 +1,8 @@
 // The drawn grids of the form and the company pages: every grid the table names is drawn with
 // its variant on its own owner, and, when asked, a picture of one grid of each variant.
 #include "form/dibujogrids.h"
+#include "core/widgets/dibujogrid.h"
+#include "form/presupuesto.h"
 
 #include "common/testsupport.h"
 #include "core/griddata.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -246,3 +249,19 @@ INSTANTIATE_TEST_SUITE_P(Totales, TotalesTest, testing::ValuesIn(kTotales),
                                                                        .arg(info.param.empresa ? "empresa " : "",
                                                                             info.param.grid, info.param.total));
                          });
+
+// The participant's budget per activity names its rows by what they hold ("Costos directes",
+// "Costos indirectes"); drawn centred in the first column, a name wider than the column loses
+// its start ("ostos directes").
+TEST(DibujoGridsTest, TheParticipantsRowNamesFitTheFirstColumn)
+{
+    TFPIC f;
+    auto *view = f.Frame_empresas1()->registry().get<GridView>(QStringLiteral("gridResActPar"));
+    ASSERT_NE(view, nullptr);
+    QFont negrita(QStringLiteral("Arial"), kPuntosDibujo); // the selected row's font
+    negrita.setBold(true);
+    const QFontMetrics fm(negrita);
+    const int libre = view->grid()->colWidth(0) - 2 - 10; // the cell's lines, the right margin
+    for (const QString &nombre : {Presupuesto::EtiquetaCostesDirectos(), Presupuesto::EtiquetaSinActividad(1, 0, 0)})
+        EXPECT_LE(fm.horizontalAdvance(QLatin1Char(' ') + nombre), libre) << nombre.toStdString();
+}

@@ -360,7 +360,7 @@ TEST_F(EmpresasTest, AnsweringNoEmptiesTheCompaniesManagementRowsAfterNamingThem
 }
 
 // An edit withdraws a validation in the list at once; a No to the saving question then restores
-// the record ("SÍ") but not the list. The repeated-NIF check reads the list, as the user sees it.
+// the record ("SÍ") and the list with it. The repeated-NIF check reads the list, as the user sees it.
 TEST_F(EmpresasTest, TheRepeatedNifCheckReadsTheListsStates)
 {
     abrir(3);
@@ -370,7 +370,12 @@ TEST_F(EmpresasTest, TheRepeatedNifCheckReadsTheListsStates)
     prompts.answer(false);
     seleccionar(2);
     ASSERT_EQ(campoAnexo(*buscarAnexo(anexos(), QStringLiteral("1")), QStringLiteral("validada")), utf8("SÍ"));
+    EXPECT_EQ(lista().cell(2, 1), QStringLiteral("validada"));
     pagina("fitxemnif")->setText(QStringLiteral("B00000001"));
+    form->registry().action(QStringLiteral("Validar"))->trigger();
+    EXPECT_TRUE(host.mensajes.contains(utf8("El camp \"NIF\" està repetit en la taula d'empreses.")));
+    lista().setCell(2, 1, QStringLiteral("No validada"));
+    host.mensajes.clear();
     form->registry().action(QStringLiteral("Validar"))->trigger();
     EXPECT_FALSE(host.mensajes.contains(utf8("El camp \"NIF\" està repetit en la taula d'empreses.")));
     // A state cell that reads "validada" counts, whatever its record holds.

@@ -530,6 +530,21 @@ TEST_F(PaginasEmpresaTest, ValidatingTheCompanyReportsTheCompanyCheckInTheFormsL
     EXPECT_EQ(lista().cell(2, 1), QStringLiteral("No validada"));
 }
 
+// A company record made elsewhere holds a NIF that its field refuses: "Valida empresa" names it
+// and the company stays "No validada".
+TEST_F(PaginasEmpresaTest, ValidatingTheCompanyJudgesEveryFieldByItsOwnCheck)
+{
+    edit(QStringLiteral("fitxemnif"))->setText(QStringLiteral("B43123458"));
+    edit(QStringLiteral("fitxempfac"))->setText(QStringLiteral("60000"));
+    form->registry().action(QStringLiteral("Validar"))->trigger();
+    QStringList nombrados;
+    for (const auto &e : host.errores)
+        if (e.second == QStringLiteral("fitxemnif") || e.second == QStringLiteral("fitxempfac"))
+            nombrados << e.second;
+    EXPECT_EQ(nombrados, (QStringList{"fitxemnif", "fitxempfac"}));
+    EXPECT_EQ(lista().cell(2, 1), QStringLiteral("No validada"));
+}
+
 TEST_F(PaginasEmpresaTest, SumaCapitalAddsTheSharesAndGivesZeroUnlessPositive)
 {
     GridData &capital = *paginas().registry().gridData(QStringLiteral("GridCapital_par"));

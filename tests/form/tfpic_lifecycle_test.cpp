@@ -23,6 +23,7 @@
 #include "form/formwiring.h"
 #include "form/partesformulario.h"
 #include "form/tframe_empresas.h"
+#include "form/validacion.h"
 #include "core/identidad.h"
 #include "shell/importexport.h"
 #include "shell/panelwiring.h"
@@ -297,13 +298,51 @@ TEST_F(TFPICTest, ClosingAChangedDocumentAsksAndSavesOnlyOnYes)
     EXPECT_EQ(control<TPBEditEx>(*f, "solemp")->text(), QString::fromUtf8("SÍ"));
 }
 
-TEST_F(TFPICTest, ClosingADocumentNeverSavedByAWindowAlwaysAsks)
+// A document just made ("Nova") holds nothing a save would change: closing it untouched asks
+// nothing, at every reopening; an edit still asks.
+TEST_F(TFPICTest, ADocumentJustMadeClosesUntouchedWithoutAsking)
 {
     crearDocumento(QStringLiteral("Nova"));
+    const QByteArray creat = plano(QStringLiteral("Nova"));
+    for (int vez = 0; vez < 2; ++vez) {
+        auto f = abrir(QStringLiteral("Nova"));
+        EXPECT_TRUE(f->SinCambios()) << vez;
+        EXPECT_TRUE(f->FormClose()) << vez;
+        EXPECT_TRUE(prompter.records().isEmpty()) << vez << ": " << prompter.lastText().toStdString();
+    }
+    EXPECT_EQ(plano(QStringLiteral("Nova")), creat);
     auto f = abrir(QStringLiteral("Nova"));
+    control<TPBEditEx>(*f, "solemp")->setText(QStringLiteral("NOVA SL"));
     prompter.answer(false);
     EXPECT_TRUE(f->FormClose());
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Desitja guardar les dades de Nova?")});
+}
+
+// What the validation writes itself (the research flag that follows its amount) makes no
+// change of the user's; a real edit after it still asks.
+TEST_F(TFPICTest, ValidatingAloneDoesNotMakeClosingAsk)
+{
+    crearDocumento(QStringLiteral("Valida"));
+    {
+        auto f = abrir(QStringLiteral("Valida"));
+        control<TPBEditEx>(*f, "a1")->setText(QStringLiteral("1.000,00"));
+        control<TPBEditEx>(*f, "C_700")->setText(QString()); // stored before the flag followed it
+        f->GuardarSolicitud();
+    }
+    auto f = abrir(QStringLiteral("Valida"));
+    instalarValidacion(*f);
+    ASSERT_TRUE(f->SinCambios());
+    f->ValidarSolicitud();
+    ASSERT_EQ(control<TPBEditEx>(*f, "C_700")->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f->SinCambios());
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_TRUE(prompter.records().isEmpty()) << prompter.lastText().toStdString();
+
+    auto g = abrir(QStringLiteral("Valida"));
+    instalarValidacion(*g);
+    control<TPBEditEx>(*g, "solemp")->setText(QStringLiteral("CANVI"));
+    g->ValidarSolicitud();
+    EXPECT_FALSE(g->SinCambios()) << "an edit before the validation still counts";
 }
 
 TEST_F(TFPICTest, AFailedWriteKeepsTheChangesUnsavedUntilAWriteSucceeds)
@@ -614,8 +653,9 @@ TEST_F(TFPICTest, OpensTreesWithUnknownOrMissingElementsAsTheyAre)
         const QByteArray abans = bytesCiclo(ruta(nombre));
         auto f = abrir(nombre);
         EXPECT_TRUE(f->Abierta()) << c.cas;
-        // None of these was saved by a window (empty digest, or a header of its own).
-        EXPECT_FALSE(f->SinCambios()) << c.cas;
+        // None of these was saved by a window (empty digest, or a header of its own), yet a save
+        // would change nothing that it holds: closing it untouched asks nothing.
+        EXPECT_TRUE(f->SinCambios()) << c.cas;
         EXPECT_EQ(bytesCiclo(ruta(nombre)), abans) << c.cas;
         f->GuardarSolicitud();
         EXPECT_EQ(f->SinCambios(), c.sinCambiosTrasGuardar) << c.cas;
@@ -1300,7 +1340,7 @@ TEST_F(TFPICTest, ValidatingASavedDocumentLeavesItUnchanged)
     auto f = nuevoFormulario();
     instalarPartes(*f);
     f->AbrirSolicitud(QStringLiteral("Prova"));
-    EXPECT_FALSE(f->SinCambios()); // never saved by a window: its digest is empty
+    EXPECT_TRUE(f->SinCambios()); // never saved by a window, yet nothing a save would change
     f->GuardarSolicitud();
     const QByteArray guardado = plano(QStringLiteral("Prova"));
     ASSERT_TRUE(f->SinCambios());

@@ -157,3 +157,25 @@ TEST_F(TotalesAperturaTest, AnEditAfterOpeningStillAsks)
         }
     }
 }
+
+// "No" to the changed-company question drops the edit, and with it the withdrawal of the
+// company's validation: the list shows it as its record stores it.
+TEST_F(TotalesAperturaTest, ADiscardedCompanyEditRestoresTheCompanysState)
+{
+    auto f = abrir(QString());
+    GridData &lista = *f->grid(QStringLiteral("empresaspp"));
+    ASSERT_EQ(lista.cell(2, 1), QStringLiteral("validada"));
+    editEmpresa(*f, "fitxempnom")->setText(QStringLiteral("ALTRA"));
+    ASSERT_EQ(lista.cell(2, 1), QStringLiteral("No validada")) << "an edit withdraws it at once";
+    prompter.answer(false);
+    lista.click(2);
+    EXPECT_EQ(prompter.texts(), QStringList{utf8("Les dades de l'empresa 1 han canviat. ¿Desitja guardar els canvis?")});
+    EXPECT_EQ(lista.cell(2, 1), QStringLiteral("validada"));
+    EXPECT_EQ(lista.cell(2, 2), QStringLiteral("validada"));
+    lista.click(1);
+    EXPECT_EQ(editEmpresa(*f, "fitxempnom")->text(), QStringLiteral("EMPRESA 1"));
+    EXPECT_EQ(editEmpresa(*f, "validada")->text(), utf8("SÍ"));
+    prompter.clear();
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_TRUE(prompter.records().isEmpty()) << prompter.lastText().toStdString();
+}

@@ -689,7 +689,7 @@ TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
                   QStringList{utf8("Mentre es canviava el nom de la sol·licitud 'vell', s'ha posat un altre fitxer o "
                                 "carpeta amb el nom '")
                               + fichero(QStringLiteral("nou"))
-                              + utf8("', que es conserva. La sol·licitud no s'ha renombrat i conserva el nom 'vell'.")});
+                              + utf8("', que es conserva. La sol·licitud no s'ha reanomenat i conserva el nom 'vell'.")});
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
         EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));

@@ -1,0 +1,30 @@
+#pragma once
+// The net under the fields' exit checks: a value that reached a field without its check (the
+// check skipped, a document made elsewhere) is judged by the same check when the whole form is
+// validated, so that no value the field would refuse reaches the annex.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace vv::form {
+
+class TFPIC;
+class TFSolicitud;
+
+struct ValorRechazado {
+    QWidget *campo = nullptr;
+    QString mensaje; // the error-list entry
+};
+
+// Every data-entry control among `campos` that has an exit check and holds text, judged by
+// that check on a copy of its text: refused, or not in the normal form the check writes (an
+// amount stored "60000"). Answers one entry per such field, in the given order.
+QList<ValorRechazado> ValoresRechazados(const QList<QWidget *> &campos);
+// The same for the form's own fields, hidden ones included; the company pages, which show one
+// stored company at a time, are judged by the company's validation.
+QList<ValorRechazado> ValoresRechazados(const TFPIC &form);
+// One error-list entry of the document per rejected value, on its field (row -1).
+void InformarValoresRechazados(const TFSolicitud &documento, const QList<ValorRechazado> &rechazados);
+
+} // namespace vv::form
