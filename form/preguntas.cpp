@@ -64,7 +64,7 @@ std::vector<PreguntaRige> construir()
                    utf8("no disposa d'una plantilla igual o superior a 25 treballadors"),
                    utf8("el ") + fullMesures + QStringLiteral(" %1"), {}, {}, mesures, false});
     t.push_back(PreguntaRige{QStringLiteral("gestio"), sol, sol, QStringLiteral("sieranet"), QStringLiteral("noeranet"), {},
-                   pGestio, hGestio, utf8("el quadre %1") + gestio, utf8("els quadres %1") + gestio,
+                   pGestio, hGestio, utf8("el quadre") + gestio + QStringLiteral(" %1"), utf8("els quadres") + gestio + QStringLiteral(" %1"),
                    {{QStringLiteral("ddg"), {}, true}, {QStringLiteral("dpcp"), {}, true}}, {}, false});
     t.push_back(PreguntaRige{QStringLiteral("prototips"), sol, sol, QStringLiteral("prop1"), QStringLiteral("prop2"), {},
                    utf8("El projecte contempla el desenvolupament de prototips o plantes pilot?"),
@@ -74,7 +74,7 @@ std::vector<PreguntaRige> construir()
     // An individual project has neither participant companies nor management costs.
     t.push_back(PreguntaRige{QStringLiteral("tipus"), sol, sol, {}, {}, QStringLiteral("projtipus"),
                    utf8("Tipus de projecte"), utf8("el projecte és individual (\"Individuals\")"),
-                   utf8("el quadre %1") + gestio, utf8("els quadres %1") + gestio,
+                   utf8("el quadre") + gestio + QStringLiteral(" %1"), utf8("els quadres") + gestio + QStringLiteral(" %1"),
                    {{QStringLiteral("ddg"), {}, false}, {QStringLiteral("dpcp"), {}, false}}, {}, true});
 
     t.push_back(PreguntaRige{QStringLiteral("fmateixes"), emp, emp, QStringLiteral("fsol2"), QStringLiteral("fsol1"), {},
@@ -98,7 +98,7 @@ std::vector<PreguntaRige> construir()
     // The companies' management grid stands on a page the form never shows; the applicant
     // answers for the whole project.
     t.push_back(PreguntaRige{QStringLiteral("fgestio"), emp, sol, QStringLiteral("sieranet"), QStringLiteral("noeranet"), {},
-                   pGestio, hGestio, utf8("el quadre %1") + gestio, {}, {{QStringLiteral("dad3"), {}, false}}, {},
+                   pGestio, hGestio, utf8("el quadre") + gestio + QStringLiteral(" %1"), {}, {{QStringLiteral("dad3"), {}, false}}, {},
                    false});
     return t;
 }

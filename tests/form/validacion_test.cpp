@@ -205,12 +205,12 @@ const QString kMesures = utf8("Ha d'introduir almenys un mitjà adoptat dins del
                            "raó de sexe en el cas de disposar d'una plantilla igual o superior a 25 treballadors\"");
 const QString kInici = utf8("La data d'inici de l'activitat 2 no pot ser anterior a la data d'inici del projecte");
 const QString kFi = utf8("La data d'acabament de l'activitat 1 no pot ser posterior a la data d'acabament del projecte.");
-const QString kGestio = utf8("Ha indicat que el projecte no inclou despeses de gestió, però els quadres del sol·licitant "
-                          "de despeses derivades de la gestió del projecte tenen dades. Esborri-les o respongui "
+const QString kGestio = utf8("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de "
+                          "despeses derivades de la gestió del projecte del sol·licitant tenen dades. Esborri-les o respongui "
                           "\"Sí\" a la pregunta \"El projecte inclou despeses de gestió?\".");
 const QString kGestioSinRespuesta =
-    utf8("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però els quadres del sol·licitant de "
-      "despeses derivades de la gestió del projecte tenen dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
+    utf8("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però els quadres de despeses "
+      "derivades de la gestió del projecte del sol·licitant tenen dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
 const QString kPrototipos = utf8("Ha indicat que el projecte no contempla el desenvolupament de prototips o plantes "
                               "pilot, però el quadre de desenvolupament de prototips o plantes pilot té dades. "
                               "Esborri-les o respongui \"Sí\" a la pregunta \"El projecte contempla el "
