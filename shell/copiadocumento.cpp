@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace vv::shell {
 namespace {
@@ -143,6 +144,56 @@ private:
     QByteArray m_texto;
 };
 
+AvanceCopia &avanceCopia()
+{
+    static AvanceCopia a;
+    return a;
+}
+
+// An attachment goes through one piece of this size at a time: a file of any size is copied in
+// bounded memory.
+constexpr size_t kPiezaCopia = size_t(1) << 20;
+
+// Copies the plain file `origen` to `destino`, a new file in a folder of the copy's own, piece by
+// piece, each piece told (setAvanceCopia). What cannot be read or written throws with the cause
+// (a full disk names `destino`); what was written of it goes with the copy's folder.
+void copiarFichero(const QString &origen, const QString &destino)
+{
+    const FicheroLectura entrada = abrirFicheroNormal(origen);
+    const FicheroLectura salida(
+        ::open(nativo(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (salida.fd() < 0)
+        throw errorFichero(destino, errno, OperacionFichero::Escribir);
+    std::vector<char> pieza(kPiezaCopia);
+    for (;;) {
+        const ssize_t leidos = ::read(entrada.fd(), pieza.data(), pieza.size());
+        if (leidos < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errorFichero(origen, errno, OperacionFichero::Leer);
+        }
+        if (leidos == 0)
+            break;
+        for (ssize_t hecho = 0; hecho < leidos;) {
+            const ssize_t n = ::write(salida.fd(), pieza.data() + hecho, size_t(leidos - hecho));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw errorFichero(destino, n == 0 ? ENOSPC : errno, OperacionFichero::Escribir);
+            hecho += n;
+        }
+        if (avanceCopia())
+            avanceCopia()();
+    }
+    // On disk before the folder takes its name; close() reports what the file system could not
+    // keep (NFS, quotas), on a duplicate so that the descriptor stays owned.
+    if (::fdatasync(salida.fd()) != 0)
+        throw errorFichero(destino, errno, OperacionFichero::Escribir);
+    const int duplicado = ::fcntl(salida.fd(), F_DUPFD_CLOEXEC, 0);
+    if (duplicado < 0 || ::close(duplicado) != 0)
+        throw errorFichero(destino, errno, OperacionFichero::Escribir);
+}
+
 // Copies the folders and plain files the folder `origen` holds into the folder `destino`, each
 // recorded in `arbol` under its path from `relativa`, and adds every other entry to
 // `omitidos`; a file or folder that cannot be written throws with the cause.
@@ -164,7 +215,7 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
                 throw errorCarpeta(destinoEntrada, errno);
             copiarContenido(e.filePath(), destinoEntrada, arbol, omitidos, relativaEntrada);
         } else if (S_ISREG(st.st_mode)) {
-            writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
+            copiarFichero(e.filePath(), destinoEntrada);
         } else {
             omitidos << e.filePath();
             continue;
@@ -677,6 +728,13 @@ VvError sinNombresNuestros(const VvError &e, const QStringList &nuestros, const 
 
 } // namespace
 
+AvanceCopia setAvanceCopia(AvanceCopia a)
+{
+    AvanceCopia previo = std::move(avanceCopia());
+    avanceCopia() = std::move(a);
+    return previo;
+}
+
 ObservadorCopia setObservadorCopia(ObservadorCopia o)
 {
     ObservadorCopia previo = std::move(observador());
@@ -814,7 +872,7 @@ QStringList copiarDocumento(const QString &origenFichero, const QString &destino
     if (mismaRuta(origenFichero, destinoFichero))
         return {};
     const bool conCarpeta = !origenCarpeta.isEmpty() && !mismaRuta(destinoCarpeta, origenCarpeta);
-    return ponerDocumento(readWholeFile(origenFichero), destinoFichero, conCarpeta ? origenCarpeta : QString(),
+    return ponerDocumento(readWholeFile(origenFichero, kLimiteDocumento), destinoFichero, conCarpeta ? origenCarpeta : QString(),
                           destinoCarpeta, reemplazables);
 }
 

@@ -13,6 +13,7 @@
 #include "core/widgets/idioma.h"
 #include "shell/copiadocumento.h"
 #include "shell/documentwindow.h"
+#include "shell/esperacopia.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 
@@ -142,6 +143,20 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
 }
 
 } // namespace
+
+QString textoOrigenEnUso(const QString &nombre)
+{
+    return utf8("Un altre programa està fent servir ara la sol·licitud '") + nombre
+        + utf8("' i no se n'ha copiat res. Torni-ho a provar quan aquell programa l'hagi tancada.");
+}
+
+std::unique_ptr<BloqueoDocumento> reservarOrigen(const QString &nombre)
+{
+    auto bloqueo = BloqueoDocumento::tomarSiLibre(identidad::ficheroSolicitud(nombre), nombre);
+    if (!bloqueo)
+        prompter().info(textoOrigenEnUso(nombre));
+    return bloqueo;
+}
 
 SelectorImportacion setSelectorImportacion(SelectorImportacion s)
 {
@@ -320,6 +335,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
             const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();
             // The panel never lists a document whose folder is not whole.
+            const EsperaCopia espera(&panel, textoCopiando(n));
             omitidos << copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
                                         QDir(docs).filePath(n), destino.reemplazables);
         }
@@ -357,6 +373,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
     // first, as the start does in "Sol·licituds": the user is asked about what is really there.
     recuperarCopiasInterrumpidas(d);
     try {
+        // Held from here until the copy is whole, before anything is asked.
+        const auto bloqueoOrigen = reservarOrigen(n);
+        if (!bloqueoOrigen)
+            return 1;
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);
         const QString t = QDir(d).filePath(n + x);
@@ -395,7 +415,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
             !prompter().confirm(utf8("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 utf8(" ja existeix. Desitja substituir-la?")))
             return 1;
-        omitidos << copiarDocumento(origen, destinoFichero, carpetaCopiada, destinoCarpeta, reemplazables);
+        {
+            const EsperaCopia espera(&panel, textoCopiando(n));
+            omitidos << copiarDocumento(origen, destinoFichero, carpetaCopiada, destinoCarpeta, reemplazables);
+        }
         if (!omitidos.isEmpty())
             prompter().info(textoNoCopiados(omitidos, carpetaOrigen));
     } catch (const VvError &e) {
