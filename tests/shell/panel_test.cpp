@@ -230,26 +230,40 @@ TEST_F(PanelTest, NewDocumentNeverTakesOverAFolderThatIsAlreadyThere)
 
 // "Nova" holds the name from its check until its file is in place: while another program uses
 // the name nothing is made; a document another program puts there meanwhile (a rename of "Solo",
-// which has no folder, by a program that takes no locks) is kept, and the user is told.
-class NovaOcupadaTest : public PanelTest, public ::testing::WithParamInterface<bool> {};
+// which has no folder, by a program that takes no locks, as "Nova" writes its document under our
+// temporary name) is kept, and the user is told. When that program has also put a folder of its
+// own in place of the one "Nova" made, "Nova" leaves it: it removes only its own.
+enum class IntrusoNova { NomRetingut, FitxerPosat, FitxerICarpetaPosats };
+void PrintTo(IntrusoNova i, std::ostream *os) { *os << int(i); }
+
+class NovaOcupadaTest : public PanelTest, public ::testing::WithParamInterface<IntrusoNova> {};
 
 TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
 {
-    const bool retenido = GetParam();
+    const IntrusoNova intruso = GetParam();
     const QString x = QStringLiteral("X");
     std::unique_ptr<vvtest::OtroPrograma> otro;
     QByteArray solo;
-    if (retenido) {
+    std::optional<vv::Identidad> carpetaAliena;
+    if (intruso == IntrusoNova::NomRetingut) {
         QDir().mkpath(docs());
         otro = std::make_unique<vvtest::OtroPrograma>(fichero(x));
         ASSERT_TRUE(otro->ok());
     } else {
         crear(QStringLiteral("Solo"), {}, QStringLiteral("solo"), false);
         solo = read(fichero(QStringLiteral("Solo")));
-        vv::setGanchoCreacion([this, x](const QString &) {
-            if (QFileInfo::exists(fichero(QStringLiteral("Solo"))))
-                ::rename(QFile::encodeName(fichero(QStringLiteral("Solo"))).constData(),
-                         QFile::encodeName(fichero(x)).constData());
+        vv::setGanchoCreacion([&](const QString &ruta) {
+            // At the new document's temporary, once: the lock was taken and checked before it.
+            if (!vv::isOwnTemporaryName(QFileInfo(ruta).fileName()) || !QFileInfo::exists(fichero(QStringLiteral("Solo"))))
+                return;
+            ::rename(QFile::encodeName(fichero(QStringLiteral("Solo"))).constData(), QFile::encodeName(fichero(x)).constData());
+            if (intruso == IntrusoNova::FitxerICarpetaPosats) {
+                // The folder "Nova" made goes elsewhere, and an empty one of the intruder's takes its place.
+                ::rename(QFile::encodeName(carpeta(x)).constData(),
+                         QFile::encodeName(temporal.path() + QStringLiteral("/apartada")).constData());
+                QDir().mkdir(carpeta(x));
+                carpetaAliena = vv::identidadDe(carpeta(x));
+            }
         });
     }
     auto p = panel();
@@ -262,7 +276,7 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
     });
     p->NovaExecute();
     vv::setGanchoCreacion({});
-    if (retenido) {
+    if (intruso == IntrusoNova::NomRetingut) {
         EXPECT_EQ(prompts.texts(),
                   QStringList{utf8("Un altre programa està fent servir ara el nom 'X': hi està creant, copiant o important "
                                 "una sol·licitud, o li està canviant el nom. No s'ha creat res. Triï un altre nom o "
@@ -275,12 +289,23 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
                                 "sol·licitud nova.")});
         EXPECT_EQ(read(fichero(x)), solo);
     }
-    EXPECT_FALSE(hayEntradaEn(carpeta(x))) << "the new document's folder went with it";
+    if (intruso == IntrusoNova::FitxerICarpetaPosats) {
+        ASSERT_TRUE(carpetaAliena.has_value());
+        const auto ara = vv::identidadDe(carpeta(x));
+        EXPECT_TRUE(ara && ara->mismoObjeto(*carpetaAliena)) << "the intruder's folder was removed";
+    } else {
+        EXPECT_FALSE(hayEntradaEn(carpeta(x))) << "the new document's folder went with it";
+    }
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Intrusos, NovaOcupadaTest, ::testing::Bool(),
-                         [](const auto &i) { return std::string(i.param ? "NomRetingut" : "FitxerPosat"); });
+INSTANTIATE_TEST_SUITE_P(Intrusos, NovaOcupadaTest,
+                         ::testing::Values(IntrusoNova::NomRetingut, IntrusoNova::FitxerPosat, IntrusoNova::FitxerICarpetaPosats),
+                         [](const auto &i) {
+                             return std::string(i.param == IntrusoNova::NomRetingut   ? "NomRetingut"
+                                                : i.param == IntrusoNova::FitxerPosat ? "FitxerPosat"
+                                                                                      : "FitxerICarpetaPosats");
+                         });
 
 TEST_F(PanelTest, ANameOfOnlyInvisibleCharactersIsRefusedLikeAnEmptyOne)
 {
@@ -1005,6 +1030,11 @@ struct DescarteCarreraCase {
     const char *accion; // "Obrir", "Duplica", "Renombra"
     Mientras mientras;
 };
+
+void PrintTo(const DescarteCarreraCase &c, std::ostream *os)
+{
+    *os << c.accion << (c.mientras == Mientras::Reemplaza ? " reemplaçada" : " retinguda");
+}
 
 class PanelDescarteCarreraTest : public PanelTest, public ::testing::WithParamInterface<DescarteCarreraCase> {};
 
