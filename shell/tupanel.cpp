@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/identidad.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
@@ -413,7 +414,7 @@ void TUPanel::descartar(const QString &nombre, int resultado, bool puntoFinal, c
     if (leido) {
         const auto bloqueo = BloqueoDocumento::tomarSiLibre(ruta, nombre);
         if (bloqueo && identidadDe(ruta) == leido)
-            QFile::remove(ruta);
+            Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir).borrarSiEs(QFileInfo(ruta).fileName(), *leido);
     }
     RefrescarLista();
 }
