@@ -215,7 +215,7 @@ TemporaryFile::~TemporaryFile()
 std::pair<int, QByteArray> TemporaryFile::destino(const QString &target) const
 {
     const QFileInfo fi(target);
-    if (fi.path() == QFileInfo(m_path).path())
+    if (QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(QFileInfo(m_path).absolutePath()))
         return {m_carpeta.fd(), QFile::encodeName(fi.fileName())};
     return {AT_FDCWD, QFile::encodeName(target)};
 }

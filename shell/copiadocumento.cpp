@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/identidad.h"
 #include "core/vverror.h"
@@ -15,14 +16,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace vv::shell {
 namespace {
@@ -55,7 +54,7 @@ QByteArray nativo(const QString &ruta) { return QFile::encodeName(ruta); }
 
 bool renombrar(const QString &de, const QString &a)
 {
-    return ::rename(nativo(de).constData(), nativo(a).constData()) == 0;
+    return renombrarRuta(de, a);
 }
 
 QString dentro(const QString &carpeta, const QString &nombre) { return QDir(carpeta).filePath(nombre); }
@@ -150,48 +149,17 @@ AvanceCopia &avanceCopia()
     return a;
 }
 
-// An attachment goes through one piece of this size at a time: a file of any size is copied in
-// bounded memory.
-constexpr size_t kPiezaCopia = size_t(1) << 20;
-
-// Copies the plain file `origen` to `destino`, a new file in a folder of the copy's own, piece by
-// piece, each piece told (setAvanceCopia). What cannot be read or written throws with the cause
-// (a full disk names `destino`); what was written of it goes with the copy's folder.
-void copiarFichero(const QString &origen, const QString &destino)
+// Copies the plain file `nombre` of the folder `desde` (at `origen`) to the new file of that name
+// in `hacia` (at `destino`), a folder of the copy's own, block by block in bounded memory, each
+// block told (setAvanceCopia). What cannot be read or written throws with the cause (a full disk
+// names the destination); nothing of the file is left then.
+void copiarFichero(const Carpeta &desde, const Carpeta &hacia, const QString &nombre, const QString &origen,
+                   const QString &destino)
 {
-    const FicheroLectura entrada = abrirFicheroNormal(origen);
-    const FicheroLectura salida(
-        ::open(nativo(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (salida.fd() < 0)
-        throw errorFichero(destino, errno, OperacionFichero::Escribir);
-    std::vector<char> pieza(kPiezaCopia);
-    for (;;) {
-        const ssize_t leidos = ::read(entrada.fd(), pieza.data(), pieza.size());
-        if (leidos < 0) {
-            if (errno == EINTR)
-                continue;
-            throw errorFichero(origen, errno, OperacionFichero::Leer);
-        }
-        if (leidos == 0)
-            break;
-        for (ssize_t hecho = 0; hecho < leidos;) {
-            const ssize_t n = ::write(salida.fd(), pieza.data() + hecho, size_t(leidos - hecho));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw errorFichero(destino, n == 0 ? ENOSPC : errno, OperacionFichero::Escribir);
-            hecho += n;
-        }
-        if (avanceCopia())
-            avanceCopia()();
-    }
-    // On disk before the folder takes its name; close() reports what the file system could not
-    // keep (NFS, quotas), on a duplicate so that the descriptor stays owned.
-    if (::fdatasync(salida.fd()) != 0)
-        throw errorFichero(destino, errno, OperacionFichero::Escribir);
-    const int duplicado = ::fcntl(salida.fd(), F_DUPFD_CLOEXEC, 0);
-    if (duplicado < 0 || ::close(duplicado) != 0)
-        throw errorFichero(destino, errno, OperacionFichero::Escribir);
+    bool enDestino = false;
+    if (!desde.copiar(nombre, hacia, nombre, -1, 0666, &enDestino, avanceCopia()))
+        throw enDestino ? errorFichero(destino, errno, OperacionFichero::Escribir)
+                        : errorFichero(origen, errno, OperacionFichero::Leer);
 }
 
 // Copies the folders and plain files the folder `origen` holds into the folder `destino`, each
@@ -202,6 +170,7 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
 {
     const QFileInfoList entradas =
         QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const Carpeta desde = Carpeta::abrir(origen), hacia = Carpeta::abrir(destino);
     for (const QFileInfo &e : entradas) {
         // Only folders and plain files: a link may lead anywhere, and a pipe or a device would
         // block the reading for ever.
@@ -211,11 +180,11 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
         const QString destinoEntrada = dentro(destino, e.fileName());
         const QByteArray relativaEntrada = (relativa.isEmpty() ? QByteArray() : relativa + '/') + nativo(e.fileName());
         if (S_ISDIR(st.st_mode)) {
-            if (::mkdir(nativo(destinoEntrada).constData(), 0777) != 0)
+            if (!Carpeta::abrir(destino).crearCarpeta(e.fileName()))
                 throw errorCarpeta(destinoEntrada, errno);
             copiarContenido(e.filePath(), destinoEntrada, arbol, omitidos, relativaEntrada);
         } else if (S_ISREG(st.st_mode)) {
-            copiarFichero(e.filePath(), destinoEntrada);
+            copiarFichero(desde, hacia, e.fileName(), e.filePath(), destinoEntrada);
         } else {
             omitidos << e.filePath();
             continue;
@@ -235,26 +204,12 @@ bool recorrerArbol(const QByteArray &raiz, const QByteArray &relativa, const QHa
                    Recorrido recorrido)
 {
     const QByteArray ruta = relativa.isEmpty() ? raiz : raiz + '/' + relativa;
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const Carpeta carpeta = Carpeta::abrir(QFile::decodeName(ruta));
+    const auto lista = carpeta.nombres();
+    if (!lista)
         return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    QList<QByteArray> nombres;
-    errno = 0;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArray nombre(d->d_name);
-        if (nombre != "." && nombre != "..")
-            nombres << nombre;
-    }
-    const bool leido = errno == 0;
-    ::closedir(dir);
-    if (!leido)
-        return false;
-    for (const QByteArray &nombre : nombres) {
+    for (const QString &nombreEntrada : *lista) {
+        const QByteArray nombre = nativo(nombreEntrada);
         const QByteArray relativaEntrada = relativa.isEmpty() ? nombre : relativa + '/' + nombre;
         const QByteArray rutaEntrada = raiz + '/' + relativaEntrada;
         const auto anotada = arbol.constFind(relativaEntrada);
@@ -264,7 +219,7 @@ bool recorrerArbol(const QByteArray &raiz, const QByteArray &relativa, const QHa
         if (ahora->carpeta && !recorrerArbol(raiz, relativaEntrada, arbol, recorrido))
             return false;
         if (recorrido == Recorrido::Quitar
-            && (ahora->carpeta ? ::rmdir(rutaEntrada.constData()) : ::unlink(rutaEntrada.constData())) != 0)
+            && !carpeta.borrarSiEs(nombreEntrada, Identidad{ahora->dispositivo, ahora->inodo}))
             return false;
     }
     return true;
@@ -284,7 +239,7 @@ void quitarCarpetaCopiada(const QString &ruta, const QString &registro)
     }
     const QByteArray raiz = nativo(ruta);
     if (arbol && recorrerArbol(raiz, {}, *arbol, Recorrido::Comprobar) && recorrerArbol(raiz, {}, *arbol, Recorrido::Quitar))
-        ::rmdir(raiz.constData());
+        Carpeta::abrir(QFileInfo(ruta).path(), Enlaces::Seguir).borrarCarpetaVacia(QFileInfo(ruta).fileName());
 }
 
 // What a copy replaces, in the folder `padre`: the document file `fichero` and its folder
@@ -430,7 +385,7 @@ public:
     {
         const QString temporal = nombreLibre(m_ruta, kPrefijoTemporal);
         if (renombrar(m_ruta, temporal))
-            QDir(temporal).removeRecursively();
+            borrarArbol(temporal);
     }
 
     // Puts the old document back unless the new one is whole, then goes. Nothing that has the
@@ -540,7 +495,7 @@ struct Preparados {
     ~Preparados()
     {
         if (!carpeta.isEmpty())
-            QDir(carpeta).removeRecursively();
+            borrarArbol(carpeta);
     }
 };
 
@@ -911,10 +866,7 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
         BloqueoRuta bloqueo;
         if (!isOwnTemporaryName(e.fileName()) || !bloqueo.tomar(e.absoluteFilePath()))
             continue;
-        if (e.isDir())
-            QDir(e.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(e.absoluteFilePath());
+        borrarArbol(e.absoluteFilePath());
     }
 }
 

@@ -507,20 +507,25 @@ bool TUPanel::EliminarSeleccionadas()
     for (int i = 0; i < cuadro->topLevelItemCount(); ++i)
         if (cuadro->topLevelItem(i)->isSelected())
             seleccion << cuadro->topLevelItem(i)->text(0);
+    // Every delete names its entry inside the documents folder opened here, and the document's
+    // folder is emptied through the folder opened at its name: one swapped for a link meanwhile
+    // leads nowhere else.
+    const Carpeta documentos = Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir);
     for (const QString &n : seleccion) {
         const auto bloqueo = reservar(n, UsoDocumento::Eliminar);
         if (!bloqueo) {
             ok = true;
             break;
         }
-        if (!QFile::remove(identidad::ficheroSolicitud(n))) {
+        const QString fichero = n + identidad::GetExtension();
+        const auto entrada = documentos.entrada(fichero);
+        if (!entrada || entrada->tipo == TipoEntrada::Carpeta || !documentos.borrar(fichero)) {
             ok = false;
             continue;
         }
         // A link in the folder's place belongs to no document: it stays.
-        const QString carpeta = identidad::carpetaSolicitud(n);
-        if (esCarpetaPropia(carpeta))
-            BorrarCarpeta(carpeta);
+        if (const auto e = documentos.entrada(n); e && e->tipo == TipoEntrada::Carpeta)
+            documentos.borrarCarpeta(n);
     }
     RefrescarLista();
     return ok;
