@@ -676,6 +676,25 @@ TEST_P(ExportRetenidoTest, ADestinationAnotherProgramIsExportingToIsLeftAlone)
 INSTANTIATE_TEST_SUITE_P(Intrusos, ExportRetenidoTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "DialegDesar" : "Carpeta"); });
 
+// A document file far larger than any real one (a sparse file here: it takes no room) is refused
+// as damaged before it is read, instead of being read whole into memory: nothing is exported.
+TEST_F(ExportTest, ADocumentFileFarLargerThanAnyIsRefusedUnreadAndNothingIsExported)
+{
+    crear(QStringLiteral("Gran"), {}, QStringLiteral("g"));
+    {
+        QFile f(fichero(QStringLiteral("Gran")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    elegirDocumento(QStringLiteral("Gran"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha ocorregut un error exportant els documents.\n")
+                                           + vv::textoFicheroMalmes(fichero(QStringLiteral("Gran")))});
+    EXPECT_EQ(arbol(fuera()), QStringList());
+    ASSERT_TRUE(QFile::remove(fichero(QStringLiteral("Gran")))); // not left for the clear-text scan
+}
+
 // A copy reads its source under the source's name: while another program holds the document (it
 // may be importing over it or saving into its folder) the copy is refused before anything is
 // asked or written, and while a copy reads, no other program can take that name.
