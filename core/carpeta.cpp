@@ -528,23 +528,24 @@ CarpetaTemporal::~CarpetaTemporal()
         m_padre.borrarSiEs(m_nombre, *yo);
 }
 
-bool borrarFichero(const QString &ruta)
+namespace {
+
+// `borrar` of the entry `ruta` names, in the folder above it opened as named; with no such folder
+// there is nothing to remove.
+bool borrarEnSuCarpeta(const QString &ruta, bool (Carpeta::*borrar)(const QString &) const)
 {
     const QFileInfo fi(ruta);
     const Carpeta carpeta = Carpeta::abrir(fi.path(), Enlaces::Seguir);
     if (!carpeta.abierta())
         return carpeta.error() == ENOENT;
-    return carpeta.borrar(fi.fileName());
+    return (carpeta.*borrar)(fi.fileName());
 }
 
-bool borrarArbol(const QString &ruta)
-{
-    const QFileInfo fi(ruta);
-    const Carpeta carpeta = Carpeta::abrir(fi.path(), Enlaces::Seguir);
-    if (!carpeta.abierta())
-        return carpeta.error() == ENOENT;
-    return carpeta.borrarTodo(fi.fileName());
-}
+} // namespace
+
+bool borrarFichero(const QString &ruta) { return borrarEnSuCarpeta(ruta, &Carpeta::borrar); }
+
+bool borrarArbol(const QString &ruta) { return borrarEnSuCarpeta(ruta, &Carpeta::borrarTodo); }
 
 bool renombrarRuta(const QString &de, const QString &a, Reemplazo reemplazo)
 {
