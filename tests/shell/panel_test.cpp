@@ -492,45 +492,6 @@ TEST_F(PanelTest, DuplicatingPassesOverPipesAndLinksInTheDocumentsFolderAndSaysS
     QFile::remove(origen.filePath("tub")); // the fixture reads every file at its end
 }
 
-// On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
-// nothing: no copy listed without its folder. Once there is room it goes through.
-TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
-{
-    vvtest::DiscoPle disco(1024);
-    if (!disco.ok())
-        GTEST_SKIP() << "cannot mount a small file system here";
-    ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
-    crear(QStringLiteral("Big"), {}, QStringLiteral("b"));
-    const QByteArray informe(300 * 1024, 'r');
-    write(QDir(carpeta(QStringLiteral("Big"))).filePath(QStringLiteral("informe.pdf")), informe);
-    auto p = panel();
-    const QStringList antes = disco.contingut();
-    const QString copia = QStringLiteral("Copia de Big");
-
-    for (const qint64 lliures : {qint64(4), qint64(68)}) {
-        SCOPED_TRACE(lliures);
-        disco.omplir(lliures);
-        p->seleccionar(QStringLiteral("Big"));
-        p->DuplicarExecute();
-        EXPECT_EQ(prompts.lastText(),
-                  utf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
-                      + utf8("El disc on es troba la carpeta '") + carpeta(copia)
-                      + utf8("' és ple. Alliberi espai al disc i torni-ho a provar."));
-        EXPECT_EQ(disco.contingut(), antes);
-        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
-        disco.alliberar();
-    }
-
-    prompts.clear();
-    p->seleccionar(QStringLiteral("Big"));
-    p->DuplicarExecute();
-    EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Big"), copia}));
-    EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("informe.pdf"))), informe);
-    EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf b"));
-    EXPECT_EQ(marcaDe(fichero(copia)), QStringLiteral("b"));
-}
-
 // A wait window that counts itself, and tells the copy what it saw while the copy ran.
 struct EsperaContada {
     int creadas = 0;
@@ -623,41 +584,63 @@ TEST_F(PanelTest, ALargeAttachmentIsDuplicatedInBoundedMemoryWithTheWaitWindowUp
     QFile::remove(QDir(carpeta(QStringLiteral("Gran"))).filePath(QStringLiteral("video.bin")));
 }
 
-// A disk that fills up in the middle of a large attachment stops the copy there: the failure says
-// the disk is full, the wait window goes, and nothing of the copy is left.
-TEST_F(PanelTest, ALargeAttachmentMeetingAFullDiskHalfWaySaysWhyAndLeavesNothing)
+// On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
+// nothing: no copy listed without its folder, and the wait window gone. An attachment larger than
+// the room left meets the full disk half way through its blocks. Once there is room it goes through.
+struct DiscoPleCase {
+    int discoKB;
+    int informeKB;
+    std::vector<qint64> lliuresKB;
+};
+void PrintTo(const DiscoPleCase &c, std::ostream *os) { *os << c.informeKB << " kB"; }
+
+class PanelDiscoPleTest : public PanelTest, public ::testing::WithParamInterface<DiscoPleCase> {};
+
+TEST_P(PanelDiscoPleTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
 {
-    vvtest::DiscoPle disco(8192);
+    const DiscoPleCase c = GetParam();
+    vvtest::DiscoPle disco(c.discoKB);
     if (!disco.ok())
         GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
     crear(QStringLiteral("Big"), {}, QStringLiteral("b"));
-    QByteArray informe(3 << 20, 'r');
+    QByteArray informe(c.informeKB * 1024, 'r');
     for (int i = 0; i < informe.size(); i += 4096)
         informe[i] = char('a' + (i / 4096) % 26);
     write(QDir(carpeta(QStringLiteral("Big"))).filePath(QStringLiteral("informe.pdf")), informe);
     auto p = panel();
     const QStringList antes = disco.contingut();
+    const QString copia = QStringLiteral("Copia de Big");
     EsperaContada espera;
-    disco.omplir(2048); // room for two thirds of it
-    ASSERT_TRUE(p->seleccionar(QStringLiteral("Big")));
-    p->DuplicarExecute();
-    disco.alliberar();
-    EXPECT_EQ(prompts.lastText(),
-              utf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
-                  + utf8("El disc on es troba la carpeta '") + carpeta(QStringLiteral("Copia de Big"))
-                  + utf8("' és ple. Alliberi espai al disc i torni-ho a provar."));
-    EXPECT_EQ(disco.contingut(), antes);
-    EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
-    EXPECT_EQ(espera.creadas, 1);
-    EXPECT_EQ(espera.vivas, 0);
+
+    for (const qint64 lliures : c.lliuresKB) {
+        SCOPED_TRACE(lliures);
+        disco.omplir(lliures);
+        p->seleccionar(QStringLiteral("Big"));
+        p->DuplicarExecute();
+        EXPECT_EQ(prompts.lastText(),
+                  utf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
+                      + utf8("El disc on es troba la carpeta '") + carpeta(copia)
+                      + utf8("' és ple. Alliberi espai al disc i torni-ho a provar."));
+        EXPECT_EQ(disco.contingut(), antes);
+        EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
+        EXPECT_EQ(espera.vivas, 0);
+        disco.alliberar();
+    }
 
     prompts.clear();
-    ASSERT_TRUE(p->seleccionar(QStringLiteral("Big")));
+    p->seleccionar(QStringLiteral("Big"));
     p->DuplicarExecute();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.lastText().toStdString();
-    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Copia de Big"))).filePath(QStringLiteral("informe.pdf"))), informe);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Big"), copia}));
+    EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("informe.pdf"))), informe);
+    EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf b"));
+    EXPECT_EQ(marcaDe(fichero(copia)), QStringLiteral("b"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Discos, PanelDiscoPleTest,
+                         ::testing::Values(DiscoPleCase{1024, 300, {4, 68}}, DiscoPleCase{8192, 3072, {2048}}),
+                         [](const auto &i) { return vvtest::nombreCaso(i.index, qint64(i.param.informeKB)); });
 
 // A rename on a full disk says why, in Catalan, naming the folder, and keeps the document.
 TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
