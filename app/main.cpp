@@ -5,6 +5,7 @@
 #include "core/widgets/idioma.h"
 #include "core/widgets/messageboxprompter.h"
 #include "dialogs/tfayuda00.h"
+#include "dialogs/tfbarraespera.h"
 #include "dialogs/tfpobl.h"
 #include "dialogs/tgraphichintwindow.h"
 #include "export/fuenteformulario.h"
@@ -44,6 +45,8 @@ int main(int argc, char **argv)
 
     // Every tool tip of the program uses our hint window.
     vv::dialogs::TGraphicHintWindow::instalar(&app);
+    // Copies of documents show the wait bar while they run.
+    vv::dialogs::instalarEsperaCopias();
     // The settings dialogs show their help texts in the help window.
     vv::shell::TFConexionInternet::setMostrarAyuda([](QWidget *parent, const QString &fichero, int alto, int ancho) {
         vv::dialogs::MostrarAyuda(parent, alto, ancho, QFileInfo(fichero).fileName());

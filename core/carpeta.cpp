@@ -169,7 +169,7 @@ QByteArray leerTodo(int fd, const QString &ruta, qint64 limite)
     return data;
 }
 
-CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite)
+CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite, const std::function<void()> &avance)
 {
     CopiaDescriptor c;
     char bloque[65536];
@@ -194,6 +194,8 @@ CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite)
             hecho += w;
         }
         c.bytes += n;
+        if (avance)
+            avance();
     }
     return c;
 }
@@ -331,7 +333,7 @@ void Carpeta::escribir(const QString &nombre, const QByteArray &data) const
 }
 
 bool Carpeta::copiar(const QString &de, const Carpeta &destino, const QString &a, qint64 limite, unsigned modo,
-                     bool *errorEnDestino) const
+                     bool *errorEnDestino, const std::function<void()> &avance) const
 {
     const auto fallo = [errorEnDestino](int e, bool enDestino) {
         if (errorEnDestino)
@@ -349,7 +351,7 @@ bool Carpeta::copiar(const QString &de, const Carpeta &destino, const QString &a
     Descriptor salida = destino.crear(a, modo);
     if (!salida.valido())
         return fallo(errno, true);
-    const CopiaDescriptor c = copiarDescriptor(origen.fd.fd(), salida.fd(), limite);
+    const CopiaDescriptor c = copiarDescriptor(origen.fd.fd(), salida.fd(), limite, avance);
     int e = c.errorLectura ? c.errorLectura : c.errorEscritura;
     bool enDestino = !c.errorLectura;
     if (!e && limite >= 0 && c.bytes > limite) {

@@ -69,8 +69,9 @@ struct CopiaDescriptor {
 };
 // Copies what is left to read of `origen` to `destino` in blocks (bounded memory), and stops once
 // more than `limite` bytes have gone (when not negative): a file that grows past the limit is not
-// read on without end.
-CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite = -1);
+// read on without end. `avance`, when given, is called after each block written (a long copy keeps
+// its window painted).
+CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite = -1, const std::function<void()> &avance = {});
 
 // ---- An opened folder ----
 
@@ -127,8 +128,9 @@ public:
     // A source larger than `limite` bytes (when not negative) is refused with EFBIG. False with
     // errno set otherwise, and nothing left at `a`; `errorEnDestino` tells whether the failure was
     // the destination's (to name it in a message).
+    // `avance` as copiarDescriptor's.
     bool copiar(const QString &de, const Carpeta &destino, const QString &a, qint64 limite = -1,
-                unsigned modo = 0666, bool *errorEnDestino = nullptr) const;
+                unsigned modo = 0666, bool *errorEnDestino = nullptr, const std::function<void()> &avance = {}) const;
 
     // Makes the folder `nombre` inside this one; false with errno set.
     bool crearCarpeta(const QString &nombre, unsigned modo = 0777) const;

@@ -1,5 +1,6 @@
 #include "dialogs/tfbarraespera.h"
 #include "core/widgets/guard.h"
+#include "shell/esperacopia.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -316,6 +317,26 @@ void TFBarraEspera::centrar()
         over = s->availableGeometry();
     if (over.isValid())
         move(over.center() - rect().center());
+}
+
+namespace {
+
+class BarraCopia : public shell::VentanaEspera {
+public:
+    BarraCopia(QWidget *owner, const QString &mensaje) : m_barra(owner) { m_barra.Mostrar(mensaje); }
+    ~BarraCopia() override { m_barra.Ocultar(); }
+
+private:
+    TFBarraEspera m_barra;
+};
+
+} // namespace
+
+void instalarEsperaCopias()
+{
+    shell::setCreadorEspera([](QWidget *owner, const QString &mensaje) -> std::unique_ptr<shell::VentanaEspera> {
+        return std::make_unique<BarraCopia>(owner, mensaje);
+    });
 }
 
 } // namespace vv::dialogs

@@ -98,4 +98,8 @@ private:
     std::optional<BarAnimator> m_animador;
 };
 
+// Copies of documents (import, export, "Duplica") show this wait bar over their window while
+// they run.
+void instalarEsperaCopias();
+
 } // namespace vv::dialogs

@@ -143,6 +143,25 @@ private:
     QByteArray m_texto;
 };
 
+AvanceCopia &avanceCopia()
+{
+    static AvanceCopia a;
+    return a;
+}
+
+// Copies the plain file `nombre` of the folder `desde` (at `origen`) to the new file of that name
+// in `hacia` (at `destino`), a folder of the copy's own, block by block in bounded memory, each
+// block told (setAvanceCopia). What cannot be read or written throws with the cause (a full disk
+// names the destination); nothing of the file is left then.
+void copiarFichero(const Carpeta &desde, const Carpeta &hacia, const QString &nombre, const QString &origen,
+                   const QString &destino)
+{
+    bool enDestino = false;
+    if (!desde.copiar(nombre, hacia, nombre, -1, 0666, &enDestino, avanceCopia()))
+        throw enDestino ? errorFichero(destino, errno, OperacionFichero::Escribir)
+                        : errorFichero(origen, errno, OperacionFichero::Leer);
+}
+
 // Copies the folders and plain files the folder `origen` holds into the folder `destino`, each
 // recorded in `arbol` under its path from `relativa`, and adds every other entry to
 // `omitidos`; a file or folder that cannot be written throws with the cause.
@@ -151,6 +170,7 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
 {
     const QFileInfoList entradas =
         QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const Carpeta desde = Carpeta::abrir(origen), hacia = Carpeta::abrir(destino);
     for (const QFileInfo &e : entradas) {
         // Only folders and plain files: a link may lead anywhere, and a pipe or a device would
         // block the reading for ever.
@@ -164,7 +184,7 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
                 throw errorCarpeta(destinoEntrada, errno);
             copiarContenido(e.filePath(), destinoEntrada, arbol, omitidos, relativaEntrada);
         } else if (S_ISREG(st.st_mode)) {
-            writeFileAtomically(destinoEntrada, readWholeFile(e.filePath()));
+            copiarFichero(desde, hacia, e.fileName(), e.filePath(), destinoEntrada);
         } else {
             omitidos << e.filePath();
             continue;
@@ -701,6 +721,13 @@ VvError sinNombresNuestros(const VvError &e, const QStringList &nuestros, const 
 
 } // namespace
 
+AvanceCopia setAvanceCopia(AvanceCopia a)
+{
+    AvanceCopia previo = std::move(avanceCopia());
+    avanceCopia() = std::move(a);
+    return previo;
+}
+
 ObservadorCopia setObservadorCopia(ObservadorCopia o)
 {
     ObservadorCopia previo = std::move(observador());
@@ -838,7 +865,7 @@ QStringList copiarDocumento(const QString &origenFichero, const QString &destino
     if (mismaRuta(origenFichero, destinoFichero))
         return {};
     const bool conCarpeta = !origenCarpeta.isEmpty() && !mismaRuta(destinoCarpeta, origenCarpeta);
-    return ponerDocumento(readWholeFile(origenFichero), destinoFichero, conCarpeta ? origenCarpeta : QString(),
+    return ponerDocumento(readWholeFile(origenFichero, kLimiteDocumento), destinoFichero, conCarpeta ? origenCarpeta : QString(),
                           destinoCarpeta, reemplazables);
 }
 

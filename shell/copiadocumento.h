@@ -96,6 +96,12 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
 // another name, to be told before anything more is asked.
 QStringList recuperarCopiasInterrumpidas(const QString &carpeta);
 
+// Called after each piece of an attachment a copy writes (an attachment of any size is copied
+// piece by piece), so that a long copy keeps its window painted and its wait bar moving. Answers
+// the one it replaces (none by default).
+using AvanceCopia = std::function<void()>;
+AvanceCopia setAvanceCopia(AvanceCopia avance);
+
 // The moments of a copy with a folder, in order; tests stop a copy at each. A rename passes all
 // but CarpetaApartada, its folder going straight to the new name at CarpetaPuesta.
 enum class PasoCopia {

@@ -14,6 +14,7 @@
 #include "core/widgets/idioma.h"
 #include "shell/copiadocumento.h"
 #include "shell/documentwindow.h"
+#include "shell/esperacopia.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tupanel.h"
 
@@ -146,6 +147,20 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
 }
 
 } // namespace
+
+QString textoOrigenEnUso(const QString &nombre)
+{
+    return utf8("Un altre programa està fent servir ara la sol·licitud '") + nombre
+        + utf8("' i no se n'ha copiat res. Torni-ho a provar quan aquell programa l'hagi tancada.");
+}
+
+std::unique_ptr<BloqueoDocumento> reservarOrigen(const QString &nombre)
+{
+    auto bloqueo = BloqueoDocumento::tomarSiLibre(identidad::ficheroSolicitud(nombre), nombre);
+    if (!bloqueo)
+        prompter().info(textoOrigenEnUso(nombre));
+    return bloqueo;
+}
 
 SelectorImportacion setSelectorImportacion(SelectorImportacion s)
 {
@@ -330,6 +345,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             if (nombreSolicitudValido(b) && entrada && entrada->tipo == TipoEntrada::Enlace)
                 carpetasOmitidas << carpetaOrigen;
             // The panel never lists a document whose folder is not whole.
+            const EsperaCopia espera(&panel, textoCopiando(n));
             omitidos << copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
                                         QDir(docs).filePath(n), destino.reemplazables);
         }
@@ -375,6 +391,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
     for (const QString &aviso : recuperarCopiasInterrumpidas(d))
         prompter().info(aviso);
     try {
+        // Held from here until the copy is whole, before anything is asked.
+        const auto bloqueoOrigen = reservarOrigen(n);
+        if (!bloqueoOrigen)
+            return 1;
         const QString origen = identidad::ficheroSolicitud(n);
         const QString carpetaOrigen = identidad::carpetaSolicitud(n);
         const QString t = QDir(d).filePath(n + x);
@@ -413,7 +433,10 @@ int ExportarSolicitudes(TUPanel &panel, QString *causa)
             !prompter().confirm(utf8("La carpeta ") + QDir::toNativeSeparators(destinoCarpeta) +
                                 utf8(" ja existeix. Desitja substituir-la?")))
             return 1;
-        omitidos << copiarDocumento(origen, destinoFichero, carpetaCopiada, destinoCarpeta, reemplazables);
+        {
+            const EsperaCopia espera(&panel, textoCopiando(n));
+            omitidos << copiarDocumento(origen, destinoFichero, carpetaCopiada, destinoCarpeta, reemplazables);
+        }
         if (!omitidos.isEmpty())
             prompter().info(textoNoCopiados(omitidos, carpetaOrigen));
     } catch (const VvError &e) {

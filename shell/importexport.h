@@ -5,11 +5,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
+
+namespace vv {
+class BloqueoDocumento;
+}
 
 namespace vv::shell {
 
@@ -68,6 +73,13 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
 // 1 when the export ran or was cancelled, -1 when it failed; then `causa` (when given) gets the
 // cause in Catalan, when known. A failed export leaves the destination as it was.
 int ExportarSolicitudes(TUPanel &panel, QString *causa = nullptr);
+
+// Holds the document `nombre` of the documents folder while a copy reads it (export, "Duplica"):
+// what another program writes to it meanwhile would give a copy of a document that never was.
+// None, the user told (textoOrigenEnUso), while another program holds it; throws as
+// BloqueoDocumento for a lock file that cannot be used.
+std::unique_ptr<BloqueoDocumento> reservarOrigen(const QString &nombre);
+QString textoOrigenEnUso(const QString &nombre);
 
 // The import's file chooser (several files): the chosen paths, empty when cancelled.
 using SelectorImportacion = std::function<QStringList(QWidget *parent)>;

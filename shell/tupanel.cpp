@@ -13,6 +13,7 @@
 #include "core/widgets/guard.h"
 #include "shell/copiadocumento.h"
 #include "shell/documentwindow.h"
+#include "shell/esperacopia.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tfrenombre.h"
@@ -201,10 +202,11 @@ void TUPanel::soltarBoton(QAction *action)
 
 bool TUPanel::descartadaPorVersion(const QString &nombre)
 {
-    const int r = ComprobarVersionSolicitud(nombre);
+    std::optional<Identidad> leido;
+    const int r = comprobarVersionLeida(nombre, leido);
     if (r == 0)
         return false;
-    descartar(nombre, r, true);
+    descartar(nombre, r, true, leido);
     return true;
 }
 
@@ -379,8 +381,18 @@ int TUPanel::comprobarVersion(XmlDocument &doc, bool fechaAnterior)
 
 int TUPanel::ComprobarVersionSolicitud(const QString &nombre) const
 {
+    std::optional<Identidad> leido;
+    return comprobarVersionLeida(nombre, leido);
+}
+
+int TUPanel::comprobarVersionLeida(const QString &nombre, std::optional<Identidad> &leido) const
+{
+    const QString ruta = identidad::ficheroSolicitud(nombre);
+    const auto antes = identidadDe(ruta);
     // Decrypted in memory: no plain copy beside the documents.
-    XmlDocument doc = FicheroDatos::loadEncryptedDocument(identidad::ficheroSolicitud(nombre));
+    XmlDocument doc = FicheroDatos::loadEncryptedDocument(ruta);
+    const auto despues = identidadDe(ruta);
+    leido = antes == despues ? antes : std::nullopt;
     return comprobarVersion(doc, true);
 }
 
@@ -390,13 +402,20 @@ int TUPanel::ComprobarVersionFichero(const QString &ruta)
     return comprobarVersion(doc, false);
 }
 
-void TUPanel::descartar(const QString &nombre, int resultado, bool puntoFinal)
+void TUPanel::descartar(const QString &nombre, int resultado, bool puntoFinal, const std::optional<Identidad> &leido)
 {
     if (resultado == -1)
         prompter().info(textoNoPertany());
     else
         prompter().info(textoVersioAnterior() + (puntoFinal ? QStringLiteral(".") : QString()));
-    Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir).borrar(nombre + identidad::GetExtension());
+    // While the message was up another program may have put a document of its own at that name
+    // (an import, "Nova"), or may hold it now: only the file checked goes, under the name's lock.
+    const QString ruta = identidad::ficheroSolicitud(nombre);
+    if (leido) {
+        const auto bloqueo = BloqueoDocumento::tomarSiLibre(ruta, nombre);
+        if (bloqueo && identidadDe(ruta) == leido)
+            Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir).borrarSiEs(QFileInfo(ruta).fileName(), *leido);
+    }
     RefrescarLista();
 }
 
@@ -434,11 +453,12 @@ void TUPanel::ObrirExecute()
     bool rechazada = false;
     try {
         if (!nombre.isEmpty() && !(m_ventanas && m_ventanas->buscar(nombre))) {
-            const int r = ComprobarVersionSolicitud(nombre);
+            std::optional<Identidad> leido;
+            const int r = comprobarVersionLeida(nombre, leido);
             if (r == 0) {
                 abrirVentana(nombre);
             } else {
-                descartar(nombre, r, false);
+                descartar(nombre, r, false, leido);
                 rechazada = true;
             }
         }
@@ -560,6 +580,10 @@ void TUPanel::DuplicarExecute()
     if (nombre.isEmpty())
         return;
     try {
+        // Held while it is read, from its check until the copy is whole.
+        const auto bloqueoOrigen = reservarOrigen(nombre);
+        if (!bloqueoOrigen)
+            return;
         if (descartadaPorVersion(nombre))
             return;
         // The copy's header is reset in memory; the copy goes in as an import does, whole or not
@@ -595,6 +619,7 @@ void TUPanel::DuplicarExecute()
             QStringList omitidos;
             try {
                 const QString origen = carpetaACopiar(carpeta, omitidos);
+                const EsperaCopia espera(this, textoCopiando(nombre));
                 omitidos << ponerDocumento(copia, identidad::ficheroSolicitud(nuevo), origen,
                                            identidad::carpetaSolicitud(nuevo), {});
             } catch (const DestinoOcupado &) {

@@ -1,12 +1,14 @@
 #pragma once
 // The documents panel: lists the documents of the documents folder and creates, opens,
 // deletes, duplicates, renames, imports and exports them.
+#include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -88,8 +90,12 @@ protected:
 
 private:
     static int comprobarVersion(XmlDocument &doc, bool fechaAnterior);
-    // A stored document that this program cannot use is deleted (its file only).
-    void descartar(const QString &nombre, int resultado, bool puntoFinal);
+    // ComprobarVersionSolicitud, and what the file checked was (none when it changed while it
+    // was read).
+    int comprobarVersionLeida(const QString &nombre, std::optional<Identidad> &leido) const;
+    // A stored document that this program cannot use is deleted (its file only): the user is
+    // told, then the file `leido` goes, only while its name can be held and still is that file.
+    void descartar(const QString &nombre, int resultado, bool puntoFinal, const std::optional<Identidad> &leido);
     // Duplicating and renaming: a document of another program or version is discarded (its
     // file deleted, the user told) and the action goes no further.
     bool descartadaPorVersion(const QString &nombre);

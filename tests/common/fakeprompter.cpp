@@ -11,11 +11,15 @@ FakePrompter::~FakePrompter() { vv::setPrompter(previous_); }
 void FakePrompter::message(const QString &text, vv::PromptIcon icon, const QString &caption)
 {
     records_.append({PromptRecord::Message, text, icon, caption});
+    if (alMostrar_)
+        alMostrar_(text);
 }
 
 bool FakePrompter::confirm(const QString &text, vv::PromptIcon icon, const QString &caption)
 {
     records_.append({PromptRecord::Confirm, text, icon, caption});
+    if (alMostrar_)
+        alMostrar_(text);
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;

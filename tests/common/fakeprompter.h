@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace vvtest {
 
@@ -31,11 +32,15 @@ public:
     QString lastText() const { return records_.isEmpty() ? QString() : records_.last().text; }
     void clear() { records_.clear(); }
     size_t pendingAnswers() const { return answers_.size(); }
+    // Runs `accion` with the text of every box as it is shown, before it is answered: what
+    // another program does while the user reads it.
+    void alMostrar(std::function<void(const QString &)> accion) { alMostrar_ = std::move(accion); }
 
 private:
     vv::Prompter *previous_ = nullptr;
     QList<PromptRecord> records_;
     std::deque<bool> answers_;
+    std::function<void(const QString &)> alMostrar_;
 };
 
 } // namespace vvtest

@@ -17,6 +17,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +115,77 @@ TEST_F(BloqueoDocumentoTest, TheProgramsOwnHoldersShareTheLockAndTheLastOneRelea
     EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(doc())));
     vvtest::OtroPrograma otro(doc());
     EXPECT_TRUE(otro.ok());
+}
+
+// The file at the lock's name may no longer be the one this program locked: removed by hand, then
+// made anew and locked by another program. Letting go of ours leaves that one where it is, still
+// held, so that no third program takes the document the second one holds.
+TEST_F(BloqueoDocumentoTest, LettingGoLeavesAnotherProgramsLockFileAtTheName)
+{
+    auto bloqueo = std::make_unique<vv::BloqueoDocumento>(doc(), QStringLiteral("Doc"));
+    ASSERT_TRUE(bloqueo->tomado());
+    ASSERT_TRUE(QFile::remove(vv::rutaBloqueo(doc())));
+    vvtest::OtroPrograma segundo(doc());
+    ASSERT_TRUE(segundo.ok());
+    bloqueo.reset();
+    EXPECT_TRUE(QFileInfo::exists(vv::rutaBloqueo(doc())));
+    EXPECT_FALSE(vvtest::OtroPrograma(doc()).ok()) << "a third program took the document the second one holds";
+    EXPECT_THROW(vv::BloqueoDocumento(doc(), QStringLiteral("Doc")), vv::DocumentoEnUso);
+}
+
+// Programs taking and letting go of one document's lock in turn. Each lets go by removing the lock
+// file while it still holds it, so another that opened the file just before may then lock a file
+// that no longer has the name: it must see that and open the name again, or two programs would
+// hold the document at once. Each holder proves it is alone by making a marker no other holder
+// may have made; the turns are counted, not timed.
+TEST_F(BloqueoDocumentoTest, ProgramsTakingTheLockInTurnNeverHoldItTogether)
+{
+    constexpr int kProgramas = 3;
+    constexpr int kVueltas = 4000;
+    const QByteArray marca = QFile::encodeName(folder.path() + QStringLiteral("/dins"));
+    std::vector<pid_t> programas;
+    for (int i = 0; i < kProgramas; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int juntos = 0;
+            for (int v = 0; v < kVueltas; ++v) {
+                try {
+                    const auto bloqueo = vv::BloqueoDocumento::tomarSiLibre(doc(), QStringLiteral("Doc"));
+                    if (!bloqueo || !bloqueo->tomado())
+                        continue;
+                    const int fd = ::open(marca.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                    if (fd < 0) {
+                        ++juntos;
+                        continue;
+                    }
+                    ::close(fd);
+                    ::unlink(marca.constData());
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+            ::_exit(juntos > 0 ? 1 : 0);
+        }
+        ASSERT_GT(pid, 0);
+        programas.push_back(pid);
+    }
+    for (const pid_t pid : programas) {
+        int estado = 0;
+        // A guard against a hang of minutes only (a lock that waits), never a bound on the run.
+        int esperas = 0;
+        pid_t r;
+        while ((r = ::waitpid(pid, &estado, WNOHANG)) == 0 && esperas++ < 3000)
+            ::usleep(100000);
+        if (r == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &estado, 0);
+            ADD_FAILURE() << "a program never ended its turns";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << (WEXITSTATUS(estado) == 1 ? "two programs held the document together"
+                                                                        : "taking the lock failed");
+    }
 }
 
 TEST_F(BloqueoDocumentoTest, TheLockIsHiddenBesideTheDocumentAndIsNoDocumentItself)

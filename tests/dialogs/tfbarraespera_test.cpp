@@ -1,6 +1,7 @@
 #include "dialogs/tfbarraespera.h"
 
 #include "common/testsupport.h"
+#include "shell/esperacopia.h"
 
 #include <QImage>
 #include <QLabel>
@@ -144,6 +145,26 @@ TEST(TFBarraEsperaTest, StoppedBarPaintsNoBlock)
     EXPECT_FALSE(containsBlockBlue(after));
     EXPECT_EQ(barra.animador(), nullptr);
     barra.Ocultar();
+}
+
+// Once installed, a copy of documents shows the bar over its window, running, for as long as
+// the copy lasts, and its pieces move it on.
+TEST(TFBarraEsperaTest, ACopyOfDocumentsShowsTheBarWhileItRuns)
+{
+    vvtest::TempProgramFolder folder;
+    vv::dialogs::instalarEsperaCopias();
+    QWidget duena;
+    duena.show();
+    {
+        const vv::shell::EsperaCopia espera(&duena, QStringLiteral("Copiant la sol·licitud 'A'..."));
+        const auto barras = duena.findChildren<TFBarraEspera *>();
+        ASSERT_EQ(barras.size(), 1);
+        EXPECT_TRUE(barras.first()->isVisible());
+        EXPECT_TRUE(barras.first()->animando());
+        EXPECT_EQ(barras.first()->LabelEspera->text(), QStringLiteral("Copiant la sol·licitud 'A'..."));
+    }
+    EXPECT_TRUE(duena.findChildren<TFBarraEspera *>().isEmpty());
+    vv::shell::setCreadorEspera({});
 }
 
 } // namespace

@@ -1323,9 +1323,19 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     QApplication::processEvents();
     EXPECT_TRUE(principal.ventanas().isEmpty());
 
+    // "Duplica" holds its source first: with the source's lock file a pipe too, that one is met.
     prompter.clear();
     ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
     panel.DuplicarExecute();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QString::fromUtf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
+                                            "permisos d'accés.\n")
+                          + noNormal(tub)});
+    ASSERT_TRUE(QFile::remove(tub.ruta()));
+    prompter.clear();
+    ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
+    panel.DuplicarExecute();
+    EXPECT_FALSE(tub.lectorBloqueado());
     EXPECT_FALSE(tubCopia.lectorBloqueado());
     EXPECT_EQ(prompter.texts(), QStringList{noNormal(tubCopia)});
     EXPECT_EQ(panel.nombres(), QStringList{QStringLiteral("Doc1")});

@@ -716,6 +716,77 @@ TEST_P(ExportRetenidoTest, ADestinationAnotherProgramIsExportingToIsLeftAlone)
 INSTANTIATE_TEST_SUITE_P(Intrusos, ExportRetenidoTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "DialegDesar" : "Carpeta"); });
 
+// A document file far larger than any real one (a sparse file here: it takes no room) is refused
+// as damaged before it is read, instead of being read whole into memory: nothing is exported.
+TEST_F(ExportTest, ADocumentFileFarLargerThanAnyIsRefusedUnreadAndNothingIsExported)
+{
+    crear(QStringLiteral("Gran"), {}, QStringLiteral("g"));
+    {
+        QFile f(fichero(QStringLiteral("Gran")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    elegirDocumento(QStringLiteral("Gran"));
+    carpetaElegida(fuera());
+    p->ExportarExecute();
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha ocorregut un error exportant els documents.\n")
+                                           + vv::textoFicheroMalmes(fichero(QStringLiteral("Gran")))});
+    EXPECT_EQ(arbol(fuera()), QStringList());
+    ASSERT_TRUE(QFile::remove(fichero(QStringLiteral("Gran")))); // not left for the clear-text scan
+}
+
+// A copy reads its source under the source's name: while another program holds the document (it
+// may be importing over it or saving into its folder) the copy is refused before anything is
+// asked or written, and while a copy reads, no other program can take that name.
+class CopiaOrigenRetenidoTest : public ExportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopiaOrigenRetenidoTest, TheSourceIsHeldWhileItIsReadAndOneHeldElsewhereIsNotCopied)
+{
+    const bool exportar = GetParam();
+    crear(QStringLiteral("Doc"), {}, QStringLiteral("d"));
+    write(QDir(carpeta(QStringLiteral("Doc"))).filePath(QStringLiteral("sub/annex.txt")), "annex");
+    const auto copiar = [&] {
+        elegirDocumento(QStringLiteral("Doc"));
+        if (exportar) {
+            carpetaElegida(fuera());
+            p->ExportarExecute();
+        } else {
+            p->DuplicarExecute();
+        }
+    };
+    auto otro = std::make_unique<vvtest::OtroPrograma>(fichero(QStringLiteral("Doc")));
+    ASSERT_TRUE(otro->ok());
+    const QStringList docsAntes = arbol(docs()), foraAntes = arbol(fuera());
+    copiar();
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara la sol·licitud 'Doc' i no se n'ha "
+                                                "copiat res. Torni-ho a provar quan aquell programa l'hagi tancada.")});
+    EXPECT_EQ(arbol(docs()), docsAntes);
+    EXPECT_EQ(arbol(fuera()), foraAntes);
+    EXPECT_FALSE(vvtest::OtroPrograma(fichero(QStringLiteral("Doc"))).ok()) << "still held there";
+
+    otro.reset(); // killed: its lock file stays behind
+    prompts.clear();
+    int vistos = 0;
+    bool tomado = false;
+    vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::Preparada && vistos++ == 0)
+            tomado = vvtest::OtroPrograma(fichero(QStringLiteral("Doc"))).ok();
+    });
+    copiar();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.lastText().toStdString();
+    EXPECT_EQ(vistos, 1);
+    EXPECT_FALSE(tomado) << "another program took the source's name while the copy read it";
+    const QString copia = exportar ? QDir(fuera()).filePath(QStringLiteral("Doc/sub/annex.txt"))
+                                   : QDir(carpeta(QStringLiteral("Copia de Doc"))).filePath(QStringLiteral("sub/annex.txt"));
+    EXPECT_EQ(read(copia), QByteArray("annex"));
+    EXPECT_EQ(marcaDe(exportar ? QDir(fuera()).filePath(QStringLiteral("Doc.QVD")) : fichero(QStringLiteral("Copia de Doc"))),
+              QStringLiteral("d"));
+    EXPECT_FALSE(hayEntrada(vv::rutaBloqueo(fichero(QStringLiteral("Doc"))))) << "the lock goes with the copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopiaOrigenRetenidoTest, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "Exportar" : "Duplica"); });
+
 TEST_F(ExportTest, AnInvalidPathKeepsTheChooserOpen)
 {
     vv::shell::TSelDir s;

@@ -8,6 +8,7 @@
 #include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
+#include "shell/esperacopia.h"
 #include "shell/importexport.h"
 #include "shell/nombresolicitud.h"
 #include "shell/tfrenombre.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -229,26 +231,40 @@ TEST_F(PanelTest, NewDocumentNeverTakesOverAFolderThatIsAlreadyThere)
 
 // "Nova" holds the name from its check until its file is in place: while another program uses
 // the name nothing is made; a document another program puts there meanwhile (a rename of "Solo",
-// which has no folder, by a program that takes no locks) is kept, and the user is told.
-class NovaOcupadaTest : public PanelTest, public ::testing::WithParamInterface<bool> {};
+// which has no folder, by a program that takes no locks, as "Nova" writes its document under our
+// temporary name) is kept, and the user is told. When that program has also put a folder of its
+// own in place of the one "Nova" made, "Nova" leaves it: it removes only its own.
+enum class IntrusoNova { NomRetingut, FitxerPosat, FitxerICarpetaPosats };
+void PrintTo(IntrusoNova i, std::ostream *os) { *os << int(i); }
+
+class NovaOcupadaTest : public PanelTest, public ::testing::WithParamInterface<IntrusoNova> {};
 
 TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
 {
-    const bool retenido = GetParam();
+    const IntrusoNova intruso = GetParam();
     const QString x = QStringLiteral("X");
     std::unique_ptr<vvtest::OtroPrograma> otro;
     QByteArray solo;
-    if (retenido) {
+    std::optional<vv::Identidad> carpetaAliena;
+    if (intruso == IntrusoNova::NomRetingut) {
         QDir().mkpath(docs());
         otro = std::make_unique<vvtest::OtroPrograma>(fichero(x));
         ASSERT_TRUE(otro->ok());
     } else {
         crear(QStringLiteral("Solo"), {}, QStringLiteral("solo"), false);
         solo = read(fichero(QStringLiteral("Solo")));
-        vv::setGanchoCreacion([this, x](const QString &) {
-            if (QFileInfo::exists(fichero(QStringLiteral("Solo"))))
-                ::rename(QFile::encodeName(fichero(QStringLiteral("Solo"))).constData(),
-                         QFile::encodeName(fichero(x)).constData());
+        vv::setGanchoCreacion([&](const QString &ruta) {
+            // At the new document's temporary, once: the lock was taken and checked before it.
+            if (!vv::isOwnTemporaryName(QFileInfo(ruta).fileName()) || !QFileInfo::exists(fichero(QStringLiteral("Solo"))))
+                return;
+            ::rename(QFile::encodeName(fichero(QStringLiteral("Solo"))).constData(), QFile::encodeName(fichero(x)).constData());
+            if (intruso == IntrusoNova::FitxerICarpetaPosats) {
+                // The folder "Nova" made goes elsewhere, and an empty one of the intruder's takes its place.
+                ::rename(QFile::encodeName(carpeta(x)).constData(),
+                         QFile::encodeName(temporal.path() + QStringLiteral("/apartada")).constData());
+                QDir().mkdir(carpeta(x));
+                carpetaAliena = vv::identidadDe(carpeta(x));
+            }
         });
     }
     auto p = panel();
@@ -261,7 +277,7 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
     });
     p->NovaExecute();
     vv::setGanchoCreacion({});
-    if (retenido) {
+    if (intruso == IntrusoNova::NomRetingut) {
         EXPECT_EQ(prompts.texts(),
                   QStringList{utf8("Un altre programa està fent servir ara el nom 'X' (hi crea, copia, importa o "
                                 "reanomena una sol·licitud). No s'ha creat res. Triï un altre nom o torni-ho a provar "
@@ -274,12 +290,23 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
                                 "sol·licitud nova.")});
         EXPECT_EQ(read(fichero(x)), solo);
     }
-    EXPECT_FALSE(hayEntradaEn(carpeta(x))) << "the new document's folder went with it";
+    if (intruso == IntrusoNova::FitxerICarpetaPosats) {
+        ASSERT_TRUE(carpetaAliena.has_value());
+        const auto ara = vv::identidadDe(carpeta(x));
+        EXPECT_TRUE(ara && ara->mismoObjeto(*carpetaAliena)) << "the intruder's folder was removed";
+    } else {
+        EXPECT_FALSE(hayEntradaEn(carpeta(x))) << "the new document's folder went with it";
+    }
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Intrusos, NovaOcupadaTest, ::testing::Bool(),
-                         [](const auto &i) { return std::string(i.param ? "NomRetingut" : "FitxerPosat"); });
+INSTANTIATE_TEST_SUITE_P(Intrusos, NovaOcupadaTest,
+                         ::testing::Values(IntrusoNova::NomRetingut, IntrusoNova::FitxerPosat, IntrusoNova::FitxerICarpetaPosats),
+                         [](const auto &i) {
+                             return std::string(i.param == IntrusoNova::NomRetingut   ? "NomRetingut"
+                                                : i.param == IntrusoNova::FitxerPosat ? "FitxerPosat"
+                                                                                      : "FitxerICarpetaPosats");
+                         });
 
 TEST_F(PanelTest, ANameOfOnlyInvisibleCharactersIsRefusedLikeAnEmptyOne)
 {
@@ -465,22 +492,128 @@ TEST_F(PanelTest, DuplicatingPassesOverPipesAndLinksInTheDocumentsFolderAndSaysS
     QFile::remove(origen.filePath("tub")); // the fixture reads every file at its end
 }
 
-// On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
-// nothing: no copy listed without its folder. Once there is room it goes through.
-TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
+// A wait window that counts itself, and tells the copy what it saw while the copy ran.
+struct EsperaContada {
+    int creadas = 0;
+    int vivas = 0;
+    QString mensaje;
+    QWidget *duena = nullptr;
+    vv::shell::CreadorEspera previo;
+    struct Ventana : vv::shell::VentanaEspera {
+        explicit Ventana(int &v) : vivas(v) { ++vivas; }
+        ~Ventana() override { --vivas; }
+        int &vivas;
+    };
+    EsperaContada()
+    {
+        previo = vv::shell::setCreadorEspera([this](QWidget *owner, const QString &m) {
+            ++creadas;
+            mensaje = m;
+            duena = owner;
+            return std::make_unique<Ventana>(vivas);
+        });
+    }
+    ~EsperaContada() { vv::shell::setCreadorEspera(std::move(previo)); }
+};
+
+// What the process holds in memory (kB) of /proc/self/status: "VmRSS" now, "VmHWM" at its peak.
+qint64 memoriaKB(const char *campo)
 {
-    vvtest::DiscoPle disco(1024);
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linea : f.readAll().split('\n'))
+        if (linea.startsWith(QByteArray(campo) + ':'))
+            return linea.mid(int(qstrlen(campo)) + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// An attachment far larger than memory should hold (a sparse file: it takes no room where it lies)
+// is duplicated piece by piece: the process's peak memory grows by far less than the file, the
+// wait window is up while it is copied, and the window's events go on being processed meanwhile.
+TEST_F(PanelTest, ALargeAttachmentIsDuplicatedInBoundedMemoryWithTheWaitWindowUp)
+{
+    QFile pico(QStringLiteral("/proc/self/clear_refs"));
+    if (!pico.open(QIODevice::WriteOnly) || memoriaKB("VmHWM") < 0)
+        GTEST_SKIP() << "the peak of memory cannot be reset here";
+    constexpr qint64 kTamano = qint64(256) << 20;
+    crear(QStringLiteral("Gran"), {}, QStringLiteral("g"));
+    {
+        QFile gran(QDir(carpeta(QStringLiteral("Gran"))).filePath(QStringLiteral("video.bin")));
+        ASSERT_TRUE(gran.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(gran.resize(kTamano - 5));
+        ASSERT_TRUE(gran.seek(kTamano - 5));
+        ASSERT_EQ(gran.write("final"), 5);
+    }
+    EsperaContada espera;
+    int eventos = 0, eventosDurante = -1, vivasDurante = -1;
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&] { ++eventos; });
+    vv::shell::setObservadorCopia([&](vv::shell::PasoCopia paso) {
+        if (paso == vv::shell::PasoCopia::Preparada) {
+            eventosDurante = eventos;
+            vivasDurante = espera.vivas;
+        }
+    });
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("Gran")));
+    reloj.start();
+    ASSERT_EQ(pico.write("5"), 1); // the peak starts again from what is held now
+    pico.close();
+    const qint64 antes = memoriaKB("VmRSS");
+    p->DuplicarExecute();
+    const qint64 maximo = memoriaKB("VmHWM");
+    reloj.stop();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.lastText().toStdString();
+    EXPECT_LT(maximo - antes, 64 * 1024) << "peak memory grew by " << (maximo - antes) << " kB";
+    const QString copia = QDir(carpeta(QStringLiteral("Copia de Gran"))).filePath(QStringLiteral("video.bin"));
+    EXPECT_EQ(QFileInfo(copia).size(), kTamano);
+    QFile copiado(copia);
+    ASSERT_TRUE(copiado.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copiado.seek(kTamano - 5));
+    EXPECT_EQ(copiado.read(5), QByteArray("final"));
+    EXPECT_EQ(espera.creadas, 1);
+    EXPECT_EQ(espera.mensaje, utf8("Copiant la sol·licitud 'Gran'..."));
+    EXPECT_EQ(espera.duena, p.get());
+    EXPECT_EQ(vivasDurante, 1) << "the wait window was not up during the copy";
+    EXPECT_EQ(espera.vivas, 0);
+    EXPECT_GT(eventosDurante, 0) << "no event was processed while the attachment was copied";
+    // Not left for the clear-text scan of every file at the end.
+    QFile::remove(copia);
+    QFile::remove(QDir(carpeta(QStringLiteral("Gran"))).filePath(QStringLiteral("video.bin")));
+}
+
+// On a nearly full disk a duplicate fails saying why, in Catalan, naming the folder, and leaves
+// nothing: no copy listed without its folder, and the wait window gone. An attachment larger than
+// the room left meets the full disk half way through its blocks. Once there is room it goes through.
+struct DiscoPleCase {
+    int discoKB;
+    int informeKB;
+    std::vector<qint64> lliuresKB;
+};
+void PrintTo(const DiscoPleCase &c, std::ostream *os) { *os << c.informeKB << " kB"; }
+
+class PanelDiscoPleTest : public PanelTest, public ::testing::WithParamInterface<DiscoPleCase> {};
+
+TEST_P(PanelDiscoPleTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
+{
+    const DiscoPleCase c = GetParam();
+    vvtest::DiscoPle disco(c.discoKB);
     if (!disco.ok())
         GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_NO_FATAL_FAILURE(documentosEn(disco));
     crear(QStringLiteral("Big"), {}, QStringLiteral("b"));
-    const QByteArray informe(300 * 1024, 'r');
+    QByteArray informe(c.informeKB * 1024, 'r');
+    for (int i = 0; i < informe.size(); i += 4096)
+        informe[i] = char('a' + (i / 4096) % 26);
     write(QDir(carpeta(QStringLiteral("Big"))).filePath(QStringLiteral("informe.pdf")), informe);
     auto p = panel();
     const QStringList antes = disco.contingut();
     const QString copia = QStringLiteral("Copia de Big");
+    EsperaContada espera;
 
-    for (const qint64 lliures : {qint64(4), qint64(68)}) {
+    for (const qint64 lliures : c.lliuresKB) {
         SCOPED_TRACE(lliures);
         disco.omplir(lliures);
         p->seleccionar(QStringLiteral("Big"));
@@ -491,6 +624,7 @@ TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
                       + utf8("' és ple. Alliberi espai al disc i torni-ho a provar."));
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
+        EXPECT_EQ(espera.vivas, 0);
         disco.alliberar();
     }
 
@@ -503,6 +637,10 @@ TEST_F(PanelTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
     EXPECT_EQ(read(QDir(carpeta(copia)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf b"));
     EXPECT_EQ(marcaDe(fichero(copia)), QStringLiteral("b"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Discos, PanelDiscoPleTest,
+                         ::testing::Values(DiscoPleCase{1024, 300, {4, 68}}, DiscoPleCase{8192, 3072, {2048}}),
+                         [](const auto &i) { return vvtest::nombreCaso(i.index, qint64(i.param.informeKB)); });
 
 // A rename on a full disk says why, in Catalan, naming the folder, and keeps the document.
 TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
@@ -899,6 +1037,72 @@ INSTANTIATE_TEST_SUITE_P(Headers, PanelDiscardTest, ::testing::Values(
                                                + QString::fromUtf8(i.param.form) + QLatin1Char(' ') + QString::fromUtf8(i.param.proy));
     });
 
+// While the message about an earlier version is up, another program may put a document of its own
+// at that name (an import over it) or hold the name (its "Nova" of it, kept open): the OK deletes
+// only the file that was checked, and only while the name can be held.
+enum class Mientras { Reemplaza, LaRetiene };
+
+struct DescarteCarreraCase {
+    const char *accion; // "Obrir", "Duplica", "Renombra"
+    Mientras mientras;
+};
+
+void PrintTo(const DescarteCarreraCase &c, std::ostream *os)
+{
+    *os << c.accion << (c.mientras == Mientras::Reemplaza ? " reemplaçada" : " retinguda");
+}
+
+class PanelDescarteCarreraTest : public PanelTest, public ::testing::WithParamInterface<DescarteCarreraCase> {};
+
+TEST_P(PanelDescarteCarreraTest, WhatAnotherProgramPutOrHoldsAtTheNameWhileTheMessageIsUpIsKept)
+{
+    const DescarteCarreraCase c = GetParam();
+    const QString nombre = QStringLiteral("Doc1");
+    crear(nombre, {QStringLiteral("DIR19"), QStringLiteral("01/01/2001")}, QStringLiteral("vell"));
+    std::unique_ptr<vvtest::OtroPrograma> otro;
+    int mostrados = 0;
+    prompts.alMostrar([&](const QString &) {
+        if (mostrados++ > 0)
+            return;
+        if (c.mientras == Mientras::Reemplaza) {
+            // A current document written beside it and renamed over it, as an import puts it.
+            const QString nou = QDir(docs()).filePath(QStringLiteral(".importat"));
+            escribir(nou, {}, QStringLiteral("nou"));
+            ASSERT_EQ(std::rename(QFile::encodeName(nou).constData(), QFile::encodeName(fichero(nombre)).constData()), 0);
+        } else {
+            otro = std::make_unique<vvtest::OtroPrograma>(fichero(nombre));
+            ASSERT_TRUE(otro->ok());
+        }
+    });
+    auto p = panel();
+    ASSERT_TRUE(p->seleccionar(nombre));
+    const QString accion = QString::fromLatin1(c.accion);
+    if (accion == QLatin1String("Obrir"))
+        p->ObrirExecute();
+    else if (accion == QLatin1String("Duplica"))
+        p->DuplicarExecute();
+    else
+        p->RenombrarExecute(); // no rename dialog is shown: an unexpected one fails the test
+    ASSERT_EQ(mostrados, 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.lastText().startsWith(utf8("Esta sol·licitud pertany a una versió anterior de l'aplicació")));
+    ASSERT_TRUE(QFileInfo::exists(fichero(nombre)));
+    EXPECT_EQ(marcaDe(fichero(nombre)), c.mientras == Mientras::Reemplaza ? QStringLiteral("nou") : QStringLiteral("vell"));
+    EXPECT_EQ(read(QDir(carpeta(nombre)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    EXPECT_EQ(p->nombres(), QStringList{nombre});
+    EXPECT_TRUE(ventanas.ventanas().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Carreres, PanelDescarteCarreraTest, ::testing::Values(
+    DescarteCarreraCase{"Obrir", Mientras::Reemplaza},
+    DescarteCarreraCase{"Duplica", Mientras::Reemplaza},
+    DescarteCarreraCase{"Renombra", Mientras::Reemplaza},
+    DescarteCarreraCase{"Obrir", Mientras::LaRetiene}),
+    [](const auto &i) {
+        return vvtest::nombreCaso(i.index, QString::fromLatin1(i.param.accion)
+                                               + (i.param.mientras == Mientras::Reemplaza ? QStringLiteral(" reemplaçada")
+                                                                                           : QStringLiteral(" retinguda")));
+    });
+
 // A document open in another program is neither renamed nor deleted: that program's next save
 // would write it back under its old name, apart from its attachments. Once that program is gone
 // the same action goes through.
@@ -946,27 +1150,6 @@ TEST_P(PanelEnUsoTest, ADocumentOpenInAnotherProgramIsNeitherRenamedNorDeleted)
 
 INSTANTIATE_TEST_SUITE_P(Accions, PanelEnUsoTest, ::testing::Bool(),
                          [](const auto &i) { return std::string(i.param ? "Renombra" : "Suprimir"); });
-
-// "Duplica" only reads: a document another program holds is copied, and every file of it stays
-// as it was, still held there.
-TEST_F(PanelTest, DuplicatingADocumentAnotherProgramHoldsLeavesEveryFileOfItAsItWas)
-{
-    crear(QStringLiteral("Doc"), {}, QStringLiteral("d"));
-    write(QDir(carpeta(QStringLiteral("Doc"))).filePath(QStringLiteral("sub/annex.txt")), "annex");
-    vvtest::OtroPrograma otro(fichero(QStringLiteral("Doc")));
-    ASSERT_TRUE(otro.ok());
-    const QStringList antes = arbol(docs());
-    auto p = panel();
-    ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc")));
-    p->DuplicarExecute();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.lastText().toStdString();
-    QStringList despues = arbol(docs());
-    despues.removeIf([](const QString &e) { return e.startsWith(QStringLiteral("Copia de Doc")); });
-    EXPECT_EQ(despues, antes);
-    EXPECT_EQ(p->nombres(), (QStringList{QStringLiteral("Copia de Doc"), QStringLiteral("Doc")}));
-    EXPECT_EQ(read(QDir(carpeta(QStringLiteral("Copia de Doc"))).filePath(QStringLiteral("sub/annex.txt"))), QByteArray("annex"));
-    EXPECT_FALSE(vvtest::OtroPrograma(fichero(QStringLiteral("Doc"))).ok());
-}
 
 // Two programs duplicating one document: the name one chose is held until its copy is in place,
 // so the other takes the next name and neither copy lands on the other.

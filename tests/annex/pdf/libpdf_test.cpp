@@ -1,4 +1,5 @@
 #include "annex/pdf/libpdf.h"
+#include "annex/pdf/canal.h"
 
 #include "common/canonada.h"
 #include "common/testsupport.h"
@@ -7,6 +8,15 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vv::pdf;
 using pdftest::construir;
@@ -390,6 +400,56 @@ TEST(TLibPDFFileTest, FailsToWriteWithItsLeadInAndKeepsTheEarlierFile)
 TEST(TLibPDFFileTest, FailsOnAFileItCannotOpen)
 {
     EXPECT_FALSE(fallo([] { TLibPDF("/no/existeix.pdf"); }).isEmpty());
+}
+
+// The report's name may stand for a plain file when the library looks at it and for a named pipe
+// when it opens it (another program swapping the two, over and over): whichever it opens, it never
+// waits on the pipe. A guard against a hang of minutes lets a reader stuck there go after a
+// minute and records it; the test asks that, not the clock.
+TEST(TLibPDFFileTest, ANameSwappedForANamedPipeAfterItsCheckIsNeverWaitedOn)
+{
+    QTemporaryDir dir;
+    const QByteArray ruta = QFile::encodeName(dir.filePath("memoria.pdf"));
+    const QByteArray otra = QFile::encodeName(dir.filePath("canonada"));
+    {
+        QFile f(QFile::decodeName(ruta));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+    ASSERT_EQ(::mkfifo(otra.constData(), 0600), 0);
+    std::atomic<bool> fin{false}, atascado{false};
+    std::thread cambiador([&] {
+        const auto inicio = std::chrono::steady_clock::now();
+        while (!fin) {
+            ::renameat2(AT_FDCWD, ruta.constData(), AT_FDCWD, otra.constData(), RENAME_EXCHANGE);
+            if (std::chrono::steady_clock::now() - inicio < std::chrono::minutes(1))
+                continue;
+            // Opening a pipe for writing without waiting succeeds only while a reader has it open.
+            for (const QByteArray &r : {ruta, otra}) {
+                const int fd = ::open(r.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                struct stat st {};
+                if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                    atascado = true;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    });
+    int abiertos = 0, rechazados = 0;
+    for (int i = 0; i < 20000 && !atascado; ++i) {
+        try {
+            TCanalArchivo canal(QFile::decodeName(ruta));
+            ++abiertos;
+        } catch (const VvError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("El archivo no es un archivo normal: ") + QFile::decodeName(ruta));
+            ++rechazados;
+        }
+    }
+    fin = true;
+    cambiador.join();
+    EXPECT_FALSE(atascado) << "the library waited in open() on the pipe";
+    EXPECT_GT(abiertos, 0);
+    EXPECT_GT(rechazados, 0);
 }
 
 // A named pipe in place of a PDF (a report, the converter's output) is refused at once, in the
