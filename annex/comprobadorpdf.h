@@ -6,6 +6,10 @@
 
 namespace vv::annex {
 
+// What the library finds wrong with `fichero`; nothing when it reads the file. Runs on the
+// calling thread.
+std::optional<DefectoPDF> DefectoDeLibreria(const QString &fichero);
+
 class ComprobadorTLibPDF : public form::ComprobadorPDF {
 public:
     // The library reads the whole file on a thread of its own while the caller's events are
@@ -13,11 +17,11 @@ public:
     // painting. Any failure means "not valid", and the reason is the Catalan sentence of the
     // defect the library names.
     bool EsPDFValido(const QString &fichero, QString &motivo) override;
-};
 
-// What the library finds wrong with `fichero`; nothing when it reads the file. Runs on the
-// calling thread.
-std::optional<DefectoPDF> DefectoDeLibreria(const QString &fichero);
+protected:
+    // The reading, on that thread; a test makes it as slow as it needs.
+    virtual std::optional<DefectoPDF> leer(const QString &fichero) const { return DefectoDeLibreria(fichero); }
+};
 
 // Installs the library's check for the whole run (idempotent).
 void instalarComprobadorPDF();
