@@ -68,8 +68,6 @@ public:
     OtroPrograma &operator=(const OtroPrograma &) = delete;
 
     bool ok() const { return m_ok; }
-    // Whether the watchdog found someone waiting for this program's lock (and ended it).
-    bool esperaron() const { return m_esperaron; }
     // Ends the program without letting it release anything.
     void matar()
     {
