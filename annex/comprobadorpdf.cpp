@@ -33,7 +33,7 @@ bool ComprobadorTLibPDF::EsPDFValido(const QString &fichero, QString &motivo, qi
 {
     // The library touches no widget and keeps no state between readings: it may read elsewhere.
     std::future<LecturaLibreria> lectura =
-        std::async(std::launch::async, [fichero] { return DefectoDeLibreria(fichero); });
+        std::async(std::launch::async, [this, fichero] { return leer(fichero); });
     while (lectura.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();

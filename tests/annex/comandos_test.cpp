@@ -31,7 +31,6 @@
 #include <QSet>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -197,10 +196,8 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
     const int documentos = anexo.ConstruirFormulariosSinCodigo(*form, false, QString())->numDocumentos();
 
-    QElapsedTimer reloj;
-    reloj.start();
+    // How long it takes is the annex benchmark's figure.
     anexo.GenerarPDFDefinitivo(*form);
-    const qint64 msFinal = reloj.elapsed();
     ASSERT_EQ(prompter.texts(), QStringList());
     ASSERT_TRUE(QFile::exists(pdf("Prova.pdf")));
     anexo.GenerarPDF(*form, true, nullptr);
@@ -216,14 +213,6 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     const QString todo = ejecutar("pdftotext", {pdf("Prova.pdf"), "-"});
     EXPECT_TRUE(todo.contains("EMPRESA 1 S.L.") && todo.contains("EMPRESA 2 S.L."));
     EXPECT_FALSE(ejecutar("pdftotext", {pdf("Esborrany_Prova.pdf"), "-"}).contains("Imprimiu aquest formulari"));
-
-    QElapsedTimer jvm;
-    jvm.start();
-    ejecutar("java", {"-version"});
-    const qint64 msJvm = jvm.elapsed();
-    RecordProperty("final_annex_ms", int(msFinal));
-    RecordProperty("bare_jvm_ms", int(msJvm));
-    std::printf("final annex: %lld ms; bare JVM start: %lld ms\n", msFinal, msJvm);
     guardarPaginas(pdf("Prova.pdf"), "final");
     guardarPaginas(pdf("Esborrany_Prova.pdf"), "esborrany");
 }

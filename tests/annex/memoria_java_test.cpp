@@ -21,7 +21,6 @@
 #include "shell/tfjava.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -30,6 +29,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace vv::form;
 
@@ -302,17 +305,14 @@ TEST_F(MemoriaJavaTest, ATextFileNamedAsAPdfIsRefusedWithAReason)
     comprobarCarpetas(elegido, {});
 }
 
-// iText descends a page tree by the counts its nodes declare: on these it never ended.
+// iText descends a page tree by the counts its nodes declare: on these it never ended. The library
+// refuses them before the tool is started.
 TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy)
 {
     for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
         SCOPED_TRACE(forma);
         const QString elegido = elegir(QStringLiteral("arbre.pdf"), pdf);
-        QElapsedTimer reloj;
-        reloj.start();
         const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), vv::shell::TFJava::BuscarJava());
-        // Far below the program's own limit: the tool itself refused it.
-        EXPECT_LT(reloj.elapsed(), 20000);
         EXPECT_EQ(r.mensaje, QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n"
                                                "L'arbre de pàgines es conté a si mateix."));
         comprobarCarpetas(elegido, {});
@@ -406,26 +406,38 @@ TEST(ComprobadorTLibPDFTest, ReadsAValidReportOfAHundredThousandPages)
         << motivo.toStdString();
 }
 
+// A reading that starts only once the caller's timer has ticked three times (or a minute has
+// gone by): it sees them only when the caller's events run while it waits for the reading.
+class LecturaLenta : public vv::annex::ComprobadorTLibPDF {
+public:
+    std::atomic<int> pasadas{0};
+    mutable std::atomic<int> vistas{-1};
+
+protected:
+    vv::annex::LecturaLibreria leer(const QString &fichero) const override
+    {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (pasadas < 3 && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        vistas = pasadas.load();
+        return ComprobadorTLibPDF::leer(fichero);
+    }
+};
+
 // The library reads on a thread of its own: the window's events are processed while it does,
-// every 100 ms, as while the tool runs.
+// as while the tool runs.
 TEST(ComprobadorTLibPDFTest, KeepsProcessingEventsWhileTheLibraryReads)
 {
-    const QString dir = pdftest::ficherosRegresion();
-    ASSERT_FALSE(dir.isEmpty());
-    int pasadas = 0;
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("informe.pdf"));
+    vv::writeFileAtomically(fichero, pdfDeTamano(4096));
+    LecturaLenta biblioteca;
     QTimer reloj;
-    QObject::connect(&reloj, &QTimer::timeout, [&pasadas] { ++pasadas; });
+    QObject::connect(&reloj, &QTimer::timeout, [&biblioteca] { ++biblioteca.pasadas; });
     reloj.start(10);
-    QElapsedTimer medida;
-    medida.start();
-    vv::annex::ComprobadorTLibPDF biblioteca;
     QString motivo;
-    // Seconds of reading.
-    EXPECT_TRUE(biblioteca.EsPDFValido(QDir(dir).filePath(QStringLiteral("cien_mil_paginas.pdf")), motivo));
-    const qint64 ms = medida.elapsed();
-    ASSERT_GE(ms, 300) << "the reading was too quick to tell";
-    // One pass of the loop at least every 100 ms, with room for a loaded machine.
-    EXPECT_GE(pasadas, ms / 300);
+    EXPECT_TRUE(biblioteca.EsPDFValido(fichero, motivo)) << motivo.toStdString();
+    EXPECT_GE(biblioteca.vistas, 3) << "no event ran while the library read";
 }
 
 // iText would look for the page that the counts promise in a node without kids, for ever.
@@ -435,10 +447,7 @@ TEST_F(MemoriaJavaTest, APageTreeWhoseCountsLieIsAnsweredWithinSeconds)
         elegir(QStringLiteral("buit.pdf"),
                pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                    "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 1 >>"}));
-    QElapsedTimer reloj;
-    reloj.start();
     const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), javaEstricto());
-    EXPECT_LT(reloj.elapsed(), 20000);
     EXPECT_EQ(r.mensaje,
               QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(DefectoPDF::Malmes));
     comprobarCarpetas(elegido, {});

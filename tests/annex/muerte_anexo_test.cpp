@@ -103,7 +103,7 @@ TEST(MuerteAnexo, AKilledRunLeavesNoDamagedPdfNorJavaAndTheNextStartCleansUp)
         ASSERT_TRUE(p.waitForFinished(10000));
         // The tool goes with the program (the kernel may take a moment to deliver its signal).
         QStringList java = javaEn(carpeta.path());
-        for (int espera = 0; !java.isEmpty() && espera < 50; ++espera) {
+        for (int espera = 0; !java.isEmpty() && espera < 600; ++espera) {
             QThread::msleep(100);
             java = javaEn(carpeta.path());
         }

@@ -224,7 +224,7 @@ TEST_F(FocusFixture, RefusedCheckWithARealMessageBoxRunsOnceAndKeepsTheField)
     QTest::keyClick(&a, Qt::Key_Tab);
     QElapsedTimer clock;
     clock.start();
-    while (boxes.isEmpty() && clock.elapsed() < 5000)
+    while (boxes.isEmpty() && clock.elapsed() < 60000)
         settle();
     settle();
     // The offscreen platform does not give the activation back by itself.

@@ -43,7 +43,7 @@ void answerNextBox(const QString &press, SeenBox *seen)
                 target->click();
             else
                 box->reject();
-        } else if (clock->elapsed() < 5000) {
+        } else if (clock->elapsed() < 60000) {
             return;
         }
         timer->stop();

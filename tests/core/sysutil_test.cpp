@@ -26,14 +26,20 @@ TEST(ProcessRunnerTest, AProgramThatCannotStartRaisesTheCommandError)
 
 TEST(ProcessRunnerTest, WaitsForTheProgramWhileEventsKeepRunning)
 {
+    // The program ends well only once the timer has ticked three times, which it does only while
+    // events run during the wait; it gives up after minutes.
+    vvtest::TempProgramFolder folder;
     int ticks = 0;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            folder.write("go", {});
+    });
     timer.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    EjecutarYEsperar("sleep", {"0.4"}, {});
-    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_EQ(EjecutarYEsperar("sh", {"-c", "i=0; while [ ! -e go ] && [ $i -lt 6000 ]; do sleep 0.02; i=$((i+1)); done; "
+                                            "[ -e go ]"},
+                               folder.path()),
+              0);
     EXPECT_GE(ticks, 3);
 }
 
@@ -52,10 +58,8 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     request.program = "sleep";
     request.arguments = {"10"};
     request.timeoutMs = 200;
-    QElapsedTimer clock;
-    clock.start();
+    // Had it run to its end, it would have ended well and raised nothing.
     EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
-    EXPECT_LT(clock.elapsed(), 5000);
     // Told apart from a program that cannot start, so a caller can go on without its work.
     EXPECT_THROW(QProcessRunner().run(request), vv::TiempoAgotado);
     request.program = "no-such-program-here";
@@ -68,25 +72,50 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     }
 }
 
-// A program made for a start ahead: it marks its start, waits for its turn, then does its job.
+// A program made for a start ahead: it writes its process id to "pid", marks its start (the mark
+// renamed into place whole), waits for its turn, then does its job.
 ProcessRequest preparable(const vvtest::TempProgramFolder &folder, const QString &exitCode = "4")
 {
     ProcessRequest r;
     r.program = "sh";
-    r.arguments = {"-c", "printf '%s' \"$VV_PROGRAMA_PREPARADO\" > started; "
+    r.arguments = {"-c", "printf '%s' $$ > pid; printf '%s' \"$VV_PROGRAMA_PREPARADO\" > started.part; "
+                         "mv started.part started; "
                          "if [ -n \"$VV_PROGRAMA_PREPARADO\" ]; then read -r go || exit 9; fi; : > done; exit " + exitCode};
     r.workingFolder = folder.path();
-    r.timeoutMs = 5000;
+    r.timeoutMs = 5 * 60 * 1000;
     return r;
 }
 
+// Waits for `fichero`, which its writer puts in place whole; gives up only after minutes.
 bool aparece(const QString &fichero)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(fichero) && clock.elapsed() < 5000)
+    while (!QFile::exists(fichero) && clock.elapsed() < 120000)
         QThread::msleep(10);
     return QFile::exists(fichero);
+}
+
+// Whether the process `pid` (a child not yet reaped) still runs: gone or a zombie is not.
+bool corre(const QByteArray &pid)
+{
+    QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray linea = stat.readAll();
+    // "<pid> (<name>) <state> ...": the name may hold blanks and parentheses.
+    const qsizetype fin = linea.lastIndexOf(')');
+    return fin < 0 || linea.mid(fin + 2, 1) != "Z";
+}
+
+// Waits until the process `pid` has ended; gives up only after minutes.
+bool termina(const QByteArray &pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (corre(pid) && clock.elapsed() < 120000)
+        QThread::msleep(10);
+    return !corre(pid);
 }
 
 TEST(ProcessRunnerTest, AProgramStartedAheadWorksOnlyWhenToldToGo)
@@ -108,15 +137,16 @@ TEST(ProcessRunnerTest, AProgramStartedAheadAndNeverToldToGoIsStoppedUntouched)
     QProcessRunner runner;
     ProcessRequest r = preparable(folder);
     r.arguments[1] += "; sleep 30";
+    QByteArray pid;
     {
         std::unique_ptr<ProgramaPreparado> p = runner.preparar(r);
         ASSERT_TRUE(aparece(folder.file("started")));
-        QElapsedTimer clock;
-        clock.start();
+        pid = folder.read("pid");
+        ASSERT_TRUE(corre(pid));
         p.reset();
-        EXPECT_LT(clock.elapsed(), 3000);
     }
-    QThread::msleep(100);
+    // Gone, not left waiting for a turn that never comes: what it has not done it never will.
+    EXPECT_FALSE(corre(pid));
     EXPECT_FALSE(QFile::exists(folder.file("done")));
 }
 
@@ -126,10 +156,12 @@ TEST(ProcessRunnerTest, AProgramStartedAheadThatEndedEarlyIsRunAfresh)
     QProcessRunner runner;
     // It ends before its turn, having done nothing: its turn runs it again, and the job is done.
     ProcessRequest r = preparable(folder);
-    r.arguments[1].prepend("[ -e started ] || { : > started; exit 1; }; ");
+    r.arguments[1].prepend("[ -e started ] || { printf '%s' $$ > early.part; mv early.part early; : > started; exit 1; }; ");
     std::unique_ptr<ProgramaPreparado> p = runner.preparar(r);
     ASSERT_TRUE(aparece(folder.file("started")));
-    QThread::msleep(200);
+    const QByteArray pid = folder.read("early");
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(termina(pid));
     EXPECT_EQ(p->continuar(), 4);
     EXPECT_TRUE(QFile::exists(folder.file("done")));
     // One that cannot start at all fails at its turn as a plain run does.

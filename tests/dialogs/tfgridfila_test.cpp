@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -511,7 +510,8 @@ TEST(TFGridFilaCasos, TheActivityMemosFillTheWindow)
     EXPECT_LT(sota, a.d->height() / 10) << "room left under the memos";
 }
 
-TEST(TFGridFilaCasos, OpensInModifyModeQuickly)
+// How fast it opens is measured by the benchmarks.
+TEST(TFGridFilaCasos, OpensInModifyModeOnALongGrid)
 {
     vvtest::FakePrompter prompts;
     PropietarioFila p;
@@ -519,16 +519,11 @@ TEST(TFGridFilaCasos, OpensInModifyModeQuickly)
     for (int i = 0; i < 50; ++i)
         AnadirFila(g, {"Servei", "R", "1", "10,00", "100,00", "1"});
     g.setRow(25, false);
-    QElapsedTimer t;
-    t.start();
     auto d = crearDialogoFila(QStringLiteral("TFGridColaboracion"), &p);
     d->AsignarGrid(&g);
     d->AsignarModo(1);
     d->show();
     QApplication::processEvents();
-    const qint64 ms = t.elapsed();
-    std::printf("[ figure ] modify-mode opening: %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 500); // the target is 50 ms; the margin absorbs a loaded machine
     EXPECT_EQ(d->edit(QStringLiteral("Importe"))->text(), QStringLiteral("100,00"));
 }
 

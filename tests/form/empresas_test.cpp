@@ -8,6 +8,7 @@
 #include "common/fakeprompter.h"
 #include "common/hostformulario.h"
 #include "common/partesinertes.h"
+#include "common/procesador.h"
 #include "common/testsupport.h"
 #include "core/griddata.h"
 #include "core/solicitud.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -296,11 +296,11 @@ TEST_F(EmpresasTest, DeletingAnActivityWithTenStoredCompanies)
         AnadirFila(act, {QString::number(i), QStringLiteral("A%1").arg(i)});
     act.setRow(2, false);
     prompts.answer(true);
-    QElapsedTimer t;
-    t.start();
+    const vvtest::RelojProcesador reloj;
     ASSERT_TRUE(CascadaActividadEliminar(*filas, 2));
-    const qint64 ms = t.elapsed();
-    std::printf("[ figure ] activity deletion, 10 companies x 50 rows: %lld ms\n", static_cast<long long>(ms));
+    const qint64 ms = reloj.ms();
+    std::printf("[ figure ] activity deletion, 10 companies x 50 rows: %lld ms of processor time\n",
+                static_cast<long long>(ms));
 #if !defined(__SANITIZE_ADDRESS__) // the bound holds for the plain build, where it is measured
     EXPECT_LT(ms, 10000);
 #endif

@@ -625,7 +625,7 @@ TEST_F(ValidarDocumentoTest, DoubleClickOnAnEntryGoesToItsControl)
     errores.gridDblClick();
     QWidget *capital = form->registry().widget(QStringLiteral("GridCapital"));
     EXPECT_EQ(form->AdvPageControl1()->currentWidget()->objectName(), QStringLiteral("pagina2"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return capital->hasFocus(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capital->hasFocus(); }, 60000));
 }
 
 

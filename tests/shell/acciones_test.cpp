@@ -403,7 +403,7 @@ TEST_P(EdicionTest, EditActionsWorkOnTheFocusedField)
     auto *camp = d->findChild<QLineEdit *>(QStringLiteral("camp1"));
     camp->setText(QStringLiteral("abc"));
     camp->setFocus();
-    QTRY_VERIFY(camp->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(camp->hasFocus(), 60000);
     camp->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
     disparar(GetParam().accion);

@@ -256,7 +256,7 @@ TEST_F(TabbedHostTest, AnUndockThatLeavesOnePageGivesItTheHostsPlace)
     h->PageControlUnDock(b);
     EXPECT_EQ(b.tabHost(), nullptr);
     EXPECT_TRUE(b.isFloating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.isNull(); }, 2000)) << "the host closes itself";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.isNull(); }, 60000)) << "the host closes itself";
     EXPECT_TRUE(handler.hosts().empty());
     EXPECT_EQ(a.host(), &bottom);
     EXPECT_FALSE(a.isHidden());

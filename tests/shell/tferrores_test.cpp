@@ -228,7 +228,7 @@ TEST_P(TFErroresAmpleTest, ResizingSetsTheColumnOnlyAboveThreeHundredPixelsAndAl
     QTableWidget *grid = errores.grid();
     grid->setColumnWidth(0, 471);
     errores.resize(GetParam().ample, 228);
-    QTRY_COMPARE(errores.width(), GetParam().ample);
+    QTRY_COMPARE_WITH_TIMEOUT(errores.width(), GetParam().ample, 60000);
     const int w = grid->width();
     EXPECT_EQ(grid->columnWidth(0), GetParam().canviaColumna ? w - 25 : 471);
     EXPECT_EQ(grid->rowHeight(0), 15 * LineasFila(errores.entries().texto(0), w));

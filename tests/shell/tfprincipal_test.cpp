@@ -73,7 +73,7 @@ TEST_F(TFPrincipalTest, WithoutJavaTheUserIsToldBeforeTheWindowAndThePanelStillO
     EXPECT_FALSE(p.isVisible());
 
     p.show();
-    QTRY_COMPARE(reg.llamadas, QStringList{QStringLiteral("panel")});
+    QTRY_COMPARE_WITH_TIMEOUT(reg.llamadas, QStringList{QStringLiteral("panel")}, 60000);
     EXPECT_FALSE(p.PrimeraActivacion());
     // A later activation does not open the panel again.
     QEvent activate(QEvent::WindowActivate);

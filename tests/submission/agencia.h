@@ -49,9 +49,9 @@ public:
     }
 };
 
-// Posts and waits for the end (at most `esperaMs`); true when it ended.
+// Posts and waits for the end (at most `esperaMs`, a guard against a hang); true when it ended.
 inline bool postYEsperar(vv::submission::ThttpRTC &c, const QString &servidor, const QString &puerto,
-                         const QStringList *campos, const QString &fichero, int esperaMs = 10000)
+                         const QStringList *campos, const QString &fichero, int esperaMs = 120000)
 {
     QSignalSpy fin(&c, &vv::submission::ThttpRTC::terminado);
     c.Post(servidor, puerto, campos, fichero);

@@ -2,10 +2,10 @@
 #include "annex/pdf/canal.h"
 
 #include "common/canonada.h"
+#include "common/procesador.h"
 #include "common/testsupport.h"
 #include "pdftestutil.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -285,12 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TPDFTest, RefusesAtOnceAPageTreeThatHoldsItself)
 {
     for (const auto &[forma, pdf] : pdftest::arbolesQueSeContienen()) {
-        QElapsedTimer reloj;
-        reloj.start();
+        const vvtest::RelojProcesador reloj;
         EXPECT_EQ(fallo([&] { abrir(pdf); }),
                   QString::fromUtf8("Error: El árbol de páginas del documento se contiene a sí mismo."))
             << forma;
-        EXPECT_LT(reloj.elapsed(), 2000) << forma;
+        EXPECT_LT(reloj.ms(), 2000) << forma;
     }
 }
 
@@ -309,10 +308,9 @@ TEST(TPDFTest, ReadsAtOnceAPageTreeWhoseNodesAreReachedByManyBranches)
         objetos << "<< /Type /Pages /Kids [" + QByteArray::number(n + 1) + " 0 R " + QByteArray::number(n + 1)
                        + " 0 R] /Count 1 >>";
     objetos << "<< /Type /Page /Parent 61 0 R /MediaBox [0 0 612 792] >>";
-    QElapsedTimer reloj;
-    reloj.start();
+    const vvtest::RelojProcesador reloj;
     EXPECT_EQ(fallo([&] { abrir(construir(objetos)); }), QString());
-    EXPECT_LT(reloj.elapsed(), 2000);
+    EXPECT_LT(reloj.ms(), 2000);
 }
 
 TEST(TPDFTest, IgnoresAFormWrittenInsideTheCatalog)

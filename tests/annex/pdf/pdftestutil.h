@@ -88,8 +88,9 @@ struct Salida {
     QByteArray err;
 };
 
-// Runs an outside tool; nothing when it is not installed.
-inline std::optional<Salida> ejecutar(const QString &programa, const QStringList &args, int msMaximo = 60000)
+// Runs an outside tool; nothing when it is not installed or still runs after `msMaximo`, a guard
+// against a hang that a sanitized build on a loaded machine stays far from.
+inline std::optional<Salida> ejecutar(const QString &programa, const QStringList &args, int msMaximo = 600000)
 {
     if (QStandardPaths::findExecutable(programa).isEmpty())
         return std::nullopt;

@@ -151,7 +151,7 @@ namespace {
 // arguments.
 std::pair<QString, qint64> medir(const QStringList &argumentos)
 {
-    auto r = ejecutar(QStringLiteral(VV_BUILD_DIR "/bin/pdf_adjuntar"), argumentos, 120000);
+    auto r = ejecutar(QStringLiteral(VV_BUILD_DIR "/bin/pdf_adjuntar"), argumentos);
     if (!r)
         return {QStringLiteral("(not run)"), 0};
     const QStringList lineas = QString::fromUtf8(r->out).trimmed().split('\n');

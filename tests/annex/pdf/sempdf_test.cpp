@@ -1,10 +1,10 @@
 #include "annex/pdf/sempdf.h"
 
 #include "annex/pdf/pdflimites.h"
+#include "common/procesador.h"
 #include "pdftestutil.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -316,11 +316,10 @@ TEST(TSemPDFLimitsTest, RefusesMoreEntryLinesThanItsLimit)
 
 TEST(TSemPDFLimitsTest, SizesTheIndexByTheFileNotByAHugeSize)
 {
-    QElapsedTimer reloj;
-    reloj.start();
+    const vvtest::RelojProcesador reloj;
     auto pdf = leer(construir(kBase).replace("/Size 4", "/Size 99999999999999999999"));
     EXPECT_EQ(pdf->tabla().cuenta(), 4);
-    EXPECT_LT(reloj.elapsed(), 2000);
+    EXPECT_LT(reloj.ms(), 2000);
 }
 
 // Objects 4 onwards each start inside the one before and run to the same end, so that every
@@ -370,11 +369,10 @@ TEST_P(TSemPDFOverlapTest, RefusesObjectsThatOverlapInsteadOfReadingThemAgainAnd
     const Solapamiento &c = GetParam();
     // Sound when alone: the same layout with one object reads.
     EXPECT_NO_THROW(leer(solapados(c.abre, c.cierra, c.cierraCadaUno, 1, 200000)));
-    QElapsedTimer reloj;
-    reloj.start();
+    const vvtest::RelojProcesador reloj;
     EXPECT_EQ(mensaje(fallo([&] { leer(solapados(c.abre, c.cierra, c.cierraCadaUno, 60, 200000)); })),
               "@Los objetos del fichero se solapan.");
-    EXPECT_LT(reloj.elapsed(), 2000);
+    EXPECT_LT(reloj.ms(), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
