@@ -193,7 +193,9 @@ QList<FilasExcluidas> BuscarFilasExcluidas(const LectorSolicitante &solicitante,
             const Respuesta r = RespuestaDe(p, solicitante.valor);
             if (Declara(r))
                 continue;
-            FilasExcluidas f{&p, r};
+            FilasExcluidas f;
+            f.pregunta = &p;
+            f.respuesta = r;
             for (const GridRegido &g : p.grids)
                 if (solicitante.conFilas(g.nombre))
                     f.grids << g.nombre;
@@ -203,7 +205,9 @@ QList<FilasExcluidas> BuscarFilasExcluidas(const LectorSolicitante &solicitante,
             if (!f.grids.isEmpty())
                 out << f;
             if (p.empresas && !empresas.isEmpty()) {
-                FilasExcluidas e{&p, r};
+                FilasExcluidas e;
+                e.pregunta = &p;
+                e.respuesta = r;
                 e.numeroEmpresas = int(empresas.size());
                 out << e;
             }
