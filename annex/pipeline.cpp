@@ -5,6 +5,7 @@
 #include "core/atomicfile.h"
 #include "core/cp1252.h"
 #include "core/fileutil.h"
+#include "core/herramientasjava.h"
 #include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/prompter.h"
@@ -91,7 +92,7 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
 // default).
 QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
 {
-    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC -XX:-UsePerfData "
+    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC "
                                "-Djava.awt.headless=true -Djava.locale.providers=COMPAT");
     if (herramienta == HerramientaJava::PdfConv) {
         o += QStringLiteral(" -Xmn16m");
@@ -109,8 +110,56 @@ ProcessRequest peticion(const QString &java, HerramientaJava herramienta, const 
     r.workingFolder = p.carpetaJava;
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
-    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=") + opcionesHerramienta(herramienta, p.carpetaJava);
+    r.environment << entornoJava(opcionesHerramienta(herramienta, p.carpetaJava));
     return r;
+}
+
+// The header and footer templates the program fills for the stamper, in the Java folder.
+const char *const kPlantillasCabecera[] = {"ini", "par", "imp"};
+
+QString plantillaCabecera(const QString &carpetaJava, const char *t)
+{
+    return carpetaJava + QStringLiteral("/xml_p_%1_codigo.xtf").arg(QLatin1String(t));
+}
+
+// The files the tools read that no run writes, checked before any of them starts: their
+// archives, the class data archive, the header and footer templates (the draft's too).
+void comprobarEntradas(const ParametrosJava &p)
+{
+    comprobarArchivosJava(p.carpetaJava);
+    const QString clases = p.carpetaJava + QStringLiteral("/herramientas.jsa");
+    if (hayEntrada(clases))
+        comprobarLecturaHerramienta(clases);
+    for (const char *t : kPlantillasCabecera)
+        comprobarPlantillaCabecera(plantillaCabecera(p.carpetaJava, t));
+    if (p.borrador)
+        comprobarPlantillaCabecera(p.carpetaJava + QStringLiteral("/xml_borrador.xtf"));
+}
+
+// What each tool does, for the text of one stopped at its limit.
+QString queHace(HerramientaJava herramienta)
+{
+    switch (herramienta) {
+    case HerramientaJava::PdfConv:
+        return QString::fromUtf8("La conversió de les pàgines de l'annex a PDF");
+    case HerramientaJava::PdfMerge:
+        return QString::fromUtf8("La unió de les pàgines de l'annex");
+    case HerramientaJava::PostProcesoCabsPies:
+        return QString::fromUtf8("La posada de capçaleres i peus a les pàgines de l'annex");
+    }
+    return {};
+}
+
+// Lets a tool go and waits for it; one stopped at its limit is said to be so.
+void correr(ProgramaPreparado &herramienta, HerramientaJava cual)
+{
+    try {
+        herramienta.continuar();
+    } catch (const TiempoAgotado &e) {
+        throw VvError(queHace(cual) + QStringLiteral(" no ha acabat en ") + duracionEnPalabras(e.limiteMs())
+                          + QStringLiteral(" i s'ha aturat."),
+                      e.detail());
+    }
 }
 
 // Why no file can be made beside `salida`, in Catalan; empty when one can.
@@ -290,7 +339,14 @@ QString opcionMemoria(double memoriaFisicaKB)
 void ReemplazarEnFichero(const QString &origen, const QString &destino, const QString &marca,
                          const QString &valor)
 {
-    QByteArray texto = LeerFichero(origen);
+    QByteArray texto;
+    try {
+        texto = readWholeFile(origen, kLimitePlantillaCabecera);
+    } catch (const FicheroDesmesurado &) {
+        throw VvError(textoPlantillaMalmesa(origen), textoPlantillaMalmesa(origen));
+    } catch (const VvError &e) {
+        throw ambCausa(QStringLiteral("Error leyendo archivo: ") + origen, e.detail());
+    }
     texto.replace("\r\n", "\n").replace('\r', '\n');
     QList<QByteArray> lineas = texto.split('\n');
     if (!lineas.isEmpty() && lineas.last().isEmpty())
@@ -345,6 +401,7 @@ std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java
     auto h = std::make_unique<HerramientasPreparadas>();
     h->java = java;
     h->parametros = ParametrosDe(carpetaJava, salida, borrador);
+    comprobarEntradas(h->parametros);
     h->conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, h->parametros));
     h->merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, h->parametros));
     h->post = processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, h->parametros));
@@ -384,7 +441,7 @@ public:
     void prepararTrabajo()
     {
         const QRegularExpression viejo = trabajoDe(m_p.base);
-        for (const QString &f : QDir(m_temporales).entryList(QDir::Files))
+        for (const QString &f : QDir(m_temporales).entryList(QDir::Files | QDir::System | QDir::Hidden))
             if (viejo.match(f).hasMatch())
                 QFile::remove(m_temporales + f);
 
@@ -398,7 +455,13 @@ public:
             m_trabajo.registrar(m_p.carpetaJava + QLatin1Char('/') + QLatin1String(t));
         m_trabajo.registrar(m_p.salida + QStringLiteral(".part"));
 
-        QFile::remove(m_errorSalida);
+        // The tools create what they write new; whatever stands at those names (a link, which
+        // would have them write where it leads, a pipe, a file an earlier run left) goes first.
+        for (const QString &pagina : m_paginas)
+            liberar(pagina + QStringLiteral(".pdf.part"));
+        for (const QString &f : {m_comunicacion + QStringLiteral(".part"), m_p.fusionado + QStringLiteral(".part"),
+                                 m_errorFusion, m_p.salida + QStringLiteral(".part"), m_errorSalida})
+            liberar(f);
         if (QFileInfo::exists(m_p.salida) && ::unlink(QFile::encodeName(m_p.salida).constData()) != 0)
             sinAcceso(m_p.salida, causaFallo(errno, m_p.salida, OperacionFichero::Escribir));
     }
@@ -418,7 +481,7 @@ public:
         }
         escribirTrabajo(m_comunicacion, comando.toBytes());
 
-        conversor.continuar();
+        correr(conversor, HerramientaJava::PdfConv);
         std::optional<QString> aviso;
         try {
             aviso = ResultadoComApp(CargarComApp(m_comunicacion));
@@ -435,7 +498,11 @@ public:
     // the header/footer pass would only find no pages.
     void unirPaginas(ProgramaPreparado &fusion)
     {
-        fusion.continuar();
+        // The pages the converter made, which the merger reads; one it did not make is not read.
+        for (const QString &pagina : m_paginas)
+            if (hayEntrada(pagina + QStringLiteral(".pdf")))
+                comprobarLecturaHerramienta(pagina + QStringLiteral(".pdf"));
+        correr(fusion, HerramientaJava::PdfMerge);
         if (const QString error = textoDeError(m_errorFusion); !error.isEmpty()) {
             m_disco.comprobar(error, m_p.fusionado);
             throw VvError(error);
@@ -455,12 +522,12 @@ public:
     void estamparCabecerasYPies(ProgramaPreparado &estampado, const QString &textoCodigo)
     {
         const QString &J = m_p.carpetaJava;
-        for (const char *t : {"ini", "par", "imp"})
-            ReemplazarEnFichero(J + QStringLiteral("/xml_p_%1_codigo.xtf").arg(QLatin1String(t)),
-                                J + QStringLiteral("/%1_t.xtf").arg(QLatin1String(t)), QStringLiteral("#codigoZEVEZ#"),
-                                textoCodigo);
+        for (const char *t : kPlantillasCabecera)
+            ReemplazarEnFichero(plantillaCabecera(J, t), J + QStringLiteral("/%1_t.xtf").arg(QLatin1String(t)),
+                                QStringLiteral("#codigoZEVEZ#"), textoCodigo);
 
-        estampado.continuar();
+        comprobarLecturaHerramienta(m_p.fusionado);
+        correr(estampado, HerramientaJava::PostProcesoCabsPies);
         const QString &salida = m_p.salida;
         if (const QString error = textoDeError(m_errorSalida); !error.isEmpty()) {
             if (error.contains(QLatin1String("El proceso no tiene acceso")))
@@ -508,6 +575,18 @@ public:
     }
 
 private:
+    // Removes whatever has the name `ruta` (a link itself, never what it leads to); refuses,
+    // naming it, what cannot be removed.
+    static void liberar(const QString &ruta)
+    {
+        if (!hayEntrada(ruta) || ::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT)
+            return;
+        const int errnum = errno;
+        throw ambCausa(QString::fromUtf8("El nom '") + ruta
+                           + QString::fromUtf8("', on s'ha d'escriure un fitxer de l'annex, està ocupat i no s'ha pogut alliberar."),
+                       causaFallo(errnum, ruta, OperacionFichero::Escribir));
+    }
+
     // A work file that cannot be written fails with its cause alone (its folder, a full disk):
     // the user never reads a work file's name.
     static void escribirTrabajo(const QString &ruta, const QByteArray &bytes)

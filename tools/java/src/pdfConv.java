@@ -9,7 +9,6 @@ import com.lowagie.text.pdf.PdfWriter;
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
-import java.io.FileOutputStream;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
@@ -198,17 +197,16 @@ public class pdfConv {
         File out = new File(in.getParentFile(), (dot > 0 ? name.substring(0, dot) : name) + ".pdf");
         File tmp = new File(out.getPath() + ".part");
         org.w3c.dom.Document page = parse(in);
-        FileOutputStream abierto;
+        java.io.OutputStream abierto;
         try {
-            abierto = new FileOutputStream(tmp);
-        } catch (java.io.FileNotFoundException e) {
-            // Its text is the work file's path and then the reason: the user reads the reason.
-            String m = message(e);
-            if (m.startsWith(tmp.getPath()))
-                m = m.substring(tmp.getPath().length()).trim().replaceAll("^\\((.*)\\)$", "$1");
-            throw new java.io.IOException(m.isEmpty() ? "no es pot escriure la pàgina convertida" : m);
+            abierto = zenda.conversores.paginacionpdf.Salida.nueva(tmp);
+        } catch (java.nio.file.FileSystemException e) {
+            // The user reads the reason, never the work file's path.
+            String m = e instanceof java.nio.file.AccessDeniedException ? "no té permís per escriure a la carpeta de treball"
+                                                                         : e.getReason();
+            throw new java.io.IOException(m == null || m.isEmpty() ? "no es pot escriure la pàgina convertida" : m);
         }
-        try (FileOutputStream os = abierto) {
+        try (java.io.OutputStream os = abierto) {
             write(renderer, page, os);
         } catch (Exception e) {
             tmp.delete();
@@ -252,7 +250,7 @@ public class pdfConv {
         StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         write(root, xml);
         File tmp = new File(command.getPath() + ".part");
-        try (FileOutputStream os = new FileOutputStream(tmp)) {
+        try (java.io.OutputStream os = zenda.conversores.paginacionpdf.Salida.nueva(tmp)) {
             os.write(xml.toString().getBytes(StandardCharsets.UTF_8));
         }
         if (!tmp.renameTo(command))

@@ -11,12 +11,15 @@ import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.RandomAccessFileOrArray;
 
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStreamWriter;
 import java.io.RandomAccessFile;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 import java.util.HashSet;
 import java.util.Set;
 
@@ -352,8 +355,16 @@ public final class Main {
         return -1;
     }
 
+    /**
+     * Writes a new file: whatever has its name (a link, a pipe) is removed first, a link itself
+     * and never what it leads to, and the file is created only where nothing has the name, so a
+     * link put there in between makes the write fail instead of landing where it leads.
+     */
     private static void escriure(File fitxer, String text) throws IOException {
-        Writer w = new OutputStreamWriter(new FileOutputStream(fitxer), StandardCharsets.UTF_8);
+        final Path p = fitxer.toPath();
+        Files.deleteIfExists(p);
+        Writer w = new OutputStreamWriter(Files.newOutputStream(p, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
+                                                                LinkOption.NOFOLLOW_LINKS), StandardCharsets.UTF_8);
         try {
             w.write(text);
         } finally {

@@ -15,7 +15,6 @@ import com.lowagie.text.pdf.PdfName;
 import com.lowagie.text.pdf.PdfObject;
 import com.lowagie.text.pdf.PdfReader;
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.math.BigInteger;
@@ -88,9 +87,9 @@ public class PdfMerge {
                 return PdfLigero.unir(sources, null);
             }
         });
-        FileOutputStream os;
+        OutputStream os;
         try {
-            os = new FileOutputStream(tmp);
+            os = Salida.nueva(tmp);
         } catch (IOException e) {
             throw new PdfLigero.Causa("No es pot escriure el fitxer de pàgines unides a la carpeta " + folder + ".");
         }
