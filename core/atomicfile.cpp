@@ -1,5 +1,6 @@
 #include "core/atomicfile.h"
 
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 
@@ -68,20 +69,6 @@ mode_t defaultMode()
     return 0666 & ~mask;
 }
 
-Identidad identidadDeStat(const struct stat &st)
-{
-    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-// Whether the open file or folder `fd` still has the name `nombre` (a link in its place is not it).
-bool sigueConNombre(int fd, const QString &nombre)
-{
-    struct stat abierto {};
-    const auto nombrado = identidadDe(nombre);
-    return ::fstat(fd, &abierto) == 0 && nombrado && identidadDeStat(abierto).mismoObjeto(*nombrado);
-}
-
 GanchoCreacion &gancho()
 {
     static GanchoCreacion g;
@@ -89,56 +76,68 @@ GanchoCreacion &gancho()
 }
 
 // Makes a new file or folder of ours with `hacer` (a descriptor of it, -1 with errno set) under
-// a free name beside `path`, and locks it for as long as the descriptor is open; -1 with errno set.
-// A program starting before the lock was taken may have removed it: another name is taken.
-int crearPropio(const QString &path, QLatin1String prefijo, QString &nombre,
+// a free name beside `path`, in the folder `dir` (AT_FDCWD: the names are paths), and locks it
+// for as long as the descriptor is open; -1 with errno set. `nombre` gets its path. A program
+// starting before the lock was taken may have removed it: another name is taken.
+int crearPropio(int dir, const QString &path, QLatin1String prefijo, QString &nombre,
                 const std::function<int(const QByteArray &)> &hacer)
 {
     for (int intento = 0; intento < 100; ++intento) {
         nombre = nombrePropio(path, prefijo);
-        const int fd = hacer(QFile::encodeName(nombre));
+        const QByteArray nativo = QFile::encodeName(dir == AT_FDCWD ? nombre : QFileInfo(nombre).fileName());
+        const int fd = hacer(nativo);
         if (fd < 0) {
             if (errno != EEXIST)
                 return fd;
             continue;
         }
-        int r;
-        do
-            r = ::flock(fd, LOCK_EX);
-        while (r != 0 && errno == EINTR);
         // Where files take no locks it goes unlocked: the start-up then leaves all of ours there
         // alone.
-        if (r != 0 || sigueConNombre(fd, nombre))
+        if (bloquearNombrado(fd, dir, nativo, true) != ENOENT)
             return fd;
         ::close(fd);
     }
     return -1;
 }
 
-// A new file of our temporary name beside `path`, readable by its owner only and locked for as
-// long as the descriptor is open; -1 with errno set.
-int crearTemporal(const QString &path, QString &nombre)
+// A new file of our temporary name beside `path`, in the folder `dir`, readable by its owner only
+// and locked for as long as the descriptor is open; invalid with errno set.
+Descriptor crearTemporal(int dir, const QString &path, QString &nombre)
 {
-    return crearPropio(path, kPrefijoTemporal, nombre, [&nombre](const QByteArray &nativo) {
-        const int fd = ::open(nativo.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return Descriptor(crearPropio(dir, path, kPrefijoTemporal, nombre, [dir, &nombre](const QByteArray &nativo) {
+        const int fd = ::openat(dir, nativo.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 && gancho())
             gancho()(nombre);
         return fd;
-    });
+    }));
 }
 
-// `data` in a new temporary of ours beside `path`, on disk. Failures name `path`.
-TemporaryFile escribirTemporal(const QString &path, const QByteArray &data, bool ownerOnly)
+// The folder of `path`, opened as the caller named it; invalid with errno set.
+Descriptor carpetaDe(const QString &path)
 {
+    return Descriptor(
+        ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// `data` in a new temporary of ours beside `path`, in its folder `carpeta`, on disk. Failures
+// name `path`.
+TemporaryFile escribirTemporal(Descriptor carpeta, const QString &path, const QByteArray &data, bool ownerOnly)
+{
+    if (!carpeta.valido())
+        cannotCreate(path, errno);
     // The temporary is created readable by its owner only, so a plain interface file is never
     // readable by others, not even for a moment; a replaced file keeps its mode.
     QString temporal;
-    const int descriptor = crearTemporal(path, temporal);
-    if (descriptor < 0)
+    Descriptor lock = crearTemporal(carpeta.fd(), path, temporal);
+    if (!lock.valido())
         cannotCreate(path, errno);
-    TemporaryFile archivo(temporal, descriptor);
+    const int descriptor = lock.fd();
+    const int dir = carpeta.fd();
+    TemporaryFile archivo(std::move(carpeta), QFileInfo(temporal).fileName(), temporal, std::move(lock));
     struct stat previo {};
-    const bool hayPrevio = ::stat(QFile::encodeName(path).constData(), &previo) == 0 && S_ISREG(previo.st_mode);
+    const bool hayPrevio =
+        ::fstatat(dir, QFile::encodeName(QFileInfo(path).fileName()).constData(), &previo, 0) == 0
+        && S_ISREG(previo.st_mode);
     const mode_t mode = ownerOnly ? mode_t(0600) : hayPrevio ? mode_t(previo.st_mode & 0777) : defaultMode();
     if (::fchmod(descriptor, mode) != 0)
         cannotCreate(path, errno);
@@ -157,15 +156,33 @@ TemporaryFile escribirTemporal(const QString &path, const QByteArray &data, bool
 
 void writeAtomically(const QString &path, const QByteArray &data, bool ownerOnly)
 {
-    escribirTemporal(path, data, ownerOnly).putInPlace(path);
+    escribirTemporal(carpetaDe(path), path, data, ownerOnly).putInPlace(path);
 }
 
-// Removes our temporary `ruta` unless a running program holds its lock.
-void quitarSiAbandonado(const QString &ruta)
+// Removes our temporary `nombre` of `carpeta` unless a running program holds its lock.
+void quitarSiAbandonado(const Carpeta &carpeta, const QString &nombre)
 {
-    BloqueoRuta bloqueo;
-    if (bloqueo.tomar(ruta))
-        ::unlink(QFile::encodeName(ruta).constData());
+    const QByteArray nativo = QFile::encodeName(nombre);
+    const Descriptor fd(::openat(carpeta.fd(), nativo.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valido() && bloquearNombrado(fd.fd(), carpeta.fd(), nativo) == 0)
+        carpeta.borrar(nombre);
+}
+
+// removeStaleTemporaries in the opened `carpeta` and the folders in it.
+void quitarAbandonados(const Carpeta &carpeta)
+{
+    const auto lista = carpeta.nombres();
+    if (!lista)
+        return;
+    for (const QString &n : *lista) {
+        const auto e = carpeta.entrada(n);
+        if (!e)
+            continue;
+        if (e->tipo == TipoEntrada::Carpeta)
+            quitarAbandonados(carpeta.sub(n));
+        else if (e->tipo == TipoEntrada::Fichero && isOwnTemporaryName(n))
+            quitarSiAbandonado(carpeta, n);
+    }
 }
 
 } // namespace
@@ -177,60 +194,84 @@ void writeFileAtomically(const QString &path, const QByteArray &data)
 
 TemporaryFile writeTemporaryFile(const QString &path, const QByteArray &data)
 {
-    return escribirTemporal(path, data, false);
+    return escribirTemporal(carpetaDe(path), path, data, false);
 }
 
-TemporaryFile::TemporaryFile(TemporaryFile &&other) noexcept
-    : m_path(std::exchange(other.m_path, QString())), m_lock(std::exchange(other.m_lock, -1))
+TemporaryFile Carpeta::temporal(const QString &nombre, const QByteArray &data) const
 {
+    Descriptor copia(abierta() ? ::fcntl(fd(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (!abierta())
+        errno = m_error ? m_error : EBADF;
+    return escribirTemporal(std::move(copia), ruta(nombre), data, false);
 }
 
 TemporaryFile::~TemporaryFile()
 {
     // Removed before its lock goes, so that no other program finds it unlocked.
-    if (!m_path.isEmpty())
-        ::unlink(QFile::encodeName(m_path).constData());
-    if (m_lock >= 0)
-        ::close(m_lock);
+    if (!m_nombre.isEmpty())
+        ::unlinkat(m_carpeta.fd(), QFile::encodeName(m_nombre).constData(), 0);
+}
+
+std::pair<int, QByteArray> TemporaryFile::destino(const QString &target) const
+{
+    const QFileInfo fi(target);
+    if (fi.path() == QFileInfo(m_path).path())
+        return {m_carpeta.fd(), QFile::encodeName(fi.fileName())};
+    return {AT_FDCWD, QFile::encodeName(target)};
 }
 
 void TemporaryFile::putInPlace(const QString &target, Reemplazo reemplazo)
 {
-    if (reemplazo == Reemplazo::Reemplazar
-            ? ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0
-            : !renombrarSinReemplazar(m_path, target))
+    const auto [dir, nombre] = destino(target);
+    const QByteArray propio = QFile::encodeName(m_nombre);
+    bool hecho;
+    if (reemplazo == Reemplazo::Reemplazar) {
+        hecho = ::renameat(m_carpeta.fd(), propio.constData(), dir, nombre.constData()) == 0;
+    } else {
+        hecho = ::renameat2(m_carpeta.fd(), propio.constData(), dir, nombre.constData(), RENAME_NOREPLACE) == 0;
+        if (!hecho && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that rename: checked just before.
+            if (entradaEn(dir, nombre))
+                errno = EEXIST;
+            else
+                hecho = ::renameat(m_carpeta.fd(), propio.constData(), dir, nombre.constData()) == 0;
+        }
+    }
+    if (!hecho)
         cannotCreate(target, errno);
-    m_path.clear();
-    ::close(std::exchange(m_lock, -1));
+    m_nombre.clear();
+    m_lock.cerrar();
 }
 
 bool TemporaryFile::putInPlaceOver(const QString &target, const Identidad &previo)
 {
-    const QByteArray propio = QFile::encodeName(m_path), destino = QFile::encodeName(target);
+    const auto [dir, destinoNativo] = destino(target);
+    const QByteArray propio = QFile::encodeName(m_nombre);
+    const int carpeta = m_carpeta.fd();
     // The two names trade places at once: `target` never stands empty, and what it held is
     // looked at under our name, where nothing else moves it.
-    if (::renameat2(AT_FDCWD, propio.constData(), AT_FDCWD, destino.constData(), RENAME_EXCHANGE) != 0) {
+    if (::renameat2(carpeta, propio.constData(), dir, destinoNativo.constData(), RENAME_EXCHANGE) != 0) {
         if (errno == ENOENT)
             return false;
         if (errno != EINVAL && errno != ENOSYS)
             cannotCreate(target, errno);
         // A file system without that exchange: checked just before.
-        const auto ahora = identidadDe(target);
-        if (!ahora || !ahora->mismoObjeto(previo))
+        const auto ahora = entradaEn(dir, destinoNativo);
+        if (!ahora || !ahora->identidad.mismoObjeto(previo))
             return false;
         putInPlace(target);
         return true;
     }
-    const auto cambiado = identidadDe(m_path);
-    if (!cambiado || !cambiado->mismoObjeto(previo)) {
+    const auto cambiado = entradaEn(carpeta, propio);
+    if (!cambiado || !cambiado->identidad.mismoObjeto(previo)) {
         // Not the file agreed on: it goes back untouched.
-        if (::renameat2(AT_FDCWD, propio.constData(), AT_FDCWD, destino.constData(), RENAME_EXCHANGE) != 0)
+        if (::renameat2(carpeta, propio.constData(), dir, destinoNativo.constData(), RENAME_EXCHANGE) != 0)
             cannotCreate(target, errno);
         return false;
     }
-    ::unlink(propio.constData());
-    m_path.clear();
-    ::close(std::exchange(m_lock, -1));
+    ::unlinkat(carpeta, propio.constData(), 0);
+    m_nombre.clear();
+    m_lock.cerrar();
     return true;
 }
 
@@ -277,14 +318,7 @@ bool esNombrePropio(const QString &fileName, QLatin1String prefijo)
 
 std::optional<Entrada> entradaDe(const QByteArray &rutaNativa, Enlaces enlaces)
 {
-    struct stat st {};
-    if ((enlaces == Enlaces::Seguir ? ::stat(rutaNativa.constData(), &st) : ::lstat(rutaNativa.constData(), &st)) != 0)
-        return std::nullopt;
-    const TipoEntrada tipo = S_ISREG(st.st_mode) ? TipoEntrada::Fichero
-        : S_ISDIR(st.st_mode)                    ? TipoEntrada::Carpeta
-        : S_ISLNK(st.st_mode)                    ? TipoEntrada::Enlace
-                                                 : TipoEntrada::Otro;
-    return Entrada{identidadDeStat(st), tipo, qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    return entradaEn(AT_FDCWD, rutaNativa, enlaces);
 }
 
 std::optional<Identidad> identidadDe(const QString &ruta, Enlaces enlaces)
@@ -302,35 +336,29 @@ bool mismaRuta(const QString &a, const QString &b)
     return ia && ib && ia->mismoObjeto(*ib);
 }
 
-BloqueoRuta::~BloqueoRuta()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+BloqueoRuta::~BloqueoRuta() = default;
 
 bool BloqueoRuta::tomar(const QString &ruta)
 {
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    m_fd.cerrar();
+    const QByteArray nombre = QFile::encodeName(ruta);
+    Descriptor fd(::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valido())
         return false;
     // The name is checked under the lock: its maker renames it away or removes it only while
     // holding the lock.
-    const int e = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : sigueConNombre(fd, ruta) ? 0 : ENOENT;
-    if (e != 0) {
-        ::close(fd);
+    if (const int e = bloquearNombrado(fd.fd(), AT_FDCWD, nombre); e != 0) {
         errno = e;
         return false;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     return true;
 }
 
 QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo, BloqueoRuta &bloqueo)
 {
     QString nombre;
-    const int fd = crearPropio(path, prefijo, nombre, [&nombre, modo](const QByteArray &nativo) {
+    const int fd = crearPropio(AT_FDCWD, path, prefijo, nombre, [&nombre, modo](const QByteArray &nativo) {
         if (::mkdir(nativo.constData(), mode_t(modo)) != 0)
             return -1;
         if (gancho())
@@ -343,9 +371,7 @@ QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo,
     });
     if (fd < 0)
         return {};
-    if (bloqueo.m_fd >= 0)
-        ::close(bloqueo.m_fd);
-    bloqueo.m_fd = fd;
+    bloqueo.m_fd = Descriptor(fd);
     return nombre;
 }
 
@@ -358,12 +384,14 @@ GanchoCreacion setGanchoCreacion(GanchoCreacion g)
 
 int pruebaEscritura(const QString &path)
 {
-    QString temporal;
-    const int fd = crearTemporal(path, temporal);
-    if (fd < 0)
+    const Descriptor carpeta = carpetaDe(path);
+    if (!carpeta.valido())
         return errno ? errno : EACCES;
-    QFile::remove(temporal);
-    ::close(fd);
+    QString temporal;
+    const Descriptor fd = crearTemporal(carpeta.fd(), path, temporal);
+    if (!fd.valido())
+        return errno ? errno : EACCES;
+    ::unlinkat(carpeta.fd(), QFile::encodeName(QFileInfo(temporal).fileName()).constData(), 0);
     return 0;
 }
 
@@ -374,13 +402,7 @@ bool isOwnTemporaryName(const QString &fileName)
 
 void removeStaleTemporaries(const QString &folder)
 {
-    QDirIterator it(folder, {kPrefijoTemporal + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (isOwnTemporaryName(it.fileName()))
-            quitarSiAbandonado(it.filePath());
-    }
+    quitarAbandonados(Carpeta::abrir(folder, Enlaces::Seguir));
 }
 
 TipoNoNormal tipoNoNormal(unsigned modo)
@@ -429,39 +451,18 @@ QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo)
         + QString::fromUtf8(que) + QString::fromUtf8(" i no es pot llegir.");
 }
 
-FicheroLectura::~FicheroLectura()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 FicheroLectura abrirFicheroNormal(const QString &path)
 {
-    const QByteArray nombre = QFile::encodeName(path);
-    struct stat st {};
-    const auto noNormal = [&path, &st] {
-        const QString texto = textoFicheroNoNormal(path, tipoNoNormal(st.st_mode));
-        return FicheroNoNormal(texto, texto);
-    };
-    // Judged before it is opened: opening a device may already act on it (a serial line, a tape).
-    if (::stat(nombre.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        throw noNormal();
-    // Without waiting, and judged again on what was opened: the name may have been given to a
-    // pipe in between.
-    FicheroLectura f(::open(nombre.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (f.fd() < 0)
-        cannotOpen(path, errno);
-    if (::fstat(f.fd(), &st) != 0)
-        cannotOpen(path, errno);
-    if (S_ISDIR(st.st_mode))
-        cannotOpen(path, EISDIR);
-    if (!S_ISREG(st.st_mode))
-        throw noNormal();
-    // A plain file never makes a read wait; the flag goes so that no read reports EAGAIN.
-    const int flags = ::fcntl(f.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(f.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        cannotOpen(path, errno);
-    return f;
+    Apertura a = abrirSinEsperar(AT_FDCWD, QFile::encodeName(path), O_RDONLY, Enlaces::Seguir);
+    if (a.noNormal()) {
+        if (S_ISDIR(a.modo))
+            cannotOpen(path, EISDIR);
+        const QString texto = textoFicheroNoNormal(path, tipoNoNormal(a.modo));
+        throw FicheroNoNormal(texto, texto);
+    }
+    if (!a.abierto())
+        cannotOpen(path, a.error);
+    return std::move(a.fd);
 }
 
 void abrirFicheroNormal(QFile &archivo)
@@ -475,32 +476,7 @@ void abrirFicheroNormal(QFile &archivo)
 QByteArray readWholeFile(const QString &path, qint64 limite)
 {
     const FicheroLectura fd = abrirFicheroNormal(path);
-    struct stat st {};
-    if (::fstat(fd.fd(), &st) != 0)
-        cannotOpen(path, errno);
-    // Refused before anything is read: a file far larger than any of its kind is damaged.
-    if (limite >= 0 && st.st_size > limite)
-        throw FicheroDesmesurado(textoFicheroMalmes(path), textoFicheroMalmes(path));
-    // One allocation of the file's size, not a buffer grown while reading.
-    QByteArray data;
-    if (st.st_size > 0 && st.st_size < (qint64(1) << 31))
-        data.reserve(qsizetype(st.st_size) + 1);
-    char bloque[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.fd(), bloque, sizeof bloque);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            cannotOpen(path, errno);
-        }
-        if (n == 0)
-            break;
-        data.append(bloque, n);
-        // A file that grows past the limit while it is read is refused too.
-        if (limite >= 0 && data.size() > limite)
-            throw FicheroDesmesurado(textoFicheroMalmes(path), textoFicheroMalmes(path));
-    }
-    return data;
+    return leerTodo(fd.fd(), path, limite);
 }
 
 ScopedFileRemover::~ScopedFileRemover()

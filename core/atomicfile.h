@@ -1,6 +1,7 @@
 #pragma once
 // Saving files safely: the new content goes to a temporary name in the same folder and is
 // renamed over the old file, so a failed or interrupted save leaves the previous file intact.
+#include "core/descriptor.h"
 #include "core/vverror.h"
 
 #include <QByteArray>
@@ -25,16 +26,21 @@ enum class Reemplazo { Reemplazar, NoReemplazar };
 struct Identidad;
 
 // A temporary of ours, locked while it lives: a program starting meanwhile leaves it alone
-// (removeStaleTemporaries). Removed when it goes out of scope unless it was put in place.
+// (removeStaleTemporaries). Removed when it goes out of scope unless it was put in place. It
+// keeps the folder it was made in open, and every later step names it inside that folder.
 class TemporaryFile {
 public:
-    TemporaryFile(QString path, int lock) : m_path(std::move(path)), m_lock(lock) {}
-    TemporaryFile(TemporaryFile &&other) noexcept;
+    // `carpeta`: the folder it was made in; `nombre`: its name there; `path`: its path.
+    TemporaryFile(Descriptor carpeta, QString nombre, QString path, Descriptor lock)
+        : m_carpeta(std::move(carpeta)), m_nombre(std::move(nombre)), m_path(std::move(path)), m_lock(std::move(lock))
+    {
+    }
+    TemporaryFile(TemporaryFile &&other) noexcept = default;
     TemporaryFile &operator=(TemporaryFile &&) = delete;
     ~TemporaryFile();
     const QString &path() const { return m_path; }
     // Renames it over `target` (with `NoReemplazar`, only where nothing has that name); throws
-    // as writeFileAtomically.
+    // as writeFileAtomically. A target beside it is named inside its folder.
     void putInPlace(const QString &target, Reemplazo reemplazo = Reemplazo::Reemplazar);
     // Takes the place of `target` in one step, but only of the file `previo` (by identity, a link
     // not followed), which goes: false, with nothing changed, when `target` is something else by
@@ -42,8 +48,12 @@ public:
     bool putInPlaceOver(const QString &target, const Identidad &previo);
 
 private:
+    // The folder and name `target` stands for, seen from this temporary's folder.
+    std::pair<int, QByteArray> destino(const QString &target) const;
+    Descriptor m_carpeta;
+    QString m_nombre;
     QString m_path;
-    int m_lock;
+    Descriptor m_lock;
 };
 
 // The first half of writeFileAtomically, for a caller that puts several files in place together:
@@ -104,7 +114,7 @@ public:
 
 private:
     friend QString crearCarpetaPropia(const QString &, QLatin1String, int, BloqueoRuta &);
-    int m_fd = -1;
+    Descriptor m_fd;
 };
 
 // Gives `de` the name `a` where nothing has it; false, with errno set, otherwise.
@@ -165,19 +175,7 @@ TipoNoNormal tipoNoNormal(unsigned modo);
 QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo = TipoNoNormal::Canonada);
 
 // A file opened for reading; closed when it goes out of scope.
-class FicheroLectura {
-public:
-    explicit FicheroLectura(int fd) : m_fd(fd) {}
-    FicheroLectura(FicheroLectura &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    FicheroLectura &operator=(FicheroLectura &&) = delete;
-    ~FicheroLectura();
-    int fd() const { return m_fd; }
-    // Hands the descriptor over to the caller, who closes it.
-    int soltar() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
+using FicheroLectura = Descriptor;
 
 // Opens `path` for reading, never waiting: a named pipe would hold the program in open() until
 // some writer came, for good, and a device could feed it without end. Anything but a plain file

@@ -1,6 +1,7 @@
 #include "core/bloqueodocumento.h"
 
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 
@@ -25,12 +26,12 @@ namespace vv {
 // next one as it is, with nothing new written. Programs that take their locks the way Qt's lock
 // files do (an earlier build of this one) lock the file too, and read what is written in it.
 struct FicheroBloqueo {
-    FicheroBloqueo(QString r, int f) : ruta(std::move(r)), fd(f) {}
+    FicheroBloqueo(QString r, Descriptor f) : ruta(std::move(r)), fd(std::move(f)) {}
     FicheroBloqueo(const FicheroBloqueo &) = delete;
     FicheroBloqueo &operator=(const FicheroBloqueo &) = delete;
     ~FicheroBloqueo();
     QString ruta;
-    int fd;
+    Descriptor fd;
 };
 
 namespace {
@@ -39,13 +40,6 @@ namespace {
 // the program, which decides for itself whether to open it again (the panel does not).
 QMutex g_mutex;
 QHash<QString, std::weak_ptr<FicheroBloqueo>> g_locks;
-
-// Whether the open file `fd` (of `st`) is what the name `nombre` stands for.
-bool esElNombrado(const struct stat &st, const QByteArray &nombre)
-{
-    struct stat nombrado {};
-    return ::lstat(nombre.constData(), &nombrado) == 0 && nombrado.st_dev == st.st_dev && nombrado.st_ino == st.st_ino;
-}
 
 // What a lock file of Qt's holds: the process, its program and the machine.
 QByteArray contenidoBloqueo()
@@ -69,56 +63,36 @@ enum class Toma { Tomada, Ocupada, SinFichero };
 // Opens the lock file `ruta` (made when missing) and locks it, never waiting: a named pipe or a
 // device at its name is refused with FicheroNoNormal, as is a folder or a link (no lock file of
 // ours is either). `fd` gets the file when taken.
-Toma tomarFichero(const QString &ruta, int &fd)
+Toma tomarFichero(const QString &ruta, Descriptor &fd)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     for (int intento = 0; intento < 100; ++intento) {
-        struct stat st {};
-        // Judged before it is opened: opening a device may already act on it.
-        if (::lstat(nombre.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            lanzarNoNormal(ruta, st.st_mode);
-        constexpr int kSinEsperar = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        int f = ::open(nombre.constData(), O_RDWR | O_CREAT | kSinEsperar, 0666);
-        const bool escribible = f >= 0;
+        Apertura a = abrirSinEsperar(AT_FDCWD, nombre, O_RDWR | O_CREAT, Enlaces::NoSeguir);
+        const bool escribible = a.abierto();
         // One left where this program may not write still takes the lock.
-        if (f < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            f = ::open(nombre.constData(), O_RDONLY | kSinEsperar);
-        if (f < 0) {
-            if (errno == ELOOP)
-                lanzarNoNormal(ruta, S_IFLNK);
-            if (errno == EISDIR)
-                lanzarNoNormal(ruta, S_IFDIR);
-            // No lock file can be made (a read-only folder, a full disk): no program can save
-            // there either.
+        if (a.error == EACCES || a.error == EPERM || a.error == EROFS)
+            a = abrirSinEsperar(AT_FDCWD, nombre, O_RDONLY, Enlaces::NoSeguir);
+        if (a.noNormal())
+            lanzarNoNormal(ruta, a.modo);
+        // No lock file can be made (a read-only folder, a full disk): no program can save there
+        // either.
+        if (!a.abierto())
             return Toma::SinFichero;
-        }
-        // Judged again on what was opened: the name may have been given to a pipe in between.
-        if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(f);
-            lanzarNoNormal(ruta, st.st_mode);
-        }
-        int r;
-        do
-            r = ::flock(f, LOCK_EX | LOCK_NB);
-        while (r != 0 && errno == EINTR);
-        if (r != 0) {
-            const int e = errno;
-            ::close(f);
-            // A file system that takes no locks is as one where no lock file can be made.
-            return e == EWOULDBLOCK ? Toma::Ocupada : Toma::SinFichero;
-        }
         // Its holder lets it go by removing it under the lock: one found gone is made anew.
-        if (!esElNombrado(st, nombre)) {
-            ::close(f);
+        const int r = bloquearNombrado(a.fd.fd(), AT_FDCWD, nombre);
+        if (r == ENOENT)
             continue;
-        }
+        // A file system that takes no locks is as one where no lock file can be made.
+        if (r != 0)
+            return r == EWOULDBLOCK ? Toma::Ocupada : Toma::SinFichero;
         if (escribible) {
             const QByteArray contenido = contenidoBloqueo();
-            if (::ftruncate(f, 0) != 0 || ::pwrite(f, contenido.constData(), size_t(contenido.size()), 0) < 0) {
+            if (::ftruncate(a.fd.fd(), 0) != 0
+                || ::pwrite(a.fd.fd(), contenido.constData(), size_t(contenido.size()), 0) < 0) {
                 // Held all the same: the lock is what counts, not what the file says.
             }
         }
-        fd = f;
+        fd = std::move(a.fd);
         return Toma::Tomada;
     }
     return Toma::Ocupada;
@@ -129,11 +103,9 @@ Toma tomarFichero(const QString &ruta, int &fd)
 FicheroBloqueo::~FicheroBloqueo()
 {
     // Removed before the lock goes, and only while it is still this file.
-    struct stat st {};
     const QByteArray nombre = QFile::encodeName(ruta);
-    if (::fstat(fd, &st) == 0 && esElNombrado(st, nombre))
+    if (esElNombrado(fd.fd(), AT_FDCWD, nombre))
         ::unlink(nombre.constData());
-    ::close(fd);
 }
 
 QString rutaBloqueo(const QString &rutaDocumento)
@@ -220,10 +192,10 @@ bool BloqueoDocumento::tomar()
     m_lock = g_locks.value(m_ruta).lock();
     if (m_lock)
         return true;
-    int fd = -1;
+    Descriptor fd;
     switch (tomarFichero(m_ruta, fd)) {
     case Toma::Tomada:
-        m_lock = std::make_shared<FicheroBloqueo>(m_ruta, fd);
+        m_lock = std::make_shared<FicheroBloqueo>(m_ruta, std::move(fd));
         g_locks.insert(m_ruta, m_lock);
         return true;
     case Toma::SinFichero:

@@ -1,5 +1,7 @@
 #include "annex/pdf/canal.h"
 
+#include "core/carpeta.h"
+
 #include <QFile>
 
 #include <QIODevice>
@@ -7,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vv::pdf {
 
@@ -128,22 +128,14 @@ TCanalArchivo::TCanalArchivo(const QString &nombre) : m_archivo(nombre)
 {
     // Opened without waiting, and read only as a plain file: a named pipe would hold the reader
     // in open() until some writer came, and a device could feed it without end.
-    const QByteArray ruta = QFile::encodeName(nombre);
-    struct stat st {};
-    if (::stat(ruta.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    Apertura a = abrirSinEsperar(AT_FDCWD, QFile::encodeName(nombre), O_RDONLY, Enlaces::Seguir);
+    if (a.noNormal())
         throw VvError(QStringLiteral("El archivo no es un archivo normal: ") + nombre);
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        throw VvError(QString::fromLocal8Bit(std::strerror(errno)));
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        throw VvError(QStringLiteral("El archivo no es un archivo normal: ") + nombre);
-    }
-    if (!m_archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!a.abierto())
+        throw VvError(QString::fromLocal8Bit(std::strerror(a.error)));
+    if (!m_archivo.open(a.fd.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw VvError(m_archivo.errorString());
-    }
+    a.fd.soltar();
     abrir(&m_archivo);
 }
 

@@ -1,0 +1,418 @@
+#include "core/carpeta.h"
+
+#include "core/fileutil.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vv {
+
+int Descriptor::cerrar()
+{
+    if (m_fd < 0)
+        return 0;
+    return ::close(std::exchange(m_fd, -1)) == 0 ? 0 : errno;
+}
+
+namespace {
+
+QByteArray nativo(const QString &nombre) { return QFile::encodeName(nombre); }
+
+// One entry of a folder: no path reaches past the folder it names.
+bool esEntrada(const QString &nombre)
+{
+    return !nombre.isEmpty() && nombre != QLatin1String(".") && nombre != QLatin1String("..")
+        && !nombre.contains(QLatin1Char('/'));
+}
+
+GanchoCarpeta &ganchoCarpeta()
+{
+    static GanchoCarpeta g;
+    return g;
+}
+
+void avisar(const Carpeta &carpeta, const QString &nombre, OperacionCarpeta op)
+{
+    if (ganchoCarpeta())
+        ganchoCarpeta()(carpeta, nombre, op);
+}
+
+// Whether the two entries are one; `dir` is a folder of ours, `de` and `a` names in `dir` and
+// `destino`. Without replacing where the file system offers that in one step; where it does not,
+// checked just before.
+bool renombrarEn(int dir, const QByteArray &de, int destino, const QByteArray &a, Reemplazo reemplazo)
+{
+    if (reemplazo == Reemplazo::Reemplazar)
+        return ::renameat(dir, de.constData(), destino, a.constData()) == 0;
+    if (::renameat2(dir, de.constData(), destino, a.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (entradaEn(destino, a)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(dir, de.constData(), destino, a.constData()) == 0;
+}
+
+} // namespace
+
+Apertura abrirSinEsperar(int dir, const QByteArray &nombre, int flags, Enlaces enlaces, unsigned modoNuevo)
+{
+    Apertura a;
+    const int seguir = enlaces == Enlaces::Seguir ? 0 : AT_SYMLINK_NOFOLLOW;
+    struct stat st {};
+    // Judged before it is opened: opening a device may already act on it (a serial line, a tape).
+    if (::fstatat(dir, nombre.constData(), &st, seguir) == 0 && !S_ISREG(st.st_mode)) {
+        a.modo = st.st_mode;
+        return a;
+    }
+    const int sinEsperar = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (enlaces == Enlaces::Seguir ? 0 : O_NOFOLLOW);
+    a.fd = Descriptor(::openat(dir, nombre.constData(), flags | sinEsperar, mode_t(modoNuevo)));
+    if (!a.fd.valido()) {
+        if (errno == ELOOP && enlaces == Enlaces::NoSeguir)
+            a.modo = S_IFLNK;
+        else if (errno == EISDIR)
+            a.modo = S_IFDIR;
+        else
+            a.error = errno;
+        return a;
+    }
+    // Judged again on what was opened: the name may have been given to a pipe in between.
+    if (::fstat(a.fd.fd(), &st) != 0) {
+        a.error = errno;
+        a.fd.cerrar();
+        return a;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        a.modo = st.st_mode;
+        a.fd.cerrar();
+        return a;
+    }
+    // A plain file never makes a read wait; the flag goes so that no read reports EAGAIN.
+    const int f = ::fcntl(a.fd.fd(), F_GETFL);
+    if (f < 0 || ::fcntl(a.fd.fd(), F_SETFL, f & ~O_NONBLOCK) != 0) {
+        a.error = errno;
+        a.fd.cerrar();
+    }
+    return a;
+}
+
+bool esElNombrado(int fd, int dir, const QByteArray &nombre)
+{
+    struct stat abierto {}, nombrado {};
+    return ::fstat(fd, &abierto) == 0 && ::fstatat(dir, nombre.constData(), &nombrado, AT_SYMLINK_NOFOLLOW) == 0
+        && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
+}
+
+int bloquearNombrado(int fd, int dir, const QByteArray &nombre, bool esperar)
+{
+    int r;
+    do
+        r = ::flock(fd, esperar ? LOCK_EX : LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r != 0)
+        return errno;
+    return esElNombrado(fd, dir, nombre) ? 0 : ENOENT;
+}
+
+std::optional<Entrada> entradaEn(int dir, const QByteArray &nombre, Enlaces enlaces)
+{
+    struct stat st {};
+    if (::fstatat(dir, nombre.constData(), &st, enlaces == Enlaces::Seguir ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    const TipoEntrada tipo = S_ISREG(st.st_mode) ? TipoEntrada::Fichero
+        : S_ISDIR(st.st_mode)                    ? TipoEntrada::Carpeta
+        : S_ISLNK(st.st_mode)                    ? TipoEntrada::Enlace
+                                                 : TipoEntrada::Otro;
+    const Identidad identidad{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                              qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return Entrada{identidad, tipo, qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+QByteArray leerTodo(int fd, const QString &ruta, qint64 limite)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw errorFichero(ruta, errno, OperacionFichero::Leer);
+    // Refused before anything is read: a file far larger than any of its kind is damaged.
+    if (limite >= 0 && st.st_size > limite)
+        throw FicheroDesmesurado(textoFicheroMalmes(ruta), textoFicheroMalmes(ruta));
+    // One allocation of the file's size, not a buffer grown while reading.
+    QByteArray data;
+    if (st.st_size > 0 && st.st_size < (qint64(1) << 31))
+        data.reserve(qsizetype(st.st_size) + 1);
+    char bloque[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errorFichero(ruta, errno, OperacionFichero::Leer);
+        }
+        if (n == 0)
+            break;
+        data.append(bloque, n);
+        // A file that grows past the limit while it is read is refused too.
+        if (limite >= 0 && data.size() > limite)
+            throw FicheroDesmesurado(textoFicheroMalmes(ruta), textoFicheroMalmes(ruta));
+    }
+    return data;
+}
+
+// ---- Carpeta ----
+
+Carpeta Carpeta::abrir(const QString &ruta, Enlaces enlaces)
+{
+    Carpeta c;
+    c.m_ruta = ruta;
+    c.m_seguir = enlaces == Enlaces::Seguir;
+    const int noSeguir = enlaces == Enlaces::Seguir ? 0 : O_NOFOLLOW;
+    c.m_fd = Descriptor(::open(nativo(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noSeguir));
+    if (!c.m_fd.valido())
+        c.m_error = errno == ELOOP ? ENOTDIR : errno;
+    return c;
+}
+
+Carpeta Carpeta::sub(const QString &nombre) const
+{
+    Carpeta c;
+    c.m_ruta = ruta(nombre);
+    if (!abierta() || !esEntrada(nombre)) {
+        c.m_error = abierta() ? EINVAL : EBADF;
+        return c;
+    }
+    c.m_fd = Descriptor(
+        ::openat(fd(), nativo(nombre).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!c.m_fd.valido())
+        c.m_error = errno == ELOOP ? ENOTDIR : errno;
+    return c;
+}
+
+QString Carpeta::ruta(const QString &nombre) const
+{
+    if (m_ruta.endsWith(QLatin1Char('/')))
+        return m_ruta + nombre;
+    return m_ruta + QLatin1Char('/') + nombre;
+}
+
+std::optional<Identidad> Carpeta::identidad() const
+{
+    if (!abierta())
+        return std::nullopt;
+    const auto e = entradaEn(fd(), ".");
+    return e ? std::optional<Identidad>(e->identidad) : std::nullopt;
+}
+
+bool Carpeta::sigueEnSuRuta() const
+{
+    const auto abierto = identidad();
+    const auto nombrado = entradaEn(AT_FDCWD, nativo(m_ruta), m_seguir ? Enlaces::Seguir : Enlaces::NoSeguir);
+    return abierto && nombrado && nombrado->identidad.mismoObjeto(*abierto);
+}
+
+std::optional<Entrada> Carpeta::entrada(const QString &nombre) const
+{
+    if (!abierta() || !esEntrada(nombre))
+        return std::nullopt;
+    return entradaEn(fd(), nativo(nombre));
+}
+
+std::optional<QStringList> Carpeta::nombres() const
+{
+    if (!abierta()) {
+        errno = EBADF;
+        return std::nullopt;
+    }
+    // A descriptor of its own: the listing moves its offset, and closedir closes it.
+    const int copia = ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copia < 0)
+        return std::nullopt;
+    DIR *dir = ::fdopendir(copia);
+    if (!dir) {
+        const int e = errno;
+        ::close(copia);
+        errno = e;
+        return std::nullopt;
+    }
+    QStringList out;
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArray n(d->d_name);
+        if (n != "." && n != "..")
+            out << QFile::decodeName(n);
+        errno = 0;
+    }
+    const int e = errno;
+    ::closedir(dir);
+    if (e != 0) {
+        errno = e;
+        return std::nullopt;
+    }
+    return out;
+}
+
+Descriptor Carpeta::abrirLectura(const QString &nombre) const
+{
+    const QString r = ruta(nombre);
+    if (!esEntrada(nombre))
+        throw errorFichero(r, ENOENT, OperacionFichero::Leer);
+    if (!abierta())
+        throw errorFichero(r, m_error, OperacionFichero::Leer);
+    Apertura a = abrirSinEsperar(fd(), nativo(nombre), O_RDONLY, Enlaces::NoSeguir);
+    if (a.noNormal()) {
+        if (S_ISDIR(a.modo))
+            throw errorFichero(r, EISDIR, OperacionFichero::Leer);
+        const QString texto = textoFicheroNoNormal(r, tipoNoNormal(a.modo));
+        throw FicheroNoNormal(texto, texto);
+    }
+    if (!a.abierto())
+        throw errorFichero(r, a.error, OperacionFichero::Leer);
+    return std::move(a.fd);
+}
+
+QByteArray Carpeta::leer(const QString &nombre, qint64 limite) const
+{
+    const Descriptor f = abrirLectura(nombre);
+    return leerTodo(f.fd(), ruta(nombre), limite);
+}
+
+Descriptor Carpeta::crear(const QString &nombre, unsigned modo) const
+{
+    if (!abierta() || !esEntrada(nombre)) {
+        errno = abierta() ? EINVAL : EBADF;
+        return Descriptor();
+    }
+    return Descriptor(::openat(fd(), nativo(nombre).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode_t(modo)));
+}
+
+void Carpeta::escribir(const QString &nombre, const QByteArray &data) const
+{
+    temporal(nombre, data).putInPlace(ruta(nombre));
+}
+
+bool Carpeta::crearCarpeta(const QString &nombre, unsigned modo) const
+{
+    if (!abierta() || !esEntrada(nombre)) {
+        errno = abierta() ? EINVAL : EBADF;
+        return false;
+    }
+    return ::mkdirat(fd(), nativo(nombre).constData(), mode_t(modo)) == 0;
+}
+
+bool Carpeta::renombrar(const QString &de, const QString &a, Reemplazo reemplazo) const
+{
+    return renombrar(de, *this, a, reemplazo);
+}
+
+bool Carpeta::renombrar(const QString &de, const Carpeta &destino, const QString &a, Reemplazo reemplazo) const
+{
+    if (!abierta() || !destino.abierta() || !esEntrada(de) || !esEntrada(a)) {
+        errno = abierta() && destino.abierta() ? EINVAL : EBADF;
+        return false;
+    }
+    avisar(*this, de, OperacionCarpeta::Renombrar);
+    return renombrarEn(fd(), nativo(de), destino.fd(), nativo(a), reemplazo);
+}
+
+bool Carpeta::borrar(const QString &nombre) const
+{
+    if (!abierta() || !esEntrada(nombre)) {
+        errno = abierta() ? EINVAL : EBADF;
+        return false;
+    }
+    avisar(*this, nombre, OperacionCarpeta::Borrar);
+    if (::unlinkat(fd(), nativo(nombre).constData(), 0) == 0 || errno == ENOENT)
+        return true;
+    return false;
+}
+
+bool Carpeta::borrarSiEs(const QString &nombre, const Identidad &cual) const
+{
+    if (!abierta() || !esEntrada(nombre)) {
+        errno = abierta() ? EINVAL : EBADF;
+        return false;
+    }
+    avisar(*this, nombre, OperacionCarpeta::Borrar);
+    // Under a name of ours nothing else moves it while it is looked at.
+    const QString aparte = QFileInfo(nombrePropio(ruta(nombre), QLatin1String(".vvbor-"))).fileName();
+    if (!renombrarEn(fd(), nativo(nombre), fd(), nativo(aparte), Reemplazo::NoReemplazar))
+        return false;
+    const auto e = entradaEn(fd(), nativo(aparte));
+    if (e && e->identidad.mismoObjeto(cual)) {
+        if (e->tipo == TipoEntrada::Carpeta)
+            return borrarTodo(aparte);
+        return ::unlinkat(fd(), nativo(aparte).constData(), 0) == 0;
+    }
+    // Another file took the name since it was looked at: it goes back untouched.
+    const int devuelto = renombrarEn(fd(), nativo(aparte), fd(), nativo(nombre), Reemplazo::NoReemplazar) ? 0 : errno;
+    errno = devuelto ? devuelto : ESTALE;
+    return false;
+}
+
+bool Carpeta::borrarTodo(const QString &nombre) const
+{
+    const auto e = entrada(nombre);
+    if (!e)
+        return abierta() && esEntrada(nombre);
+    if (e->tipo != TipoEntrada::Carpeta)
+        return borrar(nombre);
+    const Carpeta dentro = sub(nombre);
+    if (!dentro.abierta()) {
+        // Given to a link or a file since it was looked at: that goes itself.
+        if (dentro.error() == ENOTDIR)
+            return borrar(nombre);
+        errno = dentro.error();
+        return false;
+    }
+    const auto lista = dentro.nombres();
+    if (!lista)
+        return false;
+    bool todo = true;
+    for (const QString &n : *lista)
+        todo = dentro.borrarTodo(n) && todo;
+    if (!todo)
+        return false;
+    avisar(*this, nombre, OperacionCarpeta::Borrar);
+    return ::unlinkat(fd(), nativo(nombre).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+bool Carpeta::borrarFicherosSalvo(const QString &conservar) const
+{
+    const auto lista = nombres();
+    if (!lista)
+        return false;
+    bool todo = true;
+    for (const QString &n : *lista) {
+        if (n == conservar)
+            continue;
+        const auto e = entrada(n);
+        if (e && e->tipo == TipoEntrada::Fichero)
+            todo = borrar(n) && todo;
+    }
+    return todo;
+}
+
+std::unique_ptr<BloqueoDocumento> Carpeta::bloquear(const QString &nombre, const QString &nombreUsuario,
+                                                    UsoDocumento uso) const
+{
+    return std::make_unique<BloqueoDocumento>(ruta(nombre), nombreUsuario, uso);
+}
+
+GanchoCarpeta setGanchoCarpeta(GanchoCarpeta g)
+{
+    GanchoCarpeta previo = std::move(ganchoCarpeta());
+    ganchoCarpeta() = std::move(g);
+    return previo;
+}
+
+} // namespace vv
