@@ -3,6 +3,7 @@
 #include "annex/pdf/libpdf.h"
 #include "annex/tforms.h"
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/cp1252.h"
 #include "core/fileutil.h"
 #include "core/herramientasjava.h"
@@ -49,18 +50,26 @@ QString sinSeparadorFinal(QString carpeta)
     return carpeta;
 }
 
-// Deletes the registered work files when the run ends, in registration order.
+// Removes the file or link `nombre` of `carpeta` (a link itself); true when nothing is left at
+// the name, also when the folder could not be opened (then nothing of it was made).
+bool borrarEn(const Carpeta &carpeta, const QString &nombre)
+{
+    return !carpeta.abierta() || carpeta.borrar(nombre);
+}
+
+// Deletes the registered work files when the run ends, in registration order, each by its name
+// inside the folder the run opened (which outlives this).
 class FicherosTrabajo {
 public:
     ~FicherosTrabajo()
     {
-        for (const QString &f : m_ficheros)
-            QFile::remove(f);
+        for (const auto &[carpeta, nombre] : m_ficheros)
+            borrarEn(*carpeta, nombre);
     }
-    void registrar(const QString &f) { m_ficheros << f; }
+    void registrar(const Carpeta &carpeta, const QString &nombre) { m_ficheros.append({&carpeta, nombre}); }
 
 private:
-    QStringList m_ficheros;
+    QList<std::pair<const Carpeta *, QString>> m_ficheros;
 };
 
 // The work files hold the document's data in plain: readable by their owner only.
@@ -247,13 +256,14 @@ private:
     QString m_salida;
 };
 
-// The text a tool left in its error file `fichero`, which is deleted; empty when it left none.
-QString textoDeError(const QString &fichero)
+// The text a tool left in its error file `nombre` of `carpeta`, which is deleted; empty when it
+// left none.
+QString textoDeError(const Carpeta &carpeta, const QString &nombre)
 {
-    if (!QFileInfo::exists(fichero))
+    if (!carpeta.abierta() || !carpeta.entrada(nombre))
         return {};
-    const QByteArray contenido = LeerFichero(fichero);
-    QFile::remove(fichero);
+    const QByteArray contenido = carpeta.leer(nombre);
+    carpeta.borrar(nombre);
     return contenido.trimmed().isEmpty() ? QString() : cp1252::decode(contenido);
 }
 
@@ -361,15 +371,20 @@ void ReemplazarEnFichero(const QString &origen, const QString &destino, const QS
 void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpetaPdf)
 {
     const QString J = sinSeparadorFinal(carpetaJava);
-    const QString temporales = J + QStringLiteral("/temporals/");
+    const Carpeta java = Carpeta::abrir(J, Enlaces::Seguir);
+    const Carpeta temporales = Carpeta::abrir(J + QStringLiteral("/temporals"), Enlaces::Seguir);
+    const Carpeta pdf = Carpeta::abrir(sinSeparadorFinal(carpetaPdf), Enlaces::Seguir);
     const QRegularExpression trabajo = trabajoDe(QStringLiteral(".*"), true);
-    for (const QString &f : QDir(temporales).entryList(QDir::Files | QDir::Hidden))
-        if (trabajo.match(f).hasMatch())
-            QFile::remove(temporales + f);
+    if (temporales.abierta())
+        for (const QString &f : temporales.nombres().value_or(QStringList()))
+            if (trabajo.match(f).hasMatch())
+                temporales.borrar(f);
     for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-        QFile::remove(J + QLatin1Char('/') + QLatin1String(t));
-    for (const QString &f : QDir(carpetaPdf).entryList({QStringLiteral("*.pdf.part")}, QDir::Files | QDir::Hidden))
-        QFile::remove(QDir(carpetaPdf).filePath(f));
+        borrarEn(java, QLatin1String(t));
+    if (pdf.abierta())
+        for (const QString &f : pdf.nombres().value_or(QStringList()))
+            if (f.endsWith(QLatin1String(".pdf.part")))
+                pdf.borrar(f);
 }
 
 HerramientasPreparadas::~HerramientasPreparadas() = default;
@@ -427,12 +442,16 @@ public:
     CorridaPDF(const TXMLTFORMS &paquete, const ParametrosJava &p)
         : m_paquete(paquete), m_p(p), m_temporales(p.carpetaJava + QStringLiteral("/temporals/")),
           m_comunicacion(m_temporales + p.base + QStringLiteral("comunicacion.xml")),
-          m_errorFusion(p.fusionado + QStringLiteral(".txt")), m_errorSalida(p.salida + QStringLiteral(".txt")),
-          m_disco(p.salida)
+          m_errorFusion(p.fusionado + QStringLiteral(".txt")),
+          m_disco(p.salida), m_cJava(Carpeta::abrir(p.carpetaJava, Enlaces::Seguir)),
+          m_cTemporales(Carpeta::abrir(p.carpetaJava + QStringLiteral("/temporals"), Enlaces::Seguir)),
+          m_cPdf(Carpeta::abrir(QFileInfo(p.salida).path(), Enlaces::Seguir)),
+          m_nombreSalida(QFileInfo(p.salida).fileName())
     {
         for (int i = 0; i < m_paquete.numDocumentos(); ++i) {
             const QString nn = i < 10 ? QStringLiteral("0") + QString::number(i) : QString::number(i);
-            m_paginas << m_temporales + p.base + QStringLiteral("temp") + nn;
+            m_nombresPaginas << p.base + QStringLiteral("temp") + nn;
+            m_paginas << m_temporales + m_nombresPaginas.last();
         }
     }
 
@@ -441,28 +460,33 @@ public:
     void prepararTrabajo()
     {
         const QRegularExpression viejo = trabajoDe(m_p.base);
-        for (const QString &f : QDir(m_temporales).entryList(QDir::Files | QDir::System | QDir::Hidden))
-            if (viejo.match(f).hasMatch())
-                QFile::remove(m_temporales + f);
+        if (m_cTemporales.abierta())
+            for (const QString &f : m_cTemporales.nombres().value_or(QStringList()))
+                if (viejo.match(f).hasMatch())
+                    m_cTemporales.borrar(f);
 
-        for (const QString &pagina : m_paginas)
+        const QString comunicacion = QFileInfo(m_comunicacion).fileName();
+        const QString fusionado = QFileInfo(m_p.fusionado).fileName();
+        for (const QString &pagina : m_nombresPaginas)
             for (const char *ext : {".xml", ".pdf", ".pdf.part"})
-                m_trabajo.registrar(pagina + QLatin1String(ext));
-        for (const QString &f : {m_comunicacion, m_comunicacion + QStringLiteral(".part"), m_p.fusionado,
-                                 m_p.fusionado + QStringLiteral(".part"), m_errorFusion})
-            m_trabajo.registrar(f);
+                m_trabajo.registrar(m_cTemporales, pagina + QLatin1String(ext));
+        for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
+                                 fusionado + QStringLiteral(".part"), fusionado + QStringLiteral(".txt")})
+            m_trabajo.registrar(m_cTemporales, f);
         for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-            m_trabajo.registrar(m_p.carpetaJava + QLatin1Char('/') + QLatin1String(t));
-        m_trabajo.registrar(m_p.salida + QStringLiteral(".part"));
+            m_trabajo.registrar(m_cJava, QLatin1String(t));
+        m_trabajo.registrar(m_cPdf, m_nombreSalida + QStringLiteral(".part"));
 
         // The tools create what they write new; whatever stands at those names (a link, which
         // would have them write where it leads, a pipe, a file an earlier run left) goes first.
-        for (const QString &pagina : m_paginas)
-            liberar(pagina + QStringLiteral(".pdf.part"));
-        for (const QString &f : {m_comunicacion + QStringLiteral(".part"), m_p.fusionado + QStringLiteral(".part"),
-                                 m_errorFusion, m_p.salida + QStringLiteral(".part"), m_errorSalida})
-            liberar(f);
-        if (QFileInfo::exists(m_p.salida) && ::unlink(QFile::encodeName(m_p.salida).constData()) != 0)
+        for (const QString &pagina : m_nombresPaginas)
+            liberar(m_cTemporales, pagina + QStringLiteral(".pdf.part"));
+        for (const QString &f : {comunicacion + QStringLiteral(".part"), fusionado + QStringLiteral(".part"),
+                                 fusionado + QStringLiteral(".txt")})
+            liberar(m_cTemporales, f);
+        for (const QString &f : {m_nombreSalida + QStringLiteral(".part"), m_nombreSalida + QStringLiteral(".txt")})
+            liberar(m_cPdf, f);
+        if (!borrarEn(m_cPdf, m_nombreSalida))
             sinAcceso(m_p.salida, causaFallo(errno, m_p.salida, OperacionFichero::Escribir));
     }
 
@@ -503,7 +527,7 @@ public:
             if (hayEntrada(pagina + QStringLiteral(".pdf")))
                 comprobarLecturaHerramienta(pagina + QStringLiteral(".pdf"));
         correr(fusion, HerramientaJava::PdfMerge);
-        if (const QString error = textoDeError(m_errorFusion); !error.isEmpty()) {
+        if (const QString error = textoDeError(m_cTemporales, QFileInfo(m_errorFusion).fileName()); !error.isEmpty()) {
             m_disco.comprobar(error, m_p.fusionado);
             throw VvError(error);
         }
@@ -529,7 +553,7 @@ public:
         comprobarLecturaHerramienta(m_p.fusionado);
         correr(estampado, HerramientaJava::PostProcesoCabsPies);
         const QString &salida = m_p.salida;
-        if (const QString error = textoDeError(m_errorSalida); !error.isEmpty()) {
+        if (const QString error = textoDeError(m_cPdf, m_nombreSalida + QStringLiteral(".txt")); !error.isEmpty()) {
             if (error.contains(QLatin1String("El proceso no tiene acceso")))
                 sinAcceso(salida, causaCarpetaSalida(salida));
             m_disco.comprobar(error, salida);
@@ -566,7 +590,7 @@ public:
             } catch (const VvError &e) {
                 // The PDF without its report is no annex: none is left.
                 if (m_disco.lleno(e.text(), salida)) {
-                    QFile::remove(salida);
+                    borrarEn(m_cPdf, m_nombreSalida);
                     throw m_disco.error({}, salida);
                 }
                 throw;
@@ -575,13 +599,14 @@ public:
     }
 
 private:
-    // Removes whatever has the name `ruta` (a link itself, never what it leads to); refuses,
-    // naming it, what cannot be removed.
-    static void liberar(const QString &ruta)
+    // Removes whatever has the name `nombre` in `carpeta` (a link itself, never what it leads
+    // to); refuses, naming it, what cannot be removed.
+    static void liberar(const Carpeta &carpeta, const QString &nombre)
     {
-        if (!hayEntrada(ruta) || ::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT)
+        if (borrarEn(carpeta, nombre))
             return;
         const int errnum = errno;
+        const QString ruta = carpeta.ruta(nombre);
         throw ambCausa(QString::fromUtf8("El nom '") + ruta
                            + QString::fromUtf8("', on s'ha d'escriure un fitxer de l'annex, està ocupat i no s'ha pogut alliberar."),
                        causaFallo(errnum, ruta, OperacionFichero::Escribir));
@@ -603,9 +628,13 @@ private:
 
     const TXMLTFORMS &m_paquete;
     const ParametrosJava &m_p;
-    const QString m_temporales, m_comunicacion, m_errorFusion, m_errorSalida;
+    const QString m_temporales, m_comunicacion, m_errorFusion;
     const DiscoPle m_disco;
-    QStringList m_paginas; // each page's work files without their ending
+    // The folders the run works in, opened once: every delete is by name inside them.
+    const Carpeta m_cJava, m_cTemporales, m_cPdf;
+    const QString m_nombreSalida;
+    QStringList m_paginas;        // each page's work files without their ending
+    QStringList m_nombresPaginas; // the same, names in the work folder
     FicherosTrabajo m_trabajo;
 };
 
