@@ -54,7 +54,9 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     request.timeoutMs = 200;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
+    // It ran and was stopped: said so, never that it could not run.
+    EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }),
+              QString::fromUtf8("El programa 'sleep' no ha acabat en 1 segon i s'ha aturat."));
     EXPECT_LT(clock.elapsed(), 5000);
     // Told apart from a program that cannot start, so a caller can go on without its work.
     EXPECT_THROW(QProcessRunner().run(request), vv::TiempoAgotado);
