@@ -77,39 +77,38 @@ GanchoCreacion &gancho()
 
 // Makes a new file or folder of ours with `hacer` (a descriptor of it, -1 with errno set) under
 // a free name beside `path`, in the folder `dir` (AT_FDCWD: the names are paths), and locks it
-// for as long as the descriptor is open; -1 with errno set. `nombre` gets its path. A program
-// starting before the lock was taken may have removed it: another name is taken.
-int crearPropio(int dir, const QString &path, QLatin1String prefijo, QString &nombre,
-                const std::function<int(const QByteArray &)> &hacer)
+// for as long as the descriptor is open; invalid with errno set. `nombre` gets its path. A
+// program starting before the lock was taken may have removed it: another name is taken.
+Descriptor crearPropio(int dir, const QString &path, QLatin1String prefijo, QString &nombre,
+                       const std::function<int(const QByteArray &)> &hacer)
 {
     for (int intento = 0; intento < 100; ++intento) {
         nombre = nombrePropio(path, prefijo);
         const QByteArray nativo = QFile::encodeName(dir == AT_FDCWD ? nombre : QFileInfo(nombre).fileName());
-        const int fd = hacer(nativo);
-        if (fd < 0) {
+        Descriptor fd(hacer(nativo));
+        if (!fd.valido()) {
             if (errno != EEXIST)
                 return fd;
             continue;
         }
         // Where files take no locks it goes unlocked: the start-up then leaves all of ours there
         // alone.
-        if (bloquearNombrado(fd, dir, nativo, true) != ENOENT)
+        if (bloquearNombrado(fd.fd(), dir, nativo, true) != ENOENT)
             return fd;
-        ::close(fd);
     }
-    return -1;
+    return Descriptor();
 }
 
 // A new file of our temporary name beside `path`, in the folder `dir`, readable by its owner only
 // and locked for as long as the descriptor is open; invalid with errno set.
 Descriptor crearTemporal(int dir, const QString &path, QString &nombre)
 {
-    return Descriptor(crearPropio(dir, path, kPrefijoTemporal, nombre, [dir, &nombre](const QByteArray &nativo) {
+    return crearPropio(dir, path, kPrefijoTemporal, nombre, [dir, &nombre](const QByteArray &nativo) {
         const int fd = ::openat(dir, nativo.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 && gancho())
             gancho()(nombre);
         return fd;
-    }));
+    });
 }
 
 // The folder of `path`, opened as the caller named it; invalid with errno set.
@@ -148,9 +147,9 @@ TemporaryFile escribirTemporal(Descriptor carpeta, const QString &path, const QB
         cannotCreate(path, errno);
     // close() reports a write the file system could not keep (NFS, quotas); a duplicate is closed
     // for it, so that the open file, and with it the lock, stays until the file is in place.
-    const int duplicado = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (duplicado < 0 || ::close(duplicado) != 0)
-        cannotCreate(path, errno);
+    Descriptor duplicado(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    if (const int e = duplicado.valido() ? duplicado.cerrar() : errno; e != 0)
+        cannotCreate(path, e);
     return archivo;
 }
 
@@ -215,7 +214,7 @@ TemporaryFile::~TemporaryFile()
 std::pair<int, QByteArray> TemporaryFile::destino(const QString &target) const
 {
     const QFileInfo fi(target);
-    if (fi.path() == QFileInfo(m_path).path())
+    if (QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(QFileInfo(m_path).absolutePath()))
         return {m_carpeta.fd(), QFile::encodeName(fi.fileName())};
     return {AT_FDCWD, QFile::encodeName(target)};
 }
@@ -358,7 +357,7 @@ bool BloqueoRuta::tomar(const QString &ruta)
 QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo, BloqueoRuta &bloqueo)
 {
     QString nombre;
-    const int fd = crearPropio(AT_FDCWD, path, prefijo, nombre, [&nombre, modo](const QByteArray &nativo) {
+    Descriptor fd = crearPropio(AT_FDCWD, path, prefijo, nombre, [&nombre, modo](const QByteArray &nativo) {
         if (::mkdir(nativo.constData(), mode_t(modo)) != 0)
             return -1;
         if (gancho())
@@ -369,9 +368,9 @@ QString crearCarpetaPropia(const QString &path, QLatin1String prefijo, int modo,
             errno = EEXIST;
         return fd;
     });
-    if (fd < 0)
+    if (!fd.valido())
         return {};
-    bloqueo.m_fd = Descriptor(fd);
+    bloqueo.m_fd = std::move(fd);
     return nombre;
 }
 

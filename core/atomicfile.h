@@ -39,6 +39,8 @@ public:
     TemporaryFile &operator=(TemporaryFile &&) = delete;
     ~TemporaryFile();
     const QString &path() const { return m_path; }
+    // Its open descriptor (read and write), for a caller that writes it in pieces.
+    int fd() const { return m_lock.fd(); }
     // Renames it over `target` (with `NoReemplazar`, only where nothing has that name); throws
     // as writeFileAtomically. A target beside it is named inside its folder.
     void putInPlace(const QString &target, Reemplazo reemplazo = Reemplazo::Reemplazar);

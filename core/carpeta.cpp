@@ -2,6 +2,7 @@
 
 #include "core/fileutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -168,6 +169,35 @@ QByteArray leerTodo(int fd, const QString &ruta, qint64 limite)
     return data;
 }
 
+CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite)
+{
+    CopiaDescriptor c;
+    char bloque[65536];
+    while (limite < 0 || c.bytes <= limite) {
+        const ssize_t n = ::read(origen, bloque, sizeof bloque);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            c.errorLectura = errno;
+            return c;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t hecho = 0; hecho < n;) {
+            const ssize_t w = ::write(destino, bloque + hecho, size_t(n - hecho));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                c.errorEscritura = errno;
+                return c;
+            }
+            hecho += w;
+        }
+        c.bytes += n;
+    }
+    return c;
+}
+
 // ---- Carpeta ----
 
 Carpeta Carpeta::abrir(const QString &ruta, Enlaces enlaces)
@@ -187,7 +217,7 @@ Carpeta Carpeta::sub(const QString &nombre) const
     Carpeta c;
     c.m_ruta = ruta(nombre);
     if (!abierta() || !esEntrada(nombre)) {
-        c.m_error = abierta() ? EINVAL : EBADF;
+        c.m_error = abierta() ? EINVAL : m_error ? m_error : EBADF;
         return c;
     }
     c.m_fd = Descriptor(
@@ -229,7 +259,7 @@ std::optional<Entrada> Carpeta::entrada(const QString &nombre) const
 std::optional<QStringList> Carpeta::nombres() const
 {
     if (!abierta()) {
-        errno = EBADF;
+        errno = m_error ? m_error : EBADF;
         return std::nullopt;
     }
     // A descriptor of its own: the listing moves its offset, and closedir closes it.
@@ -288,7 +318,7 @@ QByteArray Carpeta::leer(const QString &nombre, qint64 limite) const
 Descriptor Carpeta::crear(const QString &nombre, unsigned modo) const
 {
     if (!abierta() || !esEntrada(nombre)) {
-        errno = abierta() ? EINVAL : EBADF;
+        errno = abierta() ? EINVAL : m_error ? m_error : EBADF;
         return Descriptor();
     }
     return Descriptor(::openat(fd(), nativo(nombre).constData(),
@@ -300,10 +330,48 @@ void Carpeta::escribir(const QString &nombre, const QByteArray &data) const
     temporal(nombre, data).putInPlace(ruta(nombre));
 }
 
+bool Carpeta::copiar(const QString &de, const Carpeta &destino, const QString &a, qint64 limite, unsigned modo,
+                     bool *errorEnDestino) const
+{
+    const auto fallo = [errorEnDestino](int e, bool enDestino) {
+        if (errorEnDestino)
+            *errorEnDestino = enDestino;
+        errno = e;
+        return false;
+    };
+    if (!abierta() || !esEntrada(de))
+        return fallo(abierta() ? EINVAL : m_error ? m_error : EBADF, false);
+    Apertura origen = abrirSinEsperar(fd(), nativo(de), O_RDONLY, Enlaces::NoSeguir);
+    if (origen.noNormal())
+        return fallo(S_ISDIR(origen.modo) ? EISDIR : S_ISLNK(origen.modo) ? ELOOP : EINVAL, false);
+    if (!origen.abierto())
+        return fallo(origen.error, false);
+    Descriptor salida = destino.crear(a, modo);
+    if (!salida.valido())
+        return fallo(errno, true);
+    const CopiaDescriptor c = copiarDescriptor(origen.fd.fd(), salida.fd(), limite);
+    int e = c.errorLectura ? c.errorLectura : c.errorEscritura;
+    bool enDestino = !c.errorLectura;
+    if (!e && limite >= 0 && c.bytes > limite) {
+        e = EFBIG;
+        enDestino = false;
+    }
+    if (!e && ::fsync(salida.fd()) != 0)
+        e = errno;
+    if (const int cerrado = salida.cerrar(); cerrado && !e)
+        e = cerrado;
+    if (e) {
+        // Made here, by this call alone: nothing of anyone else's goes.
+        ::unlinkat(destino.fd(), nativo(a).constData(), 0);
+        return fallo(e, enDestino);
+    }
+    return true;
+}
+
 bool Carpeta::crearCarpeta(const QString &nombre, unsigned modo) const
 {
     if (!abierta() || !esEntrada(nombre)) {
-        errno = abierta() ? EINVAL : EBADF;
+        errno = abierta() ? EINVAL : m_error ? m_error : EBADF;
         return false;
     }
     return ::mkdirat(fd(), nativo(nombre).constData(), mode_t(modo)) == 0;
@@ -317,7 +385,8 @@ bool Carpeta::renombrar(const QString &de, const QString &a, Reemplazo reemplazo
 bool Carpeta::renombrar(const QString &de, const Carpeta &destino, const QString &a, Reemplazo reemplazo) const
 {
     if (!abierta() || !destino.abierta() || !esEntrada(de) || !esEntrada(a)) {
-        errno = abierta() && destino.abierta() ? EINVAL : EBADF;
+        const Carpeta &cerrada = abierta() ? destino : *this;
+        errno = abierta() && destino.abierta() ? EINVAL : cerrada.m_error ? cerrada.m_error : EBADF;
         return false;
     }
     avisar(*this, de, OperacionCarpeta::Renombrar);
@@ -327,7 +396,7 @@ bool Carpeta::renombrar(const QString &de, const Carpeta &destino, const QString
 bool Carpeta::borrar(const QString &nombre) const
 {
     if (!abierta() || !esEntrada(nombre)) {
-        errno = abierta() ? EINVAL : EBADF;
+        errno = abierta() ? EINVAL : m_error ? m_error : EBADF;
         return false;
     }
     avisar(*this, nombre, OperacionCarpeta::Borrar);
@@ -339,7 +408,7 @@ bool Carpeta::borrar(const QString &nombre) const
 bool Carpeta::borrarSiEs(const QString &nombre, const Identidad &cual) const
 {
     if (!abierta() || !esEntrada(nombre)) {
-        errno = abierta() ? EINVAL : EBADF;
+        errno = abierta() ? EINVAL : m_error ? m_error : EBADF;
         return false;
     }
     avisar(*this, nombre, OperacionCarpeta::Borrar);
@@ -348,31 +417,25 @@ bool Carpeta::borrarSiEs(const QString &nombre, const Identidad &cual) const
     if (!renombrarEn(fd(), nativo(nombre), fd(), nativo(aparte), Reemplazo::NoReemplazar))
         return false;
     const auto e = entradaEn(fd(), nativo(aparte));
+    int motivo = ESTALE;
     if (e && e->identidad.mismoObjeto(cual)) {
-        if (e->tipo == TipoEntrada::Carpeta)
-            return borrarTodo(aparte);
-        return ::unlinkat(fd(), nativo(aparte).constData(), 0) == 0;
+        if (::unlinkat(fd(), nativo(aparte).constData(), e->tipo == TipoEntrada::Carpeta ? AT_REMOVEDIR : 0) == 0)
+            return true;
+        motivo = errno;
     }
-    // Another file took the name since it was looked at: it goes back untouched.
+    // Another file took the name since it was looked at, or a folder holds something: it goes
+    // back untouched.
     const int devuelto = renombrarEn(fd(), nativo(aparte), fd(), nativo(nombre), Reemplazo::NoReemplazar) ? 0 : errno;
-    errno = devuelto ? devuelto : ESTALE;
+    errno = devuelto ? devuelto : motivo;
     return false;
 }
 
-bool Carpeta::borrarTodo(const QString &nombre) const
+bool Carpeta::borrarCarpeta(const QString &nombre) const
 {
-    const auto e = entrada(nombre);
-    if (!e)
-        return abierta() && esEntrada(nombre);
-    if (e->tipo != TipoEntrada::Carpeta)
-        return borrar(nombre);
     const Carpeta dentro = sub(nombre);
     if (!dentro.abierta()) {
-        // Given to a link or a file since it was looked at: that goes itself.
-        if (dentro.error() == ENOTDIR)
-            return borrar(nombre);
         errno = dentro.error();
-        return false;
+        return errno == ENOENT;
     }
     const auto lista = dentro.nombres();
     if (!lista)
@@ -383,7 +446,31 @@ bool Carpeta::borrarTodo(const QString &nombre) const
     if (!todo)
         return false;
     avisar(*this, nombre, OperacionCarpeta::Borrar);
+    // A link put at the name meanwhile is refused here (ENOTDIR) and stays.
     return ::unlinkat(fd(), nativo(nombre).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+bool Carpeta::borrarCarpetaVacia(const QString &nombre) const
+{
+    if (!abierta() || !esEntrada(nombre)) {
+        errno = abierta() ? EINVAL : m_error ? m_error : EBADF;
+        return false;
+    }
+    avisar(*this, nombre, OperacionCarpeta::Borrar);
+    return ::unlinkat(fd(), nativo(nombre).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+bool Carpeta::borrarTodo(const QString &nombre) const
+{
+    const auto e = entrada(nombre);
+    if (!e)
+        return abierta() && esEntrada(nombre);
+    if (e->tipo != TipoEntrada::Carpeta)
+        return borrar(nombre);
+    if (borrarCarpeta(nombre))
+        return true;
+    // Given to a link or a file since it was looked at: that goes itself.
+    return errno == ENOTDIR && borrar(nombre);
 }
 
 bool Carpeta::borrarFicherosSalvo(const QString &conservar) const
@@ -406,6 +493,89 @@ std::unique_ptr<BloqueoDocumento> Carpeta::bloquear(const QString &nombre, const
                                                     UsoDocumento uso) const
 {
     return std::make_unique<BloqueoDocumento>(ruta(nombre), nombreUsuario, uso);
+}
+
+CarpetaTemporal::CarpetaTemporal()
+{
+    QString raiz = qEnvironmentVariable("TMPDIR");
+    if (raiz.isEmpty())
+        raiz = QStringLiteral("/tmp");
+    m_padre = Carpeta::abrir(raiz, Enlaces::Seguir);
+    for (int intento = 0; intento < 100 && m_padre.abierta(); ++intento) {
+        const QString nombre = QFileInfo(nombrePropio(m_padre.ruta(QStringLiteral("t")), QLatin1String(".vvdir-"))).fileName();
+        if (!m_padre.crearCarpeta(nombre, 0700)) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        m_nombre = nombre;
+        m_carpeta = m_padre.sub(nombre);
+        return;
+    }
+}
+
+CarpetaTemporal::~CarpetaTemporal()
+{
+    if (m_nombre.isEmpty())
+        return;
+    // Emptied through the folder that was made, then removed by its name when it is still that.
+    if (const auto lista = m_carpeta.nombres())
+        for (const QString &n : *lista)
+            m_carpeta.borrarTodo(n);
+    if (const auto yo = m_carpeta.identidad())
+        m_padre.borrarSiEs(m_nombre, *yo);
+}
+
+namespace {
+
+// `borrar` of the entry `ruta` names, in the folder above it opened as named; with no such folder
+// there is nothing to remove.
+bool borrarEnSuCarpeta(const QString &ruta, bool (Carpeta::*borrar)(const QString &) const)
+{
+    const QFileInfo fi(ruta);
+    const Carpeta carpeta = Carpeta::abrir(fi.path(), Enlaces::Seguir);
+    if (!carpeta.abierta())
+        return carpeta.error() == ENOENT;
+    return (carpeta.*borrar)(fi.fileName());
+}
+
+} // namespace
+
+bool borrarFichero(const QString &ruta) { return borrarEnSuCarpeta(ruta, &Carpeta::borrar); }
+
+bool borrarArbol(const QString &ruta) { return borrarEnSuCarpeta(ruta, &Carpeta::borrarTodo); }
+
+bool renombrarRuta(const QString &de, const QString &a, Reemplazo reemplazo)
+{
+    const QFileInfo origen(de), destino(a);
+    const Carpeta desde = Carpeta::abrir(origen.path(), Enlaces::Seguir);
+    const Carpeta hacia = Carpeta::abrir(destino.path(), Enlaces::Seguir);
+    return desde.renombrar(origen.fileName(), hacia, destino.fileName(), reemplazo);
+}
+
+bool crearRuta(const QString &ruta, unsigned modo)
+{
+    const QString limpia = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    Carpeta actual = Carpeta::abrir(QStringLiteral("/"), Enlaces::Seguir);
+    QString hecho;
+    for (const QString &parte : limpia.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!actual.abierta()) {
+            errno = actual.error();
+            return false;
+        }
+        if (!actual.crearCarpeta(parte, modo) && errno != EEXIST)
+            return false;
+        hecho += QLatin1Char('/') + parte;
+        // The folders above are walked as the system walks them: a link of the user's on the way
+        // to the program folder is followed, as a path would be.
+        Carpeta siguiente = Carpeta::abrir(hecho, Enlaces::Seguir);
+        actual = std::move(siguiente);
+    }
+    if (!actual.abierta()) {
+        errno = actual.error();
+        return false;
+    }
+    return true;
 }
 
 GanchoCarpeta setGanchoCarpeta(GanchoCarpeta g)

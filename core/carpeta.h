@@ -61,6 +61,17 @@ QByteArray leerTodo(int fd, const QString &ruta, qint64 limite = -1);
 // no locks).
 int bloquearNombrado(int fd, int dir, const QByteArray &nombre, bool esperar = false);
 
+// What a copy between two descriptors did.
+struct CopiaDescriptor {
+    qint64 bytes = 0;
+    int errorLectura = 0;   // errno of a failed read
+    int errorEscritura = 0; // errno of a failed write
+};
+// Copies what is left to read of `origen` to `destino` in blocks (bounded memory), and stops once
+// more than `limite` bytes have gone (when not negative): a file that grows past the limit is not
+// read on without end.
+CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite = -1);
+
 // ---- An opened folder ----
 
 class Carpeta {
@@ -111,6 +122,14 @@ public:
     // The first half of escribir, for a caller that puts the file in place itself.
     TemporaryFile temporal(const QString &nombre, const QByteArray &data) const;
 
+    // Copies the plain file `de` of this folder (opened as abrirLectura opens it) to the new file
+    // `a` of `destino` (made as crear makes it, with `modo`), in blocks, on disk before it returns.
+    // A source larger than `limite` bytes (when not negative) is refused with EFBIG. False with
+    // errno set otherwise, and nothing left at `a`; `errorEnDestino` tells whether the failure was
+    // the destination's (to name it in a message).
+    bool copiar(const QString &de, const Carpeta &destino, const QString &a, qint64 limite = -1,
+                unsigned modo = 0666, bool *errorEnDestino = nullptr) const;
+
     // Makes the folder `nombre` inside this one; false with errno set.
     bool crearCarpeta(const QString &nombre, unsigned modo = 0777) const;
     // Gives `de` the name `a` in `destino` (this folder by default); with `NoReemplazar` only
@@ -122,13 +141,22 @@ public:
     // Removes the file or link `nombre` (a link itself, never what it points to); a folder is
     // left (EISDIR). False with errno set; a name nothing has counts as removed.
     bool borrar(const QString &nombre) const;
-    // Removes `nombre` only while it is the file or folder `cual` (by identity): what another
-    // program put at the name since it was looked at stays. Done as one step: the entry is first
-    // given a name of ours, looked at there, and given back when it is not `cual`. False, with
-    // errno set (ESTALE when it was something else), otherwise.
+    // Removes `nombre` only while it is the file or folder `cual` (by identity; a folder only
+    // while it is empty): what another program put at the name since it was looked at stays.
+    // Done as one step: the entry is first given a name of ours, looked at there, and given back
+    // when it is not `cual`. False, with errno set (ESTALE when it was something else, ENOTEMPTY
+    // for a folder that holds something), otherwise.
     bool borrarSiEs(const QString &nombre, const Identidad &cual) const;
-    // Removes whatever stands at `nombre`: a file or link itself, a folder with everything in it
-    // (opened entry by entry, links never followed). True when nothing is left at the name.
+    // Removes the folder `nombre` with everything in it, through the folder opened at that name
+    // (entry by entry, links never followed). A link or a file at the name is left as it is
+    // (false, ENOTDIR), also one put there while the folder is being emptied. True when nothing
+    // is left at the name.
+    bool borrarCarpeta(const QString &nombre) const;
+    // Removes the folder `nombre` only while it is empty (a link or a file at the name stays).
+    // False with errno set (ENOTEMPTY, ENOTDIR); a name nothing has counts as removed.
+    bool borrarCarpetaVacia(const QString &nombre) const;
+    // Removes whatever stands at `nombre`: a file or link itself, a folder as borrarCarpeta. True
+    // when nothing is left at the name.
     bool borrarTodo(const QString &nombre) const;
     // Removes every plain file in it (links, folders and anything else stay) whose name is not
     // `conservar`. False when one could not be removed.
@@ -146,6 +174,39 @@ private:
     int m_error = 0;
     bool m_seguir = false; // opened through a link at its path
 };
+
+// A private folder of ours in the temporary folder (TMPDIR, else /tmp), readable by its owner
+// only, opened as it is made; it goes, with everything in it, through the folder it opened, when
+// the object goes.
+class CarpetaTemporal {
+public:
+    // Not made (carpeta().abierta() false) when the temporary folder takes nothing.
+    CarpetaTemporal();
+    ~CarpetaTemporal();
+    CarpetaTemporal(const CarpetaTemporal &) = delete;
+    CarpetaTemporal &operator=(const CarpetaTemporal &) = delete;
+    const Carpeta &carpeta() const { return m_carpeta; }
+    QString ruta(const QString &nombre) const { return m_carpeta.ruta(nombre); }
+
+private:
+    Carpeta m_padre;
+    QString m_nombre;
+    Carpeta m_carpeta;
+};
+
+// For a file of a folder the program names itself (its program folder, the documents folder):
+// the folder is opened as named and the file removed by its name inside it (a link itself, never
+// what it points to; a folder stays). True when nothing is left at the name.
+bool borrarFichero(const QString &ruta);
+// The same for whatever stands at `ruta` (Carpeta::borrarTodo in the folder above it).
+bool borrarArbol(const QString &ruta);
+// Gives the entry `de` the name `a` (Carpeta::renombrar between the folders above them, each
+// opened as named). False with errno set.
+bool renombrarRuta(const QString &de, const QString &a, Reemplazo reemplazo = Reemplazo::Reemplazar);
+// Makes the folder `ruta` and each missing one above it, as QDir::mkpath does, each made inside
+// the one above it that was opened. False with errno set when one cannot be made (or something
+// that is no folder has its name).
+bool crearRuta(const QString &ruta, unsigned modo = 0777);
 
 // Tests: called with the folder and the name before every delete and rename the module makes
 // (what a test puts in place there is what the operation meets); answers the hook it replaces.

@@ -1,6 +1,7 @@
 #include "core/ini.h"
 
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/tcrypto.h"
@@ -60,7 +61,7 @@ QString plainSettingsPath(const QString &encryptedPath)
 
 void removeStalePlainSettings(const QString &encryptedPath)
 {
-    QFile::remove(plainSettingsPath(encryptedPath));
+    borrarFichero(plainSettingsPath(encryptedPath));
 }
 
 PlainSettingsCopy::PlainSettingsCopy(const QString &encryptedPath)
@@ -71,7 +72,7 @@ PlainSettingsCopy::PlainSettingsCopy(const QString &encryptedPath)
 
 PlainSettingsCopy::~PlainSettingsCopy()
 {
-    QFile::remove(m_path);
+    borrarFichero(m_path);
 }
 
 } // namespace vv

@@ -1,5 +1,6 @@
 #include "form/carpetadocumento.h"
 
+#include "core/carpeta.h"
 #include "core/identidad.h"
 #include "core/solicitud.h"
 #include "shell/nombresolicitud.h"
@@ -15,38 +16,22 @@ namespace vv::form {
 namespace {
 
 
-bool esFicheroPlano(const QFileInfo &fi)
-{
-    return !fi.isSymLink() && fi.isFile();
-}
-
-// The folder to work in, or empty when it must not be touched: a name that cannot be a
-// document's, a missing folder, a symbolic link, or anything that resolves outside the
-// documents folder.
-QString carpetaSegura(const QString &nombreSolicitud)
+// The document's folder, opened inside the documents folder, a link at its name refused: what is
+// done in it names its entries inside the folder that was opened, so a folder swapped for a link
+// meanwhile leads nowhere else. Not opened when the name cannot be a document's, or nothing
+// (or no folder) has it.
+Carpeta abrirCarpetaDocumento(const QString &nombreSolicitud)
 {
     if (!nombreSolicitudValido(nombreSolicitud))
         return {};
-    const QString carpeta = CarpetaDocumento(nombreSolicitud);
-    if (!esCarpetaPropia(carpeta) || !MotivoCarpetaNoPropia(carpeta).isEmpty())
-        return {};
-    return carpeta;
+    return Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir).sub(nombreSolicitud);
 }
 
 void borrarSalvo(const QString &nombreSolicitud, const QString &conservar)
 {
-    const QString carpeta = carpetaSegura(nombreSolicitud);
-    if (carpeta.isEmpty())
-        return;
-    const QString guardado = QFileInfo(conservar).fileName();
-    const QDir dir(carpeta);
-    for (const QString &nombre : ObtenerFicherosDeDirectorio(nombreSolicitud)) {
-        if (nombre == guardado)
-            continue;
-        const QString ruta = dir.filePath(nombre);
-        if (esFicheroPlano(QFileInfo(ruta)))
-            QFile::remove(ruta);
-    }
+    const Carpeta carpeta = abrirCarpetaDocumento(nombreSolicitud);
+    if (carpeta.abierta())
+        carpeta.borrarFicherosSalvo(QFileInfo(conservar).fileName());
 }
 
 } // namespace
@@ -75,19 +60,15 @@ QString MotivoCarpetaNoPropia(const QString &carpeta)
 QStringList ObtenerFicherosDeDirectorio(const QString &nombreSolicitud)
 {
     QStringList out;
-    try {
-        const QString carpeta = carpetaSegura(nombreSolicitud);
-        if (carpeta.isEmpty())
-            return out;
-        const QFileInfoList lista = QDir(carpeta).entryInfoList(
-            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo &fi : lista)
-            if (esFicheroPlano(fi))
-                out << fi.fileName();
-    } catch (...) {
-        // A folder that cannot be listed simply has nothing to clean.
-        out.clear();
-    }
+    const Carpeta carpeta = abrirCarpetaDocumento(nombreSolicitud);
+    // A folder that cannot be listed simply has nothing to clean.
+    const auto nombres = carpeta.abierta() ? carpeta.nombres() : std::nullopt;
+    if (!nombres)
+        return out;
+    for (const QString &n : *nombres)
+        if (const auto e = carpeta.entrada(n); e && e->tipo == TipoEntrada::Fichero)
+            out << n;
+    out.sort();
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "form/memoria.h"
 
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/memoria.h"
 #include "core/herramientasjava.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -42,53 +42,22 @@ QChar vocalPlana(QChar c)
     return i < 0 ? QChar() : planas.at(i);
 }
 
-// The first line with text of a small text file; empty when there is none.
-QString primeraLinea(const QString &ruta)
+// The first line with text of a small text file of `carpeta`; empty when there is none.
+QString primeraLinea(const Carpeta &carpeta, const QString &nombre)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray inicio;
+    try {
+        const Descriptor f = carpeta.abrirLectura(nombre);
+        inicio.resize(4096);
+        const ssize_t n = ::read(f.fd(), inicio.data(), size_t(inicio.size()));
+        inicio.resize(n > 0 ? qsizetype(n) : 0);
+    } catch (const VvError &) {
         return {};
-    for (const QByteArray &linea : f.read(4096).split('\n'))
+    }
+    for (const QByteArray &linea : inicio.split('\n'))
         if (const QString t = QString::fromUtf8(linea).trimmed(); !t.isEmpty())
             return t;
     return {};
-}
-
-struct CopiaDescriptor {
-    qint64 bytes = 0;
-    int errorLectura = 0;   // errno of a failed read
-    int errorEscritura = 0; // errno of a failed write
-};
-
-// Copies what is left to read of `origen` to `destino`, and stops once more than `limite` bytes
-// have gone: a file that grows past the limit is not read on without end.
-CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite)
-{
-    CopiaDescriptor c;
-    char bloque[65536];
-    while (c.bytes <= limite) {
-        const ssize_t n = ::read(origen, bloque, sizeof bloque);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            c.errorLectura = errno;
-            return c;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t hecho = 0; hecho < n;) {
-            const ssize_t w = ::write(destino, bloque + hecho, size_t(n - hecho));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                c.errorEscritura = errno;
-                return c;
-            }
-            hecho += w;
-        }
-        c.bytes += n;
-    }
-    return c;
 }
 
 // "No s'ha pogut afegir el fitxer." with the cause of a failure to write `ruta`.
@@ -103,40 +72,23 @@ QString textoNoAdjuntado(const QString &motivoCarpeta)
     return motivoCarpeta + QLatin1Char('\n') + QString::fromUtf8("No s'ha adjuntat cap fitxer.");
 }
 
-// Stores the checked copy `revisado` in the document's folder `carpeta` as `plano`: in the
-// folder itself, opened without following a link (one put in its place since the check is
-// refused), and only where nothing has that name.
-ResultadoAdjuntar guardarRevisado(const QString &revisado, const QString &carpeta, const QString &plano)
+// Stores the checked copy `revisado` of `trabajo` in the document's folder `carpeta` as `plano`:
+// in the folder itself, opened without following a link (one put in its place since the check
+// is refused), and only where nothing has that name.
+ResultadoAdjuntar guardarRevisado(const Carpeta &trabajo, const QString &revisado, const QString &carpeta,
+                                  const QString &plano)
 {
     const QString destino = QDir(carpeta).filePath(plano);
-    const FicheroLectura dir(
-        ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.fd() < 0) {
-        const int e = errno;
+    const Carpeta dir = Carpeta::abrir(carpeta);
+    if (!dir.abierta()) {
         if (const QString motivo = MotivoCarpetaNoPropia(carpeta); !motivo.isEmpty())
             return {{}, textoNoAdjuntado(motivo)};
-        return {{}, noAfegit(e, destino)};
+        return {{}, noAfegit(dir.error(), destino)};
     }
-    const FicheroLectura entrada(::open(QFile::encodeName(revisado).constData(), O_RDONLY | O_CLOEXEC));
-    if (entrada.fd() < 0)
-        return {{}, noAfegit(errno, destino)};
-    const QByteArray nativo = QFile::encodeName(plano);
-    const int salida = ::openat(dir.fd(), nativo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (salida < 0) {
+    if (!trabajo.copiar(revisado, dir, plano, kTamanoMaximoMemoria)) {
         if (errno == EEXIST)
             return {{}, QString::fromUtf8("El fitxer ja existeix a la carpeta de l'aplicació.")};
         return {{}, noAfegit(errno, destino)};
-    }
-    const CopiaDescriptor c = copiarDescriptor(entrada.fd(), salida, kTamanoMaximoMemoria);
-    int e = c.errorLectura ? c.errorLectura : c.errorEscritura;
-    if (!e && ::fsync(salida) != 0)
-        e = errno;
-    if (::close(salida) != 0 && !e)
-        e = errno;
-    if (e) {
-        // Made here, by this call alone: nothing of anyone else's goes.
-        ::unlinkat(dir.fd(), nativo.constData(), 0);
-        return {{}, noAfegit(e, destino)};
     }
     return {plano, {}};
 }
@@ -189,10 +141,13 @@ bool EsNombrePDF(const QString &ruta)
 
 qint64 TamanoFichero(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    try {
+        const FicheroLectura f = abrirFicheroNormal(ruta);
+        struct stat st {};
+        return ::fstat(f.fd(), &st) == 0 ? qint64(st.st_size) : -1;
+    } catch (const VvError &) {
         return -1;
-    return f.size();
+    }
 }
 
 QString NombrePlano(const QString &nombreFichero)
@@ -260,8 +215,9 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
     if (const QString motivo = MotivoCarpetaNoPropia(carpetaDocumento); !motivo.isEmpty())
         return {{}, textoNoAdjuntado(motivo)};
     if (!hayEntrada(carpetaDocumento)) {
-        QDir().mkpath(QFileInfo(carpetaDocumento).absolutePath());
-        if (::mkdir(QFile::encodeName(carpetaDocumento).constData(), 0777) != 0 && errno != EEXIST)
+        const QFileInfo fi(carpetaDocumento);
+        crearRuta(fi.absolutePath());
+        if (!Carpeta::abrir(fi.absolutePath(), Enlaces::Seguir).crearCarpeta(fi.fileName()) && errno != EEXIST)
             return {{}, noAfegit(errno, carpetaDocumento)};
     }
     if (!EsNombrePDF(elegido))
@@ -284,16 +240,16 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
     const QString destino = QDir(carpetaDocumento).filePath(plano);
 
     // The private copy and the tool's work files: a private folder, removed with everything in it.
-    QTemporaryDir trabajo;
-    if (!trabajo.isValid())
+    const CarpetaTemporal trabajo;
+    if (!trabajo.carpeta().abierta())
         return {{}, utf8("No s'ha pogut afegir el fitxer.")};
-    const QString revisado = trabajo.filePath(nombre);
+    const QString revisado = trabajo.ruta(nombre);
     {
-        const int copia = ::open(QFile::encodeName(revisado).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (copia < 0)
+        Descriptor copia = trabajo.carpeta().crear(nombre, 0600);
+        if (!copia.valido())
             return {{}, noAfegit(errno, revisado)};
-        const CopiaDescriptor c = copiarDescriptor(origen->fd(), copia, kTamanoMaximoMemoria);
-        const int cerrado = ::close(copia) == 0 ? 0 : errno;
+        const CopiaDescriptor c = copiarDescriptor(origen->fd(), copia.fd(), kTamanoMaximoMemoria);
+        const int cerrado = copia.cerrar();
         origen.reset();
         if (c.errorLectura)
             return {{}, errorFichero(elegido, c.errorLectura, OperacionFichero::Leer).text()};
@@ -306,10 +262,13 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         return {{}, utf8("El fitxer ja existeix a la carpeta de l'aplicació.")};
 
     {
-        const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombre);
-        const QString respuesta = trabajo.filePath(QStringLiteral("tmp_") + nombre);
-        const QString motivo = respuesta + QStringLiteral(".txt");
-        QFile::copy(revisado, copia);
+        const QString nombreCopia = QStringLiteral("pdf_") + nombre;
+        const QString nombreRespuesta = QStringLiteral("tmp_") + nombre;
+        const QString nombreMotivo = nombreRespuesta + QStringLiteral(".txt");
+        const QString copia = trabajo.ruta(nombreCopia);
+        const QString respuesta = trabajo.ruta(nombreRespuesta);
+        const QString motivo = trabajo.ruta(nombreMotivo);
+        trabajo.carpeta().copiar(nombre, trabajo.carpeta(), nombreCopia);
         ProcessRequest peticion;
         peticion.program = java;
         peticion.workingFolder = programPath(QStringLiteral("java"));
@@ -322,8 +281,8 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
             processRunner().run(peticion);
         } catch (const TiempoAgotado &) {
             // Stopped: its answer, if any, is not taken.
-            QFile::remove(respuesta);
-            QFile::remove(motivo);
+            trabajo.carpeta().borrar(nombreRespuesta);
+            trabajo.carpeta().borrar(nombreMotivo);
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
@@ -332,14 +291,14 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         // empty one) does the library decide alone.
         QString porque;
         if (QFileInfo::exists(motivo))
-            porque = MotivoMostrado(primeraLinea(motivo));
+            porque = MotivoMostrado(primeraLinea(trabajo.carpeta(), nombreMotivo));
         else if (TamanoFichero(respuesta) <= 0 && !comprobadorPDF().EsPDFValido(revisado, porque))
             porque = MotivoMostrado(porque);
         if (!porque.isEmpty())
             return {{}, utf8("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + porque};
     }
 
-    return guardarRevisado(revisado, carpetaDocumento, plano);
+    return guardarRevisado(trabajo.carpeta(), nombre, carpetaDocumento, plano);
 }
 
 } // namespace vv::form

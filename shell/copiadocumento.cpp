@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/identidad.h"
 #include "core/vverror.h"
@@ -15,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -54,7 +54,7 @@ QByteArray nativo(const QString &ruta) { return QFile::encodeName(ruta); }
 
 bool renombrar(const QString &de, const QString &a)
 {
-    return ::rename(nativo(de).constData(), nativo(a).constData()) == 0;
+    return renombrarRuta(de, a);
 }
 
 QString dentro(const QString &carpeta, const QString &nombre) { return QDir(carpeta).filePath(nombre); }
@@ -160,7 +160,7 @@ void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado
         const QString destinoEntrada = dentro(destino, e.fileName());
         const QByteArray relativaEntrada = (relativa.isEmpty() ? QByteArray() : relativa + '/') + nativo(e.fileName());
         if (S_ISDIR(st.st_mode)) {
-            if (::mkdir(nativo(destinoEntrada).constData(), 0777) != 0)
+            if (!Carpeta::abrir(destino).crearCarpeta(e.fileName()))
                 throw errorCarpeta(destinoEntrada, errno);
             copiarContenido(e.filePath(), destinoEntrada, arbol, omitidos, relativaEntrada);
         } else if (S_ISREG(st.st_mode)) {
@@ -184,26 +184,12 @@ bool recorrerArbol(const QByteArray &raiz, const QByteArray &relativa, const QHa
                    Recorrido recorrido)
 {
     const QByteArray ruta = relativa.isEmpty() ? raiz : raiz + '/' + relativa;
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const Carpeta carpeta = Carpeta::abrir(QFile::decodeName(ruta));
+    const auto lista = carpeta.nombres();
+    if (!lista)
         return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    QList<QByteArray> nombres;
-    errno = 0;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArray nombre(d->d_name);
-        if (nombre != "." && nombre != "..")
-            nombres << nombre;
-    }
-    const bool leido = errno == 0;
-    ::closedir(dir);
-    if (!leido)
-        return false;
-    for (const QByteArray &nombre : nombres) {
+    for (const QString &nombreEntrada : *lista) {
+        const QByteArray nombre = nativo(nombreEntrada);
         const QByteArray relativaEntrada = relativa.isEmpty() ? nombre : relativa + '/' + nombre;
         const QByteArray rutaEntrada = raiz + '/' + relativaEntrada;
         const auto anotada = arbol.constFind(relativaEntrada);
@@ -213,7 +199,7 @@ bool recorrerArbol(const QByteArray &raiz, const QByteArray &relativa, const QHa
         if (ahora->carpeta && !recorrerArbol(raiz, relativaEntrada, arbol, recorrido))
             return false;
         if (recorrido == Recorrido::Quitar
-            && (ahora->carpeta ? ::rmdir(rutaEntrada.constData()) : ::unlink(rutaEntrada.constData())) != 0)
+            && !carpeta.borrarSiEs(nombreEntrada, Identidad{ahora->dispositivo, ahora->inodo}))
             return false;
     }
     return true;
@@ -233,7 +219,7 @@ void quitarCarpetaCopiada(const QString &ruta, const QString &registro)
     }
     const QByteArray raiz = nativo(ruta);
     if (arbol && recorrerArbol(raiz, {}, *arbol, Recorrido::Comprobar) && recorrerArbol(raiz, {}, *arbol, Recorrido::Quitar))
-        ::rmdir(raiz.constData());
+        Carpeta::abrir(QFileInfo(ruta).path(), Enlaces::Seguir).borrarCarpetaVacia(QFileInfo(ruta).fileName());
 }
 
 // What a copy replaces, in the folder `padre`: the document file `fichero` and its folder
@@ -379,7 +365,7 @@ public:
     {
         const QString temporal = nombreLibre(m_ruta, kPrefijoTemporal);
         if (renombrar(m_ruta, temporal))
-            QDir(temporal).removeRecursively();
+            borrarArbol(temporal);
     }
 
     // Puts the old document back unless the new one is whole, then goes. Nothing that has the
@@ -489,7 +475,7 @@ struct Preparados {
     ~Preparados()
     {
         if (!carpeta.isEmpty())
-            QDir(carpeta).removeRecursively();
+            borrarArbol(carpeta);
     }
 };
 
@@ -853,10 +839,7 @@ void recuperarCopiasInterrumpidas(const QString &carpeta)
         BloqueoRuta bloqueo;
         if (!isOwnTemporaryName(e.fileName()) || !bloqueo.tomar(e.absoluteFilePath()))
             continue;
-        if (e.isDir())
-            QDir(e.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(e.absoluteFilePath());
+        borrarArbol(e.absoluteFilePath());
     }
 }
 

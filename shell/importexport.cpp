@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/identidad.h"
 #include "core/programfolder.h"
@@ -316,7 +317,7 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             if (destino.nombre.isEmpty())
                 break; // cancelled, or the document is in use: nothing more is imported
             const QString &n = destino.nombre;
-            QDir().mkpath(docs);
+            crearRuta(docs);
             const QString carpetaOrigen = QDir(fi.absolutePath()).filePath(b);
             const bool conCarpeta = nombreSolicitudValido(b) && QFileInfo(carpetaOrigen).isDir();
             // The panel never lists a document whose folder is not whole.

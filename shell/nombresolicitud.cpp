@@ -1,6 +1,7 @@
 #include "shell/nombresolicitud.h"
 
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,15 +160,17 @@ bool borrarCarpetaDentro(const QString &ruta, const QString &raiz)
 {
     if (!estaDentroDe(ruta, raiz))
         return false;
-    const QFileInfo fi(ruta);
-    if (fi.isSymLink())
-        return QFile::remove(ruta);
-    if (!fi.exists())
-        return true;
-    if (!fi.isDir())
+    const QFileInfo fi(QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()));
+    const Carpeta padre = Carpeta::abrir(fi.absolutePath(), Enlaces::Seguir);
+    const auto e = padre.entrada(fi.fileName());
+    if (!e)
+        return padre.abierta();
+    // A link is removed itself, never followed.
+    if (e->tipo == TipoEntrada::Enlace)
+        return padre.borrar(fi.fileName());
+    if (e->tipo != TipoEntrada::Carpeta)
         return false;
-    // removeRecursively removes links inside as files and does not follow them.
-    return QDir(ruta).removeRecursively();
+    return padre.borrarCarpeta(fi.fileName());
 }
 
 } // namespace vv

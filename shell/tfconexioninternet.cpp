@@ -1,5 +1,6 @@
 #include "shell/tfconexioninternet.h"
 
+#include "core/carpeta.h"
 #include "core/ini.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
@@ -210,7 +211,7 @@ void TFConexionInternet::FormCreate()
         } catch (const VvError &e) {
             errorConfiguracion(e.text());
         }
-        QFile::remove(marker);
+        borrarFichero(marker);
         return;
     }
     try {

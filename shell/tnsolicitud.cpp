@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
@@ -106,7 +107,8 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
         FicheroDatos::newSolicitudDocument(identidad::GetAplicacion(), identidad::GetFechaVersion(),
                                            identidad::GetVersion())
             .toBytes());
-    QDir().mkpath(identidad::GetRutaSolicitudes());
+    crearRuta(identidad::GetRutaSolicitudes());
+    const Carpeta documentos = Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir);
     // Held from the check until the file is in place: another program's rename, import or copy
     // to this name is refused meanwhile.
     const auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
@@ -117,14 +119,14 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
         throw nombreOcupado(textoNombrePuestoMientras(nombre));
     // Neither part is ever put over something that takes the name meanwhile (a program that
     // takes no locks, or a hand).
-    if (::mkdir(QFile::encodeName(sub).constData(), 0777) != 0) {
+    if (!documentos.crearCarpeta(nombre)) {
         if (errno == EEXIST)
             throw nombreOcupado(textoNombrePuestoMientras(nombre));
         throw errorCarpeta(QDir::toNativeSeparators(sub), errno);
     }
-    const auto carpeta = identidadDe(sub);
+    const auto carpeta = documentos.entrada(nombre);
     try {
-        TemporaryFile nuevo = writeTemporaryFile(fichero, contenido);
+        TemporaryFile nuevo = documentos.temporal(nombre + identidad::GetExtension(), contenido);
         try {
             nuevo.putInPlace(fichero, Reemplazo::NoReemplazar);
         } catch (const VvError &) {
@@ -134,9 +136,8 @@ void TNsolicitud::CrearSolicitud(const QString &nombre)
         }
     } catch (...) {
         // Our folder goes, empty, unless it is another one by now.
-        const auto ahora = identidadDe(sub);
-        if (carpeta && ahora && ahora->mismoObjeto(*carpeta))
-            QDir().rmdir(sub);
+        if (carpeta)
+            documentos.borrarSiEs(nombre, carpeta->identidad);
         throw;
     }
 }

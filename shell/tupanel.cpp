@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/identidad.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
@@ -395,7 +396,7 @@ void TUPanel::descartar(const QString &nombre, int resultado, bool puntoFinal)
         prompter().info(textoNoPertany());
     else
         prompter().info(textoVersioAnterior() + (puntoFinal ? QStringLiteral(".") : QString()));
-    QFile::remove(identidad::ficheroSolicitud(nombre));
+    Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir).borrar(nombre + identidad::GetExtension());
     RefrescarLista();
 }
 
@@ -486,20 +487,25 @@ bool TUPanel::EliminarSeleccionadas()
     for (int i = 0; i < cuadro->topLevelItemCount(); ++i)
         if (cuadro->topLevelItem(i)->isSelected())
             seleccion << cuadro->topLevelItem(i)->text(0);
+    // Every delete names its entry inside the documents folder opened here, and the document's
+    // folder is emptied through the folder opened at its name: one swapped for a link meanwhile
+    // leads nowhere else.
+    const Carpeta documentos = Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir);
     for (const QString &n : seleccion) {
         const auto bloqueo = reservar(n, UsoDocumento::Eliminar);
         if (!bloqueo) {
             ok = true;
             break;
         }
-        if (!QFile::remove(identidad::ficheroSolicitud(n))) {
+        const QString fichero = n + identidad::GetExtension();
+        const auto entrada = documentos.entrada(fichero);
+        if (!entrada || entrada->tipo == TipoEntrada::Carpeta || !documentos.borrar(fichero)) {
             ok = false;
             continue;
         }
         // A link in the folder's place belongs to no document: it stays.
-        const QString carpeta = identidad::carpetaSolicitud(n);
-        if (esCarpetaPropia(carpeta))
-            BorrarCarpeta(carpeta);
+        if (const auto e = documentos.entrada(n); e && e->tipo == TipoEntrada::Carpeta)
+            documentos.borrarCarpeta(n);
     }
     RefrescarLista();
     return ok;

@@ -1,6 +1,7 @@
 #include "submission/envio.h"
 
 #include "core/base64.h"
+#include "core/carpeta.h"
 #include "core/cp1252.h"
 #include "core/identidad.h"
 #include "core/ini.h"
@@ -55,7 +56,7 @@ void preparar(form::TFPIC &form, Preparacion &p, bool obtener)
     // Both exchanges end by writing the document: refused before anything is asked or written
     // while another program holds it or has saved it since it was opened here.
     form.ReservarParaEscribir();
-    QFile::remove(programPath(QStringLiteral("resultado.htm")));
+    borrarFichero(programPath(QStringLiteral("resultado.htm")));
     p.ruta = id::ficheroSolicitud(form.NombreSolicitud());
     p.documento = fd::loadEncryptedDocument(p.ruta);
     fd::GetSolicitud(p.documento);

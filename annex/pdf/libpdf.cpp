@@ -2,8 +2,14 @@
 
 #include "annex/pdf/pdf.h"
 #include "annex/pdf/sempdf.h"
+#include "core/atomicfile.h"
 
-#include <QSaveFile>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vv::pdf {
 
@@ -16,14 +22,26 @@ TLibPDF::~TLibPDF() = default;
 void TLibPDF::generar(const QString &fichero)
 {
     try {
-        QSaveFile archivo(fichero);
-        if (!archivo.open(QIODevice::WriteOnly))
+        // Written beside the file under a temporary of ours and put in its place whole: a failed
+        // write leaves the previous file.
+        TemporaryFile temporal = writeTemporaryFile(fichero, {});
+        QFile archivo;
+        // A descriptor of its own: the temporary's stays open, and with it its lock, until it is
+        // in place.
+        if (!archivo.open(::fcntl(temporal.fd(), F_DUPFD_CLOEXEC, 0), QIODevice::WriteOnly,
+                          QFileDevice::AutoCloseHandle))
             fallo(archivo.errorString());
-        TSalidaPDF salida(&archivo);
-        m_pdf->imprimir(salida);
-        salida.vaciar();
-        if (!archivo.commit())
+        {
+            TSalidaPDF salida(&archivo);
+            m_pdf->imprimir(salida);
+            salida.vaciar();
+        }
+        if (!archivo.flush())
             fallo(archivo.errorString());
+        if (::fdatasync(archivo.handle()) != 0)
+            fallo(QString::fromLocal8Bit(std::strerror(errno)));
+        archivo.close();
+        temporal.putInPlace(fichero);
     } catch (const VvError &e) {
         fallo(QStringLiteral("Error generando PDF: ") + e.text());
     }

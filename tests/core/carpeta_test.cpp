@@ -169,6 +169,61 @@ TEST(CarpetaTest, OpensOnlyPlainFilesAndCreatesOnlyNewOnes)
     EXPECT_EQ(programa.read("docs/f"), QByteArray("contingut"));
 }
 
+// A copy reads only a plain file, writes only a new one, and leaves nothing behind when it
+// cannot finish.
+TEST(CarpetaTest, ACopyReadsAPlainFileIntoANewOneOrLeavesNothing)
+{
+    vvtest::TempProgramFolder programa;
+    programa.write("de/f", "contingut");
+    programa.write("cap/ja", "hi era");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(programa.path() + "/de/canonada").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(programa.file("de/f"), programa.path() + "/de/enllac"));
+    const Carpeta de = Carpeta::abrir(programa.path() + "/de");
+    const Carpeta cap = Carpeta::abrir(programa.path() + "/cap");
+    const struct {
+        const char *origen, *destino;
+        qint64 limite;
+        int error;
+        bool enDestino;
+    } casos[] = {{"canonada", "x", -1, EINVAL, false}, {"enllac", "x", -1, ELOOP, false},
+                 {"res", "x", -1, ENOENT, false},      {"f", "ja", -1, EEXIST, true},
+                 {"f", "x", 4, EFBIG, false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.origen);
+        bool enDestino = !c.enDestino;
+        EXPECT_FALSE(de.copiar(QString::fromUtf8(c.origen), cap, QString::fromUtf8(c.destino), c.limite, 0666,
+                               &enDestino));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(enDestino, c.enDestino);
+        EXPECT_EQ(contenido(programa.path() + "/cap"), QStringList{"ja"});
+    }
+    EXPECT_EQ(programa.read("cap/ja"), QByteArray("hi era"));
+    EXPECT_TRUE(de.copiar("f", cap, "x", 9));
+    EXPECT_EQ(programa.read("cap/x"), QByteArray("contingut"));
+}
+
+// A private temporary folder goes with everything in it, and never through a link in it.
+TEST(CarpetaTest, ATemporaryFolderGoesWithWhatItHoldsOnly)
+{
+    vvtest::TempTemporaryFolder tmp;
+    vvtest::TempProgramFolder programa;
+    programa.write("fora/f", "guardat");
+    QString ruta;
+    {
+        const vv::CarpetaTemporal t;
+        ASSERT_TRUE(t.carpeta().abierta());
+        ruta = t.carpeta().ruta();
+        EXPECT_TRUE(ruta.startsWith(tmp.path()));
+        EXPECT_EQ(QFileInfo(ruta).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+        t.carpeta().escribir("a", "x");
+        ASSERT_TRUE(t.carpeta().crearCarpeta("sub"));
+        ASSERT_TRUE(QFile::link(programa.file("fora"), t.ruta("sub/enllac")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    EXPECT_FALSE(QFileInfo(ruta).isSymLink());
+    EXPECT_EQ(programa.read("fora/f"), QByteArray("guardat"));
+}
+
 // The hook sees every delete before it is made, with the folder it is made in.
 TEST(CarpetaTest, TheHookSeesEachDeleteBeforeItHappens)
 {

@@ -1,6 +1,7 @@
 #include "form/carpetadocumento.h"
 
 #include "common/testsupport.h"
+#include "core/carpeta.h"
 #include "core/solicitud.h"
 #include "core/xmltree.h"
 
@@ -115,3 +116,32 @@ TEST_F(CarpetaDocumentoTest, OnlyAFolderItselfInsideTheDocumentsFolderIsTheDocum
     for (const auto &[ruta, esperado] : casos)
         EXPECT_EQ(MotivoCarpetaNoPropia(ruta), esperado) << ruta.toStdString();
 }
+
+namespace {
+
+// The document's folder given to a link to a folder outside "Sol·licituds" (holding files of the
+// same names) once the clean-up has begun: the rest of the clean-up still deletes in the folder
+// it opened, and nothing outside is touched.
+TEST_F(CarpetaDocumentoTest, AFolderSwappedForALinkDuringTheCleanUpDeletesNothingOutside)
+{
+    const QString documentos = carpeta.file(QString::fromUtf8("Sol·licituds"));
+    for (const char *f : {"fora/memoria.pdf", "fora/resta.tmp", "fora/.ocult"})
+        carpeta.write(QString::fromUtf8(f), "de fora");
+    bool canviada = false;
+    const auto previo = setGanchoCarpeta([&](const Carpeta &, const QString &, OperacionCarpeta op) {
+        if (canviada || op != OperacionCarpeta::Borrar)
+            return;
+        canviada = QFile::rename(documentos + QStringLiteral("/doc"), documentos + QStringLiteral("/apartada"))
+                && QFile::link(carpeta.path() + QStringLiteral("/fora"), documentos + QStringLiteral("/doc"));
+    });
+    ComprobarIntegridadDirectorioGuardar(QStringLiteral("doc"), QStringLiteral("memoria.pdf"));
+    setGanchoCarpeta(previo);
+    ASSERT_TRUE(canviada);
+    for (const char *f : {"fora/memoria.pdf", "fora/resta.tmp", "fora/.ocult"})
+        EXPECT_EQ(carpeta.read(QString::fromUtf8(f)), QByteArray("de fora")) << f;
+    EXPECT_EQ(QDir(documentos + QStringLiteral("/apartada"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"enllac", "memoria.pdf", "sub"}));
+}
+
+} // namespace

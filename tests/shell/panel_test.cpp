@@ -5,6 +5,7 @@
 #include "common/otroprograma.h"
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 #include "shell/importexport.h"
@@ -740,6 +741,38 @@ TEST_F(PanelTest, DeletingRemovesOnlyTheDocumentsFileAndFolder)
     EXPECT_TRUE(QFileInfo::exists(carpeta(QStringLiteral("b"))));
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("b")});
     esperarCentinelas(docs());
+}
+
+// The document's folder given to a link to a folder outside "Sol·licituds" while it is being
+// emptied: what is left of the deletes happens in the folder that was opened, nothing outside
+// is touched, and the link stays.
+TEST_F(PanelTest, DeletingAFolderSwappedForALinkMeanwhileTouchesNothingOutside)
+{
+    crear(QStringLiteral("a"));
+    write(QDir(carpeta(QStringLiteral("a"))).filePath(QStringLiteral("sub/altre.pdf")), "x");
+    const QString fora = home.path() + QStringLiteral("/fora");
+    for (const char *f : {"memoria.pdf", "sub/altre.pdf"})
+        write(fora + QLatin1Char('/') + QLatin1String(f), "de fora");
+    const QString apartada = docs() + QStringLiteral("/apartada");
+    bool canviada = false;
+    // Swapped just before the folder's own file goes, the folder already opened.
+    const auto previo = vv::setGanchoCarpeta([&](const vv::Carpeta &, const QString &nombre, vv::OperacionCarpeta) {
+        if (canviada || nombre != QLatin1String("memoria.pdf"))
+            return;
+        canviada = QFile::rename(carpeta(QStringLiteral("a")), apartada)
+                && QFile::link(fora, carpeta(QStringLiteral("a")));
+    });
+    auto p = panel();
+    p->seleccionar(QStringLiteral("a"));
+    prompts.answer(true);
+    p->EliminarExecute();
+    vv::setGanchoCarpeta(previo);
+    ASSERT_TRUE(canviada);
+    for (const char *f : {"memoria.pdf", "sub/altre.pdf"})
+        EXPECT_EQ(home.read(QStringLiteral("fora/") + QLatin1String(f)), QByteArray("de fora")) << f;
+    EXPECT_FALSE(QFileInfo::exists(fichero(QStringLiteral("a"))));
+    EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("a"))).isSymLink());
+    EXPECT_EQ(QDir(apartada).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(PanelTest, AnOpenDocumentIsNeverDeleted)

@@ -1,5 +1,8 @@
 #include "tools/agency-server/agencyserver.h"
 
+#include "core/carpeta.h"
+#include "core/vverror.h"
+
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QDir>
@@ -224,10 +227,13 @@ void ServidorAgencia::atender(QTcpSocket *s, const PeticionRecibida &p)
 {
     m_peticiones.append(p);
     if (!m_carpeta.isEmpty()) {
-        QDir().mkpath(m_carpeta);
-        QFile f(QDir(m_carpeta).filePath(QStringLiteral("peticion-%1.http").arg(m_peticiones.size(), 4, 10, QLatin1Char('0'))));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(p.cruda);
+        crearRuta(m_carpeta);
+        try {
+            vv::Carpeta::abrir(m_carpeta, vv::Enlaces::Seguir)
+                .escribir(QStringLiteral("peticion-%1.http").arg(m_peticiones.size(), 4, 10, QLatin1Char('0')), p.cruda);
+        } catch (const VvError &) {
+            // A request that cannot be kept is still answered.
+        }
     }
     emit peticionRecibida();
     RespuestaGuionada r;

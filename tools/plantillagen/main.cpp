@@ -8,6 +8,7 @@
 // The sources in data/bd/Plantillas are its output:
 //   plantillagen <folder>          writes them
 //   plantillagen --check <folder>  exits 1 when any differs from what it would write
+#include "core/atomicfile.h"
 #include "core/cp1252.h"
 #include "core/textutil.h"
 #include "dialogs/tablasfilas.h"
@@ -927,9 +928,13 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "plantillagen: %s is not what the description gives\n", qPrintable(ruta));
                 ++diferentes;
             }
-        } else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(it.value()) != it.value().size()) {
-            std::fprintf(stderr, "plantillagen: cannot write %s\n", qPrintable(ruta));
-            return 1;
+        } else {
+            try {
+                vv::writeFileAtomically(ruta, it.value());
+            } catch (const VvError &) {
+                std::fprintf(stderr, "plantillagen: cannot write %s\n", qPrintable(ruta));
+                return 1;
+            }
         }
     }
     return diferentes ? 1 : 0;
