@@ -19,6 +19,7 @@ import zenda.conversores.paginacionpdf.Preparacion;
 import org.w3c.dom.Element;
 import org.w3c.dom.NamedNodeMap;
 import org.w3c.dom.Node;
+import zenda.conversores.paginacionpdf.Salida;
 
 public class pdfConv {
     public static void main(String[] args) {
@@ -199,7 +200,7 @@ public class pdfConv {
         org.w3c.dom.Document page = parse(in);
         java.io.OutputStream abierto;
         try {
-            abierto = zenda.conversores.paginacionpdf.Salida.nueva(tmp);
+            abierto = Salida.nueva(tmp);
         } catch (java.nio.file.FileSystemException e) {
             // The user reads the reason, never the work file's path.
             String m = e instanceof java.nio.file.AccessDeniedException ? "no té permís per escriure a la carpeta de treball"
@@ -209,11 +210,11 @@ public class pdfConv {
         try (java.io.OutputStream os = abierto) {
             write(renderer, page, os);
         } catch (Exception e) {
-            tmp.delete();
+            Salida.borrar(tmp);
             throw e;
         }
-        if (!tmp.renameTo(out)) {
-            tmp.delete();
+        if (!Salida.ponerEnSuSitio(tmp, out)) {
+            Salida.borrar(tmp);
             throw new Exception("no es pot escriure la pàgina convertida");
         }
     }
@@ -250,10 +251,10 @@ public class pdfConv {
         StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         write(root, xml);
         File tmp = new File(command.getPath() + ".part");
-        try (java.io.OutputStream os = zenda.conversores.paginacionpdf.Salida.nueva(tmp)) {
+        try (java.io.OutputStream os = Salida.nueva(tmp)) {
             os.write(xml.toString().getBytes(StandardCharsets.UTF_8));
         }
-        if (!tmp.renameTo(command))
+        if (!Salida.ponerEnSuSitio(tmp, command))
             throw new Exception("cannot replace " + command);
     }
 

@@ -16,12 +16,10 @@ import java.io.OutputStreamWriter;
 import java.io.RandomAccessFile;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.LinkOption;
-import java.nio.file.Path;
-import java.nio.file.StandardOpenOption;
 import java.util.HashSet;
 import java.util.Set;
+
+import zenda.conversores.paginacionpdf.Salida;
 
 /**
  * Examines the project report that the application is about to attach.
@@ -84,7 +82,7 @@ public final class Main {
             escriure(resposta, examinar(examinat));
         } catch (Throwable t) {
             try {
-                resposta.delete();
+                Salida.borrar(resposta);
                 escriure(motiu, classificar(examinat, t) + "\n");
             } catch (Throwable e) {
                 System.err.println(e);
@@ -355,16 +353,9 @@ public final class Main {
         return -1;
     }
 
-    /**
-     * Writes a new file: whatever has its name (a link, a pipe) is removed first, a link itself
-     * and never what it leads to, and the file is created only where nothing has the name, so a
-     * link put there in between makes the write fail instead of landing where it leads.
-     */
+    /** Writes a new file, never through a link (see Salida). */
     private static void escriure(File fitxer, String text) throws IOException {
-        final Path p = fitxer.toPath();
-        Files.deleteIfExists(p);
-        Writer w = new OutputStreamWriter(Files.newOutputStream(p, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
-                                                                LinkOption.NOFOLLOW_LINKS), StandardCharsets.UTF_8);
+        Writer w = new OutputStreamWriter(Salida.nueva(fitxer), StandardCharsets.UTF_8);
         try {
             w.write(text);
         } finally {

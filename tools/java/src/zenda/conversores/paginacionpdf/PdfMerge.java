@@ -49,7 +49,7 @@ public class PdfMerge {
         } catch (Throwable e) {
             // Running out of memory or stack included: the cause is written all the same, as
             // what failed has let go of what it held.
-            tmp.delete();
+            Salida.borrar(tmp);
             String causa = PdfLigero.causa(e, "No s'han pogut unir les pàgines de l'annex");
             System.err.println("PdfMerge: " + causa);
             PostProcesoCabsPies.writeError(merged, causa);
@@ -99,8 +99,8 @@ public class PdfMerge {
             else
                 copy(sources, o);
         }
-        merged.delete();
-        if (!tmp.renameTo(merged))
+        Salida.borrar(merged);
+        if (!Salida.ponerEnSuSitio(tmp, merged))
             throw new PdfLigero.Causa("No es pot escriure el fitxer de pàgines unides a la carpeta " + folder + ".");
     }
 

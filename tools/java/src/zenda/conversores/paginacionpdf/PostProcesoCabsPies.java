@@ -139,12 +139,12 @@ public class PostProcesoCabsPies {
             } catch (IOException cerrando) {
                 // the run fails with the first cause all the same
             }
-            tmp.delete();
+            Salida.borrar(tmp);
             throw e;
         }
-        output.delete();
-        if (!tmp.renameTo(output)) {
-            tmp.delete();
+        Salida.borrar(output);
+        if (!Salida.ponerEnSuSitio(tmp, output)) {
+            Salida.borrar(tmp);
             throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         }
     }
