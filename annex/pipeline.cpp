@@ -136,8 +136,9 @@ QString plantillaCabecera(const QString &carpetaJava, const char *t)
 void comprobarEntradas(const ParametrosJava &p)
 {
     comprobarArchivosJava(p.carpetaJava);
+    // Named to the runtime only when it leads to something (opcionesHerramienta).
     const QString clases = p.carpetaJava + QStringLiteral("/herramientas.jsa");
-    if (hayEntrada(clases))
+    if (QFileInfo::exists(clases))
         comprobarLecturaHerramienta(clases);
     for (const char *t : kPlantillasCabecera)
         comprobarPlantillaCabecera(plantillaCabecera(p.carpetaJava, t));

@@ -12,6 +12,7 @@
 #include "core/vverror.h"
 #include "form/memoria.h"
 
+#include "annex/carpetajava.h"
 #include "common/canonada.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
@@ -31,24 +32,13 @@ using namespace vv::annex;
 // Named: the unity build joins this file with others of the same helpers' names.
 namespace ficheros_herramientas {
 
-const QString kXtf = QStringLiteral(VV_SOURCE_DIR "/data/plain/java/");
 const QByteArray kRespuestaOk =
     R"(<?xml version="1.0" encoding="UTF-8"?><comApp><response><state>0</state></response></comApp>)";
 
-// A program folder with the Java folder the pipeline works in, its templates and an archive.
-struct CarpetaJava {
-    vvtest::TempProgramFolder dir;
-    CarpetaJava()
-    {
-        QDir().mkpath(dir.path() + "/java/temporals");
-        QDir().mkpath(dir.path() + "/PDF");
-        for (const char *f : {"xml_p_ini_codigo.xtf", "xml_p_par_codigo.xtf", "xml_p_imp_codigo.xtf", "xml_borrador.xtf"})
-            QFile::copy(kXtf + f, dir.path() + "/java/" + f);
-        dir.write("java/PaginaZEVEZ.jar", "PK");
-    }
-    QString J() const { return dir.path() + "/java/"; }
-    QString en(const QString &relativa) const { return dir.path() + "/" + relativa; }
-    QString salida() const { return en("PDF/Esborrany_N.pdf"); }
+// The Java folder of a run, with an archive of the tools.
+struct CarpetaJava : vvtest::CarpetaJava {
+    CarpetaJava() { dir.write("java/PaginaZEVEZ.jar", "PK"); }
+    QString salida() const { return pdf("Esborrany_N.pdf"); }
 };
 
 void escribir(const QString &ruta, const QByteArray &bytes)
