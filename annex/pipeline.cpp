@@ -485,8 +485,10 @@ public:
         for (const QString &f : {comunicacion + QStringLiteral(".part"), fusionado + QStringLiteral(".part"),
                                  fusionado + QStringLiteral(".txt")})
             liberar(m_cTemporales, f);
+        // Beside the output, what cannot be removed is left to the stamper, which makes its files
+        // new as well and refuses with the text that names the output.
         for (const QString &f : {m_nombreSalida + QStringLiteral(".part"), m_nombreSalida + QStringLiteral(".txt")})
-            liberar(m_cPdf, f);
+            borrarEn(m_cPdf, f);
         if (!borrarEn(m_cPdf, m_nombreSalida))
             sinAcceso(m_p.salida, causaFallo(errno, m_p.salida, OperacionFichero::Escribir));
     }

@@ -218,7 +218,7 @@ TEST(NombreEscrito, IsFreeWhenTheToolsStartAndWhatALinkLedToIsUntouched)
 TEST(NombreEscrito, HeldByAFolderIsRefusedNamingIt)
 {
     CarpetaJava c;
-    const QString ruta = c.en("PDF/Esborrany_N.pdf.part");
+    const QString ruta = c.en("java/temporals/Esborrany_Ntemp00.pdf.part");
     QDir().mkpath(ruta + "/dins");
     vvtest::FakeProcessRunner runner;
     guion(runner);

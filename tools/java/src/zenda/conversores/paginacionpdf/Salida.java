@@ -19,7 +19,9 @@ public final class Salida {
 
     public static OutputStream nueva(File f) throws IOException {
         Path p = f.toPath();
-        Files.deleteIfExists(p);
+        // A folder at the name is not the tool's to remove: the create below refuses it.
+        if (!Files.isDirectory(p, LinkOption.NOFOLLOW_LINKS))
+            Files.deleteIfExists(p);
         return Files.newOutputStream(p, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE, LinkOption.NOFOLLOW_LINKS);
     }
 
