@@ -1,5 +1,6 @@
 #include "annex/comandos.h"
 
+#include "core/carpeta.h"
 #include "core/prompter.h"
 #include "core/programfolder.h"
 #include "core/solicitud.h"
@@ -111,12 +112,18 @@ QString textoNoGenerado(const QString &error)
     return QStringLiteral("Formulari No Generat\rS'ha produït el següent error: ") + error;
 }
 
+// By name inside each folder, opened once.
 void borrarCopias()
 {
-    for (const QString &p : plantillasComprobadas())
-        QFile::remove(programPath(QStringLiteral("Plantillas/") + p + QStringLiteral(".xml")));
-    QFile::remove(programPath(identidad::GetDirListados() + QStringLiteral("barras.jpg")));
-    QFile::remove(programPath(QStringLiteral("Plantillas/PlantillaBorrador.xml")));
+    const Carpeta plantillas = Carpeta::abrir(programPath(QStringLiteral("Plantillas")), Enlaces::Seguir);
+    const Carpeta listados = Carpeta::abrir(programPath(identidad::GetDirListados()), Enlaces::Seguir);
+    if (plantillas.abierta()) {
+        for (const QString &p : plantillasComprobadas())
+            plantillas.borrar(p + QStringLiteral(".xml"));
+        plantillas.borrar(QStringLiteral("PlantillaBorrador.xml"));
+    }
+    if (listados.abierta())
+        listados.borrar(QStringLiteral("barras.jpg"));
 }
 
 // The steps both commands share.

@@ -3,8 +3,10 @@
 #include "annex/pdf/libpdf.h"
 #include "annex/tforms.h"
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/cp1252.h"
 #include "core/fileutil.h"
+#include "core/herramientasjava.h"
 #include "core/memoria.h"
 #include "core/processrunner.h"
 #include "core/prompter.h"
@@ -48,18 +50,26 @@ QString sinSeparadorFinal(QString carpeta)
     return carpeta;
 }
 
-// Deletes the registered work files when the run ends, in registration order.
+// Removes the file or link `nombre` of `carpeta` (a link itself); true when nothing is left at
+// the name, also when the folder could not be opened (then nothing of it was made).
+bool borrarEn(const Carpeta &carpeta, const QString &nombre)
+{
+    return !carpeta.abierta() || carpeta.borrar(nombre);
+}
+
+// Deletes the registered work files when the run ends, in registration order, each by its name
+// inside the folder the run opened (which outlives this).
 class FicherosTrabajo {
 public:
     ~FicherosTrabajo()
     {
-        for (const QString &f : m_ficheros)
-            QFile::remove(f);
+        for (const auto &[carpeta, nombre] : m_ficheros)
+            borrarEn(*carpeta, nombre);
     }
-    void registrar(const QString &f) { m_ficheros << f; }
+    void registrar(const Carpeta &carpeta, const QString &nombre) { m_ficheros.append({&carpeta, nombre}); }
 
 private:
-    QStringList m_ficheros;
+    QList<std::pair<const Carpeta *, QString>> m_ficheros;
 };
 
 // The work files hold the document's data in plain: readable by their owner only.
@@ -91,7 +101,7 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
 // default).
 QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
 {
-    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC -XX:-UsePerfData "
+    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC "
                                "-Djava.awt.headless=true -Djava.locale.providers=COMPAT");
     if (herramienta == HerramientaJava::PdfConv) {
         o += QStringLiteral(" -Xmn16m");
@@ -109,8 +119,57 @@ ProcessRequest peticion(const QString &java, HerramientaJava herramienta, const 
     r.workingFolder = p.carpetaJava;
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
-    r.environment << QStringLiteral("JDK_JAVA_OPTIONS=") + opcionesHerramienta(herramienta, p.carpetaJava);
+    r.environment << entornoJava(opcionesHerramienta(herramienta, p.carpetaJava));
     return r;
+}
+
+// The header and footer templates the program fills for the stamper, in the Java folder.
+const char *const kPlantillasCabecera[] = {"ini", "par", "imp"};
+
+QString plantillaCabecera(const QString &carpetaJava, const char *t)
+{
+    return carpetaJava + QStringLiteral("/xml_p_%1_codigo.xtf").arg(QLatin1String(t));
+}
+
+// The files the tools read that no run writes, checked before any of them starts: their
+// archives, the class data archive, the header and footer templates (the draft's too).
+void comprobarEntradas(const ParametrosJava &p)
+{
+    comprobarArchivosJava(p.carpetaJava);
+    // Named to the runtime only when it leads to something (opcionesHerramienta).
+    const QString clases = p.carpetaJava + QStringLiteral("/herramientas.jsa");
+    if (QFileInfo::exists(clases))
+        comprobarLecturaHerramienta(clases);
+    for (const char *t : kPlantillasCabecera)
+        comprobarPlantillaCabecera(plantillaCabecera(p.carpetaJava, t));
+    if (p.borrador)
+        comprobarPlantillaCabecera(p.carpetaJava + QStringLiteral("/xml_borrador.xtf"));
+}
+
+// What each tool does, for the text of one stopped at its limit.
+QString queHace(HerramientaJava herramienta)
+{
+    switch (herramienta) {
+    case HerramientaJava::PdfConv:
+        return QString::fromUtf8("La conversió de les pàgines de l'annex a PDF");
+    case HerramientaJava::PdfMerge:
+        return QString::fromUtf8("La unió de les pàgines de l'annex");
+    case HerramientaJava::PostProcesoCabsPies:
+        return QString::fromUtf8("La posada de capçaleres i peus a les pàgines de l'annex");
+    }
+    return {};
+}
+
+// Lets a tool go and waits for it; one stopped at its limit is said to be so.
+void correr(ProgramaPreparado &herramienta, HerramientaJava cual)
+{
+    try {
+        herramienta.continuar();
+    } catch (const TiempoAgotado &e) {
+        throw VvError(queHace(cual) + QStringLiteral(" no ha acabat en ") + duracionEnPalabras(e.limiteMs())
+                          + QStringLiteral(" i s'ha aturat."),
+                      e.detail());
+    }
 }
 
 // Why no file can be made beside `salida`, in Catalan; empty when one can.
@@ -198,13 +257,14 @@ private:
     QString m_salida;
 };
 
-// The text a tool left in its error file `fichero`, which is deleted; empty when it left none.
-QString textoDeError(const QString &fichero)
+// The text a tool left in its error file `nombre` of `carpeta`, which is deleted; empty when it
+// left none.
+QString textoDeError(const Carpeta &carpeta, const QString &nombre)
 {
-    if (!QFileInfo::exists(fichero))
+    if (!carpeta.abierta() || !carpeta.entrada(nombre))
         return {};
-    const QByteArray contenido = LeerFichero(fichero);
-    QFile::remove(fichero);
+    const QByteArray contenido = carpeta.leer(nombre);
+    carpeta.borrar(nombre);
     return contenido.trimmed().isEmpty() ? QString() : cp1252::decode(contenido);
 }
 
@@ -290,7 +350,14 @@ QString opcionMemoria(double memoriaFisicaKB)
 void ReemplazarEnFichero(const QString &origen, const QString &destino, const QString &marca,
                          const QString &valor)
 {
-    QByteArray texto = LeerFichero(origen);
+    QByteArray texto;
+    try {
+        texto = readWholeFile(origen, kLimitePlantillaCabecera);
+    } catch (const FicheroDesmesurado &) {
+        throw VvError(textoPlantillaMalmesa(origen), textoPlantillaMalmesa(origen));
+    } catch (const VvError &e) {
+        throw ambCausa(QStringLiteral("Error leyendo archivo: ") + origen, e.detail());
+    }
     texto.replace("\r\n", "\n").replace('\r', '\n');
     QList<QByteArray> lineas = texto.split('\n');
     if (!lineas.isEmpty() && lineas.last().isEmpty())
@@ -305,15 +372,20 @@ void ReemplazarEnFichero(const QString &origen, const QString &destino, const QS
 void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpetaPdf)
 {
     const QString J = sinSeparadorFinal(carpetaJava);
-    const QString temporales = J + QStringLiteral("/temporals/");
+    const Carpeta java = Carpeta::abrir(J, Enlaces::Seguir);
+    const Carpeta temporales = Carpeta::abrir(J + QStringLiteral("/temporals"), Enlaces::Seguir);
+    const Carpeta pdf = Carpeta::abrir(sinSeparadorFinal(carpetaPdf), Enlaces::Seguir);
     const QRegularExpression trabajo = trabajoDe(QStringLiteral(".*"), true);
-    for (const QString &f : QDir(temporales).entryList(QDir::Files | QDir::Hidden))
-        if (trabajo.match(f).hasMatch())
-            QFile::remove(temporales + f);
+    if (temporales.abierta())
+        for (const QString &f : temporales.nombres().value_or(QStringList()))
+            if (trabajo.match(f).hasMatch())
+                temporales.borrar(f);
     for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-        QFile::remove(J + QLatin1Char('/') + QLatin1String(t));
-    for (const QString &f : QDir(carpetaPdf).entryList({QStringLiteral("*.pdf.part")}, QDir::Files | QDir::Hidden))
-        QFile::remove(QDir(carpetaPdf).filePath(f));
+        borrarEn(java, QLatin1String(t));
+    if (pdf.abierta())
+        for (const QString &f : pdf.nombres().value_or(QStringList()))
+            if (f.endsWith(QLatin1String(".pdf.part")))
+                pdf.borrar(f);
 }
 
 HerramientasPreparadas::~HerramientasPreparadas() = default;
@@ -345,6 +417,7 @@ std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java
     auto h = std::make_unique<HerramientasPreparadas>();
     h->java = java;
     h->parametros = ParametrosDe(carpetaJava, salida, borrador);
+    comprobarEntradas(h->parametros);
     h->conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, h->parametros));
     h->merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, h->parametros));
     h->post = processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, h->parametros));
@@ -370,12 +443,16 @@ public:
     CorridaPDF(const TXMLTFORMS &paquete, const ParametrosJava &p)
         : m_paquete(paquete), m_p(p), m_temporales(p.carpetaJava + QStringLiteral("/temporals/")),
           m_comunicacion(m_temporales + p.base + QStringLiteral("comunicacion.xml")),
-          m_errorFusion(p.fusionado + QStringLiteral(".txt")), m_errorSalida(p.salida + QStringLiteral(".txt")),
-          m_disco(p.salida)
+          m_errorFusion(p.fusionado + QStringLiteral(".txt")),
+          m_disco(p.salida), m_cJava(Carpeta::abrir(p.carpetaJava, Enlaces::Seguir)),
+          m_cTemporales(Carpeta::abrir(p.carpetaJava + QStringLiteral("/temporals"), Enlaces::Seguir)),
+          m_cPdf(Carpeta::abrir(QFileInfo(p.salida).path(), Enlaces::Seguir)),
+          m_nombreSalida(QFileInfo(p.salida).fileName())
     {
         for (int i = 0; i < m_paquete.numDocumentos(); ++i) {
             const QString nn = i < 10 ? QStringLiteral("0") + QString::number(i) : QString::number(i);
-            m_paginas << m_temporales + p.base + QStringLiteral("temp") + nn;
+            m_nombresPaginas << p.base + QStringLiteral("temp") + nn;
+            m_paginas << m_temporales + m_nombresPaginas.last();
         }
     }
 
@@ -384,22 +461,35 @@ public:
     void prepararTrabajo()
     {
         const QRegularExpression viejo = trabajoDe(m_p.base);
-        for (const QString &f : QDir(m_temporales).entryList(QDir::Files))
-            if (viejo.match(f).hasMatch())
-                QFile::remove(m_temporales + f);
+        if (m_cTemporales.abierta())
+            for (const QString &f : m_cTemporales.nombres().value_or(QStringList()))
+                if (viejo.match(f).hasMatch())
+                    m_cTemporales.borrar(f);
 
-        for (const QString &pagina : m_paginas)
+        const QString comunicacion = QFileInfo(m_comunicacion).fileName();
+        const QString fusionado = QFileInfo(m_p.fusionado).fileName();
+        for (const QString &pagina : m_nombresPaginas)
             for (const char *ext : {".xml", ".pdf", ".pdf.part"})
-                m_trabajo.registrar(pagina + QLatin1String(ext));
-        for (const QString &f : {m_comunicacion, m_comunicacion + QStringLiteral(".part"), m_p.fusionado,
-                                 m_p.fusionado + QStringLiteral(".part"), m_errorFusion})
-            m_trabajo.registrar(f);
+                m_trabajo.registrar(m_cTemporales, pagina + QLatin1String(ext));
+        for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
+                                 fusionado + QStringLiteral(".part"), fusionado + QStringLiteral(".txt")})
+            m_trabajo.registrar(m_cTemporales, f);
         for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-            m_trabajo.registrar(m_p.carpetaJava + QLatin1Char('/') + QLatin1String(t));
-        m_trabajo.registrar(m_p.salida + QStringLiteral(".part"));
+            m_trabajo.registrar(m_cJava, QLatin1String(t));
+        m_trabajo.registrar(m_cPdf, m_nombreSalida + QStringLiteral(".part"));
 
-        QFile::remove(m_errorSalida);
-        if (QFileInfo::exists(m_p.salida) && ::unlink(QFile::encodeName(m_p.salida).constData()) != 0)
+        // The tools create what they write new; whatever stands at those names (a link, which
+        // would have them write where it leads, a pipe, a file an earlier run left) goes first.
+        for (const QString &pagina : m_nombresPaginas)
+            liberar(m_cTemporales, pagina + QStringLiteral(".pdf.part"));
+        for (const QString &f : {comunicacion + QStringLiteral(".part"), fusionado + QStringLiteral(".part"),
+                                 fusionado + QStringLiteral(".txt")})
+            liberar(m_cTemporales, f);
+        // Beside the output, what cannot be removed is left to the stamper, which makes its files
+        // new as well and refuses with the text that names the output.
+        for (const QString &f : {m_nombreSalida + QStringLiteral(".part"), m_nombreSalida + QStringLiteral(".txt")})
+            borrarEn(m_cPdf, f);
+        if (!borrarEn(m_cPdf, m_nombreSalida))
             sinAcceso(m_p.salida, causaFallo(errno, m_p.salida, OperacionFichero::Escribir));
     }
 
@@ -418,7 +508,7 @@ public:
         }
         escribirTrabajo(m_comunicacion, comando.toBytes());
 
-        conversor.continuar();
+        correr(conversor, HerramientaJava::PdfConv);
         std::optional<QString> aviso;
         try {
             aviso = ResultadoComApp(CargarComApp(m_comunicacion));
@@ -435,8 +525,12 @@ public:
     // the header/footer pass would only find no pages.
     void unirPaginas(ProgramaPreparado &fusion)
     {
-        fusion.continuar();
-        if (const QString error = textoDeError(m_errorFusion); !error.isEmpty()) {
+        // The pages the converter made, which the merger reads; one it did not make is not read.
+        for (const QString &pagina : m_paginas)
+            if (hayEntrada(pagina + QStringLiteral(".pdf")))
+                comprobarLecturaHerramienta(pagina + QStringLiteral(".pdf"));
+        correr(fusion, HerramientaJava::PdfMerge);
+        if (const QString error = textoDeError(m_cTemporales, QFileInfo(m_errorFusion).fileName()); !error.isEmpty()) {
             m_disco.comprobar(error, m_p.fusionado);
             throw VvError(error);
         }
@@ -455,14 +549,14 @@ public:
     void estamparCabecerasYPies(ProgramaPreparado &estampado, const QString &textoCodigo)
     {
         const QString &J = m_p.carpetaJava;
-        for (const char *t : {"ini", "par", "imp"})
-            ReemplazarEnFichero(J + QStringLiteral("/xml_p_%1_codigo.xtf").arg(QLatin1String(t)),
-                                J + QStringLiteral("/%1_t.xtf").arg(QLatin1String(t)), QStringLiteral("#codigoZEVEZ#"),
-                                textoCodigo);
+        for (const char *t : kPlantillasCabecera)
+            ReemplazarEnFichero(plantillaCabecera(J, t), J + QStringLiteral("/%1_t.xtf").arg(QLatin1String(t)),
+                                QStringLiteral("#codigoZEVEZ#"), textoCodigo);
 
-        estampado.continuar();
+        comprobarLecturaHerramienta(m_p.fusionado);
+        correr(estampado, HerramientaJava::PostProcesoCabsPies);
         const QString &salida = m_p.salida;
-        if (const QString error = textoDeError(m_errorSalida); !error.isEmpty()) {
+        if (const QString error = textoDeError(m_cPdf, m_nombreSalida + QStringLiteral(".txt")); !error.isEmpty()) {
             if (error.contains(QLatin1String("El proceso no tiene acceso")))
                 sinAcceso(salida, causaCarpetaSalida(salida));
             m_disco.comprobar(error, salida);
@@ -499,7 +593,7 @@ public:
             } catch (const VvError &e) {
                 // The PDF without its report is no annex: none is left.
                 if (m_disco.lleno(e.text(), salida)) {
-                    QFile::remove(salida);
+                    borrarEn(m_cPdf, m_nombreSalida);
                     throw m_disco.error({}, salida);
                 }
                 throw;
@@ -508,6 +602,19 @@ public:
     }
 
 private:
+    // Removes whatever has the name `nombre` in `carpeta` (a link itself, never what it leads
+    // to); refuses, naming it, what cannot be removed.
+    static void liberar(const Carpeta &carpeta, const QString &nombre)
+    {
+        if (borrarEn(carpeta, nombre))
+            return;
+        const int errnum = errno;
+        const QString ruta = carpeta.ruta(nombre);
+        throw ambCausa(QString::fromUtf8("El nom '") + ruta
+                           + QString::fromUtf8("', on s'ha d'escriure un fitxer de l'annex, està ocupat i no s'ha pogut alliberar."),
+                       causaFallo(errnum, ruta, OperacionFichero::Escribir));
+    }
+
     // A work file that cannot be written fails with its cause alone (its folder, a full disk):
     // the user never reads a work file's name.
     static void escribirTrabajo(const QString &ruta, const QByteArray &bytes)
@@ -524,9 +631,13 @@ private:
 
     const TXMLTFORMS &m_paquete;
     const ParametrosJava &m_p;
-    const QString m_temporales, m_comunicacion, m_errorFusion, m_errorSalida;
+    const QString m_temporales, m_comunicacion, m_errorFusion;
     const DiscoPle m_disco;
-    QStringList m_paginas; // each page's work files without their ending
+    // The folders the run works in, opened once: every delete is by name inside them.
+    const Carpeta m_cJava, m_cTemporales, m_cPdf;
+    const QString m_nombreSalida;
+    QStringList m_paginas;        // each page's work files without their ending
+    QStringList m_nombresPaginas; // the same, names in the work folder
     FicherosTrabajo m_trabajo;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -27,6 +28,24 @@ ProcessRunner &defaultRunner()
 }
 
 } // namespace
+
+QString duracionEnPalabras(int ms)
+{
+    if (ms >= 60 * 1000) {
+        const int minutos = (ms + 30 * 1000) / (60 * 1000);
+        return minutos == 1 ? QStringLiteral("1 minut") : QStringLiteral("%1 minuts").arg(minutos);
+    }
+    const int segundos = qMax(1, (ms + 999) / 1000);
+    return segundos == 1 ? QStringLiteral("1 segon") : QStringLiteral("%1 segons").arg(segundos);
+}
+
+TiempoAgotado::TiempoAgotado(const QString &programa, int limiteMs)
+    : VvError(QStringLiteral("El programa '") + QFileInfo(programa).fileName() + QStringLiteral("' no ha acabat en ")
+                  + duracionEnPalabras(limiteMs) + QStringLiteral(" i s'ha aturat."),
+              QStringLiteral("time limit exceeded")),
+      m_limiteMs(limiteMs)
+{
+}
 
 ProcessRunner &processRunner()
 {
@@ -93,7 +112,7 @@ int esperar(QProcess &process, int timeoutMs)
         if (clock.elapsed() > timeoutMs) {
             process.kill();
             process.waitForFinished(5000);
-            throw TiempoAgotado();
+            throw TiempoAgotado(process.program(), timeoutMs);
         }
     }
     if (QCoreApplication::instance())

@@ -39,19 +39,28 @@ inline constexpr char kVariablePreparado[] = "VV_PROGRAMA_PREPARADO";
 // The text of every failure of run().
 inline constexpr char kErrorEjecutando[] = "Error ejecutando comando.";
 
+// A time limit in words: "10 minuts", "1 minut", or seconds for a limit below a minute.
+QString duracionEnPalabras(int ms);
+
 // What run() throws for a program that went beyond its limit, once it has been stopped: a
 // caller that can go on without the program's work tells it from one that could not start.
+// Its text says that the program ran and was stopped: "El programa '<name>' no ha acabat en
+// <limit> i s'ha aturat.".
 class TiempoAgotado : public VvError {
 public:
-    TiempoAgotado() : VvError(QString::fromLatin1(kErrorEjecutando), QStringLiteral("time limit exceeded")) {}
+    TiempoAgotado(const QString &programa, int limiteMs);
+    int limiteMs() const { return m_limiteMs; }
+
+private:
+    int m_limiteMs;
 };
 
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
     // Returns the exit code once the program has ended (callers may ignore it). Throws
-    // VvError "Error ejecutando comando." when it cannot be started, TiempoAgotado (the same
-    // text) when it exceeds the limit.
+    // VvError "Error ejecutando comando." when it cannot be started, TiempoAgotado when it
+    // exceeds the limit.
     virtual int run(const ProcessRequest &request) = 0;
     // Starts `request` ahead (see ProgramaPreparado). By default nothing starts before
     // continuar(), which then runs the request as run() does.

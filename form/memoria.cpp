@@ -4,6 +4,7 @@
 #include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/memoria.h"
+#include "core/herramientasjava.h"
 #include "core/processrunner.h"
 #include "core/programfolder.h"
 #include "core/utf8.h"
@@ -311,7 +312,9 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()), respuesta,
                                                   revisado, copia);
         peticion.timeoutMs = kLimiteAdjuntadorMs;
+        peticion.environment << entornoJava();
         try {
+            comprobarArchivosJava(peticion.workingFolder);
             processRunner().run(peticion);
         } catch (const TiempoAgotado &) {
             // Stopped: its answer, if any, is not taken.

@@ -21,6 +21,7 @@
 #include "core/identidad.h"
 
 #include "common/discople.h"
+#include "common/canonada.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
 #include "common/partesinertes.h"
@@ -215,6 +216,45 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
     EXPECT_FALSE(ejecutar("pdftotext", {pdf("Esborrany_Prova.pdf"), "-"}).contains("Imprimiu aquest formulari"));
     guardarPaginas(pdf("Prova.pdf"), "final");
     guardarPaginas(pdf("Esborrany_Prova.pdf"), "esborrany");
+}
+
+// A link, to a file of the user's outside the program folder or to nowhere, or a pipe where the
+// tools write the draft or one of its pages: the draft comes out whole in its place, and what a
+// link led to stays as it was.
+TEST_F(Comandos, ALinkOrAPipeWhereTheToolsWriteLeavesItsTargetAloneAndTheDraftRight)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const int documentos = anexo.ConstruirFormularios(*form, true, QString())->numDocumentos();
+    QTemporaryDir fuera;
+    const QString victima = fuera.filePath("victima.pdf"), enLoSeco = fuera.filePath("res");
+    enum class Intruso { Enlace, EnlaceRoto, Canonada };
+    for (const char *nombre : {"PDF/Esborrany_Prova.pdf.part", "java/temporals/Esborrany_Provatemp00.pdf.part"}) {
+        for (const Intruso intruso : {Intruso::Enlace, Intruso::EnlaceRoto, Intruso::Canonada}) {
+            SCOPED_TRACE(std::string(nombre) + " " + std::to_string(int(intruso)));
+            const QString ruta = carpeta.path() + "/" + nombre;
+            vv::writeFileAtomically(victima, "del usuari");
+            std::unique_ptr<vvtest::Canonada> canonada;
+            if (intruso == Intruso::Canonada) {
+                canonada = std::make_unique<vvtest::Canonada>(ruta);
+                ASSERT_TRUE(canonada->ok());
+            } else {
+                ASSERT_TRUE(QFile::link(intruso == Intruso::Enlace ? victima : enLoSeco, ruta));
+            }
+            prompter.clear();
+            anexo.GenerarPDF(*form, true, nullptr);
+            EXPECT_EQ(prompter.texts(), QStringList());
+            EXPECT_EQ(vv::LeerFichero(victima), "del usuari");
+            EXPECT_FALSE(QFileInfo::exists(enLoSeco));
+            EXPECT_FALSE(QFileInfo(pdf("Esborrany_Prova.pdf")).isSymLink());
+            comprobarAnexo(pdf("Esborrany_Prova.pdf"), documentos);
+            EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+            EXPECT_FALSE(vv::hayEntrada(ruta));
+            if (canonada) {
+                EXPECT_FALSE(canonada->lectorBloqueado());
+            }
+        }
+    }
 }
 
 // A presented document written by another program: the applicant's fields are mostly absent and

@@ -910,3 +910,86 @@ TEST(HerramientasJava, EveryFailureEndsWithItsCauseAndNoPartialFile)
 }
 
 } // namespace
+
+namespace {
+
+// A link where a tool writes, to a file of the user's or to nowhere, would have the tool write
+// where it leads: every tool makes its file new in its place, and what the link led to stays as
+// it was.
+TEST(HerramientasJava, WriteTheirFilesNewNeverThroughALink)
+{
+    if (!hayHerramientas() || !QFile::exists(kJava + "/Adjuntador2.jar"))
+        GTEST_SKIP() << "no Java runtime or tools";
+    QTemporaryDir dir, fuera;
+    paginaPdf(dir.filePath("Ltemp00.pdf"), "pagina");
+    paginaPdf(dir.filePath("fusionat.pdf"), "cos");
+    paginaPdf(dir.filePath("informe.pdf"), "informe");
+    escribir(dir.filePath("t.xtf"), "size=8\r\nheader.left=CAP\r\n");
+    escribir(dir.filePath("Ktemp00.xml"), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<tform><name>p</name>"
+                                          "<page><p>pagina</p></page></tform>\r\n");
+    const QString comando = dir.filePath("Kcomunicacion.xml");
+    const QByteArray ordre = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles><inFile>"
+                             + dir.filePath("Ktemp00.xml").toUtf8() + "</inFile></inFiles></workPaths></comApp>";
+    struct Caso {
+        const char *nombre;
+        QStringList args;
+        QString escrito;   // where the link stands
+        QString resultado; // the file the tool leaves
+    };
+    const QList<Caso> casos = {
+        {"converter's page", {"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"},
+         dir.filePath("Ktemp00.pdf.part"), dir.filePath("Ktemp00.pdf")},
+        {"converter's answer", {"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"},
+         comando + ".part", comando},
+        {"merger", argumentosFusion(dir.path(), dir.filePath("LtempTotal.pdf")), dir.filePath("LtempTotal.pdf.part"),
+         dir.filePath("LtempTotal.pdf")},
+        {"header and footer pass", argumentosEstampar("", dir.filePath("t.xtf"), dir.filePath("fusionat.pdf"), dir.filePath("S.pdf")),
+         dir.filePath("S.pdf.part"), dir.filePath("S.pdf")},
+        {"header and footer pass's reason", argumentosEstampar("", dir.filePath("no-hi-es.xtf"), dir.filePath("fusionat.pdf"),
+                                                               dir.filePath("R.pdf")),
+         dir.filePath("R.pdf.txt"), dir.filePath("R.pdf.txt")},
+        {"attachment tool", {"-cp", ".:itext.jar:Adjuntador2.jar:" + kJava + "/*", "com/zazire/adjuntador/Main",
+                             dir.filePath("tmp_informe.pdf"), dir.filePath("informe.pdf"), dir.filePath("pdf_cap.pdf")},
+         dir.filePath("tmp_informe.pdf"), dir.filePath("tmp_informe.pdf")},
+    };
+    const QString victima = fuera.filePath("victima.pdf"), enLoSeco = fuera.filePath("res");
+    for (const Caso &c : casos) {
+        for (const bool roto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (roto ? ", a link to nowhere" : ", a link to the user's file"));
+            QFile::remove(c.resultado);
+            QFile::remove(c.escrito);
+            escribir(victima, "del usuari");
+            escribir(comando, ordre);
+            ASSERT_TRUE(QFile::link(roto ? enLoSeco : victima, c.escrito));
+            java(c.args);
+            EXPECT_EQ(vv::LeerFichero(victima), "del usuari");
+            EXPECT_FALSE(QFile::exists(enLoSeco));
+            const QFileInfo hecho(c.resultado);
+            EXPECT_TRUE(hecho.isFile() && !hecho.isSymLink());
+            EXPECT_GT(hecho.size(), 0);
+            QFile::remove(c.resultado);
+        }
+    }
+}
+
+// A header and footer template far larger than any is damaged, and said so with its name, not
+// read whole until the memory runs out (and taken for pages too large).
+TEST(HerramientasJava, AHugeHeaderTemplateIsNamedAsDamaged)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime or converter tools";
+    QTemporaryDir dir;
+    paginaPdf(dir.filePath("fusionat.pdf"), "cos");
+    {
+        QFile t(dir.filePath("enorme.xtf"));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(t.resize(qint64(3) << 30));
+    }
+    estampar("", dir.filePath("enorme.xtf"), dir.filePath("fusionat.pdf"), dir.filePath("S.pdf"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("S.pdf")));
+    const QString motivo = vv::cp1252::decode(vv::LeerFichero(dir.filePath("S.pdf.txt")));
+    EXPECT_EQ(motivo, QString::fromUtf8("La plantilla de capçaleres i peus de pàgina enorme.xtf està malmesa: és molt més "
+                                        "gran que cap plantilla."));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "core/xmltree.h"
 #include "form/carpetadocumento.h"
 
+#include "annex/carpetajava.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
 #include "common/sololectura.h"
@@ -27,23 +28,7 @@ using namespace vv::annex;
 
 namespace {
 
-const QString kXtf = QStringLiteral(VV_SOURCE_DIR "/data/plain/java/");
-
-// A program folder with the Java folder the pipeline works in.
-struct CarpetaJava {
-    vvtest::TempProgramFolder dir;
-    CarpetaJava()
-    {
-        QDir().mkpath(dir.path() + "/java/temporals");
-        QDir().mkpath(dir.path() + "/PDF");
-        for (const char *f : {"xml_p_ini_codigo.xtf", "xml_p_par_codigo.xtf", "xml_p_imp_codigo.xtf", "xml_borrador.xtf"})
-            QFile::copy(kXtf + f, dir.path() + "/java/" + f);
-    }
-    QString J() const { return dir.path() + "/java/"; }
-    QString tmp() const { return dir.path() + "/java/temporals/"; }
-    QString pdf(const QString &n) const { return dir.path() + "/PDF/" + n; }
-    QStringList temporales() const { return QDir(tmp()).entryList(QDir::Files); }
-};
+using vvtest::CarpetaJava;
 
 void llenar(TXMLTFORMS &p, int paginas)
 {

@@ -36,7 +36,7 @@ int FakeProcessRunner::run(const vv::ProcessRequest &request)
     if (step.startFails)
         throw VvError(QStringLiteral("Error ejecutando comando."));
     if (step.timesOut)
-        throw vv::TiempoAgotado();
+        throw vv::TiempoAgotado(request.program, request.timeoutMs);
     if (step.effect)
         step.effect(request);
     return step.exitCode;

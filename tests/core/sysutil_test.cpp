@@ -58,8 +58,10 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     request.program = "sleep";
     request.arguments = {"10"};
     request.timeoutMs = 200;
-    // Had it run to its end, it would have ended well and raised nothing.
-    EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }), "Error ejecutando comando.");
+    // It ran and was stopped: said so, never that it could not run. Had it run to its end, it would
+    // have ended well and raised nothing.
+    EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }),
+              QString::fromUtf8("El programa 'sleep' no ha acabat en 1 segon i s'ha aturat."));
     // Told apart from a program that cannot start, so a caller can go on without its work.
     EXPECT_THROW(QProcessRunner().run(request), vv::TiempoAgotado);
     request.program = "no-such-program-here";

@@ -20,19 +20,14 @@ const QSet<QString> kModulo = {
     QStringLiteral("core/atomicfile.h"),        QStringLiteral("core/bloqueodocumento.cpp"),
     QStringLiteral("core/bloqueodocumento.h"),  QStringLiteral("core/fileutil.cpp"),
     QStringLiteral("core/fileutil.h"),
+    // The Java tools' own: the one place where they write, rename and delete their files.
+    QStringLiteral("tools/java/src/zenda/conversores/paginacionpdf/Salida.java"),
 };
 
 // Still to be moved onto the module, with the annex tools' own files (the work of another branch
 // under way): each is taken off this list as it is moved. A file listed here that no longer
 // breaks the rule fails too, so that the list only shrinks.
-const QSet<QString> kPendientes = {
-    QStringLiteral("annex/pipeline.cpp"),
-    QStringLiteral("annex/comandos.cpp"),
-    QStringLiteral("tools/java/src/pdfConv.java"),
-    QStringLiteral("tools/java/src/zenda/conversores/paginacionpdf/PdfMerge.java"),
-    QStringLiteral("tools/java/src/zenda/conversores/paginacionpdf/PostProcesoCabsPies.java"),
-    QStringLiteral("tools/adjuntador/com/zazire/adjuntador/Main.java"),
-};
+const QSet<QString> kPendientes = {};
 
 // Calls that create, rename or delete a file or folder by path, or open one by path to write.
 const QRegularExpression &llamadaCpp()

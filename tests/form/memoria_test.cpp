@@ -298,6 +298,34 @@ TEST_F(AdjuntarMemoriaTest, AFileOfExactlyFifteenMegabytesIsAcceptedAndTheFolder
     EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/limit.pdf")).size(), kTamanoMaximoMemoria);
 }
 
+// An archive of the tool's that is a pipe would hold the runtime that opens it, one far too large
+// keep it reading: the report is refused at once, naming it, and the tool never starts.
+TEST_F(AdjuntarMemoriaTest, AnArchiveOfTheToolThatIsNoPlainFileOrHugeIsRefusedBeforeItStarts)
+{
+    const QString fichero = elegido(QStringLiteral("informe.pdf"));
+    const QString archivo = carpeta.file(QStringLiteral("java/Adjuntador2.jar"));
+    for (const bool canonada : {true, false}) {
+        SCOPED_TRACE(canonada ? "pipe" : "huge");
+        QFile::remove(archivo);
+        std::optional<vvtest::Canonada> tubo;
+        if (canonada) {
+            tubo.emplace(archivo);
+            ASSERT_TRUE(tubo->ok());
+        } else {
+            QFile f(archivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(qint64(10) << 30));
+        }
+        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+        EXPECT_EQ(r.mensaje, canonada ? textoFicheroNoNormal(archivo) : textoFicheroMalmes(archivo));
+        EXPECT_TRUE(runner.requests().isEmpty());
+        EXPECT_TRUE(ficheros(documento()).isEmpty());
+        if (tubo) {
+            EXPECT_FALSE(tubo->lectorBloqueado());
+        }
+    }
+}
+
 TEST_F(AdjuntarMemoriaTest, AToolThatCannotStartAttachesNothing)
 {
     const QString fichero = elegido(QStringLiteral("informe.pdf"));

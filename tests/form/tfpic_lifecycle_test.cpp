@@ -1327,10 +1327,7 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     prompter.clear();
     ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));
     panel.DuplicarExecute();
-    EXPECT_EQ(prompter.texts(),
-              QStringList{QString::fromUtf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té "
-                                            "permisos d'accés.\n")
-                          + noNormal(tub)});
+    EXPECT_EQ(prompter.texts(), QStringList{noNormal(tub)});
     ASSERT_TRUE(QFile::remove(tub.ruta()));
     prompter.clear();
     ASSERT_TRUE(panel.seleccionar(QStringLiteral("Doc1")));

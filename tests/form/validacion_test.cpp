@@ -400,8 +400,8 @@ TEST_F(ReglasTest, CompanyManagementRowsNeedTheAnswerYes)
         + vvtest::tablaXml("dad3", {{utf8("Coordinació"), "R", "1", "600,00"}}) + utf8("</tablas></datos_anexo></anexo>");
     vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 1) + gestion);
     form.AbrirSolicitud(QStringLiteral("Doc"));
-    const QString empresa = utf8("el quadre de l'entitat participant número \"2\" (Aliena SL) de despeses derivades de la "
-                              "gestió del projecte té dades.");
+    const QString empresa = utf8("el quadre de despeses derivades de la gestió del projecte de l'entitat participant "
+                              "número \"2\" (Aliena SL) té dades.");
     const QString pregunta = utf8("\"El projecte inclou despeses de gestió?\"");
     const struct {
         const char *marcada;

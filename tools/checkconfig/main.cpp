@@ -69,10 +69,12 @@ bool readRequest(const QString &path, Request &req, QString &error)
 }
 
 // Java prints `openjdk version "17.0.2"` or `java version "1.8.0_401"` on standard error.
+// Without performance data the runtime leaves /tmp/hsperfdata_<user> alone, where a pipe that
+// another local user made would hold it.
 QString javaVersion(const QString &java)
 {
     QProcess p;
-    p.start(java, {QStringLiteral("-version")});
+    p.start(java, {QStringLiteral("-XX:-UsePerfData"), QStringLiteral("-version")});
     if (!p.waitForFinished(20000))
         return {};
     const QString out = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());

@@ -9,7 +9,6 @@ import com.lowagie.text.pdf.PdfWriter;
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
-import java.io.FileOutputStream;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
@@ -20,6 +19,7 @@ import zenda.conversores.paginacionpdf.Preparacion;
 import org.w3c.dom.Element;
 import org.w3c.dom.NamedNodeMap;
 import org.w3c.dom.Node;
+import zenda.conversores.paginacionpdf.Salida;
 
 public class pdfConv {
     public static void main(String[] args) {
@@ -198,24 +198,23 @@ public class pdfConv {
         File out = new File(in.getParentFile(), (dot > 0 ? name.substring(0, dot) : name) + ".pdf");
         File tmp = new File(out.getPath() + ".part");
         org.w3c.dom.Document page = parse(in);
-        FileOutputStream abierto;
+        java.io.OutputStream abierto;
         try {
-            abierto = new FileOutputStream(tmp);
-        } catch (java.io.FileNotFoundException e) {
-            // Its text is the work file's path and then the reason: the user reads the reason.
-            String m = message(e);
-            if (m.startsWith(tmp.getPath()))
-                m = m.substring(tmp.getPath().length()).trim().replaceAll("^\\((.*)\\)$", "$1");
-            throw new java.io.IOException(m.isEmpty() ? "no es pot escriure la pàgina convertida" : m);
+            abierto = Salida.nueva(tmp);
+        } catch (java.nio.file.FileSystemException e) {
+            // The user reads the reason, never the work file's path.
+            String m = e instanceof java.nio.file.AccessDeniedException ? "no té permís per escriure a la carpeta de treball"
+                                                                         : e.getReason();
+            throw new java.io.IOException(m == null || m.isEmpty() ? "no es pot escriure la pàgina convertida" : m);
         }
-        try (FileOutputStream os = abierto) {
+        try (java.io.OutputStream os = abierto) {
             write(renderer, page, os);
         } catch (Exception e) {
-            tmp.delete();
+            Salida.borrar(tmp);
             throw e;
         }
-        if (!tmp.renameTo(out)) {
-            tmp.delete();
+        if (!Salida.ponerEnSuSitio(tmp, out)) {
+            Salida.borrar(tmp);
             throw new Exception("no es pot escriure la pàgina convertida");
         }
     }
@@ -252,10 +251,10 @@ public class pdfConv {
         StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         write(root, xml);
         File tmp = new File(command.getPath() + ".part");
-        try (FileOutputStream os = new FileOutputStream(tmp)) {
+        try (java.io.OutputStream os = Salida.nueva(tmp)) {
             os.write(xml.toString().getBytes(StandardCharsets.UTF_8));
         }
-        if (!tmp.renameTo(command))
+        if (!Salida.ponerEnSuSitio(tmp, command))
             throw new Exception("cannot replace " + command);
     }
 

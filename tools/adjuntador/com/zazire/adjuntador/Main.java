@@ -11,7 +11,6 @@ import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.RandomAccessFileOrArray;
 
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStreamWriter;
 import java.io.RandomAccessFile;
@@ -19,6 +18,8 @@ import java.io.Writer;
 import java.nio.charset.StandardCharsets;
 import java.util.HashSet;
 import java.util.Set;
+
+import zenda.conversores.paginacionpdf.Salida;
 
 /**
  * Examines the project report that the application is about to attach.
@@ -86,7 +87,7 @@ public final class Main {
             }
         } catch (Throwable t) {
             try {
-                resposta.delete();
+                Salida.borrar(resposta);
                 escriure(motiu, classificar(examinat, t) + "\n");
             } catch (Throwable e) {
                 System.err.println(e);
@@ -314,8 +315,9 @@ public final class Main {
         return -1;
     }
 
+    /** Writes a new file, never through a link (see Salida). */
     private static void escriure(File fitxer, String text) throws IOException {
-        Writer w = new OutputStreamWriter(new FileOutputStream(fitxer), StandardCharsets.UTF_8);
+        Writer w = new OutputStreamWriter(Salida.nueva(fitxer), StandardCharsets.UTF_8);
         try {
             w.write(text);
         } finally {

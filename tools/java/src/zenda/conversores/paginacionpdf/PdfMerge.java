@@ -15,7 +15,6 @@ import com.lowagie.text.pdf.PdfName;
 import com.lowagie.text.pdf.PdfObject;
 import com.lowagie.text.pdf.PdfReader;
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.math.BigInteger;
@@ -50,7 +49,7 @@ public class PdfMerge {
         } catch (Throwable e) {
             // Running out of memory or stack included: the cause is written all the same, as
             // what failed has let go of what it held.
-            tmp.delete();
+            Salida.borrar(tmp);
             String causa = PdfLigero.causa(e, "No s'han pogut unir les pàgines de l'annex");
             System.err.println("PdfMerge: " + causa);
             PostProcesoCabsPies.writeError(merged, causa);
@@ -88,9 +87,9 @@ public class PdfMerge {
                 return PdfLigero.unir(sources, null);
             }
         });
-        FileOutputStream os;
+        OutputStream os;
         try {
-            os = new FileOutputStream(tmp);
+            os = Salida.nueva(tmp);
         } catch (IOException e) {
             throw new PdfLigero.Causa("No es pot escriure el fitxer de pàgines unides a la carpeta " + folder + ".");
         }
@@ -100,8 +99,8 @@ public class PdfMerge {
             else
                 copy(sources, o);
         }
-        merged.delete();
-        if (!tmp.renameTo(merged))
+        Salida.borrar(merged);
+        if (!Salida.ponerEnSuSitio(tmp, merged))
             throw new PdfLigero.Causa("No es pot escriure el fitxer de pàgines unides a la carpeta " + folder + ".");
     }
 

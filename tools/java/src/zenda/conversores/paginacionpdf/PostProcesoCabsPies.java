@@ -17,7 +17,6 @@ import com.lowagie.text.pdf.PdfGState;
 import com.lowagie.text.pdf.PdfReader;
 import com.lowagie.text.pdf.PdfStamper;
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.io.OutputStreamWriter;
@@ -68,17 +67,26 @@ public class PostProcesoCabsPies {
 
     static void writeError(File output, String text) {
         File err = new File(output.getPath() + ".txt");
-        try (Writer w = new OutputStreamWriter(new FileOutputStream(err), Charset.forName("windows-1252"))) {
+        try (Writer w = new OutputStreamWriter(Salida.nueva(err), Charset.forName("windows-1252"))) {
             w.write(text);
         } catch (IOException e) {
             System.err.println("PostProcesoCabsPies: " + text);
         }
     }
 
+    // A template is a few lines of text: one far larger is damaged, and is never read whole.
+    static final long MAX_PLANTILLA = 1 << 20;
+
     static Xtf read(File f) throws Exception {
         Xtf x = new Xtf();
         String text;
         try {
+            // A pipe would hold the read for good, and a device feed it without end.
+            if (!Files.isRegularFile(f.toPath()))
+                throw new IOException("no plain file");
+            if (Files.size(f.toPath()) > MAX_PLANTILLA)
+                throw new PdfLigero.Causa("La plantilla de capçaleres i peus de pàgina " + f.getName()
+                                          + " està malmesa: és molt més gran que cap plantilla.");
             text = new String(Files.readAllBytes(f.toPath()), Charset.forName("windows-1252"));
         } catch (IOException e) {
             throw new PdfLigero.Causa("No es pot llegir la plantilla de capçaleres i peus " + f.getName() + ".");
@@ -108,9 +116,9 @@ public class PostProcesoCabsPies {
         if (output.exists() && !output.canWrite())
             throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         File tmp = new File(output.getPath() + ".part");
-        FileOutputStream os;
+        OutputStream os;
         try {
-            os = new FileOutputStream(tmp);
+            os = Salida.nueva(tmp);
         } catch (IOException e) {
             throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         }
@@ -131,12 +139,12 @@ public class PostProcesoCabsPies {
             } catch (IOException cerrando) {
                 // the run fails with the first cause all the same
             }
-            tmp.delete();
+            Salida.borrar(tmp);
             throw e;
         }
-        output.delete();
-        if (!tmp.renameTo(output)) {
-            tmp.delete();
+        Salida.borrar(output);
+        if (!Salida.ponerEnSuSitio(tmp, output)) {
+            Salida.borrar(tmp);
             throw new PdfLigero.Causa(NO_ACCESS + output.getPath());
         }
     }
