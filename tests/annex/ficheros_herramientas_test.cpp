@@ -2,6 +2,7 @@
 // read is checked before any starts, what they will write is free of links and pipes when they
 // start, a tool stopped at its limit is said to be so, and every Java start leaves the
 // performance data file alone.
+#include "annex/comprobadorpdf.h"
 #include "annex/pipeline.h"
 #include "annex/tforms.h"
 #include "core/atomicfile.h"
@@ -13,6 +14,7 @@
 #include "form/memoria.h"
 
 #include "annex/carpetajava.h"
+#include "annex/pdf/pdftestutil.h"
 #include "common/canonada.h"
 #include "common/fakeprocessrunner.h"
 #include "common/fakeprompter.h"
@@ -301,8 +303,13 @@ TEST(ArranqueJava, EveryStartLeavesThePerformanceDataFileAlone)
         {"the attachment tool", 1,
          [](vvtest::FakeProcessRunner &runner, const CarpetaJava &c) {
              runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), "OK\n"); });
+             // A whole report: the library, which reads it first, lets the tool see it.
+             vv::annex::instalarComprobadorPDF();
              QDir().mkpath(c.en("usuari"));
-             escribir(c.en("usuari/informe.pdf"), "%PDF-1.4\n");
+             escribir(c.en("usuari/informe.pdf"),
+                      pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>",
+                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
              vv::form::AdjuntarMemoria(c.en("usuari/informe.pdf"), vv::identidad::carpetaSolicitud("Doc"), "java");
          }},
     };

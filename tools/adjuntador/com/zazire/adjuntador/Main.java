@@ -80,7 +80,7 @@ public final class Main {
             escriure(resposta, examinar(examinat));
         } catch (OutOfMemoryError t) {
             try {
-                resposta.delete();
+                Salida.borrar(resposta);
                 escriure(resposta, "");
             } catch (Throwable e) {
                 System.exit(1);
