@@ -299,7 +299,8 @@ void DeclaracionesPIC::prop1Click(TCheckBoxEx *box)
         accionesAlta(r, "ppp", true);
     }
     // "Sí" unticked by ticking "No": the refusal below gives "Sí" back, any other gives none.
-    if (box == prop1 && !prop1->isChecked() && prop2->isChecked())
+    // Only as the user's own click on "No" does it: a "Sí" unticked from code leaves no memory.
+    if (box == prop1 && !prop1->isChecked() && prop2->isChecked() && prop2->hasFocus())
         m_prototipoEraSi = true;
     if (m_restaurando || !(prop2->isChecked() || !prop1->isChecked()) || !box->hasFocus())
         return;
@@ -346,7 +347,7 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
     });
     auto *no = r.get<TCheckBoxEx>(QStringLiteral("noeranet"));
     // "Sí" unticked by ticking "No": a refusal gives "Sí" back; after no answer it gives none.
-    if (box == si && !si->isChecked() && no && no->isChecked())
+    if (box == si && !si->isChecked() && no && no->isChecked() && no->hasFocus())
         m_gestioEraSi = true;
     if (box->isChecked()) {
         if (box->objectName() != QLatin1String("noeranet"))

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <memory>
 
 using namespace vv;
@@ -249,6 +251,34 @@ TEST_F(QuestionsTest, RefusingTheNoQuestionLeavesTheAnswerAsItWasAndAcceptingEmp
             for (const QString &g : c.grids)
                 EXPECT_TRUE(GridVacio(form->grid(g))) << g.toStdString();
         }
+    }
+}
+
+// A "Sí" that code, not the user, turned into "No" (a document opened, an answer set) leaves no
+// memory: once the answer is blank again, a refused "No" keeps it blank.
+TEST_F(QuestionsTest, AYesTurnedToNoByCodeIsNotGivenBackByALaterRefusal)
+{
+    for (const auto &[si, no, grid] : {std::tuple{"sieranet", "noeranet", "ddg"}, std::tuple{"prop1", "prop2", "ppp"}}) {
+        SCOPED_TRACE(no);
+        TearDown();
+        SetUp();
+        DataControl::of(form->registry().widget(QStringLiteral("projtipus")))
+            ->setFieldText(QString::fromUtf8("Col·laboratius Empresa + Desenvolupador"));
+        form->HabilitarParticipantes(true);
+        form->setFocus();
+        box(si)->setChecked(true);
+        box(no)->setChecked(true);
+        box(si)->setChecked(false);
+        box(no)->setChecked(false);
+        ASSERT_FALSE(box(si)->isChecked() || box(no)->isChecked());
+        form->grid(QLatin1String(grid))->setRowCells(1, {QStringLiteral("Fila"), QStringLiteral("1"), QStringLiteral("2,00"),
+                                                        QStringLiteral("3,00"), QStringLiteral("4,00")});
+        prompts.clear();
+        prompts.answer(false);
+        click(box(no));
+        EXPECT_EQ(prompts.records().size(), 1);
+        EXPECT_FALSE(box(si)->isChecked());
+        EXPECT_FALSE(box(no)->isChecked());
     }
 }
 
