@@ -62,7 +62,7 @@ bool FocusController::eventFilter(QObject *watched, QEvent *event)
 {
     // The native window exists once shown, and changes when the scope moves to another window.
     if (watched == m_scope && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
-        followWindow();
+        ejecutarProtegido([this] { followWindow(); });
     return QObject::eventFilter(watched, event);
 }
 
@@ -74,7 +74,7 @@ void FocusController::followWindow()
     disconnect(m_windowFocus);
     m_window = handle;
     // Harmless when the window is active too: process() acts only when the focus moved.
-    m_windowFocus = connect(handle, &QWindow::focusObjectChanged, this, [this] { post(); });
+    m_windowFocus = conectarProtegido(handle, &QWindow::focusObjectChanged, this, [this] { post(); });
 }
 
 void FocusController::onFocusChanged(QWidget *old, QWidget *now)

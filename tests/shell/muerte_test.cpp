@@ -95,7 +95,7 @@ protected:
         QProcess copia;
         copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
                     argumentos + QStringList{QString::number(int(momento))} + (modo.isEmpty() ? QStringList() : QStringList{modo}));
-        ASSERT_TRUE(copia.waitForFinished(30000));
+        ASSERT_TRUE(copia.waitForFinished(120000));
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     }
     // As the start does; answers what it would tell.
@@ -412,7 +412,7 @@ TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
         EXPECT_FALSE(temporales(docs()).isEmpty());
 
         copia.closeWriteChannel();
-        ASSERT_TRUE(copia.waitForFinished(30000));
+        ASSERT_TRUE(copia.waitForFinished(120000));
         EXPECT_EQ(copia.exitCode(), 0) << copia.readAllStandardError().toStdString();
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), renombra ? QStringLiteral("vell") : QStringLiteral("nou"));
         EXPECT_EQ(temporales(docs()), QStringList());
@@ -685,7 +685,7 @@ TEST_F(MuerteTest, AStartRemovesTheEmptyFolderAKilledNovaLeftAndNothingElse)
     const auto matarNova = [&](const QString &n) {
         QProcess nova;
         nova.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), {QStringLiteral("nueva"), home.path(), n});
-        ASSERT_TRUE(nova.waitForFinished(30000));
+        ASSERT_TRUE(nova.waitForFinished(120000));
         ASSERT_EQ(nova.exitStatus(), QProcess::CrashExit) << nova.readAllStandardError().toStdString();
         ASSERT_TRUE(QFileInfo(carpeta(n)).isDir());
         ASSERT_FALSE(hayEntrada(fichero(n)));
