@@ -223,19 +223,7 @@ void TemporaryFile::putInPlace(const QString &target, Reemplazo reemplazo)
 {
     const auto [dir, nombre] = destino(target);
     const QByteArray propio = QFile::encodeName(m_nombre);
-    bool hecho;
-    if (reemplazo == Reemplazo::Reemplazar) {
-        hecho = ::renameat(m_carpeta.fd(), propio.constData(), dir, nombre.constData()) == 0;
-    } else {
-        hecho = ::renameat2(m_carpeta.fd(), propio.constData(), dir, nombre.constData(), RENAME_NOREPLACE) == 0;
-        if (!hecho && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without that rename: checked just before.
-            if (entradaEn(dir, nombre))
-                errno = EEXIST;
-            else
-                hecho = ::renameat(m_carpeta.fd(), propio.constData(), dir, nombre.constData()) == 0;
-        }
-    }
+    const bool hecho = renombrarEn(m_carpeta.fd(), propio, dir, nombre, reemplazo);
     if (!hecho)
         cannotCreate(target, errno);
     m_nombre.clear();
@@ -281,17 +269,7 @@ void writeOwnerOnlyFile(const QString &path, const QByteArray &data)
 
 bool renombrarSinReemplazar(const QString &de, const QString &a)
 {
-    const QByteArray origen = QFile::encodeName(de), destino = QFile::encodeName(a);
-    if (::renameat2(AT_FDCWD, origen.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without that rename: checked just before.
-    if (entradaDe(destino)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(origen.constData(), destino.constData()) == 0;
+    return renombrarEn(AT_FDCWD, QFile::encodeName(de), AT_FDCWD, QFile::encodeName(a), Reemplazo::NoReemplazar);
 }
 
 QString nombrePropio(const QString &path, QLatin1String prefijo)

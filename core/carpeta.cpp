@@ -46,9 +46,8 @@ void avisar(const Carpeta &carpeta, const QString &nombre, OperacionCarpeta op)
         ganchoCarpeta()(carpeta, nombre, op);
 }
 
-// Whether the two entries are one; `dir` is a folder of ours, `de` and `a` names in `dir` and
-// `destino`. Without replacing where the file system offers that in one step; where it does not,
-// checked just before.
+} // namespace
+
 bool renombrarEn(int dir, const QByteArray &de, int destino, const QByteArray &a, Reemplazo reemplazo)
 {
     if (reemplazo == Reemplazo::Reemplazar)
@@ -64,7 +63,6 @@ bool renombrarEn(int dir, const QByteArray &de, int destino, const QByteArray &a
     return ::renameat(dir, de.constData(), destino, a.constData()) == 0;
 }
 
-} // namespace
 
 Apertura abrirSinEsperar(int dir, const QByteArray &nombre, int flags, Enlaces enlaces, unsigned modoNuevo)
 {

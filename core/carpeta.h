@@ -48,6 +48,10 @@ bool esElNombrado(int fd, int dir, const QByteArray &nombre);
 // What stands at `nombre` in `dir` (AT_FDCWD: a path), a link itself unless `Seguir`; none when
 // nothing does. entradaDe and Carpeta::entrada ask this.
 std::optional<Entrada> entradaEn(int dir, const QByteArray &nombre, Enlaces enlaces = Enlaces::NoSeguir);
+// Gives `de` in the folder `dir` the name `a` in `destino` (either may be AT_FDCWD with a path).
+// Without replacing where the file system offers that in one step; where it does not, checked
+// just before. False with errno set.
+bool renombrarEn(int dir, const QByteArray &de, int destino, const QByteArray &a, Reemplazo reemplazo);
 
 // The whole of the open plain file `fd` (named `ruta` in messages), read from where it stands;
 // one larger than `limite` (when not negative), or that grows past it while read, is refused with
