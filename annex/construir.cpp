@@ -86,6 +86,14 @@ QStringList lineasMemo(const QString &texto, const vv::ControlDesc *memo)
     return lineas;
 }
 
+// A company's type as stored: empty or a negative index when none was chosen (a record saved
+// before the type was picked keeps the list's "no selection", -1).
+bool tipoElegido(const QString &valor)
+{
+    const std::optional<int> i = TextoAEntero(valor);
+    return !valor.isEmpty() && (!i || *i >= 0);
+}
+
 void sombrear(QByteArray &estilo, const QByteArray &pagina, const QStringList &marcas)
 {
     for (const QString &m : marcas)
@@ -479,7 +487,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
             else if (n == QLatin1String("fitxempsoltip") && v == QLatin1String("4"))
                 sombrear(estilo, pagina, {"#fitxempiae#", "#GridCapital_par_1#", "#GridCapital_par_2#",
                                           "#GridCapital_par_3#", "#GridCapital_par_4#"});
-            else if (n == QLatin1String("fitxempsoltip") && !v.isEmpty()) {
+            else if (n == QLatin1String("fitxempsoltip") && tipoElegido(v)) {
                 // The pages ask a company of another type nothing about profit nor legal
                 // personality: they grey both questions. Blank boxes would read as answers left out.
                 QuitarFila(pagina, "#fep1#");
@@ -502,11 +510,11 @@ void Relleno::empresas(TXMLTFORMS &paquete)
             const vv::ControlDesc *d = marco.find(n);
             if (n == QLatin1String("fitxempsoltip")) {
                 QString item;
-                if (!v.isEmpty()) {
+                if (tipoElegido(v)) {
                     const std::optional<int> i = TextoAEntero(v);
                     if (!i)
                         throw VvError(QStringLiteral("'%1' is not a valid integer value").arg(v));
-                    if (!soltip || *i < 0 || *i >= soltip->items.size())
+                    if (!soltip || *i >= soltip->items.size())
                         throw VvError(QStringLiteral("List index out of bounds (%1)").arg(*i));
                     item = soltip->items[*i];
                 }

@@ -131,7 +131,7 @@ QString textoBloqueoNoNormal(const QString &ruta, TipoNoNormal tipo)
     return QString::fromUtf8("El fitxer de bloqueig '") + ruta + QString::fromUtf8("' no és un fitxer normal")
         + textoTipoNoNormal(tipo)
         + QString::fromUtf8(". Aquest fitxer indica si un altre programa fa servir la sol·licitud i, mentre no sigui "
-                            "un fitxer normal, no es pot fer res amb ella; la sol·licitud no s'ha tocat. Esborri aquest "
+                            "un fitxer normal, no s'hi pot fer res; la sol·licitud no s'ha tocat. Esborri aquest "
                             "element i torni-ho a provar.");
 }
 

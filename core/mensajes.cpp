@@ -32,6 +32,7 @@ const QHash<int, QString> &mensajesCatalan()
         {2020, QStringLiteral("El dia ha de ser un número entre 1 i 31.")},
         {2022, QStringLiteral("L'any ha d'estar entre #añoa i #añob.")},
         {2024, QStringLiteral("La plantilla no és vàlida o és negativa.")},
+        {2025, QStringLiteral("La data no és vàlida: el mes no té aquest dia.")},
     };
     return mensajes;
 }

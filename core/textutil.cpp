@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vv {
@@ -76,6 +77,48 @@ std::optional<QString> textoNoFinito(double valor)
     return std::nullopt;
 }
 
+// Day, month and year of a text shaped as a date (digits where TextoAFecha wants them), before
+// asking whether they make one.
+struct PartesFecha {
+    int dia = 0, mes = 0, anyo = 0;
+};
+
+std::optional<PartesFecha> partesFecha(const QString &texto)
+{
+    const QStringList partes = recortar(ReemplazarCaracter(texto, QStringLiteral("-"), QStringLiteral("/")))
+                                   .split(QLatin1Char('/'));
+    if (partes.size() != 3)
+        return std::nullopt;
+    const auto soloDigitos = [](const QString &p, int minimo, int maximo) {
+        if (p.size() < minimo || p.size() > maximo)
+            return false;
+        for (const QChar c : p)
+            if (!esDigito(c))
+                return false;
+        return true;
+    };
+    const QString &anyo = partes[2];
+    if (!soloDigitos(partes[0], 1, 2) || !soloDigitos(partes[1], 1, 2)
+        || !(soloDigitos(anyo, 4, 4) || soloDigitos(anyo, 1, 2)))
+        return std::nullopt;
+    // A short year as desktop date conversion reads it, in a fixed window: 00-49 are 2000-2049,
+    // 50-99 are 1950-1999.
+    int any = anyo.toInt();
+    if (anyo.size() <= 2)
+        any += any < 50 ? 2000 : 1900;
+    return PartesFecha{partes[0].toInt(), partes[1].toInt(), any};
+}
+
+// The text is shaped as TextoAFecha reads a date, with a month from 1 to 12 and a day from 1 to
+// 31 that this month of this year lacks (31/02/2019, 29/02/2019).
+bool diaInexistente(const QString &texto)
+{
+    const std::optional<PartesFecha> p = partesFecha(texto);
+    return p && p->mes >= 1 && p->mes <= 12 && p->dia >= 1 && p->dia <= 31 && p->anyo >= 1
+           && !QDate(p->anyo, p->mes, p->dia).isValid();
+}
+
+
 bool validarFechaDesde(QString &texto, QString &codigo, const QDate &limite)
 {
     codigo.clear();
@@ -85,7 +128,8 @@ bool validarFechaDesde(QString &texto, QString &codigo, const QDate &limite)
     try {
         fecha = TextoAFecha(texto);
     } catch (const VvError &) {
-        codigo = QStringLiteral("2008");
+        // A day its month lacks is told so: the format is right.
+        codigo = diaInexistente(texto) ? QStringLiteral("2025") : QStringLiteral("2008");
         return false;
     }
     texto = FechaATexto(fecha);
@@ -394,30 +438,13 @@ QString FechaATexto(const QDate &fecha)
         .arg(fecha.year(), 4, 10, QLatin1Char('0'));
 }
 
+
 QDate TextoAFecha(const QString &texto)
 {
-    const QStringList partes = recortar(ReemplazarCaracter(texto, QStringLiteral("-"), QStringLiteral("/")))
-                                   .split(QLatin1Char('/'));
-    if (partes.size() != 3)
+    const std::optional<PartesFecha> p = partesFecha(texto);
+    if (!p)
         throw VvError(kErrorFecha);
-    const auto soloDigitos = [](const QString &p, int minimo, int maximo) {
-        if (p.size() < minimo || p.size() > maximo)
-            return false;
-        for (const QChar c : p)
-            if (!esDigito(c))
-                return false;
-        return true;
-    };
-    const QString &anyo = partes[2];
-    if (!soloDigitos(partes[0], 1, 2) || !soloDigitos(partes[1], 1, 2)
-        || !(soloDigitos(anyo, 4, 4) || soloDigitos(anyo, 1, 2)))
-        throw VvError(kErrorFecha);
-    // A short year as desktop date conversion reads it, in a fixed window: 00-49 are 2000-2049,
-    // 50-99 are 1950-1999.
-    int any = anyo.toInt();
-    if (anyo.size() <= 2)
-        any += any < 50 ? 2000 : 1900;
-    const QDate fecha(any, partes[1].toInt(), partes[0].toInt());
+    const QDate fecha(p->anyo, p->mes, p->dia);
     if (!fecha.isValid() || fecha.year() < 1)
         throw VvError(kErrorFecha);
     return fecha;

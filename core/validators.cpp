@@ -281,6 +281,18 @@ bool vAnyoRango(const QString &texto, int minimo, int maximo, QString &codigo)
     return true;
 }
 
+int NumeroMes(const QString &mes, const QString &idioma)
+{
+    const QString buscado = recortar(mes);
+    if (buscado.isEmpty())
+        return 0;
+    const QStringList &meses = NombresMeses(idioma);
+    for (qsizetype i = 0; i < meses.size(); ++i)
+        if (recortar(meses[i]).compare(buscado, Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    return 0;
+}
+
 bool vFechaDiaMes(const QString &dia, const QString &mes, const QString &anyo, const QString &idioma,
                   QString &codigo)
 {
@@ -288,16 +300,21 @@ bool vFechaDiaMes(const QString &dia, const QString &mes, const QString &anyo, c
     if (dia.isEmpty() || mes.isEmpty())
         return true;
     const auto numeroDia = TextoAEntero(dia);
-    const int numeroMes = int(NombresMeses(idioma).indexOf(mes)) + 1;
+    const int numeroMes = NumeroMes(mes, idioma);
     if (!numeroDia || numeroMes == 0)
         return fallo(codigo, "1002");
     const auto dosCifras = [](int n) {
         return n < 10 && n >= 0 ? QLatin1Char('0') + QString::number(n) : QString::number(n);
     };
+    const QString fecha = dosCifras(*numeroDia) + QLatin1Char('/') + dosCifras(numeroMes) + QLatin1Char('/') + anyo;
     try {
-        TextoAFecha(dosCifras(*numeroDia) + QLatin1Char('/') + dosCifras(numeroMes) + QLatin1Char('/') + anyo);
+        TextoAFecha(fecha);
     } catch (const VvError &) {
-        return fallo(codigo, "1002");
+        // A day its month lacks is told so; a day beyond any month is no date.
+        QString copia = fecha, otro;
+        return fallo(codigo, *numeroDia >= 1 && *numeroDia <= 31 && !vFecha(copia, otro) && otro == QLatin1String("2025")
+                                 ? "2025"
+                                 : "1002");
     }
     return true;
 }

@@ -23,8 +23,8 @@ bool vCIF(QString &texto, QString &codigo);
 bool vDNI(QString &texto, QString &codigo);
 // Tax number of either kind; rewritten as vCIF rewrites. "2006".
 bool vNIF(QString &texto, QString &codigo);
-// A date from 01/01/1900 on, rewritten as dd/mm/yyyy whenever it is a date. "2008" not a date,
-// "2007" too early.
+// A date from 01/01/1900 on, rewritten as dd/mm/yyyy whenever it is a date. "2025" a day its
+// month lacks (31/02/2019), "2008" any other text that is no date, "2007" too early.
 bool vFecha(QString &texto, QString &codigo);
 // E-mail address. "2009", or the message text below when a second "@" follows the first.
 bool vMail(const QString &texto, QString &codigo);
@@ -45,8 +45,12 @@ bool vAnyo(const QString &texto, int maximo, QString &codigo);
 bool vDia(const QString &texto, QString &codigo);
 // 4 digits ("2017") from `minimo` to `maximo` inclusive ("2022"). The empty text fails.
 bool vAnyoRango(const QString &texto, int minimo, int maximo, QString &codigo);
-// Day, month name (of NombresMeses(idioma)) and year form a real date. "1002". Valid when the
-// day or the month is empty; a day that is no whole number or an unknown month is no date.
+// The month's number (1 to 12) of a name of NombresMeses(idioma) as any writer stored it: with
+// or without the picker's trailing blank, in either letter case; 0 for no month of the list.
+int NumeroMes(const QString &mes, const QString &idioma);
+// Day, month name (read by NumeroMes) and year form a real date. Valid when the day or the
+// month is empty; a day that is no whole number or an unknown month is no date ("1002"); a day
+// the month lacks (31 of April) "2025".
 bool vFechaDiaMes(const QString &dia, const QString &mes, const QString &anyo, const QString &idioma,
                   QString &codigo);
 // As vImporte, with the workforce code "2024".

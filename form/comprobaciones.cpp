@@ -161,12 +161,7 @@ void actualizarDependientes(const ComponentRegistry &registry, QWidget *maestro)
     }
 }
 
-QString ultimoMensaje(const QStringList &mensajes)
-{
-    for (int i = 0; i + 1 < mensajes.size(); ++i)
-        prompter().message(mensajes.at(i));
-    return mensajes.isEmpty() ? QString() : mensajes.last();
-}
+QString unirMensajes(const QStringList &mensajes) { return mensajes.join(QLatin1Char('\n')); }
 
 int longitudMaxima(const QWidget *w)
 {
@@ -188,6 +183,7 @@ const QString kDescripcionCorta = QStringLiteral(
     "El camp \"Descripció del projecte\" ha de tenir, com a mínim, 20 caràcters.");
 const QString kPlantillaCero = QStringLiteral("El camp plantilla ha de ser més gran que zero.");
 const QString kPrefijoPostal = QStringLiteral("El codi postal ha de començar per 08, 17, 25 o 43.");
+const QString kMesDesconocido = QStringLiteral("El mes ha de ser un dels mesos de la llista.");
 const QString kParticipacion = QStringLiteral("No pot superar el 100% de la participació.");
 const QString kVaciarDesgloses = QStringLiteral(
     "Aquest canvi suposa esborrar les dades dels requadres de despeses del sol·licitant. "
@@ -504,6 +500,33 @@ namespace {
 
 // A refusal outside the standard exit check: message, field emptied, focus back to it. The exit
 // being handled then counts as refused, so the action that moved the focus does not go on.
+struct JuicioFecha {
+    enum Falla { Ninguna, NoEsFecha, FueraDePlazo, FinAntesDeInicio } falla = Ninguna;
+    QString motivo;
+};
+
+// One project date as leaving it judges it: `texto` (rewritten as dd/mm/yyyy when it is a date),
+// the start date when `inicio`, with the two dates as the form holds them. The order of the two
+// is judged once the year is, whichever of them was left; a date beside another that is no
+// date is judged alone.
+JuicioFecha juzgarFechaProyecto(bool inicio, QString &texto, const QString &ini, const QString &fin)
+{
+    QString codigo;
+    if (!ValidarFecha(texto, codigo))
+        return {JuicioFecha::NoEsFecha, mensaje(codigo)};
+    const int anyo = TextoAFecha(texto).year();
+    if (anyo < 2018)
+        return {JuicioFecha::FueraDePlazo, inicio ? kInicioFueraDePlazo : kFinAnterior};
+    if (anyo > 2019 && inicio)
+        return {JuicioFecha::FueraDePlazo, kInicioFueraDePlazo};
+    QString otra = inicio ? fin : ini;
+    if (otra.isEmpty() || !ValidarFecha(otra, codigo))
+        return {};
+    if (inicio ? TextoAFecha(texto) > TextoAFecha(otra) : TextoAFecha(otra) > TextoAFecha(texto))
+        return {JuicioFecha::FinAntesDeInicio, kFinAntesDeInicio};
+    return {};
+}
+
 void rechazar(const ComprobacionesPIC &c, QWidget *campo, const QString &texto)
 {
     prompter().message(texto);
@@ -522,32 +545,22 @@ void fechasProyecto(ComprobacionesPIC &c, TPBEditEx *campo)
         return;
     QString texto = campo->text();
     if (!texto.isEmpty()) {
-        QString codigo;
-        if (!ValidarFecha(texto, codigo)) {
+        const JuicioFecha juicio = juzgarFechaProyecto(campo == ini, texto, ini->text(), fin->text());
+        if (juicio.falla == JuicioFecha::NoEsFecha) {
             // Not a date: emptied, and the duration and the company copies follow the empty
             // field below.
-            rechazar(c, campo, mensaje(codigo));
+            rechazar(c, campo, juicio.motivo);
         } else {
             campo->setText(texto);
-            try {
-                const int anyo = TextoAFecha(texto).year();
-                // A date outside the project's years, or an end before the start, stops here:
-                // the duration and the companies keep what they had.
-                if (anyo < 2018) {
-                    rechazar(c, campo, campo == ini ? kInicioFueraDePlazo : kFinAnterior);
-                    return;
-                }
-                if (anyo > 2019 && campo == ini) {
-                    rechazar(c, campo, kInicioFueraDePlazo);
-                    return;
-                }
-                if (!ini->text().isEmpty() && !fin->text().isEmpty()
-                    && TextoAFecha(ini->text()) > TextoAFecha(fin->text())) {
-                    rechazar(c, fin, kFinAntesDeInicio);
-                    return;
-                }
-            } catch (const VvError &) {
-                // The other date is no date (a stored value); its own check reports it.
+            // A date outside the project's years, or an end before the start, stops here: the
+            // duration and the companies keep what they had.
+            if (juicio.falla == JuicioFecha::FueraDePlazo) {
+                rechazar(c, campo, juicio.motivo);
+                return;
+            }
+            if (juicio.falla == JuicioFecha::FinAntesDeInicio) {
+                rechazar(c, fin, juicio.motivo);
+                return;
             }
         }
     }
@@ -617,17 +630,22 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
                            "dadesfax",
                            "dadesexertanc",
                            "anyf"});
+    // The day fields are hidden; the month is what the user picks. A month that is none of the
+    // list is the month's own refusal, so a day is judged against a month of the list only.
     TPBEditEx *mes = comprobacion::edit(*r, QStringLiteral("solmesf"));
     cada({"soldiaf", "C_700", "C_710", "C_152"}, [mes](QWidget *x) {
         comprobar(x, [mes](QString &t) {
             QString codigo;
             if (!vDia(t, codigo))
                 return mensaje(codigo);
-            if (mes && !mes->text().isEmpty()
+            if (mes && NumeroMes(mes->text(), QStringLiteral("cat")) != 0
                 && !vFechaDiaMes(t, mes->text(), QStringLiteral("2019"), QStringLiteral("cat"), codigo))
                 return mensaje(codigo);
             return QString();
         });
+    });
+    comprobar(w("solmesf"), [](QString &t) {
+        return NumeroMes(t, QStringLiteral("cat")) == 0 ? kMesDesconocido : QString();
     });
     cada({"solimport", "prestotproj", "indrecercasol", "inddesensol", "indgensol"}, [](QWidget *x) {
         const int maximo = longitudMaxima(x);
@@ -701,8 +719,9 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
     comprobar(w("dadgnemp"), [](QString &t) {
         bool ok = false;
         const qint64 n = QuitarPuntos(t).toLongLong(&ok);
-        if (ok)
-            t = EnteroATexto(n);
+        if (!ok) // only digits can be typed: a stored value that is no count
+            return mensaje(QStringLiteral("2002"));
+        t = EnteroATexto(n);
         return QString();
     });
 
@@ -765,6 +784,19 @@ void instalarFormulario(ComprobacionesPIC &comprobaciones)
 }
 
 } // namespace
+
+QString JuzgarFechaProyecto(const TFPIC &form, const QString &campo, QString &texto)
+{
+    const bool inicio = campo == QLatin1String("dginiral");
+    const auto valor = [&form](const char *n) {
+        TPBEditEx *e = comprobacion::edit(form.registry(), QLatin1String(n));
+        return e ? e->text() : QString();
+    };
+    if (texto.isEmpty())
+        return {};
+    const JuicioFecha juicio = juzgarFechaProyecto(inicio, texto, valor("dginiral"), valor("dgfinral"));
+    return inicio && juicio.falla == JuicioFecha::FinAntesDeInicio ? QString() : juicio.motivo;
+}
 
 ComprobacionesPIC &InstalarComprobaciones(TFPIC &form)
 {

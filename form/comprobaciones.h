@@ -72,6 +72,11 @@ ComprobacionesPIC &InstalarComprobaciones(TFPIC &form);
 // to show ("Ha d'introduir un NIF vàlid") or empty; usable as an edit's exitCheck.
 QString ComprobarNIFEmpresa(QString &texto);
 
+// A project date ("dginiral" or "dgfinral") judged as leaving the field judges it, beside the
+// other date the form holds; the order of the two is the end's to answer for. The refusal's
+// message, or empty (`texto` then holds the date as dd/mm/yyyy). Never raises.
+QString JuzgarFechaProyecto(const TFPIC &form, const QString &campo, QString &texto);
+
 // Help window size (height, width) for a help number entered on the form or the company pages.
 QPair<int, int> TamanoAyudaFormulario(int numero);
 QPair<int, int> TamanoAyudaEmpresa(int numero);

@@ -3,6 +3,7 @@
 // stay in `comprobacion`: each file that calls them unqualified declares the ones it uses.
 #include "core/widgets/controls.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -44,11 +45,25 @@ void buscarMunicipio(const QString &codigoPostal, TPBEditEx *municipio, TPBEditE
 // A field whose requirement depends on `maestro`: applies while the master holds a text.
 void actualizarDependientes(const ComponentRegistry &registry, QWidget *maestro);
 
-// Shows the messages in order and answers the last one (for an exit check that can raise two).
-QString ultimoMensaje(const QStringList &mensajes);
+// The messages of an exit check that can raise two, as one text, one per line: a check only
+// judges (validation runs it on stored values), so it shows nothing itself.
+QString unirMensajes(const QStringList &mensajes);
 
 // The field's maximum length as the form description gives it.
 int longitudMaxima(const QWidget *w);
+
+// While one lives, the company pages' checks read the other fields they judge a value with (the
+// month of a day, the other shares of a share) from a stored company's values instead of the
+// pages: validation judges every stored company with the pages' own checks. One at a time.
+class LecturaRegistroEmpresa {
+public:
+    explicit LecturaRegistroEmpresa(const QHash<QString, QString> &valores);
+    ~LecturaRegistroEmpresa();
+    LecturaRegistroEmpresa(const LecturaRegistroEmpresa &) = delete;
+    LecturaRegistroEmpresa &operator=(const LecturaRegistroEmpresa &) = delete;
+    // The values being judged, or nullptr while the checks read the pages.
+    static const QHash<QString, QString> *activa();
+};
 
 // The contact and identity fields that the form and the company pages both carry.
 struct CamposContacto {

@@ -30,7 +30,7 @@ using comprobacion::importeAlEntrar;
 using comprobacion::longitudMaxima;
 using comprobacion::mensaje;
 using comprobacion::mostrarAyudaCampo;
-using comprobacion::ultimoMensaje;
+using comprobacion::unirMensajes;
 
 namespace {
 
@@ -48,8 +48,13 @@ QStringList numeradosEmpresa(const QString &base)
     return out;
 }
 
+const QHash<QString, QString> *gRegistroJuzgado = nullptr;
+
+// A field of the pages as the checks compare with it: the stored company being judged, if any.
 QString textoEmpresa(const ComponentRegistry *r, const QString &name)
 {
+    if (gRegistroJuzgado)
+        return gRegistroJuzgado->value(name);
     TPBEditEx *e = comprobacion::edit(*r, name);
     return e ? e->text() : QString();
 }
@@ -63,7 +68,7 @@ struct BotonAyuda {
 };
 const BotonAyuda kBotonesAyuda[] = {
     {"BitBtn3", "Ajuda55.rvf", 410, 450},   {"BtnMateixes2", "Ajuda31.rvf", 410, 450},
-    {"BitBtn8", "Ajuda69.rvf", 450, 500},   {"BitBtn18", "Ajuda78.rvf", 350, 300},
+    {"BitBtn8", "Ajuda69.rvf", 450, 500},   {"BitBtn18", "Ajuda78e.rvf", 350, 300},
     {"BtnMinimis", "Ajuda92.rvf", 250, 350}, {"BitBtn10", "Ajuda93.rvf", 250, 350},
     {"BitBtn20", "Ajuda119.rvf", 300, 350},
 };
@@ -105,6 +110,19 @@ void elegirMesOAny(QWidget *owner, TPBEditEx *destino, bool anys)
 }
 
 } // namespace
+
+namespace comprobacion {
+
+LecturaRegistroEmpresa::LecturaRegistroEmpresa(const QHash<QString, QString> &valores)
+{
+    gRegistroJuzgado = &valores;
+}
+
+LecturaRegistroEmpresa::~LecturaRegistroEmpresa() { gRegistroJuzgado = nullptr; }
+
+const QHash<QString, QString> *LecturaRegistroEmpresa::activa() { return gRegistroJuzgado; }
+
+} // namespace comprobacion
 
 QPair<int, int> TamanoAyudaBotonEmpresa(int numero)
 {
@@ -232,7 +250,7 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             QString aviso;
             if (!vLongitudMaxima(t, maximo, aviso))
                 mensajes << aviso;
-            return ultimoMensaje(mensajes);
+            return unirMensajes(mensajes);
         });
     });
     const QStringList participaciones = numeradosEmpresa("participacion");
@@ -256,13 +274,12 @@ void instalarComprobacionesEmpresa(TFrame_empresas &frame, ComprobacionesPIC &co
             return suma > kParticipacionCompleta ? kCapitalExcedido : QString();
         });
     });
-    TPBEditEx *mes = comprobacion::edit(*r, QStringLiteral("fmesf"));
-    comprobar(w("fdiaf"), [mes](QString &t) {
+    comprobar(w("fdiaf"), [r](QString &t) {
         QString codigo;
         if (!vDia(t, codigo))
             return mensaje(codigo);
-        if (mes && !mes->text().isEmpty()
-            && !vFechaDiaMes(t, mes->text(), QStringLiteral("2019"), QStringLiteral("cat"), codigo))
+        const QString mes = textoEmpresa(r, QStringLiteral("fmesf"));
+        if (!mes.isEmpty() && !vFechaDiaMes(t, mes, QStringLiteral("2019"), QStringLiteral("cat"), codigo))
             return mensaje(codigo);
         return QString();
     });

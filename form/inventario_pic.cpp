@@ -650,7 +650,7 @@ Controls difusioPage()
     gridWithActions(c, "M_daud", "daud", QString(), disseminationColumns(), true,
                     "daud_Afegir,daud_Eliminar,daud_Editar");
     c.push_back(amount("Imp8", "Total (€):").computed());
-    c.push_back(button("BitBtn13", "AJUDA", "Imp8").help(64));
+    c.push_back(button("BitBtn13", "AJUDA", "Imp8").help(122));
     c.push_back(codeField(13));
     return c;
 }

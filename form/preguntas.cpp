@@ -241,9 +241,10 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
         return inicio
                + (f.numeroEmpresas == 1 ? utf8("hi ha 1 empresa participant")
                                         : utf8("hi ha %1 empreses participants").arg(f.numeroEmpresas))
-               + utf8(" a la taula d'empreses. Per esborrar les empreses, torni a triar el tipus de projecte "
+               + utf8(" a la taula d'empreses. Per esborrar les empreses, triï el tipus de projecte "
                       "\"Individuals\"; si el projecte és col·laboratiu, triï-ne un tipus \"Col·laboratius\".");
-    const bool plural = p.grids.size() > 1 && !p.quadres.isEmpty() && f.empresa == 0;
+    // Plural only when more than one of the applicant's tables holds rows.
+    const bool plural = f.grids.size() > 1 && !p.quadres.isEmpty() && f.empresa == 0;
     QString quadre = plural ? p.quadres : p.quadre;
     if (quadre.contains(QLatin1String("%1")))
         quadre = quadre.arg(deQuien(f));
@@ -255,7 +256,7 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
     if (f.respuesta == Respuesta::Blanco)
         return hecho + utf8(" Respongui \"Sí\" o, per ") + esborrar + utf8(", \"No\".");
     if (!p.campo.isEmpty())
-        return hecho + utf8(" Per esborrar-les, torni a triar el tipus de projecte \"Individuals\"; si el projecte "
+        return hecho + utf8(" Per esborrar-les, triï el tipus de projecte \"Individuals\"; si el projecte "
                             "és col·laboratiu, triï-ne un tipus \"Col·laboratius\".");
     bool alcanzable = f.empresa == 0;
     for (const QString &g : f.grids)

@@ -119,6 +119,18 @@ QString campoAnexo(const XmlElement &anexo, const QString &nombre)
     return {};
 }
 
+QList<QPair<QString, QString>> camposAnexo(const XmlElement &anexo)
+{
+    QList<QPair<QString, QString>> out;
+    if (const XmlElement *campos = camposDeRegistro(anexo))
+        for (const XmlElement *c : campos->elements(QStringLiteral("campo"))) {
+            const XmlElement *n = c->find(QStringLiteral("nombre"));
+            const XmlElement *v = c->find(QStringLiteral("valor"));
+            out.append({n ? n->text() : QString(), v ? v->text() : QString()});
+        }
+    return out;
+}
+
 bool tablaConFilas(const XmlElement &anexo, const QString &tabla)
 {
     const XmlElement *datos = anexo.find(QStringLiteral("datos_anexo"));

@@ -4,6 +4,7 @@
 // the renumbering that keeps ids equal to list rows. An annex whose id contains "pag" is no
 // company record and keeps its id.
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace vv {
@@ -28,6 +29,8 @@ XmlElement &nuevoAnexo(XmlElement &anexos, int id);
 // Deletes the first record whose id is `fila`; the company records after it move up one id.
 // False when there is none.
 bool eliminarAnexo(XmlElement &anexos, int fila);
+// The record's `campo` entries (name, value) in stored order.
+QList<QPair<QString, QString>> camposAnexo(const XmlElement &anexo);
 // The value of a `campo` of the record, empty when absent.
 QString campoAnexo(const XmlElement &anexo, const QString &nombre);
 // A company whose stored table holds rows: its row in the list (from 1) and its name.

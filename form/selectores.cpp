@@ -272,6 +272,7 @@ QPair<int, int> TamanoAyudaBoton(int numero)
         return {200, 350};
     case 116:
     case 120:
+    case 122:
         return {250, 350};
     default:
         return {0, 0};

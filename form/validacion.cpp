@@ -13,12 +13,14 @@
 #include "form/preguntas.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
+#include "form/tframe_empresas.h"
 #include "form/valorescampos.h"
 
 #include <QFileInfo>
 #include <QScrollArea>
 
 #include <cmath>
+#include <optional>
 
 namespace vv::form {
 
@@ -28,8 +30,27 @@ namespace {
 QString entreComillas(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 
-// Amount of an optional field: the empty text counts as zero.
-double importe(const QString &t) { return t.isEmpty() ? 0.0 : TextoAImporte(t); }
+// Amount of an optional field: the empty text counts as zero. None for a text that is no
+// amount: the rule reading it leaves it to the field's own check, which names it.
+std::optional<double> importe(const QString &t)
+{
+    if (t.isEmpty())
+        return 0.0;
+    try {
+        return TextoAImporte(t);
+    } catch (const VvError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> fecha(const QString &t)
+{
+    try {
+        return TextoAFecha(t);
+    } catch (const VvError &) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -100,12 +121,13 @@ void ValidadorSolicitud::ValidarPaginaSolicitud()
 {
     const QString solimport = texto("solimport");
     const QString solinvpre = texto("solinvpre");
-    if (!solimport.isEmpty() && !solinvpre.isEmpty()
-        && TextoAImporte(solinvpre) < TextoAImporte(solimport))
+    const std::optional<double> sol = importe(solimport), previst = importe(solinvpre);
+    if (!solimport.isEmpty() && !solinvpre.isEmpty() && sol && previst && *previst < *sol)
         error(utf8("L'import sol·licitat no pot ser superior al consignat al camp ")
                   + entreComillas(QStringLiteral("cost subvencionable previst")),
               "solimport");
-    if (importe(solinvpre) < 50000.0)
+    // A computed total that is no amount is no total of 50.000 € either.
+    if (previst.value_or(0.0) < 50000.0)
         error(utf8("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
                 "poder ser susceptible d'aquests ajuts."),
               "solinvpre");
@@ -117,11 +139,18 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
 
     if (!texto("dadesmida").contains(QLatin1String("organisme"), Qt::CaseInsensitive)) {
         const GridData *capital = reg.gridData(QStringLiteral("GridCapital"));
+        std::optional<qint64> total;
+        try {
+            if (capital)
+                total = TotalParticipacion(*capital);
+        } catch (const VvError &) {
+            // A share that is no number completes no distribution.
+        }
         if (capital && capital->RowCount() == 2 && capital->cell(1, 1).isEmpty())
             error(QStringLiteral("El camp ") + entreComillas(utf8("distribució de capital"))
                       + QStringLiteral(" no pot estar buit."),
                   "GridCapital");
-        else if (!capital || TotalParticipacion(*capital) != kParticipacionCompleta)
+        else if (!total || *total != kParticipacionCompleta)
             error(utf8("Ha de reomplir el quadre de la distribució del capital fins que s'especifiqui el "
                     "100% de participació."),
                   "GridCapital");
@@ -135,9 +164,7 @@ void ValidadorSolicitud::ValidarPaginaEmpresa()
         if (texto("projtipus").contains(utf8("Col·laboratius"), Qt::CaseInsensitive)
             && participantes == QLatin1String("0") && filas == 2)
             error(utf8("El nombre de participants ha de ser més gran a 0."), "dadgnemp");
-        else if (!numero)
-            throw VvError(QStringLiteral("1001"));
-        else if (filas != *numero + 2)
+        else if (numero && filas != *numero + 2) // a count that is no number: its own check names it
             error(utf8("S'ha introduït un nombre d'empreses participants diferent al que s'ha consignat al "
                     "camp ")
                       + entreComillas(utf8("nombre d'empreses participants")) + utf8(" de la pàgina 3."),
@@ -171,6 +198,12 @@ void ValidadorSolicitud::participantes()
                     "dades."),
                   "empresaspp");
     }
+    // What the annex prints and the export carries of each company is its stored record, whatever
+    // the list says of it: each value through its field's own check.
+    const auto anexos = m_form.Anexos();
+    if (const TFrame_empresas *paginas = m_form.Frame_empresas1(); paginas && anexos && anexos->node())
+        for (const QString &m : ValoresRechazadosEmpresas(paginas->registry(), *anexos->node()))
+            error(m, "empresaspp");
 }
 
 void ValidadorSolicitud::indicadoresDespesa()
@@ -217,13 +250,27 @@ void ValidadorSolicitud::fechasActividades()
     const GridData *act = m_form.registry().gridData(QStringLiteral("act"));
     if (inicio.isEmpty() || fin.isEmpty() || !act || act->cell(0, 1).isEmpty())
         return;
+    // A project date that is no date is named by its own check; the activities wait for it.
+    const std::optional<QDate> iniProyecto = fecha(inicio), finProyecto = fecha(fin);
+    if (!iniProyecto || !finProyecto)
+        return;
     for (int r = 1; r < act->RowCount(); ++r) {
         const QString num = act->cell(0, r);
-        if (TextoAFecha(inicio) > TextoAFecha(act->cell(2, r)))
+        const auto fechaActividad = [&](int col, const char *columna) {
+            const std::optional<QDate> f = fecha(act->cell(col, r));
+            if (!f)
+                error(QStringLiteral("La ") + utf8(columna) + QStringLiteral(" de l'activitat ") + num + QStringLiteral(" ")
+                          + entreComillas(act->cell(col, r)) + utf8(" no és una data vàlida."),
+                      "BitBtn1");
+            return f;
+        };
+        const std::optional<QDate> iniAct = fechaActividad(2, "data d'inici");
+        const std::optional<QDate> finAct = fechaActividad(3, "data d'acabament");
+        if (iniAct && *iniProyecto > *iniAct)
             error(utf8("La data d'inici de l'activitat ") + num
                       + utf8(" no pot ser anterior a la data d'inici del projecte"),
                   "BitBtn1");
-        if (TextoAFecha(fin) < TextoAFecha(act->cell(3, r)))
+        if (finAct && *finProyecto < *finAct)
             error(utf8("La data d'acabament de l'activitat ") + num
                       + utf8(" no pot ser posterior a la data d'acabament del projecte."),
                   "BitBtn1");

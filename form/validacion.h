@@ -2,9 +2,9 @@
 // Whole-document validation of the application form: the required fields page by page, the
 // rules of the first two pages, the participants, the activity dates, the declarations, the
 // harassment measures and the attached report. Every problem becomes one entry of the error
-// list naming the control to go to (row -1); nothing is shown to the user here. A value that is
-// not a date or an amount ends the validation with the entries added so far: the VvError
-// ("1002" or "1001") reaches the caller.
+// list naming the control to go to (row -1); nothing is shown to the user here. A stored value
+// that is not a date or an amount is one entry, named by its field's own check; the rules that
+// would read it pass it by and the validation goes on.
 #include <QString>
 #include <QStringList>
 

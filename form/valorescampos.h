@@ -4,8 +4,14 @@
 // validated, so that no value the field would refuse reaches the annex.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+
+namespace vv {
+class ComponentRegistry;
+class XmlElement;
+} // namespace vv
 
 namespace vv::form {
 
@@ -24,6 +30,10 @@ QList<ValorRechazado> ValoresRechazados(const QList<QWidget *> &campos);
 // The same for the form's own fields, hidden ones included; the company pages, which show one
 // stored company at a time, are judged by the company's validation.
 QList<ValorRechazado> ValoresRechazados(const TFPIC &form);
+// Every stored company of `anexos` judged value by value by the check of its field on the
+// company pages (`paginas`), with the record's own values wherever a check compares: one entry
+// per value refused or not in its normal form, naming the field, the value and the company.
+QStringList ValoresRechazadosEmpresas(const ComponentRegistry &paginas, const XmlElement &anexos);
 // One error-list entry of the document per rejected value, on its field (row -1).
 void InformarValoresRechazados(const TFSolicitud &documento, const QList<ValorRechazado> &rechazados);
 

@@ -95,7 +95,7 @@ QString textoCopiaDeOtroPrograma(const QString &nombre)
 {
     // It may as well be making it with "Nova": the one sentence that says so, whatever it does.
     return textoNombreEnUso(nombre)
-        + utf8(" La carpeta que hi ha és seva. Triï un altre nom, o cancel·li i torni a importar-la quan aquell programa "
+        + utf8(" La carpeta que hi ha és de l'altre programa. Triï un altre nom, o cancel·li i torni a importar-la quan aquell programa "
                "acabi.");
 }
 

@@ -310,6 +310,31 @@ TEST(Plantillas, DraftFinalAndSubmissionDiffer)
     EXPECT_EQ(img.size(), QSize(300, 37));
 }
 
+// A company saved before its type was chosen stores the list's "no selection": the draft and
+// the final annex print its type blank, as the pages show it, and the other company keeps its own.
+TEST(Plantillas, CompanyWithoutTypePrintsItBlank)
+{
+    ConPlantillas c;
+    vvtest::FormularioFalso form({"1", "2"}, 2);
+    form.componente("sol2")->marcado = false;
+    form.componente("sol4_2")->marcado = false;
+    vv::XmlElement *primera = form.doc.root()->child("datos").child("anexos").elements("anexo").first();
+    for (vv::XmlElement *campo : primera->child("datos_anexo").child("campos").elements("campo"))
+        if (campo->childText("nombre") == "fitxempsoltip")
+            campo->setChildText("valor", "-1");
+    for (const bool borrador : {true, false}) {
+        SCOPED_TRACE(borrador);
+        auto p = borrador ? ConstruirFormularios(form, true, QString())
+                          : ConstruirFormulariosSinCodigo(form, false, QString());
+        ASSERT_EQ(p->numDocumentos(), 6 + 2 * 3);
+        const QByteArray e1 = pagina(*p, 6), e2 = pagina(*p, 9);
+        EXPECT_EQ(marcasDe(e1), QStringList());
+        for (const char *tipo : {">micro<", ">petita<", ">mitjana<", ">gran<", ">organisme intermedi<"})
+            EXPECT_FALSE(e1.contains(tipo)) << tipo;
+        EXPECT_TRUE(e2.contains(">mitjana</td>"));
+    }
+}
+
 TEST(Plantillas, CompaniesNumberingTemplatesAndPages)
 {
     ConPlantillas c;

@@ -282,7 +282,7 @@ TEST_P(BloqueoNoNormalTest, IsRefusedAtOnceSayingWhatStandsThere)
     const QString esperado = QString::fromUtf8("El fitxer de bloqueig '") + lock
         + QString::fromUtf8("' no és un fitxer normal (") + QString::fromUtf8(GetParam().que)
         + QString::fromUtf8("). Aquest fitxer indica si un altre programa fa servir la sol·licitud i, mentre no sigui "
-                            "un fitxer normal, no es pot fer res amb ella; la sol·licitud no s'ha tocat. Esborri aquest "
+                            "un fitxer normal, no s'hi pot fer res; la sol·licitud no s'ha tocat. Esborri aquest "
                             "element i torni-ho a provar.");
     const auto provar = [&](const std::function<void()> &tomar) {
         try {

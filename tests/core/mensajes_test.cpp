@@ -12,7 +12,7 @@ using vv::ObtenerMensajeError;
 
 // Every code the validators and the conversions produce.
 const char *const kCodigos[] = {"1001", "1002", "2002", "2003", "2004", "2005", "2006", "2007", "2008", "2009",
-                                "2010", "2011", "2015", "2017", "2018", "2019", "2020", "2022", "2024"};
+                                "2010", "2011", "2015", "2017", "2018", "2019", "2020", "2022", "2024", "2025"};
 
 TEST(ObtenerMensajeErrorTest, GivesEveryCodeAMessageOfItsOwn)
 {

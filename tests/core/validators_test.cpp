@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Dates
         Caso{"FechaRewritten", fecha, "5-3-2019", true, "", "05/03/2019"},
         Caso{"FechaTooEarly", fecha, "3/4/1899", false, "2007", "03/04/1899"},
-        Caso{"FechaNotADate", fecha, "31/02/2019", false, "2008", nullptr},
+        Caso{"FechaDayTheMonthLacks", fecha, "31/02/2019", false, "2025", nullptr},
+        Caso{"FechaNotADate", fecha, "31/02-x", false, "2008", nullptr},
         Caso{"FechaEmpty", fecha, "", true, "", nullptr},
         // E-mail
         Caso{"MailShortest", mail, "a@b.cd", true, "", nullptr},
@@ -211,19 +212,23 @@ TEST(VFechaDiaMesTest, ChecksTheDayAgainstTheMonthAndYear)
         const char *dia;
         const char *mes;
         const char *idioma;
-        bool valido;
-    } casos[] = {{"31", "Febrer ", "cat", false},   {"29", "Febrer ", "cat", false}, {"28", "Febrer ", "cat", true},
-                 {"31", "Desembre ", "cat", true},  {"31", "Abril ", "cat", false},  {"5", "Març ", "cat", true},
-                 {"29", "FEBRERO", "es", false},    {"30", "ABRIL", "es", true},     {"", "Febrer ", "cat", true},
-                 {"31", "", "cat", true},           {"1", "Febrer", "cat", false},   {"1", "Gener ", "en", false},
-                 {"u", "Gener ", "cat", false}};
+        const char *codigo; // empty: valid
+    } casos[] = {{"31", "Febrer ", "cat", "2025"}, {"29", "Febrer ", "cat", "2025"}, {"28", "Febrer ", "cat", ""},
+                 {"31", "Desembre ", "cat", ""},   {"31", "Abril ", "cat", "2025"},  {"5", "Març ", "cat", ""},
+                 {"29", "FEBRERO", "es", "2025"},  {"30", "ABRIL", "es", ""},        {"", "Febrer ", "cat", ""},
+                 {"31", "", "cat", ""},            {"1", "Gener ", "en", "1002"},    {"u", "Gener ", "cat", "1002"},
+                 {"32", "Gener ", "cat", "1002"},  {"1", "Febrerx", "cat", "1002"},
+                 // The month as any writer stored it: with or without the picker's trailing blank,
+                 // in either letter case.
+                 {"1", "Febrer", "cat", ""},       {"30", "Setembre", "cat", ""},    {"31", "setembre", "cat", "2025"},
+                 {"1", " MARÇ ", "cat", ""},       {"1", "Abril", "es", ""},         {"1", "abril ", "es", ""}};
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.dia) + " " + c.mes + " " + c.idioma);
         QString codigo = QStringLiteral("antic");
         EXPECT_EQ(vFechaDiaMes(QString::fromLatin1(c.dia), QString::fromUtf8(c.mes), QStringLiteral("2019"),
                                QString::fromLatin1(c.idioma), codigo),
-                  c.valido);
-        EXPECT_EQ(codigo, c.valido ? QString() : QStringLiteral("1002"));
+                  *c.codigo == 0);
+        EXPECT_EQ(codigo, QString::fromLatin1(c.codigo));
     }
 }
 

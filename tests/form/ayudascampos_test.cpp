@@ -7,7 +7,9 @@
 #include "core/widgets/controls.h"
 #include "core/widgets/mostrarcontrol.h"
 #include "dialogs/tfayuda00.h"
+#include "form/description.h"
 #include "form/partesformulario.h"
+#include "form/valorescampos.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
@@ -20,7 +22,9 @@
 #include <QLayout>
 #include <QLabel>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -160,11 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, AyudaCampoTest,
     ::testing::Values(
         AyudaCampo{F, "BG1", Pu, "Sol·licitud", nullptr},
-        AyudaCampo{F, "BitBtn_1_sol", Pu, "Declaracions", "Responeu «Sí» o «No»"},
+        AyudaCampo{F, "BitBtn_1_sol", Pu, "Declaracions", "Responeu \"Sí\" o \"No\""},
         AyudaCampo{F, "BitBtn2", Pu, "Capital social", nullptr},
         AyudaCampo{F, "BitBtn6", Pu, "Codis d'activitat econòmica", nullptr},
         AyudaCampo{F, "BitBtn7", Pu, "Dades de l'empresa", nullptr},
-        AyudaCampo{F, "BitBtn18", Pu, "Personalitat jurídica i declaracions", "personalitat jurídica i NIF propi"},
+        AyudaCampo{F, "BitBtn18", Pu, "Personalitat jurídica del centre de treball", "el centre de treball on es realitza el projecte"},
         AyudaCampo{F, "BtnMateixes", Pu, "Declaració d'ajuts", nullptr},
         AyudaCampo{F, "BtnMinimis", Pu, "Ajuts de minimis", nullptr},
         AyudaCampo{F, "btnMinimsPesca", Pu, "Ajuts de minimis en el sector pesquer", nullptr},
@@ -182,13 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
         AyudaCampo{F, "BitBtn22", Pu, "Consultoria", nullptr},
         AyudaCampo{F, "BitBtn10", Pu, "Equipaments", nullptr},
         AyudaCampo{F, "BitBtn17", Pu, "Despeses derivades de la gestió del projecte", "no són de personal"},
-        AyudaCampo{F, "BitBtn12", Pu, "Despeses de gestió i difusió", nullptr},
-        AyudaCampo{F, "BitBtn13", Pu, "Despeses de gestió i difusió", "auditoria"},
+        AyudaCampo{F, "BitBtn12", Pu, "Despeses de gestió del projecte", "gestió del projecte"},
+        AyudaCampo{F, "BitBtn13", Pu, "Despeses de difusió i d'auditoria", "auditoria"},
         AyudaCampo{F, "BitBtn19", Pu, "Memòria", nullptr},
         AyudaCampo{E, "BitBtn3", Pu, "Capital social", nullptr},
         AyudaCampo{E, "BtnMateixes2", Pu, "Declaració d'ajuts", nullptr},
         AyudaCampo{E, "BitBtn8", Pu, "Dades de l'empresa participant", nullptr},
-        AyudaCampo{E, "BitBtn18", Pu, "Personalitat jurídica i declaracions", "declaracions"},
+        AyudaCampo{E, "BitBtn18", Pu, "Declaracions", "declaració de l'empresa participant"},
         AyudaCampo{E, "BtnMinimis", Pu, "Ajuts de minimis", nullptr},
         AyudaCampo{E, "BitBtn10", Pu, "Ajuts de minimis en el sector pesquer", nullptr},
         AyudaCampo{E, "BitBtn20", Pu, "Indicadors", nullptr},
@@ -198,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         AyudaCampo{E, "BitBtn5", Pu, "Contractació d'activitats", nullptr},
         AyudaCampo{E, "BitBtn6", Pu, "Consultoria", nullptr},
         AyudaCampo{E, "BitBtn7", Pu, "Equipaments", nullptr},
-        AyudaCampo{E, "BitBtn9", Pu, "Despeses de gestió i difusió", nullptr},
+        AyudaCampo{E, "BitBtn9", Pu, "Despeses de gestió del projecte", "gestió del projecte"},
         AyudaCampo{E, "BitBtn11", Pu, "Mitjans contra l'assetjament sexual", "assetjament per raó de sexe"}),
     [](const auto &i) { return std::string(i.param.donde == F ? "Form_" : "Company_") + i.param.control; });
 
@@ -249,6 +253,116 @@ TEST(AyudasEnLineaTest, HelpButtonsSharingALineSayWhatEachIsAbout)
         }
         EXPECT_FALSE(dichos.contains(QString())) << dichos.join('|').toStdString();
         EXPECT_EQ(QSet<QString>(dichos.begin(), dichos.end()).size(), 3) << dichos.join('|').toStdString();
+    }
+}
+
+// ---- Rules a help text can be read against, over every field of the form description that
+// has a help number ----
+
+struct CampoConAyuda {
+    const vv::OwnerDesc *duenyo;
+    const vv::ControlDesc *campo;
+};
+
+QList<CampoConAyuda> camposConAyuda()
+{
+    QList<CampoConAyuda> out;
+    for (const vv::OwnerDesc *o : {&applicationForm(), &companyPages()})
+        for (const vv::PageDesc &p : o->pages)
+            for (const vv::ControlDesc &d : p.controls)
+                if (d.helpContext != 0 && d.isDataControl())
+                    out.append({o, &d});
+    return out;
+}
+
+// The words of the help file `numero` as the help window shows them.
+QString textoAyuda(int numero)
+{
+    QFile f(QStringLiteral(VV_SOURCE_DIR "/data/plain/Ajuda/ajuda%1.rvf").arg(numero));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(f.readAll()));
+    return doc.toPlainText();
+}
+
+// A "Nom:" field beside fields of its own for the surnames: its help asks for the name only and
+// sends the surnames to their fields.
+TEST(ReglasAyudaTest, HelpOfANameFieldLeavesTheSurnamesToTheirFields)
+{
+    int vistos = 0;
+    for (const CampoConAyuda &c : camposConAyuda()) {
+        const QString nombre = c.campo->name;
+        if (!nombre.endsWith(QLatin1String("nom")))
+            continue;
+        const QString base = nombre.chopped(3);
+        const vv::ControlDesc *primer = c.duenyo->find(base + QStringLiteral("cognom1"));
+        const vv::ControlDesc *segon = c.duenyo->find(base + QStringLiteral("cognom2"));
+        if (!primer || !segon)
+            continue;
+        ++vistos;
+        SCOPED_TRACE(nombre.toStdString() + " help " + std::to_string(c.campo->helpContext));
+        const QString ayuda = textoAyuda(c.campo->helpContext);
+        ASSERT_FALSE(ayuda.isEmpty());
+        EXPECT_FALSE(ayuda.contains(QStringLiteral("Nom i cognoms"), Qt::CaseInsensitive)) << ayuda.toStdString();
+        for (const vv::ControlDesc *cognom : {primer, segon})
+            EXPECT_TRUE(ayuda.contains(QLatin1Char('"') + cognom->fieldName().section(QLatin1Char(' '), 0, 1)
+                                       + QLatin1Char('"')))
+                << ayuda.toStdString();
+    }
+    EXPECT_GT(vistos, 0) << "the form description has no name field with surname fields";
+}
+
+// Whatever year a field's own check names when it refuses a value, its help names too: a help
+// that gives another range than the check (a start date "no later than 2019" under a check of
+// "2018 or 2019") misleads.
+TEST(ReglasAyudaTest, HelpNamesTheYearsItsFieldsCheckHolds)
+{
+    vvtest::TempProgramFolder carpeta;
+    vvtest::FakePrompter prompts;
+    TFPIC form;
+    instalarPartes(form);
+    static const QRegularExpression anyo(QStringLiteral("\\b(19|20)\\d\\d\\b"));
+    const QStringList sondas = {"01/01/1990", "01/01/2040", "1990", "2040", "0", "x"};
+    for (const CampoConAyuda &c : camposConAyuda()) {
+        const ComponentRegistry &r =
+            c.duenyo == &applicationForm() ? form.registry() : form.Frame_empresas1()->registry();
+        QWidget *w = r.widget(c.campo->name);
+        DataControl *d = DataControl::of(w);
+        if (!d)
+            continue;
+        const QString ayuda = textoAyuda(c.campo->helpContext);
+        for (const QString &sonda : sondas) {
+            d->setFieldText(sonda);
+            QList<ValorRechazado> rechazos = c.duenyo == &applicationForm() ? ValoresRechazados(form)
+                                                                            : ValoresRechazados(QList<QWidget *>{w});
+            for (const ValorRechazado &v : rechazos) {
+                if (v.campo != w)
+                    continue;
+                const QString motivo = v.mensaje.section(QStringLiteral("no és vàlid: "), 1);
+                for (const auto &m : anyo.globalMatch(motivo))
+                    EXPECT_TRUE(ayuda.contains(m.captured(0)))
+                        << c.campo->name.toStdString() << " <- " << sonda.toStdString() << ": "
+                        << motivo.toStdString() << " / help " << c.campo->helpContext << ": " << ayuda.toStdString();
+            }
+        }
+        d->setFieldText(QString());
+    }
+}
+
+// The texts the program shows quote with one kind of quotes: the messages' double quotes, also in
+// every help file.
+TEST(ReglasAyudaTest, HelpFilesQuoteAsTheMessagesDo)
+{
+    const QDir dir(QStringLiteral(VV_SOURCE_DIR "/data/plain/Ajuda"));
+    const QStringList ficheros = dir.entryList(QDir::Files);
+    ASSERT_FALSE(ficheros.isEmpty());
+    for (const QString &f : ficheros) {
+        QFile in(dir.filePath(f));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(in.readAll());
+        for (const QChar c : {QChar(0x00AB), QChar(0x00BB), QChar(0x201C), QChar(0x201D)})
+            EXPECT_FALSE(texto.contains(c)) << f.toStdString() << " holds " << QString(c).toStdString();
     }
 }
 

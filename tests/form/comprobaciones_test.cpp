@@ -21,9 +21,12 @@
 #include "form/validacion.h"
 #include "form/valorescampos.h"
 #include "common/hostformulario.h"
+#include "common/documentoempresas.h"
+#include "core/utf8.h"
 #include "core/widgets/mostrarcontrol.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -31,6 +34,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vv;
@@ -202,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"StartDateBefore2018", "dginiral", "31/12/2017", "", kStart},
         ExitCase{"EndDateIn2021Accepted", "dgfinral", "15/1/2021", "15/01/2021", ""},
         ExitCase{"EndDateIn2017", "dgfinral", "01/06/2017", "", kEnd},
-        ExitCase{"NotADate", "dginiral", "32/01/2019", "", msg("2008")}),
+        ExitCase{"NotADate", "dginiral", "32/01/2019", "", msg("2008")},
+        ExitCase{"DayTheMonthLacks", "dginiral", "31/02/2019", "", msg("2025")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,7 +266,7 @@ TEST_P(DayOfMonthTest, DayIsCheckedAgainstTheChosenMonthOf2019)
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
         EXPECT_EQ(edit("soldiaf")->text(), c.day);
     } else {
-        EXPECT_EQ(prompts.texts(), QStringList{msg("1002")});
+        EXPECT_EQ(prompts.texts(), QStringList{msg("2025")}); // the day does not exist, not "not a date"
         EXPECT_TRUE(edit("soldiaf")->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), edit("soldiaf"));
     }
@@ -272,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DayCase{"LastDayOfFebruary", QStringLiteral("Febrer "), QStringLiteral("28"), true},
                       DayCase{"NoLeapDayIn2019", QStringLiteral("Febrer "), QStringLiteral("29"), false},
                       DayCase{"AprilHasThirtyDays", QStringLiteral("Abril "), QStringLiteral("31"), false},
-                      DayCase{"NoMonthChosenYet", QString(), QStringLiteral("31"), true}),
+                      DayCase{"NoMonthChosenYet", QString(), QStringLiteral("31"), true},
+                      DayCase{"MonthStoredWithoutTheBlank", QStringLiteral("Abril"), QStringLiteral("31"), false},
+                      DayCase{"MonthStoredWithoutTheBlankHasTheDay", QStringLiteral("Abril"), QStringLiteral("30"), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FormFixture, ChoosingAMonthThatLacksTheDayEmptiesTheDay)
@@ -282,7 +289,7 @@ TEST_F(FormFixture, ChoosingAMonthThatLacksTheDayEmptiesTheDay)
     focus(edit("dadescp"));
     edit("solmesf")->setText(QStringLiteral("Abril "));
     settleComprobaciones();
-    EXPECT_EQ(prompts.texts(), QStringList{msg("1002")});
+    EXPECT_EQ(prompts.texts(), QStringList{msg("2025")});
     EXPECT_TRUE(edit("soldiaf")->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), edit("soldiaf"));
 }
@@ -914,8 +921,44 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"HiddenShareWithoutDecimals", "fitxempacpar1", "50", "\"50,00\""},
         StoredCase{"PlaceOfWorkOutsideCatalonia", "dadgcp", "18001", "08, 17, 25 o 43"},
         StoredCase{"PostalCodeOfTwoMunicipalitiesOpensNoPicker", "dadescp", "17100", ""},
-        StoredCase{"CompanyPagesAreLeftToTheCompanysValidation", "fitxemnif", "B43123458", ""}),
+        StoredCase{"CompanyPagesAreLeftToTheCompanysValidation", "fitxemnif", "B43123458", ""},
+        StoredCase{"CountThatIsNoNumber", "dadgnemp", "2a", msg("2002")},
+        StoredCase{"MonthAsThePickerWritesIt", "solmesf", "Setembre ", ""},
+        StoredCase{"MonthWithoutThePickersBlank", "solmesf", "Setembre", ""},
+        StoredCase{"MonthThatIsNoMonth", "solmesf", "Setembrex", "mesos de la llista"},
+        StoredCase{"StartDayTheMonthLacks", "dginiral", "31/02/2019", msg("2025")},
+        StoredCase{"EndDateWrittenYearFirst", "dgfinral", "2021-02-28", msg("2008")},
+        StoredCase{"StartDateOutsideTheProjectsYears", "dginiral", "01/01/2021", kStart},
+        StoredCase{"StartDateWithoutLeadingZeros", "dginiral", "1/7/2019", "\"01/07/2019\""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The hidden flags judged with the month ("Declaració d'altres ajuts" holds "1" under "Sí" to
+// same-cost aids) are never what an entry blames: a month written by any writer is read as that
+// month, and a month that is none is named itself.
+TEST_F(FormFixture, StoredMonthAnswersForTheHiddenFieldsJudgedWithIt)
+{
+    const struct {
+        const char *mes;
+        bool nombrado;
+    } casos[] = {{"Setembre ", false}, {"Setembre", false}, {"setembre", false}, {"Setembrex", true}, {"13", true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mes);
+        edit("solmesf")->setText(QString::fromUtf8(c.mes));
+        for (const char *flag : {"C_152", "C_700", "C_710"})
+            edit(QString::fromLatin1(flag))->setText(QStringLiteral("1"));
+        edit("soldiaf")->setText(QStringLiteral("30"));
+        QStringList nombrados;
+        for (const ValorRechazado &v : ValoresRechazados(*form)) {
+            EXPECT_EQ(v.campo, edit("solmesf")) << v.mensaje.toStdString();
+            nombrados << v.mensaje;
+        }
+        ASSERT_EQ(nombrados.size(), c.nombrado ? 1 : 0) << nombrados.join('|').toStdString();
+        if (c.nombrado) {
+            EXPECT_TRUE(nombrados.first().contains(utf8("\"Mes de la sol·licitud\"")))
+                << nombrados.first().toStdString();
+        }
+    }
+}
 
 // "Validar document" names the field whose stored value its check refuses, on that field.
 TEST_F(FormFixture, WholeFormValidationNamesTheFieldsThatFailTheirChecks)
@@ -939,6 +982,71 @@ TEST_F(FormFixture, WholeFormValidationNamesTheFieldsThatFailTheirChecks)
     EXPECT_TRUE(controles.contains(edit("solimport")));
     EXPECT_TRUE(registro.mensajes.filter(kNif).size() == 1) << registro.mensajes.join('\n').toStdString();
     form->setHost(nullptr);
+}
+
+// Every checked field of the company pages judges every stored company's value, as its own pages
+// would: a value its check refuses or writes otherwise, written straight into a record marked
+// "validada", is one entry naming the field, the value and the company; the other company,
+// whose values pass, is named by none.
+TEST_F(FormFixture, StoredCompanyValuesAreJudgedByTheirFieldsChecks)
+{
+    const ComponentRegistry &paginas = form->Frame_empresas1()->registry();
+    // Values that some check refuses or rewrites; each field gets the first its check does not
+    // take as it stands.
+    const QStringList candidatos = {"a08123457", "38123456j", "12400000", "123", "x@", "32",
+                                    "0", "2099", "abc", "100,5"};
+    QList<QPair<QString, QString>> casos;
+    for (const vv::PageDesc &p : companyPages().pages)
+        for (const vv::ControlDesc &d : p.controls) {
+            QWidget *w = paginas.widget(d.name);
+            const DataControl *dc = DataControl::of(w);
+            if (!dc || !dc->exitCheck || qobject_cast<QComboBox *>(w))
+                continue;
+            const auto refusado = std::find_if(candidatos.begin(), candidatos.end(), [dc](const QString &c) {
+                QString t = c;
+                return !dc->checkText(t).isEmpty() || t != c;
+            });
+            if (refusado == candidatos.end())
+                ADD_FAILURE() << d.name.toStdString() << ": no candidate is refused";
+            else
+                casos.append({d.name, *refusado});
+        }
+    for (const char *delIssue : {"fitxemnif", "fitxempdni", "fitxempfac", "fitxempcp", "fitxempcorreo"})
+        EXPECT_TRUE(std::any_of(casos.begin(), casos.end(), [delIssue](const auto &c) { return c.first == delIssue; }))
+            << delIssue;
+
+    QString segunda;
+    for (const auto &[campo, valor] : casos)
+        segunda += vvtest::campoXml(campo, valor);
+    const auto registro = [](int id, const QString &campos) {
+        return QStringLiteral("<anexo><id>%1</id><datos_anexo><campos>%2</campos><tablas/></datos_anexo></anexo>")
+            .arg(id)
+            .arg(campos);
+    };
+    vvtest::escribirDocumentoEmpresas(
+        QStringLiteral("Doc"),
+        registro(1, vvtest::campoXml("fitxempnom", "PRIMERA SL") + vvtest::campoXml("fitxemnif", "B12345674")
+                        + vvtest::campoXml("fitxempcorreo", "nom@empresa.cat") + vvtest::campoXml("validada", utf8("SÍ")))
+            + registro(2, vvtest::campoXml("fitxempnom", "SEGONA SL") + vvtest::campoXml("validada", utf8("SÍ")) + segunda));
+    form->AbrirSolicitud(QStringLiteral("Doc"));
+    prompts.clear();
+
+    vvtest::HostFormulario host;
+    form->setHost(&host);
+    ValidadorSolicitud(*form).ValidarSolicitud();
+    form->setHost(nullptr);
+    EXPECT_TRUE(host.mensajes.filter(utf8("número \"1\"")).isEmpty()) << host.mensajes.join('\n').toStdString();
+    for (const auto &[campo, valor] : casos) {
+        SCOPED_TRACE(campo.toStdString() + " <- " + valor.toStdString());
+        const FieldControl *f = FieldControl::of(paginas.widget(campo));
+        const QString nombre = f && !f->NombreCampo.isEmpty() ? f->NombreCampo : campo;
+        const QStringList nombrados = host.mensajes.filter(QLatin1Char('"') + valor + QStringLiteral("\" del camp \"")
+                                                           + nombre + QLatin1Char('"'));
+        ASSERT_EQ(nombrados.size(), 1) << host.mensajes.join('\n').toStdString();
+        EXPECT_TRUE(nombrados.first().contains(utf8("de l'entitat participant número \"2\" (SEGONA SL)")))
+            << nombrados.first().toStdString();
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
 }
 
 // The help window opened on entering an empty field takes the activation with it; a desktop

@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AyudaCaso{"Capital", "BitBtn3", "Ajuda55.rvf", QSize(450, 410)},
                       AyudaCaso{"SameCosts", "BtnMateixes2", "Ajuda31.rvf", QSize(450, 410)},
                       AyudaCaso{"LegalPersonality", "BitBtn8", "Ajuda69.rvf", QSize(500, 450)},
-                      AyudaCaso{"Declarations", "BitBtn18", "Ajuda78.rvf", QSize(300, 350)},
+                      AyudaCaso{"Declarations", "BitBtn18", "Ajuda78e.rvf", QSize(300, 350)},
                       AyudaCaso{"Minimis", "BtnMinimis", "Ajuda92.rvf", QSize(350, 250)},
                       AyudaCaso{"MinimisFishing", "BitBtn10", "Ajuda93.rvf", QSize(350, 250)},
                       AyudaCaso{"Indicators", "BitBtn20", "Ajuda119.rvf", QSize(350, 300)},

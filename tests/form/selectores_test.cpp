@@ -549,7 +549,7 @@ TEST_F(SelectoresTest, HelpButtonsShowTheirFileAtTheirSizeAndAMissingFileNothing
     const Caso casos[] = {
         {"BG1", "ajuda_titol.rvf", {500, 300}},  {"BitBtn16", "ajuda71.rvf", {850, 800}},
         {"BtnMinimis", "ajuda92.rvf", {350, 250}}, {"BitBtn9", "ajuda57.rvf", {800, 775}},
-        {"BitBtn11", "ajuda60.rvf", {550, 300}},  {"BitBtn13", "ajuda64.rvf", {350, 200}},
+        {"BitBtn11", "ajuda60.rvf", {550, 300}},  {"BitBtn13", "ajuda122.rvf", {350, 250}},
         {"BitBtn19", "ajuda116.rvf", {350, 250}},
     };
     for (const Caso &c : casos) {

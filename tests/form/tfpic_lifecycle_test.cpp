@@ -1309,8 +1309,8 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     const auto noNormal = [](const vvtest::Canonada &t) {
         return QString::fromUtf8("El fitxer de bloqueig '") + QFileInfo(t.ruta()).absoluteFilePath()
             + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom). Aquest fitxer indica si un altre "
-                                "programa fa servir la sol·licitud i, mentre no sigui un fitxer normal, no es pot fer res "
-                                "amb ella; la sol·licitud no s'ha tocat. Esborri aquest element i torni-ho a provar.");
+                                "programa fa servir la sol·licitud i, mentre no sigui un fitxer normal, no s'hi pot fer res"
+                                "; la sol·licitud no s'ha tocat. Esborri aquest element i torni-ho a provar.");
     };
 
     shell::TUPanel panel(&principal, creadorFormulario(&principal));

@@ -208,6 +208,13 @@ const QString kFi = utf8("La data d'acabament de l'activitat 1 no pot ser poster
 const QString kGestio = utf8("Ha indicat que el projecte no inclou despeses de gestió, però els quadres de "
                           "despeses derivades de la gestió del projecte del sol·licitant tenen dades. Esborri-les o respongui "
                           "\"Sí\" a la pregunta \"El projecte inclou despeses de gestió?\".");
+// One table with rows: the message speaks of that one.
+const QString kGestioUna = utf8("Ha indicat que el projecte no inclou despeses de gestió, però el quadre de "
+                          "despeses derivades de la gestió del projecte del sol·licitant té dades. Esborri-les o respongui "
+                          "\"Sí\" a la pregunta \"El projecte inclou despeses de gestió?\".");
+const QString kGestioUnaSinRespuesta =
+    utf8("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però el quadre de despeses "
+      "derivades de la gestió del projecte del sol·licitant té dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
 const QString kGestioSinRespuesta =
     utf8("No ha respost la pregunta \"El projecte inclou despeses de gestió?\", però els quadres de despeses "
       "derivades de la gestió del projecte del sol·licitant tenen dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
@@ -221,6 +228,10 @@ const QString kMinimisBajoNo =
          "respongui \"Sí\" i després \"No\" a la pregunta \"Ha rebut ajuts en concepte de minimis?\"; si "
          "correspon, respongui \"Sí\".");
 const QString kMateixesSinRespuesta =
+    utf8("No ha respost la pregunta \"Ha rebut o sol·licitat altres ajuts per a les mateixes despeses?\", però el "
+         "quadre \"Full adjunt de la declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses\" del "
+         "sol·licitant té dades. Respongui \"Sí\" o, per esborrar-les, \"No\".");
+const QString kMateixesAmbduesSinRespuesta =
     utf8("No ha respost la pregunta \"Ha rebut o sol·licitat altres ajuts per a les mateixes despeses?\", però els "
          "quadres d'ajuts rebuts/sol·licitats per a les mateixes despeses del sol·licitant tenen dades. Respongui "
          "\"Sí\" o, per esborrar-les, \"No\".");
@@ -317,20 +328,26 @@ INSTANTIATE_TEST_SUITE_P(
                       t.marcar("noeranet");
                       t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
                   }),
-                  kGestio, "ddg"},
+                  kGestioUna, "ddg"},
         CasoRegla{"PersonnelManagementRowsUnderNo", ([](ReglasTest &t) {
                       t.marcar("noeranet");
                       t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
                   }),
-                  kGestio, "dpcp"},
+                  kGestioUna, "dpcp"},
+        CasoRegla{"BothManagementTablesUnderNo", ([](ReglasTest &t) {
+                      t.marcar("noeranet");
+                      t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                      t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
+                  }),
+                  kGestio, "ddg"},
         CasoRegla{"ManagementRowsUnanswered", ([](ReglasTest &t) {
                       t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "4.200,00", "5.082,00"});
                   }),
-                  kGestioSinRespuesta, "sieranet"},
+                  kGestioUnaSinRespuesta, "sieranet"},
         CasoRegla{"PersonnelManagementRowsUnanswered", ([](ReglasTest &t) {
                       t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
                   }),
-                  kGestioSinRespuesta, "sieranet"},
+                  kGestioUnaSinRespuesta, "sieranet"},
         CasoRegla{"ManagementRowsUnderYes", ([](ReglasTest &t) {
                       t.marcar("sieranet");
                       t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
@@ -361,6 +378,11 @@ INSTANTIATE_TEST_SUITE_P(
                       t.fila("mem2_5_1", 1, {"EXP-2", utf8("Títol"), "", "9.000,00"});
                   }),
                   kMateixesSinRespuesta, "sol2"},
+        CasoRegla{"SameCostsRowsOfBothTablesUnanswered", ([](ReglasTest &t) {
+                      t.fila("mem2_5", 1, {"Org", "EXP-1", utf8("Títol"), "", "9.000,00"});
+                      t.fila("mem2_5_1", 1, {"EXP-2", utf8("Títol"), "", "9.000,00"});
+                  }),
+                  kMateixesAmbduesSinRespuesta, "sol2"},
         CasoRegla{"MinimisRowsUnderYes", ([](ReglasTest &t) {
                       t.marcar("sol4");
                       t.fila("mem2_6", 1, {"EXP-1", utf8("Títol"), "", "40.000,00", "20.000,00"});
@@ -445,20 +467,54 @@ TEST_F(ReglasTest, ResearchAndDevelopmentFlagsFollowTheirAmounts)
     EXPECT_EQ(controlText(form.registry().widget("C_710")), QString());
 }
 
-TEST_F(ReglasTest, DateThatIsNoDateEndsTheValidationKeepingEarlierEntries)
+// A stored project date that its check refuses is one entry naming the field and the value; the rules after it still report, and
+// nothing escapes the validation as a bare code.
+TEST_F(ReglasTest, StoredValueTheCheckRefusesIsOneEntryAndTheValidationGoesOn)
 {
-    texto("dginiral", QStringLiteral("01/01/2020"));
-    texto("dgfinral", QStringLiteral("31/12/2021"));
-    fila("act", 1, {QStringLiteral("1"), QStringLiteral("A"), QString(), QStringLiteral("31/12/2021")});
-    marcar("sol4_2");
-    try {
-        validar();
-        FAIL() << "no failure";
-    } catch (const VvError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("1002"));
+    const struct {
+        const char *campo;
+        const char *valor;
+        const char *motivo; // a part of the entry's reason
+    } casos[] = {
+        {"dginiral", "31/02/2019", "el mes no té aquest dia"},
+        {"dgfinral", "2021-02-28", "dd/mm/aaaa"},
+        {"dgfinral", "31/04/2020", "el mes no té aquest dia"},
+        {"dginiral", "01/01/2021", "2018 o 2019"},
+        {"dgfinral", "01/06/2019", "posterior a la data d'inici"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.valor);
+        host.entradas.clear();
+        texto("dginiral", QStringLiteral("01/07/2019"));
+        texto("dgfinral", QStringLiteral("31/12/2020"));
+        fila("act", 1, {QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("01/07/2019"),
+                        QStringLiteral("31/12/2020")});
+        marcar("sol4_2");
+        texto(c.campo, utf8(c.valor));
+        EXPECT_NO_THROW(validar());
+        QStringList delCampo;
+        for (const Entrada &e : host.entradas)
+            if (e.control == QLatin1String(c.campo))
+                delCampo << e.mensaje;
+        ASSERT_EQ(delCampo.size(), 1) << host.mensajes().join('\n').toStdString();
+        EXPECT_TRUE(delCampo.first().contains(QLatin1Char('"') + utf8(c.valor) + QLatin1Char('"')));
+        EXPECT_TRUE(delCampo.first().contains(FieldControl::of(form.registry().widget(QLatin1String(c.campo)))->NombreCampo));
+        EXPECT_TRUE(delCampo.first().contains(utf8(c.motivo))) << delCampo.first().toStdString();
+        EXPECT_TRUE(host.mensajes().contains(kMesures)); // a rule after the dates
     }
-    EXPECT_TRUE(host.mensajes().contains(kMinimo));
-    EXPECT_FALSE(host.mensajes().contains(kMesures)); // after the failing rule
+}
+
+// An activity's stored date that is no date is named with its activity; the others are compared.
+TEST_F(ReglasTest, ActivityDateThatIsNoDateIsNamedWithItsActivity)
+{
+    texto("dginiral", QStringLiteral("01/07/2019"));
+    texto("dgfinral", QStringLiteral("31/12/2020"));
+    fila("act", 1, {QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("30/02/2019"), QStringLiteral("31/12/2020")});
+    fila("act", 2, {QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("01/01/2019"), QStringLiteral("31/12/2020")});
+    EXPECT_NO_THROW(validar());
+    EXPECT_EQ(host.mensajes().filter(QStringLiteral("\"30/02/2019\"")).size(), 1) << host.mensajes().join('\n').toStdString();
+    EXPECT_TRUE(host.mensajes().filter(QStringLiteral("\"30/02/2019\"")).first().contains(QStringLiteral("l'activitat 1")));
+    EXPECT_TRUE(host.mensajes().contains(kInici));
 }
 
 TEST_F(ReglasTest, PersonnelTitlesAreSetAgain)

@@ -349,7 +349,7 @@ TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
               QStringList{utf8("Un altre programa està fent servir ara el nom 'Copia de Doc1' (hi crea, copia, importa o "
-                            "reanomena una sol·licitud). La carpeta que hi ha és seva. Triï un altre nom, o cancel·li i "
+                            "reanomena una sol·licitud). La carpeta que hi ha és de l'altre programa. Triï un altre nom, o cancel·li i "
                             "torni a importar-la quan aquell programa acabi.")});
     EXPECT_EQ(arbol(docs()), antes);
 }
