@@ -31,6 +31,10 @@ inline void completarSolicitud(vv::form::TFPIC &form)
     poner("dadgnemp", QStringLiteral("0"));
     poner("projtipus", QStringLiteral("Individual"));
     poner("ruta", QStringLiteral("memoria.pdf"));
+    // Dates as their check takes them: a start in 2018 or 2019, an end after it.
+    poner("dginiral", QStringLiteral("01/07/2019"));
+    poner("dgfinral", QStringLiteral("31/12/2020"));
+    poner("solmesf", QStringLiteral("Setembre "));
     // The declarations whose sheets and measures are filled below are answered "Sí".
     for (const char *si : {"sol2", "sol4", "sol4_1", "sol4_2", "prop1"})
         form.registry().get<TCheckBoxEx>(QLatin1String(si))->setChecked(true);

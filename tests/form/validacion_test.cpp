@@ -358,7 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
                       t.marcar("sieranet");
                       t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
                   }),
-                  kGestioSinRespuesta, ""},
+                  kGestioUnaSinRespuesta, ""},
+        CasoRegla{"BothManagementTablesUnanswered", ([](ReglasTest &t) {
+                      t.fila("ddg", 1, {utf8("Gestió"), "GE", "", "2.000,00", "2.420,00"});
+                      t.fila("dpcp", 1, {"Marta", "Gestora", "GE", "", "100", "20,00", "2.000,00"});
+                  }),
+                  kGestioSinRespuesta, "sieranet"},
         CasoRegla{"PrototypeRowsUnderNo", ([](ReglasTest &t) {
                       t.marcar("prop2");
                       t.fila("ppp", 1, {"Banc de proves", "01/01/2021", "20.000,00", "30.000,00"});
@@ -714,7 +719,7 @@ TEST_F(ValidarDocumentoTest, ManagementCostsBesideNoAnswerMakeNoFinalAnnex)
     for (int i = 0; i < e.rowCount(); ++i)
         entradas << e.texto(i);
     ASSERT_EQ(entradas.size(), 1) << entradas.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(entradas.first().contains(kGestioSinRespuesta));
+    EXPECT_TRUE(entradas.first().contains(kGestioUnaSinRespuesta));
     EXPECT_EQ(codigo.generadas, 0);
 
     form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"))->setChecked(true);
