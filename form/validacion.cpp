@@ -43,7 +43,7 @@ std::optional<double> importe(const QString &t)
     }
 }
 
-std::optional<QDate> fecha(const QString &t)
+std::optional<QDate> fechaValidada(const QString &t)
 {
     try {
         return TextoAFecha(t);
@@ -251,13 +251,13 @@ void ValidadorSolicitud::fechasActividades()
     if (inicio.isEmpty() || fin.isEmpty() || !act || act->cell(0, 1).isEmpty())
         return;
     // A project date that is no date is named by its own check; the activities wait for it.
-    const std::optional<QDate> iniProyecto = fecha(inicio), finProyecto = fecha(fin);
+    const std::optional<QDate> iniProyecto = fechaValidada(inicio), finProyecto = fechaValidada(fin);
     if (!iniProyecto || !finProyecto)
         return;
     for (int r = 1; r < act->RowCount(); ++r) {
         const QString num = act->cell(0, r);
         const auto fechaActividad = [&](int col, const char *columna) {
-            const std::optional<QDate> f = fecha(act->cell(col, r));
+            const std::optional<QDate> f = fechaValidada(act->cell(col, r));
             if (!f)
                 error(QStringLiteral("La ") + utf8(columna) + QStringLiteral(" de l'activitat ") + num + QStringLiteral(" ")
                           + entreComillas(act->cell(col, r)) + utf8(" no és una data vàlida."),
