@@ -146,6 +146,9 @@ QStringList informes(const QString &carpeta)
 double tiempoQpdf(const QString &informe)
 {
     const QByteArray ruta = QFile::encodeName(informe);
+    // What is buffered would be written again by the child's freopen.
+    std::fflush(stdout);
+    std::fflush(stderr);
     QElapsedTimer t;
     t.start();
     const pid_t pid = fork();
