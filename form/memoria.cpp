@@ -364,7 +364,8 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
-        if (const std::optional<QString> falta = faltaRespuesta(salida, QFileInfo::exists(respuesta) || QFileInfo::exists(motivo)))
+        const bool contesto = QFileInfo::exists(respuesta) || QFileInfo::exists(motivo);
+        if (const std::optional<QString> falta = faltaRespuesta(salida, contesto))
             return {{}, *falta};
         // The stricter answer: the tool may refuse what the library reads. An empty answer (its
         // heap ran out, which depends on the machine) says nothing of the file.

@@ -1,14 +1,14 @@
 #!/bin/sh
 # Makes the class-data sharing archive of the attachment tool:
 #   adjuntador-cds.sh <java> <tools folder> <archive>
-# Runs the tool as the program runs it on a small report it writes (one with a cross-reference
+# Runs the tool, with the options the program gives it, on small reports it writes (one with a cross-reference
 # table, one with a cross-reference stream, and a damaged one, so that the refusal's classes load
 # too), records the classes it loads, and dumps the runtime's among them (with the runtime's own
-# default list) into the archive. The tool's own classes and iText stay out: the program may run
-# the tool from copies of its archives in a folder of the run's own, and an archive that names
-# application classes is refused wherever the class path differs from the one it was made with;
-# one of the runtime's classes alone is valid wherever the tools are. A failure leaves no
-# archive, and the tool runs without one.
+# default list) into the archive. The tool's own classes and iText stay out: an archive that
+# holds application classes is refused wherever the class path differs from the one it was made
+# with (a class path that begins with a non-empty folder, as the pinned one does, or the jars
+# copied elsewhere), while one of the runtime's classes alone is valid wherever the tools are.
+# A failure leaves no archive, and the tool runs without one.
 set -u
 java=$1 tools=$2 archive=$3
 work=$(mktemp -d) || exit 0
