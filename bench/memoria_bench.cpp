@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     QTemporaryDir programa, usuario;
     vv::setProgramFolder(programa.path());
     QDir().mkpath(programa.filePath(QStringLiteral("java")));
-    for (const char *jar : {"Adjuntador2.jar", "itext.jar"})
+    for (const char *jar : {"Adjuntador2.jar", "itext.jar", "adjuntador.jsa"})
         QFile::link(QFileInfo(construido + QLatin1Char('/') + QLatin1String(jar)).canonicalFilePath(),
                     programa.filePath(QStringLiteral("java/")) + QLatin1String(jar));
     vv::annex::instalarComprobadorPDF();

@@ -93,6 +93,30 @@ ResultadoAdjuntar guardarRevisado(const Carpeta &trabajo, const QString &revisad
     return {plano, {}};
 }
 
+// A check that did not run to its end: `que` says how it ended. The report was not checked,
+// so it is not attached.
+QString textoSinComprobar(const QString &que)
+{
+    return utf8("La comprovació del fitxer PDF amb l'eina d'adjuntar (Adjuntador2.jar)") + que + QLatin1Char('\n')
+        + utf8("No s'ha adjuntat el fitxer, perquè no s'ha pogut comprovar. Torneu-ho a provar.");
+}
+
+// Why the tool's run, ended with `salida` (-1: killed by a signal), gave nothing to take;
+// nothing when it answered (`contesto`: it left an answer or a reason). The tool ends with 0
+// once it has written one of them, so any other end leaves the report unchecked, whatever
+// file it left half written. The runtime ends with 128 and the signal's number when a signal
+// stops it.
+std::optional<QString> faltaRespuesta(int salida, bool contesto)
+{
+    if (salida < 0 || salida > 128)
+        return textoSinComprobar(utf8(" s'ha interromput abans d'acabar."));
+    if (salida != 0)
+        return textoSinComprobar(utf8(" ha acabat amb un error sense donar cap resposta."));
+    if (!contesto)
+        return textoSinComprobar(utf8(" ha acabat sense donar cap resposta."));
+    return std::nullopt;
+}
+
 } // namespace
 
 QString TextoDefecto(DefectoPDF d)
@@ -188,6 +212,19 @@ QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opci
                                    carpetaJava + QStringLiteral("/*")};
     return {opcionMemoria, QStringLiteral("-cp"), claseRuta.join(QDir::listSeparator()),
             QStringLiteral("com/zazire/adjuntador/Main"), respuesta, elegido, copia};
+}
+
+QString OpcionesAdjuntador(const QString &carpetaJava)
+{
+    // The tool is a short run: the quick compiler alone and the serial collector start it
+    // sooner (the optimising compiler's and the parallel collector's threads cost more than they
+    // save). The runtime's classes it loads come from the archive the build lays beside it, when
+    // it is there (named relative to the working folder, the Java folder); a missing archive
+    // named to the runtime would turn off its default archive as well.
+    QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:+UseSerialGC");
+    if (QFileInfo::exists(carpetaJava + QLatin1Char('/') + QLatin1String(kArchivoClasesAdjuntador)))
+        o += QStringLiteral(" -Xshare:auto -XX:SharedArchiveFile=") + QLatin1String(kArchivoClasesAdjuntador);
+    return o;
 }
 
 QString FicheroAdjunto(const QString &carpetaDocumento, const QString &nombre)
@@ -312,19 +349,26 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()), respuesta,
                                                   revisado, copia);
         peticion.timeoutMs = kLimiteAdjuntadorMs;
-        peticion.environment << entornoJava();
+        peticion.environment << entornoJava(OpcionesAdjuntador(peticion.workingFolder));
+        const QString clases = peticion.workingFolder + QLatin1Char('/') + QLatin1String(kArchivoClasesAdjuntador);
+        int salida = 0;
         try {
             comprobarArchivosJava(peticion.workingFolder);
-            processRunner().run(peticion);
-        } catch (const TiempoAgotado &) {
-            // Stopped: its answer, if any, is not taken.
-            trabajo.carpeta().borrar(nombreRespuesta);
-            trabajo.carpeta().borrar(nombreMotivo);
+            if (QFileInfo::exists(clases))
+                comprobarLecturaHerramienta(clases);
+            salida = processRunner().run(peticion);
+        } catch (const TiempoAgotado &e) {
+            // Stopped: whatever it left is not taken.
+            return {{}, textoSinComprobar(QStringLiteral(" no ha acabat en ") + duracionEnPalabras(e.limiteMs())
+                                          + QStringLiteral(" i s'ha aturat."))};
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
-        // The stricter answer: the tool may refuse what the library reads. A tool that gave no
-        // answer (it did not finish, or left an empty one) said nothing of the file.
+        const bool contesto = QFileInfo::exists(respuesta) || QFileInfo::exists(motivo);
+        if (const std::optional<QString> falta = faltaRespuesta(salida, contesto))
+            return {{}, *falta};
+        // The stricter answer: the tool may refuse what the library reads. An empty answer (its
+        // heap ran out, which depends on the machine) says nothing of the file.
         if (QFileInfo::exists(motivo))
             return {{}, noValido + MotivoMostrado(primeraLinea(trabajo.carpeta(), nombreMotivo))};
     }

@@ -41,8 +41,11 @@ ComprobadorPDF &comprobadorPDF();
 ComprobadorPDF *setComprobadorPDF(ComprobadorPDF *c);
 
 // How long the attachment tool may take: it answers within seconds, so one still running by
-// then is taken for hung and stopped. A tool that leaves no answer says nothing of the report:
-// the library's acceptance stands. A refusal by either is final, the library's reason first.
+// then is taken for hung and stopped. A tool stopped so, or by a signal, or that ends without
+// an answer has not checked the report: it is not attached, and the user is told which check
+// did not run. An empty answer (the tool's heap ran out, which depends on the machine) says
+// nothing of the report: the library's acceptance stands. A refusal by either is final, the
+// library's reason first.
 constexpr int kLimiteAdjuntadorMs = 60 * 1000;
 
 // The largest report accepted: 15 MB.
@@ -63,6 +66,12 @@ QString OpcionMemoria(double memoriaKB);
 // jars in order, then every jar of the Java folder), main class, and the three paths.
 QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opcionMemoria,
                                  const QString &respuesta, const QString &elegido, const QString &copia);
+
+// The class-data sharing archive of the runtime's classes the tool loads, in the Java folder
+// when the build made it; checked as the tool's other files before the tool starts.
+inline constexpr char kArchivoClasesAdjuntador[] = "adjuntador.jsa";
+// The runtime's options for the tool (passed beside its command line, which stays as it is).
+QString OpcionesAdjuntador(const QString &carpetaJava);
 
 struct ResultadoAdjuntar {
     QString nombre;  // the plain name the report was copied under

@@ -217,7 +217,7 @@ protected:
             GTEST_SKIP() << "no Java runtime or attachment tool built";
         // The program folder's Java folder, as the build lays it out.
         QDir().mkpath(carpeta.path() + QStringLiteral("/java"));
-        for (const char *jar : {"Adjuntador2.jar", "itext.jar"})
+        for (const char *jar : {"Adjuntador2.jar", "itext.jar", "adjuntador.jsa"})
             QFile::link(QFileInfo(kJavaConstruido + QLatin1Char('/') + QLatin1String(jar)).canonicalFilePath(),
                         carpeta.path() + QStringLiteral("/java/") + QLatin1String(jar));
         anterior = setComprobadorPDF(nullptr);
@@ -227,7 +227,7 @@ protected:
 
     QString documento() const { return carpeta.path() + QStringLiteral("/Sol·licituds/Doc"); }
     // The Java runtime behind a wrapper that turns the tool's silence into a refusal: what is
-    // accepted through it, the tool itself accepted (a tool that leaves no answer would let the
+    // accepted through it, the tool itself accepted (a tool that leaves an empty answer lets the
     // library's acceptance stand).
     QString javaEstricto() const
     {
@@ -246,6 +246,17 @@ protected:
         const QString ruta = usuario.filePath(nombre);
         vv::writeFileAtomically(ruta, contenido);
         return ruta;
+    }
+    // A runtime whose tool leaves an empty answer, as the tool does when its heap runs out: the
+    // library decides alone.
+    QString javaMudo() const
+    {
+        const QString guion = carpeta.path() + QStringLiteral("/java-mudo.sh");
+        if (!QFileInfo::exists(guion)) {
+            vv::writeFileAtomically(guion, "#!/bin/sh\n: > \"$5\"\n");
+            QFile::setPermissions(guion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return guion;
     }
     // Only the chosen file is in the user's folder; the document folder holds what is given.
     void comprobarCarpetas(const QString &elegido, const QStringList &enDocumento)
@@ -320,13 +331,12 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
 }
 
 // One answer per report, whichever part checks it: every report of the table is attached once
-// through the tool and the library, and once with a Java that gives no answer, so that the library
-// decides alone. Both say the same: accepted and stored as chosen, or refused with the same reason,
+// through the tool and the library, and once with a Java whose tool says nothing of the file (an
+// empty answer), so that the library decides alone. Both say the same: accepted and stored as chosen, or refused with the same reason,
 // a Catalan sentence of what is wrong with the file, never what iText, Java or the library said.
 TEST_F(MemoriaJavaTest, EveryReportGetsOneAnswerWhicheverPartChecksIt)
 {
-    const QString mudo = QStandardPaths::findExecutable(QStringLiteral("true"));
-    ASSERT_FALSE(mudo.isEmpty());
+    const QString mudo = javaMudo();
     for (const Informe &f : informes()) {
         SCOPED_TRACE(f.forma);
         const QString esperado =

@@ -221,9 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     "L'arbre de pàgines es conté a si mateix."},
                       CasoRespuesta{"ToolsOtherWordsBecomeTheDamagedFilesReason", true, Respuesta::MotivoAjeno, false,
                                     "El document PDF està malmès i no es pot llegir."},
-                      // A tool that says nothing of the file leaves the library's answer standing.
-                      CasoRespuesta{"EmptyAnswer", true, Respuesta::Vacia, true},
-                      CasoRespuesta{"NoAnswer", true, Respuesta::Nada, true}),
+                      // A tool whose heap ran out says nothing of the file: the library's
+                      // answer stands. No answer at all is no check (below).
+                      CasoRespuesta{"EmptyAnswer", true, Respuesta::Vacia, true}),
     [](const ::testing::TestParamInfo<CasoRespuesta> &info) { return std::string(info.param.nombre); });
 
 // The tool is given the document alone, up to the end the library found; what is stored is the
@@ -298,30 +298,35 @@ TEST_F(AdjuntarMemoriaTest, AFileOfExactlyFifteenMegabytesIsAcceptedAndTheFolder
     EXPECT_EQ(QFileInfo(documento() + QStringLiteral("/limit.pdf")).size(), kTamanoMaximoMemoria);
 }
 
-// An archive of the tool's that is a pipe would hold the runtime that opens it, one far too large
-// keep it reading: the report is refused at once, naming it, and the tool never starts.
+// An archive of the tool's (its classes, or the runtime's class data) that is a pipe would hold
+// the runtime that opens it, one far too large keep it reading: the report is refused at once,
+// naming it, and the tool never starts.
 TEST_F(AdjuntarMemoriaTest, AnArchiveOfTheToolThatIsNoPlainFileOrHugeIsRefusedBeforeItStarts)
 {
     const QString fichero = elegido(QStringLiteral("informe.pdf"));
-    const QString archivo = carpeta.file(QStringLiteral("java/Adjuntador2.jar"));
-    for (const bool canonada : {true, false}) {
-        SCOPED_TRACE(canonada ? "pipe" : "huge");
-        QFile::remove(archivo);
-        std::optional<vvtest::Canonada> tubo;
-        if (canonada) {
-            tubo.emplace(archivo);
-            ASSERT_TRUE(tubo->ok());
-        } else {
-            QFile f(archivo);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.resize(qint64(10) << 30));
-        }
-        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
-        EXPECT_EQ(r.mensaje, canonada ? textoFicheroNoNormal(archivo) : textoFicheroMalmes(archivo));
-        EXPECT_TRUE(runner.requests().isEmpty());
-        EXPECT_TRUE(ficheros(documento()).isEmpty());
-        if (tubo) {
-            EXPECT_FALSE(tubo->lectorBloqueado());
+    for (const QString &nombre : {QStringLiteral("Adjuntador2.jar"), QString::fromLatin1(kArchivoClasesAdjuntador)}) {
+        for (const bool canonada : {true, false}) {
+            const QString archivo = carpeta.file(QStringLiteral("java/") + nombre);
+            SCOPED_TRACE(nombre.toStdString() + (canonada ? ": pipe" : ": huge"));
+            QFile::remove(archivo);
+            std::optional<vvtest::Canonada> tubo;
+            if (canonada) {
+                tubo.emplace(archivo);
+                ASSERT_TRUE(tubo->ok());
+            } else {
+                QFile f(archivo);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(qint64(10) << 30));
+            }
+            const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+            EXPECT_EQ(r.mensaje, canonada ? textoFicheroNoNormal(archivo) : textoFicheroMalmes(archivo));
+            EXPECT_TRUE(runner.requests().isEmpty());
+            EXPECT_TRUE(ficheros(documento()).isEmpty());
+            if (tubo) {
+                EXPECT_FALSE(tubo->lectorBloqueado());
+            }
+            tubo.reset();
+            QFile::remove(archivo);
         }
     }
 }
@@ -337,18 +342,90 @@ TEST_F(AdjuntarMemoriaTest, AToolThatCannotStartAttachesNothing)
     EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
 }
 
-TEST_F(AdjuntarMemoriaTest, AToolBeyondItsLimitIsStoppedAndTheLibrarysAnswerStands)
+// A check that did not run to its end is no answer, whatever the tool left: the report is not
+// attached, and the user reads which check did not run and what to do.
+QString sinComprobar(const char *como)
 {
+    return utf8("La comprovació del fitxer PDF amb l'eina d'adjuntar (Adjuntador2.jar)") + utf8(como)
+        + utf8("\nNo s'ha adjuntat el fitxer, perquè no s'ha pogut comprovar. Torneu-ho a provar.");
+}
+
+TEST_F(AdjuntarMemoriaTest, ACheckThatDidNotRunToItsEndAttachesNothingAndSaysWhichCheck)
+{
+    const auto acepta = [](const ProcessRequest &req) { escribir(req.arguments.at(4), "OK\npagines=1\n"); };
+    const auto mitad = [](const ProcessRequest &req) { escribir(req.arguments.at(4), "OK\npag"); };
+    const struct {
+        const char *nombre;
+        std::function<void()> herramienta;
+        const char *como;
+    } casos[] = {
+        {"stopped at its limit", [&] { runner.queueTimeout(); }, " no ha acabat en 1 minut i s'ha aturat."},
+        {"killed by a signal, half its answer written", [&] { runner.queueExit(-1, mitad); },
+         " s'ha interromput abans d'acabar."},
+        {"the runtime ended by a signal once its answer was written", [&] { runner.queueExit(143, acepta); },
+         " s'ha interromput abans d'acabar."},
+        {"ended at once, writing nothing", [&] { runner.queueExit(0); }, " ha acabat sense donar cap resposta."},
+        {"an error after its answer", [&] { runner.queueExit(1, acepta); },
+         " ha acabat amb un error sense donar cap resposta."},
+        {"an error and no answer", [&] { runner.queueExit(1); }, " ha acabat amb un error sense donar cap resposta."},
+    };
     const QString fichero = elegido(QStringLiteral("informe.pdf"));
-    runner.queueTimeout();
-    const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
-    // No wait without end: a minute at most.
-    ASSERT_EQ(runner.requests().size(), 1);
-    EXPECT_GT(runner.requests().last().timeoutMs, 0);
-    EXPECT_LE(runner.requests().last().timeoutMs, 60 * 1000);
-    EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
-    EXPECT_EQ(ficheros(documento()), QStringList{QStringLiteral("informe.pdf")});
-    EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.herramienta();
+        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
+        EXPECT_EQ(r.mensaje, sinComprobar(c.como));
+        EXPECT_TRUE(ficheros(documento()).isEmpty());
+        EXPECT_EQ(ficheros(usuario.path()), QStringList{QStringLiteral("informe.pdf")});
+        // No wait without end: a minute at most; and the tool's private folder is gone.
+        ASSERT_FALSE(runner.requests().isEmpty());
+        EXPECT_GT(runner.requests().last().timeoutMs, 0);
+        EXPECT_LE(runner.requests().last().timeoutMs, 60 * 1000);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(runner.requests().last().arguments.at(4)).path()));
+    }
+}
+
+// The same with real programs in place of the runtime: one that hangs (stopped at a limit made
+// short here), one killed by a signal once it has written an acceptance, one that exits at once.
+TEST(AdjuntadorSinRespuestaTest, ARealToolThatHangsDiesOrSaysNothingAttachesNothing)
+{
+    class LimiteCorto : public QProcessRunner {
+    public:
+        int run(const ProcessRequest &peticion) override
+        {
+            ProcessRequest corta = peticion;
+            corta.timeoutMs = 300;
+            return QProcessRunner::run(corta);
+        }
+    } corto;
+    ProcessRunner *const anterior = setProcessRunner(&corto);
+    vvtest::TempProgramFolder carpeta;
+    QDir().mkpath(carpeta.path() + QStringLiteral("/java"));
+    QTemporaryDir usuario, herramientas;
+    ComprobadorPrueba segunda;
+    const QString fichero = usuario.filePath(QStringLiteral("informe.pdf"));
+    escribir(fichero, "%PDF-1.4\n");
+    const struct {
+        const char *nombre;
+        QByteArray guion;
+        const char *como;
+    } casos[] = {
+        // Ten seconds at most when the limit is not kept, not minutes.
+        {"hangs", "exec sleep 10\n", " no ha acabat en 1 segon i s'ha aturat."},
+        {"killed", "printf 'OK\\npagines=1\\n' > \"$5\"\nkill -KILL $$\n", " s'ha interromput abans d'acabar."},
+        {"silent", "exit 0\n", " ha acabat sense donar cap resposta."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString java = herramientas.filePath(QString::fromLatin1(c.nombre));
+        escribir(java, "#!/bin/sh\n" + c.guion);
+        QFile::setPermissions(java, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString documento = identidad::carpetaSolicitud(QStringLiteral("doc"));
+        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento, java);
+        EXPECT_EQ(r.mensaje, sinComprobar(c.como));
+        EXPECT_TRUE(ficheros(documento).isEmpty());
+    }
+    setProcessRunner(anterior);
 }
 
 // The chosen file is opened once: a pipe put at its name once it has been read neither blocks
@@ -362,6 +439,7 @@ TEST_F(AdjuntarMemoriaTest, TheChosenFileIsReadOnceAndThatCopyIsExaminedAndStore
     runner.queueExit(0, [&](const ProcessRequest &req) {
         EXPECT_FALSE(req.arguments.contains(fichero)) << req.arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(bytes(req.arguments.at(6)), original);
+        escribir(req.arguments.at(4), "OK\n");
         QFile::remove(fichero);
         tub.emplace(fichero);
         ASSERT_TRUE(tub->ok());
