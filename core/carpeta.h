@@ -153,6 +153,11 @@ public:
     // when it is not `cual`. False, with errno set (ESTALE when it was something else, ENOTEMPTY
     // for a folder that holds something), otherwise.
     bool borrarSiEs(const QString &nombre, const Identidad &cual) const;
+    // Finishes what borrarSiEs left half done here when its program was killed (the entries under
+    // its names, which say what was to go and from where): the entry that was to go goes now (a
+    // folder only while empty), anything else goes back to its own name where nothing has it.
+    // Answers the names of ours that stay (their own name taken, or not known whole).
+    QStringList acabarBorrados() const;
     // Removes the folder `nombre` with everything in it, through the folder opened at that name
     // (entry by entry, links never followed). A link or a file at the name is left as it is
     // (false, ENOTDIR), also one put there while the folder is being emptied. True when nothing
@@ -215,9 +220,15 @@ bool renombrarRuta(const QString &de, const QString &a, Reemplazo reemplazo = Re
 bool crearRuta(const QString &ruta, unsigned modo = 0777);
 
 // Tests: called with the folder and the name before every delete and rename the module makes
-// (what a test puts in place there is what the operation meets); answers the hook it replaces.
-enum class OperacionCarpeta { Borrar, Renombrar };
+// (what a test puts in place there is what the operation meets), and, by borrarSiEs, once more
+// when the entry has been found to be the one to remove, just before it goes
+// (`BorrarComprobado`); answers the hook it replaces.
+enum class OperacionCarpeta { Borrar, Renombrar, BorrarComprobado };
 using GanchoCarpeta = std::function<void(const Carpeta &, const QString &nombre, OperacionCarpeta)>;
 GanchoCarpeta setGanchoCarpeta(GanchoCarpeta gancho);
+// Tests: called by abrirSinEsperar between its look at the name and the open; answers the hook it
+// replaces.
+using GanchoApertura = std::function<void(int dir, const QByteArray &nombre)>;
+GanchoApertura setGanchoApertura(GanchoApertura gancho);
 
 } // namespace vv
