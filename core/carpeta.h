@@ -73,8 +73,10 @@ struct CopiaDescriptor {
 };
 // Copies what is left to read of `origen` to `destino` in blocks (bounded memory), and stops once
 // more than `limite` bytes have gone (when not negative): a file that grows past the limit is not
-// read on without end. `avance`, when given, is called after each block written (a long copy keeps
-// its window painted).
+// read on without end. Between plain files a hole of the source stays a hole (a hole counts
+// towards the limit as what it reads as), and a write that takes only part of a block goes on
+// from where it stopped. `avance`, when given, is called after each block written or hole passed
+// (a long copy keeps its window painted).
 CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite = -1, const std::function<void()> &avance = {});
 
 // ---- An opened folder ----

@@ -868,7 +868,11 @@ QStringList ponerDocumentoComprobado(const QByteArray &fichero, const QString &d
 QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
                            const QString &destinoCarpeta, const Reemplazables &reemplazables)
 {
-    return ponerDocumentoComprobado(fichero, destinoFichero, origenCarpeta, destinoCarpeta, reemplazables, {});
+    try {
+        return ponerDocumentoComprobado(fichero, destinoFichero, origenCarpeta, destinoCarpeta, reemplazables, {});
+    } catch (const OrigenCambiado &) {
+        throw OrigenCambiado(origenCarpeta); // the document's folder, not the part of it that changed
+    }
 }
 
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
@@ -940,8 +944,12 @@ QStringList copiarDocumento(const QString &origenFichero, const QString &destino
             throw OrigenCambiado(origenFichero);
     };
     comprobar();
-    return ponerDocumentoComprobado(bytes, destinoFichero, conCarpeta ? origenCarpeta : QString(), destinoCarpeta,
-                                    reemplazables, comprobar);
+    try {
+        return ponerDocumentoComprobado(bytes, destinoFichero, conCarpeta ? origenCarpeta : QString(), destinoCarpeta,
+                                        reemplazables, comprobar);
+    } catch (const OrigenCambiado &) {
+        throw OrigenCambiado(origenFichero); // the document, not the part of it that changed
+    }
 }
 
 QStringList recuperarCopiasInterrumpidas(const QString &carpeta)

@@ -103,7 +103,8 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
                         const QString &destinoCarpeta);
 
 // At start, in the documents folder `carpeta`, and before an export, in the folder it exports to
-// (its own entries only, of our names only; links are never followed): a document that a killed
+// (its own entries only, of our names only; links are never followed): a delete killed half way
+// is finished (Carpeta::acabarBorrados; what cannot go back to its name is told); a document that a killed
 // copy set aside is put back when the new one is not whole, and dropped when it is; the temporary
 // folders and files of killed copies are removed. A folder aside that another running program is
 // still using is left to it, and so is one whose document another running program holds. What

@@ -92,6 +92,42 @@ TEST_F(BorradoInterrumpidoTest, AStartKilledWhileItRemovesAKilledCopysFolderIsFi
     EXPECT_TRUE(acabado);
 }
 
+// A user's file put in the place of one of a killed copy's files just as the start removes it
+// stays: the start removes the copy's entries by what they are, never whatever has the name then.
+// The folder is kept under a name of its own and said so; the old document comes back whole.
+TEST_F(BorradoInterrumpidoTest, AFilePutInACopysFolderAsTheStartRemovesItStays)
+{
+    QTemporaryDir fuera;
+    const QString origen = fuera.filePath(QStringLiteral("X.QVD"));
+    const QString carpetaOrigen = fuera.filePath(QStringLiteral("X"));
+    escribir(origen, {}, QStringLiteral("nou"));
+    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+    crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
+    const QStringList vell = arbol(carpeta(QStringLiteral("X")));
+    QProcess copia;
+    copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
+                 QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
+    ASSERT_TRUE(copia.waitForFinished(120000));
+    ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+    const QString usuari = fuera.filePath(QStringLiteral("usuari.txt"));
+    write(usuari, "de l'usuari");
+    bool posat = false;
+    const auto previo = vv::setGanchoCarpeta([&](const vv::Carpeta &c, const QString &nombre, vv::OperacionCarpeta op) {
+        if (!posat && op == vv::OperacionCarpeta::Borrar && nombre == QLatin1String("annex.txt"))
+            posat = std::rename(QFile::encodeName(usuari).constData(), QFile::encodeName(c.ruta(nombre)).constData()) == 0;
+    });
+    const QStringList avisos = vv::shell::recuperarCopiasInterrumpidas(docs());
+    vv::setGanchoCarpeta(previo);
+    ASSERT_TRUE(posat);
+    const QString recuperada = QStringLiteral("X (recuperada)");
+    EXPECT_EQ(read(QDir(carpeta(recuperada)).filePath(QStringLiteral("annex.txt"))), QByteArray("de l'usuari"));
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(QDir::toNativeSeparators(carpeta(recuperada)))) << avisos.first().toStdString();
+    EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("vell"));
+    EXPECT_EQ(arbol(carpeta(QStringLiteral("X"))), vell);
+}
+
 // The discard of an old-version document killed as its file goes: the next start removes what it
 // left; the discard takes the document's attachment folder with it.
 TEST_F(BorradoInterrumpidoTest, AKilledDiscardOfAnOldVersionDocumentIsFinishedByTheNextStart)

@@ -3,6 +3,7 @@
 #include "common/otroprograma.h"
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/utf8.h"
 #include "core/vverror.h"
@@ -581,8 +582,9 @@ TEST_F(ImportTest, ASourceChangedWhileItIsCopiedIsToldAsSuchAndNothingOfItIsImpo
         for (const char *n : {"b.txt", "c.txt", "sub/d.txt", "sub/e.txt"})
             write(QDir(carpetaOrigen).filePath(QLatin1String(n)), "vell");
         bool canviat = false;
-        const auto previo = vv::shell::setAvanceCopia([&] {
-            if (canviat)
+        // As the copy opens its first attachment.
+        const auto previo = vv::setGanchoApertura([&](int, const QByteArray &nombre) {
+            if (canviat || !nombre.endsWith(".txt"))
                 return;
             canviat = true;
             const QString nou = QDir(fuera()).filePath(QStringLiteral(".nou"));
@@ -599,7 +601,7 @@ TEST_F(ImportTest, ASourceChangedWhileItIsCopiedIsToldAsSuchAndNothingOfItIsImpo
         elegir({f});
         prompts.clear();
         p->ImportarExecute();
-        vv::shell::setAvanceCopia(previo);
+        vv::setGanchoApertura(previo);
         ASSERT_TRUE(canviat);
         EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha ocorregut un error important els documents.\n")
                                                + vv::shell::textoOrigenCambiado(f, true)});
@@ -615,7 +617,7 @@ TEST_F(ImportTest, ASourceChangedWhileItIsCopiedIsToldAsSuchAndNothingOfItIsImpo
 // "Duplica": no copy fills its holes on disk.
 TEST_F(ImportTest, ASparseAttachmentStaysSparseThroughImportAndDuplica)
 {
-    constexpr qint64 kTamano = qint64(1) << 30;
+    static constexpr qint64 kTamano = qint64(1) << 30;
     const QString f = exportado(QStringLiteral("Gran"));
     const QString gran = QDir(fuera()).filePath(QStringLiteral("Gran/gran.bin"));
     {
