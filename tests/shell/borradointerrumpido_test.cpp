@@ -76,7 +76,7 @@ TEST_F(BorradoInterrumpidoTest, AStartKilledWhileItRemovesAKilledCopysFolderIsFi
         copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
                     {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
                      QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
-        ASSERT_TRUE(copia.waitForFinished(120000));
+        ASSERT_TRUE(copia.waitForFinished(30000)); // a copy of a few files: seconds
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
         try {
             const MatarEnBorrado matar(muerte);
@@ -108,7 +108,7 @@ TEST_F(BorradoInterrumpidoTest, AFilePutInACopysFolderAsTheStartRemovesItStays)
     copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
                 {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
                  QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
-    ASSERT_TRUE(copia.waitForFinished(120000));
+    ASSERT_TRUE(copia.waitForFinished(30000)); // a copy of a few files: seconds
     ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     const QString usuari = fuera.filePath(QStringLiteral("usuari.txt"));
     write(usuari, "de l'usuari");
