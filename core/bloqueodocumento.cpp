@@ -32,6 +32,7 @@ struct FicheroBloqueo {
     ~FicheroBloqueo();
     QString ruta;
     Descriptor fd;
+    bool ventana = false; // held for a window that has the document open
 };
 
 namespace {
@@ -41,15 +42,46 @@ namespace {
 QMutex g_mutex;
 QHash<QString, std::weak_ptr<FicheroBloqueo>> g_locks;
 
-// What a lock file of Qt's holds: the process, its program and the machine.
-QByteArray contenidoBloqueo()
+// The last line of a lock file of ours: what the holder does with the document. A window has it
+// open; anything else (a copy, an import, "Nova", a rename) only uses its name for a while.
+const QByteArray kMarcaVentana("finestra");
+const QByteArray kMarcaNombre("nom");
+
+// What a lock file of Qt's holds: the process, its program and the machine; then, for this
+// program's own, whether a window holds it.
+QByteArray contenidoBloqueo(bool ventana)
 {
     char exe[4096];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
     const QString programa = n > 0 ? QFileInfo(QFile::decodeName(QByteArray(exe, int(n)))).fileName() : QString();
     return QByteArray::number(qint64(::getpid())) + '\n' + programa.toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
-        + QSysInfo::bootUniqueId() + '\n';
+        + QSysInfo::bootUniqueId() + '\n' + (ventana ? kMarcaVentana : kMarcaNombre) + '\n';
+}
+
+// Writes what the lock file `fd` says (it is held).
+void escribirBloqueo(int fd, bool ventana)
+{
+    const QByteArray contenido = contenidoBloqueo(ventana);
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, contenido.constData(), size_t(contenido.size()), 0) < 0) {
+        // Held all the same: the lock is what counts, not what the file says.
+    }
+}
+
+// Whether the lock file `ruta`, which another program holds, says that no window of it has the
+// document open: it only uses the name for now. A file of Qt's, or one not yet written, says
+// nothing of it.
+bool soloUsaElNombre(const QString &ruta)
+{
+    try {
+        Apertura a = abrirSinEsperar(AT_FDCWD, QFile::encodeName(ruta), O_RDONLY, Enlaces::NoSeguir);
+        if (!a.abierto())
+            return false;
+        const QList<QByteArray> lineas = leerTodo(a.fd.fd(), ruta, 4096).split('\n');
+        return lineas.size() == 7 && lineas[5] == kMarcaNombre;
+    } catch (const VvError &) {
+        return false;
+    }
 }
 
 [[noreturn]] void lanzarNoNormal(const QString &ruta, unsigned modo)
@@ -63,7 +95,7 @@ enum class Toma { Tomada, Ocupada, SinFichero };
 // Opens the lock file `ruta` (made when missing) and locks it, never waiting: a named pipe or a
 // device at its name is refused with FicheroNoNormal, as is a folder or a link (no lock file of
 // ours is either). `fd` gets the file when taken.
-Toma tomarFichero(const QString &ruta, Descriptor &fd)
+Toma tomarFichero(const QString &ruta, Descriptor &fd, bool ventana)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     for (int intento = 0; intento < 100; ++intento) {
@@ -85,13 +117,8 @@ Toma tomarFichero(const QString &ruta, Descriptor &fd)
         // A file system that takes no locks is as one where no lock file can be made.
         if (r != 0)
             return r == EWOULDBLOCK ? Toma::Ocupada : Toma::SinFichero;
-        if (escribible) {
-            const QByteArray contenido = contenidoBloqueo();
-            if (::ftruncate(a.fd.fd(), 0) != 0
-                || ::pwrite(a.fd.fd(), contenido.constData(), size_t(contenido.size()), 0) < 0) {
-                // Held all the same: the lock is what counts, not what the file says.
-            }
-        }
+        if (escribible)
+            escribirBloqueo(a.fd.fd(), ventana);
         fd = std::move(a.fd);
         return Toma::Tomada;
     }
@@ -189,37 +216,56 @@ BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &
 BloqueoDocumento::BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, UsoDocumento uso)
     : BloqueoDocumento(rutaDocumento, nombre, SinTomar{})
 {
-    if (tomar())
+    // A window opens, edits and saves; the panel's actions only use the name for a while.
+    if (tomar(uso == UsoDocumento::Abrir || uso == UsoDocumento::Editar || uso == UsoDocumento::Desar))
         return;
     QString texto = textoDocumentoEnUso(nombre, uso);
-    // With no document under the name, the holder has none open: it is making one there.
-    if ((uso == UsoDocumento::Importar || uso == UsoDocumento::NombreNuevo) && !hayEntrada(rutaDocumento))
-        texto = textoNombreEnUso(nombre)
-            + QString::fromUtf8(uso == UsoDocumento::Importar
-                                    ? " La importació s'ha aturat aquí: torni-ho a provar quan aquell programa acabi."
-                                    : " No s'ha canviat el nom de cap sol·licitud: triï un altre nom o torni-ho a "
-                                      "provar quan aquell programa acabi.");
+    // With no document under the name, or with the holder saying so, the holder has none open:
+    // it is making, copying or importing one there.
+    if (((uso == UsoDocumento::Importar || uso == UsoDocumento::NombreNuevo) && !hayEntrada(rutaDocumento))
+        || soloUsaElNombre(m_ruta)) {
+        // What follows the sentence, in the order of UsoDocumento.
+        static const char *const kFinales[] = {
+            " No s'ha obert: torni-ho a provar quan aquell programa acabi.",
+            " La importació s'ha aturat aquí: torni-ho a provar quan aquell programa acabi.",
+            " No s'ha eliminat: torni-ho a provar quan aquell programa acabi.",
+            " No se li ha canviat el nom: torni-ho a provar quan aquell programa acabi.",
+            " No s'ha canviat el nom de cap sol·licitud: triï un altre nom o torni-ho a provar quan aquell programa "
+            "acabi.",
+            " No es pot modificar ara: torni-ho a provar quan aquell programa acabi.",
+            " Els canvis fets en aquesta finestra no s'han desat: torni a desar-la quan aquell programa acabi.",
+        };
+        static_assert(std::size(kFinales) == std::size_t(UsoDocumento::Desar) + 1);
+        texto = textoNombreEnUso(nombre) + QString::fromUtf8(kFinales[std::size_t(uso)]);
+    }
     throw DocumentoEnUso(texto, texto);
 }
 
 std::unique_ptr<BloqueoDocumento> BloqueoDocumento::tomarSiLibre(const QString &rutaDocumento, const QString &nombre)
 {
     std::unique_ptr<BloqueoDocumento> bloqueo(new BloqueoDocumento(rutaDocumento, nombre, SinTomar{}));
-    if (!bloqueo->tomar())
+    if (!bloqueo->tomar(false))
         return nullptr;
     return bloqueo;
 }
 
-bool BloqueoDocumento::tomar()
+bool BloqueoDocumento::tomar(bool ventana)
 {
     QMutexLocker lock(&g_mutex);
     m_lock = g_locks.value(m_ruta).lock();
-    if (m_lock)
+    if (m_lock) {
+        // A window of this program opens what one of its copies holds: it is open now.
+        if (ventana && !m_lock->ventana) {
+            m_lock->ventana = true;
+            escribirBloqueo(m_lock->fd.fd(), true);
+        }
         return true;
+    }
     Descriptor fd;
-    switch (tomarFichero(m_ruta, fd)) {
+    switch (tomarFichero(m_ruta, fd, ventana)) {
     case Toma::Tomada:
         m_lock = std::make_shared<FicheroBloqueo>(m_ruta, std::move(fd));
+        m_lock->ventana = ventana;
         g_locks.insert(m_ruta, m_lock);
         return true;
     case Toma::SinFichero:
@@ -235,7 +281,7 @@ void BloqueoDocumento::tomarAlDesar(const QByteArray &resumenLeido, UsoDocumento
 {
     if (m_lock)
         return;
-    if (!tomar())
+    if (!tomar(true))
         throw DocumentoEnUso(textoDocumentoEnUso(m_nombre, uso), textoDocumentoEnUso(m_nombre, uso));
     if (!m_lock || resumenLeido.isEmpty())
         return;
@@ -265,6 +311,11 @@ void BloqueoDocumento::renombrar(const QString &rutaDocumento, const QString &no
             return;
         {
             QMutexLocker lock(&g_mutex);
+            // A window's lock stays a window's under its new name.
+            if (m_lock->ventana && !nuevo.m_lock->ventana) {
+                nuevo.m_lock->ventana = true;
+                escribirBloqueo(nuevo.m_lock->fd.fd(), true);
+            }
             std::swap(m_lock, nuevo.m_lock);
         }
         std::swap(m_ruta, nuevo.m_ruta); // the old lock goes with `nuevo`

@@ -41,8 +41,10 @@ class BloqueoDocumento {
 public:
     // Takes the lock of the document file `rutaDocumento` (named `nombre` to the user), for
     // `uso`. Throws DocumentoEnUso(textoDocumentoEnUso(nombre, uso)) when another running program
-    // holds it; for an import or a new name where no document file is, textoNombreEnUso and what
-    // was not done. Where no
+    // holds it; textoNombreEnUso and what was not done when that program has it open in no
+    // window (its lock file says it only uses the name: it copies, imports or renames), or, for
+    // an import or a new name, where no document file is. Abrir, Editar and Desar are a window's
+    // uses, told as such to the others. Where no
     // lock file can be made (a read-only folder, a full disk) nothing can be saved either: the
     // document is left unlocked until tomarAlDesar() takes the lock. A lock left by a program
     // that is gone is taken over as it is. The lock file is opened without waiting: anything at
@@ -76,8 +78,9 @@ public:
 private:
     struct SinTomar {};
     BloqueoDocumento(const QString &rutaDocumento, const QString &nombre, SinTomar);
-    // Takes the lock; false when another running program holds it.
-    bool tomar();
+    // Takes the lock, its file saying whether a window (`ventana`) or only a use of the name
+    // holds it; false when another running program holds it.
+    bool tomar(bool ventana);
     void soltar();
 
     QString m_documento;

@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace vv {
 
 int Descriptor::cerrar()
@@ -37,6 +40,12 @@ bool esEntrada(const QString &nombre)
 GanchoCarpeta &ganchoCarpeta()
 {
     static GanchoCarpeta g;
+    return g;
+}
+
+GanchoApertura &ganchoApertura()
+{
+    static GanchoApertura g;
     return g;
 }
 
@@ -74,6 +83,8 @@ Apertura abrirSinEsperar(int dir, const QByteArray &nombre, int flags, Enlaces e
         a.modo = st.st_mode;
         return a;
     }
+    if (ganchoApertura())
+        ganchoApertura()(dir, nombre);
     const int sinEsperar = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (enlaces == Enlaces::Seguir ? 0 : O_NOFOLLOW);
     a.fd = Descriptor(::openat(dir, nombre.constData(), flags | sinEsperar, mode_t(modoNuevo)));
     if (!a.fd.valido()) {
@@ -167,33 +178,104 @@ QByteArray leerTodo(int fd, const QString &ruta, qint64 limite)
     return data;
 }
 
+namespace {
+
+// Writes all of `n` bytes at the offset `en` of `destino` (a short write goes on where it
+// stopped); 0, or the errno of the write that failed.
+int escribirEntero(int destino, const char *datos, size_t n, off_t en)
+{
+    for (size_t hecho = 0; hecho < n;) {
+        const ssize_t w = ::pwrite(destino, datos + hecho, n - hecho, en + off_t(hecho));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        hecho += size_t(w);
+    }
+    return 0;
+}
+
+} // namespace
+
 CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite, const std::function<void()> &avance)
 {
     CopiaDescriptor c;
     char bloque[65536];
+    struct stat so {}, sd {};
+    const off_t desde = ::lseek(origen, 0, SEEK_CUR);
+    const off_t hacia = ::lseek(destino, 0, SEEK_CUR);
+    // Between plain files, at offsets: a hole of the source (a sparse attachment) is left a hole,
+    // the destination's size set at the end, so that a copy takes no more disk than its source.
+    const bool huecos = desde >= 0 && hacia >= 0 && ::fstat(origen, &so) == 0 && ::fstat(destino, &sd) == 0
+        && S_ISREG(so.st_mode) && S_ISREG(sd.st_mode);
+    off_t hueco = -1; // where the data read now ends (the next hole, or the end)
     while (limite < 0 || c.bytes <= limite) {
-        const ssize_t n = ::read(origen, bloque, sizeof bloque);
+        size_t pedir = sizeof bloque;
+        if (huecos) {
+            const off_t aqui = desde + off_t(c.bytes);
+            if (hueco <= aqui) {
+                const off_t datos = ::lseek(origen, aqui, SEEK_DATA);
+                if (datos < 0 && errno != ENXIO && errno != EINVAL) {
+                    c.errorLectura = errno;
+                    return c;
+                }
+                // No data after `aqui`: the rest, up to the end, is a hole (ENXIO); a file system
+                // that tells no holes (EINVAL) is read as it is.
+                const off_t fin = datos >= 0 ? datos : errno == ENXIO ? ::lseek(origen, 0, SEEK_END) : aqui;
+                if (fin > aqui) {
+                    c.bytes += qint64(fin - aqui);
+                    if (avance)
+                        avance();
+                    continue;
+                }
+                hueco = errno == EINVAL && datos < 0 ? -1 : ::lseek(origen, aqui, SEEK_HOLE);
+                if (hueco <= aqui)
+                    hueco = std::numeric_limits<off_t>::max();
+            }
+            pedir = size_t(std::min<off_t>(off_t(sizeof bloque), hueco - aqui));
+        }
+        const ssize_t n = huecos ? ::pread(origen, bloque, pedir, desde + off_t(c.bytes)) : ::read(origen, bloque, pedir);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             c.errorLectura = errno;
             return c;
         }
-        if (n == 0)
-            break;
-        for (ssize_t hecho = 0; hecho < n;) {
-            const ssize_t w = ::write(destino, bloque + hecho, size_t(n - hecho));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                c.errorEscritura = errno;
-                return c;
+        if (n == 0) {
+            // Past the end of the data read: a hole to the end, or a file cut meanwhile.
+            if (huecos && qint64(::lseek(origen, 0, SEEK_END)) > desde + off_t(c.bytes)) {
+                hueco = -1;
+                continue;
             }
-            hecho += w;
+            break;
         }
+        if (huecos) {
+            c.errorEscritura = escribirEntero(destino, bloque, size_t(n), hacia + off_t(c.bytes));
+        } else {
+            for (ssize_t hecho = 0; hecho < n && !c.errorEscritura;) {
+                const ssize_t w = ::write(destino, bloque + hecho, size_t(n - hecho));
+                if (w < 0 && errno != EINTR)
+                    c.errorEscritura = errno;
+                else if (w > 0)
+                    hecho += w;
+            }
+        }
+        if (c.errorEscritura)
+            return c;
         c.bytes += n;
         if (avance)
             avance();
+    }
+    if (huecos) {
+        // A hole at the end has no data to write: the size says it. The offsets stand where a
+        // read and a write would have left them.
+        const off_t total = hacia + off_t(c.bytes);
+        struct stat ahora {};
+        if (::fstat(destino, &ahora) == 0 && ahora.st_size < total && ::ftruncate(destino, total) != 0)
+            c.errorEscritura = errno;
+        ::lseek(origen, desde + off_t(c.bytes), SEEK_SET);
+        ::lseek(destino, total, SEEK_SET);
     }
     return c;
 }
@@ -405,6 +487,41 @@ bool Carpeta::borrar(const QString &nombre) const
     return false;
 }
 
+namespace {
+
+const QLatin1String kPrefijoBorrado(".vvbor-");
+
+// The name a delete of `nombre`, which is to be `cual`, gives the entry while it looks at it:
+// ".vvbor-<device>.<inode>.<name>-XXXXXX", so that what a killed delete left tells what was to go
+// and where it came from.
+QString nombreBorrado(const Carpeta &carpeta, const QString &nombre, const Identidad &cual)
+{
+    const QString marca = QString::number(cual.dispositivo, 16) + QLatin1Char('.') + QString::number(cual.inodo, 16)
+        + QLatin1Char('.');
+    return QFileInfo(nombrePropio(carpeta.ruta(marca + nombre), kPrefijoBorrado)).fileName();
+}
+
+// What nombreBorrado put in `aparte`; false when it is no such name. `nombre` is empty when the
+// name had to be cut to fit.
+bool leerNombreBorrado(const QString &aparte, Identidad &cual, QString &nombre)
+{
+    if (!esNombrePropio(aparte, kPrefijoBorrado))
+        return false;
+    const QString resto = aparte.mid(kPrefijoBorrado.size()).chopped(7);
+    const int a = resto.indexOf(QLatin1Char('.')), b = resto.indexOf(QLatin1Char('.'), a + 1);
+    bool ok1 = false, ok2 = false;
+    if (a <= 0 || b <= a + 1)
+        return false;
+    cual = Identidad{resto.left(a).toULongLong(&ok1, 16), resto.mid(a + 1, b - a - 1).toULongLong(&ok2, 16)};
+    nombre = resto.mid(b + 1);
+    // At the file system's limit the name may have been cut: it is not known whole.
+    if (QFile::encodeName(aparte).size() >= 252 || !esEntrada(nombre))
+        nombre.clear();
+    return ok1 && ok2;
+}
+
+} // namespace
+
 bool Carpeta::borrarSiEs(const QString &nombre, const Identidad &cual) const
 {
     if (!abierta() || !esEntrada(nombre)) {
@@ -412,13 +529,15 @@ bool Carpeta::borrarSiEs(const QString &nombre, const Identidad &cual) const
         return false;
     }
     avisar(*this, nombre, OperacionCarpeta::Borrar);
-    // Under a name of ours nothing else moves it while it is looked at.
-    const QString aparte = QFileInfo(nombrePropio(ruta(nombre), QLatin1String(".vvbor-"))).fileName();
+    // Under a name of ours nothing else moves it while it is looked at; a kill meanwhile leaves
+    // it under that name, which acabarBorrados reads.
+    const QString aparte = nombreBorrado(*this, nombre, cual);
     if (!renombrarEn(fd(), nativo(nombre), fd(), nativo(aparte), Reemplazo::NoReemplazar))
         return false;
     const auto e = entradaEn(fd(), nativo(aparte));
     int motivo = ESTALE;
     if (e && e->identidad.mismoObjeto(cual)) {
+        avisar(*this, nombre, OperacionCarpeta::BorrarComprobado);
         if (::unlinkat(fd(), nativo(aparte).constData(), e->tipo == TipoEntrada::Carpeta ? AT_REMOVEDIR : 0) == 0)
             return true;
         motivo = errno;
@@ -428,6 +547,32 @@ bool Carpeta::borrarSiEs(const QString &nombre, const Identidad &cual) const
     const int devuelto = renombrarEn(fd(), nativo(aparte), fd(), nativo(nombre), Reemplazo::NoReemplazar) ? 0 : errno;
     errno = devuelto ? devuelto : motivo;
     return false;
+}
+
+QStringList Carpeta::acabarBorrados() const
+{
+    QStringList quedan;
+    const auto lista = nombres();
+    if (!lista)
+        return quedan;
+    for (const QString &aparte : *lista) {
+        Identidad cual;
+        QString nombre;
+        if (!leerNombreBorrado(aparte, cual, nombre))
+            continue;
+        const auto e = entradaEn(fd(), nativo(aparte));
+        if (!e)
+            continue; // its own program finished it meanwhile
+        // What was found to be the one to go goes, as it would have (a folder only when empty).
+        if (e->identidad.mismoObjeto(cual)
+            && ::unlinkat(fd(), nativo(aparte).constData(), e->tipo == TipoEntrada::Carpeta ? AT_REMOVEDIR : 0) == 0)
+            continue;
+        // Anything else goes back to its own name, where nothing has it.
+        if (nombre.isEmpty() || !renombrarEn(fd(), nativo(aparte), fd(), nativo(nombre), Reemplazo::NoReemplazar))
+            if (entradaEn(fd(), nativo(aparte)))
+                quedan << aparte;
+    }
+    return quedan;
 }
 
 bool Carpeta::borrarCarpeta(const QString &nombre) const
@@ -576,6 +721,13 @@ bool crearRuta(const QString &ruta, unsigned modo)
         return false;
     }
     return true;
+}
+
+GanchoApertura setGanchoApertura(GanchoApertura g)
+{
+    GanchoApertura previo = std::move(ganchoApertura());
+    ganchoApertura() = std::move(g);
+    return previo;
 }
 
 GanchoCarpeta setGanchoCarpeta(GanchoCarpeta g)

@@ -73,8 +73,10 @@ struct CopiaDescriptor {
 };
 // Copies what is left to read of `origen` to `destino` in blocks (bounded memory), and stops once
 // more than `limite` bytes have gone (when not negative): a file that grows past the limit is not
-// read on without end. `avance`, when given, is called after each block written (a long copy keeps
-// its window painted).
+// read on without end. Between plain files a hole of the source stays a hole (a hole counts
+// towards the limit as what it reads as), and a write that takes only part of a block goes on
+// from where it stopped. `avance`, when given, is called after each block written or hole passed
+// (a long copy keeps its window painted).
 CopiaDescriptor copiarDescriptor(int origen, int destino, qint64 limite = -1, const std::function<void()> &avance = {});
 
 // ---- An opened folder ----
@@ -153,6 +155,11 @@ public:
     // when it is not `cual`. False, with errno set (ESTALE when it was something else, ENOTEMPTY
     // for a folder that holds something), otherwise.
     bool borrarSiEs(const QString &nombre, const Identidad &cual) const;
+    // Finishes what borrarSiEs left half done here when its program was killed (the entries under
+    // its names, which say what was to go and from where): the entry that was to go goes now (a
+    // folder only while empty), anything else goes back to its own name where nothing has it.
+    // Answers the names of ours that stay (their own name taken, or not known whole).
+    QStringList acabarBorrados() const;
     // Removes the folder `nombre` with everything in it, through the folder opened at that name
     // (entry by entry, links never followed). A link or a file at the name is left as it is
     // (false, ENOTDIR), also one put there while the folder is being emptied. True when nothing
@@ -215,9 +222,15 @@ bool renombrarRuta(const QString &de, const QString &a, Reemplazo reemplazo = Re
 bool crearRuta(const QString &ruta, unsigned modo = 0777);
 
 // Tests: called with the folder and the name before every delete and rename the module makes
-// (what a test puts in place there is what the operation meets); answers the hook it replaces.
-enum class OperacionCarpeta { Borrar, Renombrar };
+// (what a test puts in place there is what the operation meets), and, by borrarSiEs, once more
+// when the entry has been found to be the one to remove, just before it goes
+// (`BorrarComprobado`); answers the hook it replaces.
+enum class OperacionCarpeta { Borrar, Renombrar, BorrarComprobado };
 using GanchoCarpeta = std::function<void(const Carpeta &, const QString &nombre, OperacionCarpeta)>;
 GanchoCarpeta setGanchoCarpeta(GanchoCarpeta gancho);
+// Tests: called by abrirSinEsperar between its look at the name and the open; answers the hook it
+// replaces.
+using GanchoApertura = std::function<void(int dir, const QByteArray &nombre)>;
+GanchoApertura setGanchoApertura(GanchoApertura gancho);
 
 } // namespace vv

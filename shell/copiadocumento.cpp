@@ -143,6 +143,13 @@ private:
     QByteArray m_texto;
 };
 
+// Whether a failure to read `errno` of the copy's source means it changed meanwhile: an entry
+// listed is gone, or is another kind of entry by now.
+bool esCambioDeOrigen(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EISDIR || error == ESTALE;
+}
+
 AvanceCopia &avanceCopia()
 {
     static AvanceCopia a;
@@ -157,9 +164,12 @@ void copiarFichero(const Carpeta &desde, const Carpeta &hacia, const QString &no
                    const QString &destino)
 {
     bool enDestino = false;
-    if (!desde.copiar(nombre, hacia, nombre, -1, 0666, &enDestino, avanceCopia()))
+    if (!desde.copiar(nombre, hacia, nombre, -1, 0666, &enDestino, avanceCopia())) {
+        if (!enDestino && esCambioDeOrigen(errno))
+            throw OrigenCambiado(origen);
         throw enDestino ? errorFichero(destino, errno, OperacionFichero::Escribir)
                         : errorFichero(origen, errno, OperacionFichero::Leer);
+    }
 }
 
 // Copies the folders and plain files the folder `origen` holds into the folder `destino`, each
@@ -168,15 +178,26 @@ void copiarFichero(const Carpeta &desde, const Carpeta &hacia, const QString &no
 void copiarContenido(const QString &origen, const QString &destino, ArbolCopiado &arbol,
                      QStringList &omitidos, const QByteArray &relativa = {})
 {
-    const QFileInfoList entradas =
-        QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Listed through the folder opened: one that goes meanwhile is not taken for an empty one.
     const Carpeta desde = Carpeta::abrir(origen), hacia = Carpeta::abrir(destino);
-    for (const QFileInfo &e : entradas) {
+    if (!desde.abierta()) {
+        if (esCambioDeOrigen(desde.error()))
+            throw OrigenCambiado(origen);
+        throw errorCarpeta(origen, desde.error());
+    }
+    const auto nombres = desde.nombres();
+    if (!nombres)
+        throw errorCarpeta(origen, errno);
+    for (const QString &nombre : *nombres) {
+        const QFileInfo e(dentro(origen, nombre));
         // Only folders and plain files: a link may lead anywhere, and a pipe or a device would
         // block the reading for ever.
         struct stat st {};
-        if (::lstat(nativo(e.filePath()).constData(), &st) != 0)
+        if (::fstatat(desde.fd(), nativo(nombre).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (esCambioDeOrigen(errno))
+                throw OrigenCambiado(origen);
             throw errorCarpeta(e.filePath(), errno);
+        }
         const QString destinoEntrada = dentro(destino, e.fileName());
         const QByteArray relativaEntrada = (relativa.isEmpty() ? QByteArray() : relativa + '/') + nativo(e.fileName());
         if (S_ISDIR(st.st_mode)) {
@@ -205,6 +226,9 @@ bool recorrerArbol(const QByteArray &raiz, const QByteArray &relativa, const QHa
 {
     const QByteArray ruta = relativa.isEmpty() ? raiz : raiz + '/' + relativa;
     const Carpeta carpeta = Carpeta::abrir(QFile::decodeName(ruta));
+    // A start killed while it removed an entry left it under a name of ours: that delete is
+    // finished first, so that nothing the copy made passes for an entry added since.
+    carpeta.acabarBorrados();
     const auto lista = carpeta.nombres();
     if (!lista)
         return false;
@@ -369,6 +393,15 @@ QString textoCarpetaCambiadaApartada(const QString &carpeta, const QString &nuev
         + QString::fromUtf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha esborrat "
                             "res: la carpeta es conserva amb el nom '")
         + QDir::toNativeSeparators(nueva) + QStringLiteral("'.");
+}
+
+// What a killed delete moved aside and was not the entry to remove, kept under our name `aparte`
+// as its own name is taken by now.
+QString textoBorradoInterrumpido(const QString &aparte)
+{
+    return QString::fromUtf8("Un esborrat interromput va apartar l'element '") + QDir::toNativeSeparators(aparte)
+        + QString::fromUtf8("', que no era el que s'havia d'esborrar, i no ha pogut tornar al seu nom, que ara té un "
+                            "altre fitxer o carpeta. No s'ha esborrat: es conserva amb aquest nom.");
 }
 
 // The document a killed copy or rename set aside, back under a name of its own as `nuevo`.
@@ -767,8 +800,27 @@ QString textoNoCopiados(const QStringList &omitidos, const QString &carpeta)
     return textos.join(QLatin1Char('\n'));
 }
 
-QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
-                           const QString &destinoCarpeta, const Reemplazables &reemplazables)
+OrigenCambiado::OrigenCambiado(QString ruta)
+    : VvError(textoOrigenCambiado(ruta, false), textoOrigenCambiado(ruta, false)), m_ruta(std::move(ruta))
+{
+}
+
+QString textoOrigenCambiado(const QString &fichero, bool importacion)
+{
+    return QString::fromUtf8("La sol·licitud '") + QDir::toNativeSeparators(fichero)
+        + QString::fromUtf8("' ha canviat mentre es copiava: un altre programa l'ha desada o hi ha copiat o importat "
+                            "una altra sol·licitud al damunt. ")
+        + QString::fromUtf8(importacion ? "No se n'ha importat res; torni-ho a provar."
+                                        : "No se n'ha copiat res; torni-ho a provar.");
+}
+
+namespace {
+
+// ponerDocumento, with `comprobarOrigen` (when given) called once both new parts are written and
+// before anything is put in place: it throws when what was copied is no longer the source.
+QStringList ponerDocumentoComprobado(const QByteArray &fichero, const QString &destinoFichero,
+                                     const QString &origenCarpeta, const QString &destinoCarpeta,
+                                     const Reemplazables &reemplazables, const std::function<void()> &comprobarOrigen)
 {
     Preparados preparados;
     QString apartado;
@@ -786,6 +838,8 @@ QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFich
             copiarContenido(origenCarpeta, preparados.carpeta, preparados.arbol, omitidos);
         }
         preparados.fichero.emplace(writeTemporaryFile(destinoFichero, fichero));
+        if (comprobarOrigen)
+            comprobarOrigen();
         if (preparados.carpeta.isEmpty()) {
             // One step: the old file or the new one, whatever the moment.
             if (!reemplazables.fichero)
@@ -801,10 +855,24 @@ QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFich
         sustituir(preparados, destinoFichero, destinoCarpeta, reemplazables, apartado);
     } catch (const DestinoOcupado &) {
         throw;
+    } catch (const OrigenCambiado &) {
+        throw;
     } catch (const VvError &e) {
         throw sinNombresNuestros(e, {preparados.carpeta, apartado}, destinoCarpeta);
     }
     return omitidos;
+}
+
+} // namespace
+
+QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFichero, const QString &origenCarpeta,
+                           const QString &destinoCarpeta, const Reemplazables &reemplazables)
+{
+    try {
+        return ponerDocumentoComprobado(fichero, destinoFichero, origenCarpeta, destinoCarpeta, reemplazables, {});
+    } catch (const OrigenCambiado &) {
+        throw OrigenCambiado(origenCarpeta); // the document's folder, not the part of it that changed
+    }
 }
 
 void renombrarDocumento(const QString &origenFichero, const QString &origenCarpeta, const QString &destinoFichero,
@@ -865,13 +933,32 @@ QStringList copiarDocumento(const QString &origenFichero, const QString &destino
     if (mismaRuta(origenFichero, destinoFichero))
         return {};
     const bool conCarpeta = !origenCarpeta.isEmpty() && !mismaRuta(destinoCarpeta, origenCarpeta);
-    return ponerDocumento(readWholeFile(origenFichero, kLimiteDocumento), destinoFichero, conCarpeta ? origenCarpeta : QString(),
-                          destinoCarpeta, reemplazables);
+    // What was read is checked to be the source still before anything is put in place: a save
+    // over the file, or a copy over the folder, meanwhile would mix two documents.
+    const auto ficheroLeido = identidadDe(origenFichero);
+    const auto carpetaLeida = conCarpeta ? identidadDe(origenCarpeta) : std::nullopt;
+    const QByteArray bytes = readWholeFile(origenFichero, kLimiteDocumento);
+    const auto comprobar = [&] {
+        if (identidadDe(origenFichero) != ficheroLeido
+            || (conCarpeta && !sigueSiendo(origenCarpeta, carpetaLeida, Comparacion::MismoObjeto)))
+            throw OrigenCambiado(origenFichero);
+    };
+    comprobar();
+    try {
+        return ponerDocumentoComprobado(bytes, destinoFichero, conCarpeta ? origenCarpeta : QString(), destinoCarpeta,
+                                        reemplazables, comprobar);
+    } catch (const OrigenCambiado &) {
+        throw OrigenCambiado(origenFichero); // the document, not the part of it that changed
+    }
 }
 
 QStringList recuperarCopiasInterrumpidas(const QString &carpeta)
 {
     QStringList avisos;
+    // What a killed delete left here (an old-version document being discarded, a copy's folder
+    // being removed) is finished, or put back.
+    for (const QString &aparte : Carpeta::abrir(carpeta, Enlaces::Seguir).acabarBorrados())
+        avisos << textoBorradoInterrumpido(dentro(carpeta, aparte));
     const QDir dir(carpeta);
     const QDir::Filters filtro = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QFileInfo &e : dir.entryInfoList(filtro)) {
@@ -891,11 +978,13 @@ QStringList recuperarCopiasInterrumpidas(const QString &carpeta)
             if (const auto p = Plan::leer(readWholeFile(plan, 4096), e.absolutePath())) {
                 // A document another running program holds is left to it, and so is what was set
                 // aside for it: a later start sees to it.
-                const BloqueoDocumento destino(dentro(p->padre, p->fichero), p->carpeta);
-                std::optional<BloqueoDocumento> origen;
+                const auto destino = BloqueoDocumento::tomarSiLibre(dentro(p->padre, p->fichero), p->carpeta);
+                std::unique_ptr<BloqueoDocumento> origen;
                 if (!p->origen.isEmpty())
-                    origen.emplace(dentro(p->padre, p->origen + identidad::GetExtension()), p->origen);
-                apartado.resolver(*p, nullptr, &avisos);
+                    origen = BloqueoDocumento::tomarSiLibre(dentro(p->padre, p->origen + identidad::GetExtension()),
+                                                            p->origen);
+                if (destino && (p->origen.isEmpty() || origen))
+                    apartado.resolver(*p, nullptr, &avisos);
             }
         } catch (const VvError &) {
             // Unreadable, or held: left as it is, with the old document in it.

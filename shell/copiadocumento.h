@@ -53,6 +53,22 @@ private:
     QString m_devuelto;
 };
 
+// What a copy read changed while it was read: another program saved the document over it,
+// or copied or imported another one over it. Nothing was put in place; the copy may be tried
+// again. Its text is textoOrigenCambiado(ruta(), false).
+class OrigenCambiado : public VvError {
+public:
+    explicit OrigenCambiado(QString ruta);
+    // The source document's file.
+    const QString &ruta() const { return m_ruta; }
+
+private:
+    QString m_ruta;
+};
+// That the document `fichero` changed while it was copied, nothing was copied (or, for an
+// import, imported) and the user may try again.
+QString textoOrigenCambiado(const QString &fichero, bool importacion);
+
 // Puts `fichero` (the stored bytes of a document) at `destinoFichero` and a copy of the folder
 // `origenCarpeta` (when not empty) at `destinoCarpeta`, replacing only what `reemplazables`
 // names; both destinations lie in one folder. Only folders and plain files are copied: answers
@@ -64,6 +80,8 @@ QStringList ponerDocumento(const QByteArray &fichero, const QString &destinoFich
                            const QString &destinoCarpeta, const Reemplazables &reemplazables);
 // The same from the document file `origenFichero`. Nothing is copied when that file is already
 // the destination; a folder that is already its destination is left as it is.
+// Throws OrigenCambiado when the file or the folder changes while they are read (a folder that
+// goes, an attachment that goes or becomes something else, a file saved over).
 QStringList copiarDocumento(const QString &origenFichero, const QString &destinoFichero, const QString &origenCarpeta,
                             const QString &destinoCarpeta, const Reemplazables &reemplazables);
 
@@ -85,7 +103,8 @@ void renombrarDocumento(const QString &origenFichero, const QString &origenCarpe
                         const QString &destinoCarpeta);
 
 // At start, in the documents folder `carpeta`, and before an export, in the folder it exports to
-// (its own entries only, of our names only; links are never followed): a document that a killed
+// (its own entries only, of our names only; links are never followed): a delete killed half way
+// is finished (Carpeta::acabarBorrados; what cannot go back to its name is told); a document that a killed
 // copy set aside is put back when the new one is not whole, and dropped when it is; the temporary
 // folders and files of killed copies are removed. A folder aside that another running program is
 // still using is left to it, and so is one whose document another running program holds. What

@@ -349,6 +349,10 @@ int ImportarSolicitudes(TUPanel &panel, QString *causa)
             omitidos << copiarDocumento(f, QDir(docs).filePath(n + e.toLower()), conCarpeta ? carpetaOrigen : QString(),
                                         QDir(docs).filePath(n), destino.reemplazables);
         }
+    } catch (const OrigenCambiado &e) {
+        if (causa)
+            *causa = textoOrigenCambiado(e.ruta(), true);
+        resultado = -1;
     } catch (const VvError &e) {
         if (causa)
             *causa = e.detail();

@@ -409,12 +409,19 @@ void TUPanel::descartar(const QString &nombre, int resultado, bool puntoFinal, c
     else
         prompter().info(textoVersioAnterior() + (puntoFinal ? QStringLiteral(".") : QString()));
     // While the message was up another program may have put a document of its own at that name
-    // (an import, "Nova"), or may hold it now: only the file checked goes, under the name's lock.
+    // (an import, "Nova"), or may hold it now: only the file checked goes, with its folder, under
+    // the name's lock. The folder first: a kill in between leaves the document, discarded again
+    // when next opened, never a folder without its document.
     const QString ruta = identidad::ficheroSolicitud(nombre);
     if (leido) {
         const auto bloqueo = BloqueoDocumento::tomarSiLibre(ruta, nombre);
-        if (bloqueo && identidadDe(ruta) == leido)
-            Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir).borrarSiEs(QFileInfo(ruta).fileName(), *leido);
+        if (bloqueo && identidadDe(ruta) == leido) {
+            const Carpeta documentos = Carpeta::abrir(identidad::GetRutaSolicitudes(), Enlaces::Seguir);
+            const auto carpeta = documentos.entrada(nombre);
+            if (carpeta && carpeta->tipo == TipoEntrada::Carpeta)
+                documentos.borrarCarpeta(nombre);
+            documentos.borrarSiEs(QFileInfo(ruta).fileName(), *leido);
+        }
     }
     RefrescarLista();
 }

@@ -32,9 +32,14 @@
 
 namespace vvtest {
 
+// What the other program does with the document: has it open in a window (as an earlier build
+// of this program took its lock, a lock file of Qt's), or only uses its name for a while, as this
+// program's copies, exports and imports hold it.
+enum class Tenencia { Abierta, SoloElNombre };
+
 class OtroPrograma {
 public:
-    explicit OtroPrograma(const QString &rutaDocumento)
+    explicit OtroPrograma(const QString &rutaDocumento, Tenencia tenencia = Tenencia::Abierta)
     {
         int tubo[2];
         if (::pipe(tubo) != 0)
@@ -43,6 +48,13 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(tubo[0]);
+            if (tenencia == Tenencia::SoloElNombre) {
+                const auto bloqueo = vv::BloqueoDocumento::tomarSiLibre(rutaDocumento, QStringLiteral("x"));
+                const char ok = bloqueo && bloqueo->tomado() ? '1' : '0';
+                (void)!::write(tubo[1], &ok, 1);
+                for (;;)
+                    ::pause();
+            }
             QLockFile lock(ruta);
             lock.setStaleLockTime(0);
             const char ok = lock.tryLock(0) ? '1' : '0';

@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +28,10 @@ struct Gancho {
     ~Gancho() { vv::setGanchoCarpeta(std::move(previo)); }
     vv::GanchoCarpeta previo;
 };
+
+// Thrown by a hook where the program is to be taken as killed: what stands on disk then is what a
+// kill at that moment leaves.
+struct Matado {};
 
 QStringList contenido(const QString &carpeta)
 {
@@ -238,6 +247,238 @@ TEST(CarpetaTest, TheHookSeesEachDeleteBeforeItHappens)
     ASSERT_TRUE(docs.renombrar("a", "b"));
     ASSERT_TRUE(docs.borrar("b"));
     EXPECT_EQ(vistos, (QStringList{docs.ruta("a") + " > hi és", docs.ruta("b") + " - hi és"}));
+}
+
+// A copy keeps the holes of its source: a sparse file of 1 GB with a little data takes no more
+// disk in the copy than in the source, whatever lies where, and reads the same.
+TEST(CarpetaTest, ACopyKeepsTheHolesOfItsSource)
+{
+    vvtest::TempProgramFolder programa;
+    constexpr qint64 kTamano = qint64(1) << 30;
+    const struct {
+        const char *caso;
+        std::vector<qint64> datos; // where a piece of data lies; the rest is a hole
+    } casos[] = {{"a hole at the end", {0}},
+                 {"a hole at the start", {kTamano - 5}},
+                 {"data between holes", {qint64(300) << 20, qint64(700) << 20}},
+                 {"no data", {}}};
+    ASSERT_TRUE(QDir().mkpath(programa.path() + "/de"));
+    const Carpeta de = Carpeta::abrir(programa.path() + "/de");
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString nombre = QString::number(++n);
+        programa.write("de/" + nombre, {});
+        {
+            const int fd = ::open(QFile::encodeName(programa.file("de/" + nombre)).constData(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, kTamano), 0);
+            for (const qint64 en : c.datos)
+                ASSERT_EQ(::pwrite(fd, "dades", 5, en), 5);
+            ::close(fd);
+        }
+        ASSERT_TRUE(QDir().mkpath(programa.path() + "/a"));
+        const Carpeta a = Carpeta::abrir(programa.path() + "/a");
+        ASSERT_TRUE(de.copiar(nombre, a, nombre));
+        struct stat origen {}, copia {};
+        ASSERT_EQ(::stat(QFile::encodeName(programa.file("de/" + nombre)).constData(), &origen), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(programa.file("a/" + nombre)).constData(), &copia), 0);
+        EXPECT_EQ(copia.st_size, kTamano);
+        // Blocks of 512 bytes: no more than the source's, and far from a filled gigabyte.
+        EXPECT_LE(copia.st_blocks, origen.st_blocks + 16);
+        EXPECT_LT(qint64(copia.st_blocks) * 512, qint64(1) << 20);
+        const int fd = ::open(QFile::encodeName(programa.file("a/" + nombre)).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        for (const qint64 en : c.datos) {
+            char leido[5] = {};
+            EXPECT_EQ(::pread(fd, leido, 5, en), 5);
+            EXPECT_EQ(QByteArray(leido, 5), QByteArray("dades"));
+        }
+        ::close(fd);
+        ASSERT_TRUE(a.borrar(nombre));
+        ASSERT_TRUE(de.borrar(nombre));
+    }
+}
+
+// A destination that takes less than it is given (a file size limit reached half way through a
+// block) is written on from where it stopped; what it then refuses fails the copy, never a copy
+// that claims to be whole with a gap in it. The limit is lifted once the destination has reached
+// it, so that a copy that went on past the short write would finish.
+TEST(CarpetaTest, AShortWriteIsWrittenOnOrTheCopyFails)
+{
+    vvtest::TempProgramFolder programa;
+    QByteArray datos(200000, Qt::Uninitialized);
+    for (int i = 0; i < datos.size(); ++i)
+        datos[i] = char('a' + i % 23);
+    programa.write("de/f", datos);
+    ASSERT_TRUE(QDir().mkpath(programa.path() + "/a"));
+    const int origen = ::open(QFile::encodeName(programa.file("de/f")).constData(), O_RDONLY);
+    const int destino = ::open(QFile::encodeName(programa.path() + "/a/f").constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(origen, 0);
+    ASSERT_GE(destino, 0);
+    constexpr rlim_t kLimite = 100000; // inside the second block
+    rlimit previo {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previo), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit corto = previo;
+    corto.rlim_cur = kLimite;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &corto), 0);
+    const vv::CopiaDescriptor c = vv::copiarDescriptor(origen, destino, -1, [&] {
+        struct stat st {};
+        if (::fstat(destino, &st) == 0 && st.st_size >= off_t(kLimite))
+            ::setrlimit(RLIMIT_FSIZE, &previo);
+    });
+    ::setrlimit(RLIMIT_FSIZE, &previo);
+    std::signal(SIGXFSZ, senal);
+    ::close(origen);
+    ::close(destino);
+    EXPECT_EQ(c.errorEscritura, EFBIG);
+    EXPECT_LT(c.bytes, qint64(kLimite));
+}
+
+// A descriptor moved over one that holds a file closes the file it held: nothing stays open.
+TEST(CarpetaTest, ADescriptorMovedOverAnOpenOneClosesIt)
+{
+    const auto abiertos = [] {
+        int n = 0;
+        if (DIR *d = ::opendir("/proc/self/fd")) {
+            while (::readdir(d))
+                ++n;
+            ::closedir(d);
+        }
+        return n;
+    };
+    const int antes = abiertos();
+    {
+        vv::Descriptor a(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        vv::Descriptor b(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(a.valido());
+        ASSERT_TRUE(b.valido());
+        const int de = a.fd();
+        a = std::move(b);
+        EXPECT_EQ(::fcntl(de, F_GETFD), -1) << "the descriptor moved over is still open";
+        EXPECT_FALSE(b.valido());
+        vv::Descriptor &mismo = a;
+        a = std::move(mismo);
+        EXPECT_NE(::fcntl(a.fd(), F_GETFD), -1) << "a descriptor moved onto itself was closed";
+    }
+    EXPECT_EQ(abiertos(), antes);
+}
+
+// A name given to a named pipe between the look at it and the open is judged again on what was
+// opened: refused as a pipe, nothing handed on as a plain file.
+TEST(CarpetaTest, ANameGivenToAPipeAfterItWasLookedAtIsRefused)
+{
+    vvtest::TempProgramFolder programa;
+    programa.write("docs/f", "contingut");
+    const QByteArray canonada = QFile::encodeName(programa.path() + "/canonada");
+    ASSERT_EQ(::mkfifo(canonada.constData(), 0600), 0);
+    const Carpeta docs = Carpeta::abrir(programa.path() + "/docs");
+    const auto previo = vv::setGanchoApertura([&](int, const QByteArray &) {
+        ::rename(canonada.constData(), QFile::encodeName(programa.file("docs/f")).constData());
+    });
+    const vv::Apertura a = vv::abrirSinEsperar(docs.fd(), "f", O_RDONLY, vv::Enlaces::NoSeguir);
+    vv::setGanchoApertura(previo);
+    EXPECT_FALSE(a.abierto());
+    EXPECT_TRUE(S_ISFIFO(a.modo));
+}
+
+// The private temporary folder, moved away while in use and another folder put at its name, goes
+// through what it opened: what took its name stays whole.
+TEST(CarpetaTest, ATemporaryFolderMovedAwayLeavesWhatTookItsName)
+{
+    vvtest::TempTemporaryFolder tmp;
+    QString ruta;
+    {
+        const vv::CarpetaTemporal t;
+        ASSERT_TRUE(t.carpeta().abierta());
+        ruta = t.carpeta().ruta();
+        t.carpeta().escribir("nostre", "x");
+        ASSERT_TRUE(QFile::rename(ruta, tmp.path() + "/apartada"));
+        ASSERT_TRUE(QDir().mkpath(ruta));
+        QFile f(ruta + "/seu");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("de l'usuari");
+    }
+    EXPECT_EQ(contenido(ruta), QStringList{"seu"});
+    EXPECT_EQ(contenido(tmp.path() + "/apartada"), QStringList());
+}
+
+// What another program puts at the name after the entry to remove was found to be it stays: the
+// entry removed is the one looked at, never whatever has the name then.
+TEST(CarpetaTest, ADeleteLeavesWhatTakesTheNameAfterTheCheck)
+{
+    vvtest::TempProgramFolder programa;
+    programa.write("docs/Doc1.qvd", "vell");
+    programa.write("docs/nou", "de l'usuari");
+    const Carpeta docs = Carpeta::abrir(programa.path() + "/docs");
+    const auto vell = docs.entrada("Doc1.qvd");
+    ASSERT_TRUE(vell);
+    bool posat = false;
+    Gancho g([&](const Carpeta &, const QString &nombre, vv::OperacionCarpeta op) {
+        if (op == vv::OperacionCarpeta::BorrarComprobado && !posat)
+            posat = ::rename(QFile::encodeName(programa.file("docs/nou")).constData(),
+                             QFile::encodeName(programa.file("docs/" + nombre)).constData())
+                == 0;
+    });
+    EXPECT_TRUE(docs.borrarSiEs("Doc1.qvd", vell->identidad));
+    ASSERT_TRUE(posat);
+    EXPECT_EQ(contenido(programa.path() + "/docs"), QStringList{"Doc1.qvd"});
+    EXPECT_EQ(programa.read("docs/Doc1.qvd"), QByteArray("de l'usuari"));
+}
+
+// A delete killed once the entry was set aside under a name of ours: the next look at the folder
+// finishes it when what stands there is what was to go (a file, an empty folder), and otherwise
+// gives it back its own name, or keeps it and says so when that name is taken.
+TEST(CarpetaTest, AKilledDeleteIsFinishedOrGivenBack)
+{
+    const struct {
+        const char *caso;
+        bool carpeta;    // the entry to remove is a folder
+        bool cambiada;   // what stands under our name is something else by then
+        bool ocupado;    // and its own name is taken meanwhile
+        QStringList queda;
+    } casos[] = {{"a file", false, false, false, {}},
+                 {"an empty folder", true, false, false, {}},
+                 {"another file in its place", false, true, false, {"f"}},
+                 {"another file, its name taken", false, true, true, {"<nostre>", "f"}}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        vvtest::TempProgramFolder programa;
+        if (c.carpeta)
+            ASSERT_TRUE(QDir().mkpath(programa.path() + "/docs/f"));
+        else
+            programa.write("docs/f", "vell");
+        programa.write("altre", "de l'usuari");
+        const Carpeta docs = Carpeta::abrir(programa.path() + "/docs");
+        const auto vell = docs.entrada("f");
+        ASSERT_TRUE(vell);
+        {
+            Gancho g([](const Carpeta &, const QString &, vv::OperacionCarpeta op) {
+                if (op == vv::OperacionCarpeta::BorrarComprobado)
+                    throw Matado{};
+            });
+            EXPECT_THROW(docs.borrarSiEs("f", vell->identidad), Matado);
+        }
+        const QStringList apartados = contenido(programa.path() + "/docs");
+        ASSERT_EQ(apartados.size(), 1);
+        const QString nostre = apartados.first();
+        ASSERT_TRUE(nostre.startsWith(".vvbor-"));
+        if (c.cambiada) {
+            ASSERT_TRUE(QFile::remove(programa.file("docs/" + nostre)));
+            ASSERT_TRUE(QFile::rename(programa.file("altre"), programa.file("docs/" + nostre)));
+        }
+        if (c.ocupado)
+            programa.write("docs/f", "nou");
+        const QStringList quedan = docs.acabarBorrados();
+        EXPECT_EQ(quedan, c.ocupado ? QStringList{nostre} : QStringList());
+        QStringList esperado = c.queda;
+        esperado.replaceInStrings("<nostre>", nostre);
+        EXPECT_EQ(contenido(programa.path() + "/docs"), esperado);
+        if (c.cambiada) {
+            EXPECT_EQ(programa.read(c.ocupado ? "docs/" + nostre : QStringLiteral("docs/f")), QByteArray("de l'usuari"));
+        }
+    }
 }
 
 } // namespace

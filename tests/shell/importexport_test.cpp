@@ -3,6 +3,7 @@
 #include "common/otroprograma.h"
 #include "core/atomicfile.h"
 #include "core/bloqueodocumento.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/utf8.h"
 #include "core/vverror.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <sys/stat.h>
 #include <utility>
 
 using vv::shell::TUPanel;
@@ -508,6 +510,143 @@ TEST_F(ImportTest, ANameAnotherProgramIsImportingToIsToldInUseNowNotOpen)
                                              "torni-ho a provar quan aquell programa acabi.")});
     EXPECT_FALSE(hayEntrada(fichero(QStringLiteral("Nou"))));
     EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("Nou"))));
+}
+
+// A document that another program only copies, exports or imports to (open there in no window)
+// is told as a name in use, never as open there; one open there is told open. Nothing is touched.
+TEST_F(ImportTest, ADocumentAnotherProgramOnlyCopiesIsToldAsANameInUseNotAsOpen)
+{
+    using vvtest::Tenencia;
+    const QString doc = QStringLiteral("Doc1");
+    const struct {
+        const char *accion; // "Importar", "Obrir" (as a document window takes it), "Suprimir"
+        vv::UsoDocumento uso;
+        const char *final; // what follows the sentence of a name in use
+    } acciones[] = {
+        {"Importar", vv::UsoDocumento::Importar,
+         " La importació s'ha aturat aquí: torni-ho a provar quan aquell programa acabi."},
+        {"Obrir", vv::UsoDocumento::Abrir, " No s'ha obert: torni-ho a provar quan aquell programa acabi."},
+        {"Suprimir", vv::UsoDocumento::Eliminar, " No s'ha eliminat: torni-ho a provar quan aquell programa acabi."},
+    };
+    crear(doc, {}, QStringLiteral("vell"));
+    const QString importat = exportado(doc);
+    for (const Tenencia tenencia : {Tenencia::SoloElNombre, Tenencia::Abierta}) {
+        for (const auto &a : acciones) {
+            SCOPED_TRACE(testing::Message() << a.accion << (tenencia == Tenencia::Abierta ? " open" : " copied"));
+            vvtest::OtroPrograma otro(fichero(doc), tenencia);
+            ASSERT_TRUE(otro.ok());
+            prompts.clear();
+            QString dicho;
+            const QString accion = QString::fromLatin1(a.accion);
+            if (accion == QLatin1String("Importar")) {
+                elegir({importat});
+                p->ImportarExecute();
+                dicho = prompts.lastText();
+            } else if (accion == QLatin1String("Obrir")) {
+                try {
+                    vv::BloqueoDocumento bloqueo(fichero(doc), doc);
+                    ADD_FAILURE() << "opened what another program holds";
+                } catch (const vv::DocumentoEnUso &e) {
+                    dicho = e.text();
+                }
+            } else {
+                ASSERT_TRUE(p->seleccionar(doc));
+                prompts.answer(true);
+                p->EliminarExecute();
+                dicho = prompts.lastText();
+            }
+            EXPECT_EQ(dicho, tenencia == Tenencia::Abierta ? vv::textoDocumentoEnUso(doc, a.uso)
+                                                           : vv::textoNombreEnUso(doc) + utf8(a.final));
+            EXPECT_EQ(marcaDe(fichero(doc)), QStringLiteral("vell"));
+            EXPECT_EQ(read(QDir(carpeta(doc)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+        }
+    }
+}
+
+// Another program saves over the chosen document, or imports another one over it, or removes its
+// folder, while it is being copied: the import says that it changed while it was copied, that
+// nothing of it was imported, and to try again; nothing of it is left in "Sol·licituds".
+TEST_F(ImportTest, ASourceChangedWhileItIsCopiedIsToldAsSuchAndNothingOfItIsImported)
+{
+    enum class Cambio { Desada, ImportadaAlDamunt, CarpetaEsborrada };
+    const struct {
+        const char *caso;
+        Cambio cambio;
+    } casos[] = {{"saved over", Cambio::Desada},
+                 {"imported over", Cambio::ImportadaAlDamunt},
+                 {"folder removed", Cambio::CarpetaEsborrada}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString f = exportado(QStringLiteral("Doc1"), {}, QStringLiteral("vell"));
+        const QString carpetaOrigen = QDir(fuera()).filePath(QStringLiteral("Doc1"));
+        for (const char *n : {"b.txt", "c.txt", "sub/d.txt", "sub/e.txt"})
+            write(QDir(carpetaOrigen).filePath(QLatin1String(n)), "vell");
+        bool canviat = false;
+        // As the copy opens its first attachment.
+        const auto previo = vv::setGanchoApertura([&](int, const QByteArray &nombre) {
+            if (canviat || !nombre.endsWith(".txt"))
+                return;
+            canviat = true;
+            const QString nou = QDir(fuera()).filePath(QStringLiteral(".nou"));
+            if (c.cambio != Cambio::CarpetaEsborrada) {
+                escribir(nou, {}, QStringLiteral("nou"));
+                ASSERT_EQ(std::rename(QFile::encodeName(nou).constData(), QFile::encodeName(f).constData()), 0);
+            }
+            if (c.cambio != Cambio::Desada) {
+                ASSERT_TRUE(QFile::rename(carpetaOrigen, QDir(fuera()).filePath(QStringLiteral(".apartada"))));
+                if (c.cambio == Cambio::ImportadaAlDamunt)
+                    write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
+            }
+        });
+        elegir({f});
+        prompts.clear();
+        p->ImportarExecute();
+        vv::setGanchoApertura(previo);
+        ASSERT_TRUE(canviat);
+        EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha ocorregut un error important els documents.\n")
+                                               + vv::shell::textoOrigenCambiado(f, true)});
+        EXPECT_FALSE(hayEntrada(fichero(QStringLiteral("Doc1"))));
+        EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("Doc1"))));
+        EXPECT_EQ(QDir(docs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        ASSERT_TRUE(QDir(fuera()).removeRecursively());
+        QDir().mkpath(fuera());
+    }
+}
+
+// A sparse attachment of 1 GB (a few bytes of data) stays sparse through an import and a
+// "Duplica": no copy fills its holes on disk.
+TEST_F(ImportTest, ASparseAttachmentStaysSparseThroughImportAndDuplica)
+{
+    static constexpr qint64 kTamano = qint64(1) << 30;
+    const QString f = exportado(QStringLiteral("Gran"));
+    const QString gran = QDir(fuera()).filePath(QStringLiteral("Gran/gran.bin"));
+    {
+        QFile g(gran);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(g.resize(kTamano));
+        ASSERT_TRUE(g.seek(kTamano / 2));
+        ASSERT_EQ(g.write("dades"), 5);
+    }
+    const auto enDisco = [](const QString &ruta) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0) << ruta.toStdString();
+        EXPECT_EQ(st.st_size, kTamano) << ruta.toStdString();
+        return qint64(st.st_blocks) * 512;
+    };
+    ASSERT_LT(enDisco(gran), qint64(1) << 20);
+    elegir({f});
+    p->ImportarExecute();
+    ASSERT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_LT(enDisco(QDir(carpeta(QStringLiteral("Gran"))).filePath(QStringLiteral("gran.bin"))), qint64(1) << 20);
+    ASSERT_TRUE(p->seleccionar(QStringLiteral("Gran")));
+    p->DuplicarExecute();
+    ASSERT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const QString copia = QDir(carpeta(QStringLiteral("Copia de Gran"))).filePath(QStringLiteral("gran.bin"));
+    EXPECT_LT(enDisco(copia), qint64(1) << 20);
+    QFile c(copia);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(c.seek(kTamano / 2));
+    EXPECT_EQ(c.read(5), QByteArray("dades"));
 }
 
 TEST_F(ImportTest, ReimportingADocumentFromTheDocumentsFolderKeepsIt)

@@ -79,7 +79,7 @@ struct VersionCase {
 
 class PanelVersionTest : public PanelTest, public ::testing::WithParamInterface<VersionCase> {};
 
-TEST_P(PanelVersionTest, OpensOnlyDocumentsOfThisProgramAndDiscardsOnlyTheirFile)
+TEST_P(PanelVersionTest, OpensOnlyDocumentsOfThisProgramAndDiscardsOthersWithTheirFolder)
 {
     const VersionCase c = GetParam();
     crear(utf8("Sol·licitud àè"), {QString::fromUtf8(c.form), QString::fromUtf8(c.proy)});
@@ -100,8 +100,9 @@ TEST_P(PanelVersionTest, OpensOnlyDocumentsOfThisProgramAndDiscardsOnlyTheirFile
         EXPECT_TRUE(ventanas.ventanas().isEmpty());
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("veïna")});
     }
-    // Nothing else changes: the folder, the other document and the sentinels stay.
-    EXPECT_TRUE(QFileInfo(carpeta(utf8("Sol·licitud àè"))).isDir());
+    // A discarded document goes with its folder; nothing else changes: the other document and the
+    // sentinels stay.
+    EXPECT_EQ(QFileInfo::exists(carpeta(utf8("Sol·licitud àè"))), c.esperado == 0);
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("veïna"))), QStringLiteral("x"));
     EXPECT_TRUE(QDir(docs()).entryList({QStringLiteral("t_*")}).isEmpty());
     esperarCentinelas(docs());
@@ -999,7 +1000,7 @@ struct DescarteCase {
 
 class PanelDiscardTest : public PanelTest, public ::testing::WithParamInterface<DescarteCase> {};
 
-TEST_P(PanelDiscardTest, DuplicatingOrRenamingADocumentItCannotUseDiscardsOnlyItsFile)
+TEST_P(PanelDiscardTest, DuplicatingOrRenamingADocumentItCannotUseDiscardsOnlyItsFileAndFolder)
 {
     const DescarteCase c = GetParam();
     const QString nombre = utf8("Sol·licitud àè");
@@ -1015,14 +1016,13 @@ TEST_P(PanelDiscardTest, DuplicatingOrRenamingADocumentItCannotUseDiscardsOnlyIt
     EXPECT_EQ(prompts.texts(), QStringList{utf8(c.mensaje)});
     EXPECT_FALSE(QFileInfo::exists(fichero(nombre)));
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("veïna")});
-    // Its folder, the other document and everything else stay; no copy is made.
+    // Its folder goes with it; the other document and everything else stay; no copy is made.
     QStringList quedan = QDir(docs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QStringList esperado{QStringLiteral("Centinela"), QStringLiteral("centinela.txt"), nombre,
-                         QStringLiteral("veïna"), QStringLiteral("veïna.qvd")};
+    QStringList esperado{QStringLiteral("Centinela"), QStringLiteral("centinela.txt"), QStringLiteral("veïna"),
+                         QStringLiteral("veïna.qvd")};
     quedan.sort();
     esperado.sort();
     EXPECT_EQ(quedan, esperado);
-    EXPECT_EQ(read(QDir(carpeta(nombre)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf x"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("veïna"))), QStringLiteral("x"));
     esperarCentinelas(docs());
 }
@@ -1040,7 +1040,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, PanelDiscardTest, ::testing::Values(
 // While the message about an earlier version is up, another program may put a document of its own
 // at that name (an import over it) or hold the name (its "Nova" of it, kept open): the OK deletes
 // only the file that was checked, and only while the name can be held.
-enum class Mientras { Reemplaza, LaRetiene };
+enum class Mientras { Reemplaza, LaRetiene, ReemplazaAlBorrar };
 
 struct DescarteCarreraCase {
     const char *accion; // "Obrir", "Duplica", "Renombra"
@@ -1049,7 +1049,7 @@ struct DescarteCarreraCase {
 
 void PrintTo(const DescarteCarreraCase &c, std::ostream *os)
 {
-    *os << c.accion << (c.mientras == Mientras::Reemplaza ? " reemplaçada" : " retinguda");
+    *os << c.accion << (c.mientras == Mientras::Reemplaza ? " reemplaçada" : c.mientras == Mientras::LaRetiene ? " retinguda" : " reemplaçada en esborrar-la");
 }
 
 class PanelDescarteCarreraTest : public PanelTest, public ::testing::WithParamInterface<DescarteCarreraCase> {};
@@ -1061,15 +1061,27 @@ TEST_P(PanelDescarteCarreraTest, WhatAnotherProgramPutOrHoldsAtTheNameWhileTheMe
     crear(nombre, {QStringLiteral("DIR19"), QStringLiteral("01/01/2001")}, QStringLiteral("vell"));
     std::unique_ptr<vvtest::OtroPrograma> otro;
     int mostrados = 0;
+    // A current document written beside it and renamed over it, as an import puts it.
+    const auto importar = [&] {
+        const QString nou = QDir(docs()).filePath(QStringLiteral(".importat"));
+        escribir(nou, {}, QStringLiteral("nou"));
+        ASSERT_EQ(std::rename(QFile::encodeName(nou).constData(), QFile::encodeName(fichero(nombre)).constData()), 0);
+    };
+    // Or just as the discard removes the file, once it has found it to be the one it checked.
+    bool importado = false;
+    const auto previo = vv::setGanchoCarpeta([&](const vv::Carpeta &, const QString &n, vv::OperacionCarpeta op) {
+        if (c.mientras == Mientras::ReemplazaAlBorrar && op == vv::OperacionCarpeta::Borrar && !importado
+            && n == nombre + QStringLiteral(".qvd")) {
+            importado = true;
+            importar();
+        }
+    });
     prompts.alMostrar([&](const QString &) {
         if (mostrados++ > 0)
             return;
         if (c.mientras == Mientras::Reemplaza) {
-            // A current document written beside it and renamed over it, as an import puts it.
-            const QString nou = QDir(docs()).filePath(QStringLiteral(".importat"));
-            escribir(nou, {}, QStringLiteral("nou"));
-            ASSERT_EQ(std::rename(QFile::encodeName(nou).constData(), QFile::encodeName(fichero(nombre)).constData()), 0);
-        } else {
+            importar();
+        } else if (c.mientras == Mientras::LaRetiene) {
             otro = std::make_unique<vvtest::OtroPrograma>(fichero(nombre));
             ASSERT_TRUE(otro->ok());
         }
@@ -1083,11 +1095,15 @@ TEST_P(PanelDescarteCarreraTest, WhatAnotherProgramPutOrHoldsAtTheNameWhileTheMe
         p->DuplicarExecute();
     else
         p->RenombrarExecute(); // no rename dialog is shown: an unexpected one fails the test
+    vv::setGanchoCarpeta(previo);
     ASSERT_EQ(mostrados, 1) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.lastText().startsWith(utf8("Esta sol·licitud pertany a una versió anterior de l'aplicació")));
     ASSERT_TRUE(QFileInfo::exists(fichero(nombre)));
-    EXPECT_EQ(marcaDe(fichero(nombre)), c.mientras == Mientras::Reemplaza ? QStringLiteral("nou") : QStringLiteral("vell"));
-    EXPECT_EQ(read(QDir(carpeta(nombre)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    EXPECT_EQ(marcaDe(fichero(nombre)), c.mientras == Mientras::LaRetiene ? QStringLiteral("vell") : QStringLiteral("nou"));
+    if (c.mientras != Mientras::ReemplazaAlBorrar)
+        EXPECT_EQ(read(QDir(carpeta(nombre)).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf vell"));
+    else
+        EXPECT_EQ(importado, true);
     EXPECT_EQ(p->nombres(), QStringList{nombre});
     EXPECT_TRUE(ventanas.ventanas().isEmpty());
 }
@@ -1096,11 +1112,13 @@ INSTANTIATE_TEST_SUITE_P(Carreres, PanelDescarteCarreraTest, ::testing::Values(
     DescarteCarreraCase{"Obrir", Mientras::Reemplaza},
     DescarteCarreraCase{"Duplica", Mientras::Reemplaza},
     DescarteCarreraCase{"Renombra", Mientras::Reemplaza},
-    DescarteCarreraCase{"Obrir", Mientras::LaRetiene}),
+    DescarteCarreraCase{"Obrir", Mientras::LaRetiene},
+    DescarteCarreraCase{"Obrir", Mientras::ReemplazaAlBorrar}),
     [](const auto &i) {
         return vvtest::nombreCaso(i.index, QString::fromLatin1(i.param.accion)
-                                               + (i.param.mientras == Mientras::Reemplaza ? QStringLiteral(" reemplaçada")
-                                                                                           : QStringLiteral(" retinguda")));
+                                               + (i.param.mientras == Mientras::Reemplaza  ? QStringLiteral(" reemplaçada")
+                                                  : i.param.mientras == Mientras::LaRetiene ? QStringLiteral(" retinguda")
+                                                                                            : QStringLiteral(" en esborrar")));
     });
 
 // A document open in another program is neither renamed nor deleted: that program's next save
