@@ -614,8 +614,9 @@ void TSemPDF::leerSeccion()
 
 // Whether a cross-reference section starts at the offset and is read whole, its trailer too:
 // where its reading stopped, or nothing. Nothing of it is kept. What reading a section that is
-// not whole cost (rows, inflated bytes) stays counted against the file's bounds, so that a file
-// of many ends is bounded as a whole; a file past its inflation bound is refused for it at once.
+// not whole cost (rows, inflated bytes) stays counted against the file's bounds, as the bytes
+// it read stay counted against the channel's, so that a file of many ends is bounded as a
+// whole; a file past its inflation bound is refused for it at once.
 std::optional<int64_t> TSemPDF::seccionEntera(int64_t desplazamiento)
 {
     if (++m_seccionesProbadas > kMaxSeccionesRef)
@@ -635,8 +636,6 @@ std::optional<int64_t> TSemPDF::seccionEntera(int64_t desplazamiento)
         if (defectoDe(e) == DefectoPDF::Inflado)
             throw;
     }
-    if (!fin)
-        m_trabajoFinales += m_memoria - memoria;
     m_tabla = std::move(tabla);
     m_trailer = std::move(trailer);
     m_memoria = memoria;
@@ -646,8 +645,6 @@ std::optional<int64_t> TSemPDF::seccionEntera(int64_t desplazamiento)
         // The section is read again as the document's: counted then.
         m_entradasLeidas = entradas;
         m_descomprimidos = descomprimidos;
-    } else if (m_trabajoFinales > m_limiteMemoria) {
-        error(QStringLiteral("El documento necesita más memoria de la permitida."), DefectoPDF::MuyGrande);
     }
     return fin;
 }

@@ -66,9 +66,6 @@ private:
     int64_t m_entradasLeidas = 0;
     // Sections tried as the one an end names, over the whole file.
     int m_seccionesProbadas = 0;
-    // What reading the sections that were not whole was estimated to hold, together: bounded as
-    // the document's memory is, so that the work of many ends is the file's, not each end's.
-    int64_t m_trabajoFinales = 0;
     std::set<int64_t> m_seccionesLeidas;
     // Estimated bytes held by what was read so far, and the most this file may take.
     int64_t m_memoria = 0;

@@ -227,6 +227,7 @@ QList<Informe> informes()
         // object and a trailer is none of the document.
         {"actualizacion_startxref_erroneo.pdf", DefectoPDF::Malmes},
         {"actualizacion_startxref_palabra.pdf", DefectoPDF::Malmes},
+        {"flujo_ref_startxref_palabra.pdf", DefectoPDF::Malmes},
         {"dos_pdf_unidos.pdf", DefectoPDF::Malmes},
         {"html_objeto_trailer_tras_final.pdf", acepta},
         // The inflation bound is the file's, over all its streams and all its ends.

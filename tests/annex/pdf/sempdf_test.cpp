@@ -383,6 +383,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Solapamiento{"Comments", "%", "\nnull\nendobj\n", false}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
+// The bytes after a document's end are read once, whatever they hold: words that start an update,
+// each followed by a string holding all the later ones, are none, and are answered within seconds.
+TEST(TSemPDFLimitsTest, ReadsTheBytesAfterTheEndOnce)
+{
+    const QByteArray doc = conObjeto("(4)");
+    for (const QByteArray &palabra : {QByteArray("xref "), QByteArray("trailer "), QByteArray("1 "), QByteArray("1 0 ")}) {
+        SCOPED_TRACE(palabra.constData());
+        const vvtest::RelojProcesador reloj;
+        const QByteArray cola = (palabra + "(").repeated(50000) + QByteArray(50000, ')');
+        EXPECT_EQ(leer(doc + cola)->finalDocumento(), doc.lastIndexOf("%%EOF") + 5);
+        // Read once, a few milliseconds; looked at again from each start, seconds.
+        EXPECT_LT(reloj.ms(), 3000);
+    }
+}
+
 TEST(TSemPDFLimitsTest, FailsCleanlyOnEveryTruncationOfARealFile)
 {
     const QByteArray entero = fixture("formulari.pdf");

@@ -411,6 +411,8 @@ def later_shapes():
     # A whole final update whose own end is wrong, or written inside a longer word.
     shapes["actualizacion_startxref_erroneo.pdf"] = first + update_with_startxref(first, offset=s0 + 3)
     shapes["actualizacion_startxref_palabra.pdf"] = first + update_with_startxref(first, word=b"Xstartxref")
+    # A cross-reference stream's document whose only end is written inside a longer word.
+    shapes["flujo_ref_startxref_palabra.pdf"] = xref_stream_doc().replace(b"\nstartxref", b"\nXstartxref")
     shapes["dos_pdf_unidos.pdf"] = first + inherited()
     page = (b"<!DOCTYPE html>\n<html><body><p>Un PDF comen\xe7a amb 1 0 obj i acaba amb el trailer << "
             b"i startxref.</p>\n<pre>1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj</pre></body></html>\n")
