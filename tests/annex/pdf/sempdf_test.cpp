@@ -500,6 +500,26 @@ TEST(TSemPDFFlujosTest, ReadsACrossReferenceStreamAndWritesAClassicTrailer)
     EXPECT_EQ(releido->paginas()->numero("Count"), 1);
 }
 
+// A row in use at offset 0, where the header stands, names no object: free, as in a table.
+TEST(TSemPDFFlujosTest, ReadsARowInUseAtOffsetZeroAsAFreeOne)
+{
+    QByteArray out("%PDF-1.5\n");
+    auto fila = [](qsizetype d) {
+        return '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    };
+    QByteArray filas("\x00\x00\x00\x00\x00\xff\xff", 7);
+    for (qsizetype i = 0; i < kBase.size(); ++i) {
+        filas += fila(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + kBase[i] + "\nendobj\n";
+    }
+    filas += fila(0) + fila(out.size());
+    out += "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
+           + "\nendobj\nstartxref\n" + QByteArray::number(out.size()) + "\n%%EOF\n";
+    auto doc = leer(out);
+    EXPECT_EQ(doc->paginas()->numero("Count"), 1);
+    EXPECT_EQ(doc->tabla().cuenta(), 5) << "head, three objects and the emptied stream";
+}
+
 TEST(TSemPDFFlujosTest, TakesObjectsOutOfAnObjectStream)
 {
     // Objects 2 and 3 live in object stream 4; the table's rows for them say so.
