@@ -305,7 +305,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         if (c.errorEscritura || cerrado)
             return {{}, noAfegit(c.errorEscritura ? c.errorEscritura : cerrado, revisado)};
         if (c.bytes > kTamanoMaximoMemoria)
-            return {{}, utf8("El fitxer adjuntat és més gran de 15 Mb.")};
+            return {{}, utf8("El fitxer adjuntat és més gran de 15 MB.")};
     }
     if (hayEntrada(destino))
         return {{}, utf8("El fitxer ja existeix a la carpeta de l'aplicació.")};

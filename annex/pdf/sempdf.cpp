@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 
@@ -36,92 +37,454 @@ constexpr int64_t kCosteEntrada = 160;
 const char *const kClavesDeFlujoRef[] = {"Type", "W", "Index", "Length", "Filter", "DecodeParms",
                                         "XRefStm", "DL"};
 
-// Looks, in the bytes after a document's end, for the start of a further update: an object
-// ("n g obj"), a cross-reference section ("xref" and its first number) or a trailer ("trailer"
-// and its dictionary), wherever it stands (after comments, or after bytes a download appended),
-// or a last line that stops part-way through one of them. Fed in blocks.
-class BuscadorDeComienzo {
+// What the bytes after a document's end hold.
+enum class Cola {
+    Nada,      // none of the document: what a download left, a web page, comments
+    Cortada,   // an update that runs to the file's end unfinished: its save was cut short
+    Terminada, // an update that ends, but not in an end that names its section: damaged
+};
+
+// Reads the bytes after a document's end as PDF would, to find where a further update starts:
+// an object ("n g obj", wherever its number starts, whatever byte stands before it), a
+// cross-reference section ("xref" and its first number) or a trailer ("trailer" and its
+// dictionary). A start counts only when what follows it reads as an update up to the file's end
+// (the save was cut short), up to an end of its own, or at least through a whole
+// cross-reference section; text that only mentions such words (a web page) reads as none and
+// is passed over. A comment runs to its line's end. The work is linear in the bytes.
+class LectorDeCola {
 public:
-    void anadir(const QByteArray &bloque)
+    LectorDeCola(const QByteArray &b, qsizetype desde) : m_b(b), m_desde(desde) {}
+
+    Cola leer()
     {
-        for (const char c : bloque) {
-            if (esBlanco(c) || esDelimitador(c)) {
-                cerrarPalabra();
-                if (esDelimitador(c))
-                    palabra(QByteArray(1, c));
-                if (c == '\r' || c == '\n')
-                    m_linea.clear();
+        const qsizetype n = m_b.size();
+        for (qsizetype i = m_desde; i < n;) {
+            const char c = m_b.at(i);
+            if (c == '%') {
+                i = finDeLinea(i);
                 continue;
             }
-            // Longer words are no keyword nor number of interest.
-            if (m_palabra.size() <= 16)
-                m_palabra.append(c);
+            const char antes = i > m_desde ? m_b.at(i - 1) : '\n';
+            if (digito(c) && !digito(antes)) {
+                const Intento r = intentar(i, false);
+                if (r.resultado)
+                    return *r.resultado;
+                i = r.seguir;
+                continue;
+            }
+            if ((c == 'x' || c == 't') && !letra(antes)) {
+                qsizetype j = i;
+                while (j < n && letra(m_b.at(j)))
+                    ++j;
+                const QByteArray w = m_b.mid(i, j - i);
+                if (w == "xref" || w == "trailer") {
+                    const Intento r = intentar(i, true);
+                    if (r.resultado)
+                        return *r.resultado;
+                    i = r.seguir;
+                    continue;
+                }
+                // A last line cut part-way through the keyword.
+                if (j == n && empiezaLinea(i)
+                    && (QByteArrayLiteral("xref").startsWith(w) || QByteArrayLiteral("trailer").startsWith(w)))
+                    return Cola::Cortada;
+                i = j;
+                continue;
+            }
+            ++i;
         }
-    }
-    // After the last block.
-    bool empiezaOtraParte()
-    {
-        cerrarPalabra();
-        if (m_hallado)
-            return true;
-        // A last line cut short: "5", "5 0", "5 0 o", "xr", "trai". A line end after it makes it a
-        // line of its own, such as the "0" that ends a chunked download.
-        if (m_linea.isEmpty())
-            return false;
-        const QByteArray &u = m_linea.last();
-        switch (m_linea.size()) {
-        case 1:
-            return esEntero(u) || QByteArrayLiteral("xref").startsWith(u)
-                   || QByteArrayLiteral("trailer").startsWith(u);
-        case 2:
-            return esEntero(m_linea[0]) && esEntero(u);
-        case 3:
-            return esEntero(m_linea[0]) && esEntero(m_linea[1]) && QByteArrayLiteral("obj").startsWith(u);
-        default:
-            return false;
-        }
+        return Cola::Nada;
     }
 
 private:
-    static bool esEntero(const QByteArray &p)
+    struct Fin {}; // the bytes ran out
+    struct Falla {}; // what stands here is no update
+    struct Intento {
+        std::optional<Cola> resultado;
+        qsizetype seguir;
+    };
+    enum TipoT { tNumero, tEntero, tPalabra, tNombre, tCadena, tAbreV, tCierraV, tAbreD, tCierraD, tOtro };
+    struct Tok {
+        TipoT tipo;
+        QByteArray texto;
+        int64_t entero = 0;
+        qsizetype pos = 0;
+    };
+
+    static bool digito(char c) { return c >= '0' && c <= '9'; }
+    static bool letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool regular(char c) { return !esBlanco(c) && !esDelimitador(c); }
+    qsizetype finDeLinea(qsizetype i) const
     {
-        return !p.isEmpty() && p.size() <= 10 && std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+        while (i < m_b.size() && m_b.at(i) != '\r' && m_b.at(i) != '\n')
+            ++i;
+        return i;
     }
-    void cerrarPalabra()
+    bool empiezaLinea(qsizetype i) const
     {
-        if (m_palabra.isEmpty())
-            return;
-        palabra(m_palabra);
-        m_palabra.clear();
+        while (i > m_desde && (m_b.at(i - 1) == ' ' || m_b.at(i - 1) == '\t'))
+            --i;
+        return i == m_desde || m_b.at(i - 1) == '\r' || m_b.at(i - 1) == '\n';
     }
-    void palabra(const QByteArray &p)
+    bool hayFinDeLineaDesde(qsizetype i) const
     {
-        if ((p == "obj" && esEntero(m_previas[0]) && esEntero(m_previas[1])) || (m_previas[1] == "xref" && esEntero(p))
-            || (m_previas[0] == "trailer" && m_previas[1] == "<" && p == "<"))
-            m_hallado = true;
-        m_previas[0] = m_previas[1];
-        m_previas[1] = p;
-        if (m_linea.size() < 4)
-            m_linea.append(p);
-        else
-            m_linea.last() = QByteArray(); // four words or more: no start cut short
+        for (; i < m_b.size(); ++i)
+            if (m_b.at(i) == '\r' || m_b.at(i) == '\n')
+                return true;
+        return false;
     }
 
-    QByteArray m_palabra;
-    QByteArray m_previas[2];
-    QList<QByteArray> m_linea; // the words of the last line, up to its line end
-    bool m_hallado = false;
+    // Where the digits from `i` end; digits glued to other regular bytes are no integer.
+    qsizetype finDeEntero(qsizetype i) const
+    {
+        while (i < m_b.size() && digito(m_b.at(i)))
+            ++i;
+        if (i < m_b.size() && regular(m_b.at(i)))
+            throw Falla{};
+        return i;
+    }
+    // The first byte from `i` that is no blank nor comment; the end of the bytes raises Fin.
+    qsizetype trasBlancos(qsizetype i)
+    {
+        m_i = i;
+        saltarBlancos();
+        return m_i;
+    }
+
+    // Blanks and comments; the end of the bytes raises Fin.
+    void saltarBlancos()
+    {
+        for (;;) {
+            while (m_i < m_b.size() && esBlanco(m_b.at(m_i)))
+                ++m_i;
+            if (m_i >= m_b.size())
+                throw Fin{};
+            if (m_b.at(m_i) != '%')
+                return;
+            m_i = finDeLinea(m_i);
+        }
+    }
+
+    Tok token()
+    {
+        saltarBlancos();
+        Tok t{tOtro, {}, 0, m_i};
+        const qsizetype n = m_b.size();
+        const char c = m_b.at(m_i);
+        if (c == '(') {
+            int nivel = 1;
+            for (++m_i; nivel > 0; ++m_i) {
+                if (m_i >= n)
+                    throw Fin{};
+                const char d = m_b.at(m_i);
+                if (d == '\\')
+                    ++m_i;
+                else if (d == '(')
+                    ++nivel;
+                else if (d == ')')
+                    --nivel;
+            }
+            t.tipo = tCadena;
+            return t;
+        }
+        if (c == '<') {
+            if (m_i + 1 >= n)
+                throw Fin{};
+            if (m_b.at(m_i + 1) == '<') {
+                m_i += 2;
+                t.tipo = tAbreD;
+                return t;
+            }
+            for (++m_i;; ++m_i) {
+                if (m_i >= n)
+                    throw Fin{};
+                const char d = m_b.at(m_i);
+                if (d == '>')
+                    break;
+                if (!esBlanco(d) && !std::isxdigit(static_cast<unsigned char>(d)))
+                    throw Falla{};
+            }
+            ++m_i;
+            t.tipo = tCadena;
+            return t;
+        }
+        if (c == '>') {
+            if (m_i + 1 >= n)
+                throw Fin{};
+            if (m_b.at(m_i + 1) != '>')
+                throw Falla{};
+            m_i += 2;
+            t.tipo = tCierraD;
+            return t;
+        }
+        if (c == '[' || c == ']') {
+            ++m_i;
+            t.tipo = c == '[' ? tAbreV : tCierraV;
+            return t;
+        }
+        if (c == '/') {
+            ++m_i;
+            while (m_i < n && regular(m_b.at(m_i)))
+                ++m_i;
+            t.tipo = tNombre;
+            return t;
+        }
+        if (!regular(c))
+            throw Falla{};
+        const qsizetype i = m_i;
+        while (m_i < n && regular(m_b.at(m_i)))
+            ++m_i;
+        t.texto = m_b.mid(i, m_i - i);
+        bool entero = t.texto.size() <= 18;
+        bool numero = true;
+        int puntos = 0;
+        for (qsizetype k = 0; k < t.texto.size(); ++k) {
+            const char d = t.texto.at(k);
+            if (d == '.')
+                ++puntos, entero = false;
+            else if ((d == '+' || d == '-') && k == 0)
+                entero = false;
+            else if (!digito(d))
+                numero = entero = false;
+        }
+        if (entero) {
+            t.tipo = tEntero;
+            t.entero = t.texto.toLongLong();
+        } else {
+            t.tipo = numero && puntos <= 1 ? tNumero : tPalabra;
+        }
+        return t;
+    }
+    Tok palabra(const char *que)
+    {
+        Tok t = token();
+        if (t.tipo != tPalabra || t.texto != que)
+            throw Falla{};
+        return t;
+    }
+
+    // One object's value; the dictionary's direct or indirect "Length" is reported.
+    void valor(int profundidad, std::optional<int64_t> *longitud = nullptr)
+    {
+        if (profundidad > kMaxProfundidad)
+            throw Falla{};
+        const Tok t = token();
+        switch (t.tipo) {
+        case tEntero: {
+            // "n g R" is one value.
+            const qsizetype atras = m_i;
+            try {
+                const Tok g = token();
+                if (g.tipo == tEntero && token().texto == "R")
+                    return;
+            } catch (const Falla &) {
+            }
+            m_i = atras;
+            return;
+        }
+        case tNumero:
+        case tNombre:
+        case tCadena:
+            return;
+        case tPalabra:
+            if (t.texto == "true" || t.texto == "false" || t.texto == "null")
+                return;
+            throw Falla{};
+        case tAbreV:
+            for (;;) {
+                const qsizetype atras = m_i;
+                if (token().tipo == tCierraV)
+                    return;
+                m_i = atras;
+                valor(profundidad + 1);
+            }
+        case tAbreD:
+            for (;;) {
+                const Tok clave = token();
+                if (clave.tipo == tCierraD)
+                    return;
+                if (clave.tipo != tNombre)
+                    throw Falla{};
+                const bool esLongitud = m_b.mid(clave.pos, m_i - clave.pos) == "/Length";
+                const qsizetype inicio = m_i;
+                valor(profundidad + 1);
+                if (esLongitud && longitud && profundidad == 0) {
+                    // A number alone is the length; "n g R" names it elsewhere.
+                    const qsizetype tras = m_i;
+                    m_i = inicio;
+                    const Tok l = token();
+                    *longitud = l.tipo == tEntero && m_i == tras ? std::optional<int64_t>(l.entero) : std::nullopt;
+                    m_i = tras;
+                }
+            }
+        default:
+            throw Falla{};
+        }
+    }
+
+    // "n g obj" has been read: the object up to its "endobj".
+    void objeto()
+    {
+        std::optional<int64_t> longitud;
+        valor(0, &longitud);
+        Tok t = token();
+        if (t.tipo == tPalabra && t.texto == "stream") {
+            qsizetype datos = t.pos + 6;
+            if (datos < m_b.size() && m_b.at(datos) == '\r')
+                ++datos;
+            if (datos >= m_b.size())
+                throw Fin{};
+            if (m_b.at(datos) != '\n')
+                throw Falla{};
+            ++datos;
+            // By its length when that lands on "endstream"; otherwise the first "endstream", as
+            // readers do; none means the data runs to the file's end.
+            qsizetype fin = -1;
+            if (longitud && *longitud >= 0) {
+                if (*longitud > m_b.size() - datos)
+                    throw Fin{};
+                qsizetype k = datos + *longitud;
+                while (k < m_b.size() && esBlanco(m_b.at(k)))
+                    ++k;
+                if (m_b.mid(k, 9) == "endstream")
+                    fin = k;
+            }
+            if (fin < 0)
+                fin = m_b.indexOf("endstream", datos);
+            if (fin < 0)
+                throw Fin{};
+            m_i = fin + 9;
+            t = token();
+        }
+        if (t.tipo != tPalabra || t.texto != "endobj")
+            throw Falla{};
+    }
+
+    // From a start: an update, item after item, until the bytes run out, an end of its own, or
+    // something that is none of an update.
+    Intento intentar(qsizetype inicio, bool palabraClave)
+    {
+        m_i = inicio;
+        bool cabecera = false;
+        bool tablaEntera = false;
+        try {
+            // The first item's head, read byte by byte so that a head that is none costs only
+            // its own bytes: what makes this a start at all.
+            if (palabraClave) {
+                if (m_b.at(inicio) == 'x') {
+                    if (!digito(m_b.at(trasBlancos(inicio + 4))))
+                        throw Falla{};
+                } else {
+                    const qsizetype k = trasBlancos(inicio + 7);
+                    if (m_b.at(k) != '<')
+                        throw Falla{};
+                    if (k + 1 >= m_b.size())
+                        throw Fin{};
+                    if (m_b.at(k + 1) != '<')
+                        throw Falla{};
+                }
+            } else {
+                qsizetype k = trasBlancos(finDeEntero(inicio));
+                if (!digito(m_b.at(k)))
+                    throw Falla{};
+                k = trasBlancos(finDeEntero(k));
+                qsizetype j = k;
+                while (j < m_b.size() && letra(m_b.at(j)))
+                    ++j;
+                const QByteArray o = m_b.mid(k, j - k);
+                // A last line cut part-way through "obj".
+                if (j == m_b.size() && !o.isEmpty() && QByteArrayLiteral("obj").startsWith(o))
+                    throw Fin{};
+                if (o != "obj" || (j < m_b.size() && regular(m_b.at(j))))
+                    throw Falla{};
+            }
+            cabecera = true;
+            m_i = inicio;
+            for (;;) {
+                const Tok t = token();
+                if (t.tipo == tEntero) {
+                    if (token().tipo != tEntero)
+                        throw Falla{};
+                    palabra("obj");
+                    objeto();
+                } else if (t.tipo == tPalabra && t.texto == "xref") {
+                    qsizetype atras = m_i;
+                    Tok u = token();
+                    if (u.tipo != tEntero)
+                        throw Falla{};
+                    while (u.tipo == tEntero) {
+                        const Tok cuenta = token();
+                        if (cuenta.tipo != tEntero)
+                            throw Falla{};
+                        for (int64_t k = 0; k < cuenta.entero; ++k) {
+                            if (token().tipo != tEntero || token().tipo != tEntero)
+                                throw Falla{};
+                            const Tok f = token();
+                            if (f.texto != "n" && f.texto != "f")
+                                throw Falla{};
+                        }
+                        atras = m_i;
+                        u = token();
+                    }
+                    m_i = atras;
+                    tablaEntera = true;
+                } else if (t.tipo == tPalabra && t.texto == "trailer") {
+                    if (token().tipo != tAbreD)
+                        throw Falla{};
+                    m_i -= 2;
+                    valor(0);
+                } else if (t.tipo == tPalabra && t.texto == "startxref") {
+                    if (token().tipo != tEntero)
+                        throw Falla{};
+                    while (m_i < m_b.size() && esBlanco(m_b.at(m_i)))
+                        ++m_i;
+                    if (m_b.mid(m_i, 5) == "%%EOF")
+                        return {Cola::Terminada, m_i};
+                    if (m_i + 5 > m_b.size() && QByteArrayLiteral("%%EOF").startsWith(m_b.mid(m_i)))
+                        throw Fin{};
+                    throw Falla{};
+                } else {
+                    throw Falla{};
+                }
+            }
+        } catch (const Fin &) {
+            // A head cut short counts only as the last line, or glued to the byte before it.
+            if (cabecera || palabraClave)
+                return {Cola::Cortada, m_b.size()};
+            const char antes = inicio > m_desde ? m_b.at(inicio - 1) : '\n';
+            if (!hayFinDeLineaDesde(inicio) && (empiezaLinea(inicio) || regular(antes)))
+                return {Cola::Cortada, m_b.size()};
+            return {std::nullopt, inicio + 1};
+        } catch (const Falla &) {
+            if (tablaEntera)
+                return {Cola::Terminada, m_i};
+            if (!cabecera) {
+                qsizetype j = inicio + 1;
+                while (j < m_b.size() && digito(m_b.at(j)))
+                    ++j;
+                return {std::nullopt, palabraClave ? inicio + 1 : j};
+            }
+            return {std::nullopt, std::max(m_i, inicio + 1)};
+        }
+    }
+
+    const QByteArray &m_b;
+    const qsizetype m_desde;
+    qsizetype m_i = 0;
 };
 
-// "startxref", a number and "%%EOF" from `p`, where the keyword stands: the number, and where
-// the "%%EOF" ends. Nothing when the bytes there are not that.
-std::optional<std::pair<int64_t, int64_t>> finalEn(TALexPDF &lex, int64_t p)
+struct FinalTextual {
+    qsizetype pos;   // where "startxref" stands
+    int64_t numero;  // the offset it names
+    qsizetype fin;   // where its "%%EOF" ends
+};
+
+// "startxref", a number and "%%EOF" from `p`, where the keyword stands as a word of its own.
+std::optional<FinalTextual> finalEn(const QByteArray &b, qsizetype p)
 {
-    const QByteArray b = lex.bloque(p > 0 ? p - 1 : 0, 512);
-    qsizetype i = p > 0 ? 1 : 0;
-    if (p > 0 && !esBlanco(b.at(0)) && !esDelimitador(b.at(0)))
+    if (p > 0 && !esBlanco(b.at(p - 1)) && !esDelimitador(b.at(p - 1)))
         return std::nullopt;
-    i += 9;
+    qsizetype i = p + 9;
     while (i < b.size() && esBlanco(b.at(i)))
         ++i;
     int64_t n = 0;
@@ -134,7 +497,7 @@ std::optional<std::pair<int64_t, int64_t>> finalEn(TALexPDF &lex, int64_t p)
         ++i;
     if (b.mid(i, 5) != "%%EOF")
         return std::nullopt;
-    return std::make_pair(n, p + (i + 5) - (p > 0 ? 1 : 0));
+    return FinalTextual{p, n, i + 5};
 }
 
 // Puts the parser's lexer back when the reading of a decoded stream ends, however it ends.
@@ -249,93 +612,107 @@ void TSemPDF::leerSeccion()
     }
 }
 
-// Whether a cross-reference section starts at the offset and is read whole, its trailer too.
-// Nothing of it is kept.
-bool TSemPDF::seccionEntera(int64_t desplazamiento)
+// Whether a cross-reference section starts at the offset and is read whole, its trailer too:
+// where its reading stopped, or nothing. Nothing of it is kept. What reading a section that is
+// not whole cost (rows, inflated bytes) stays counted against the file's bounds, as the bytes
+// it read stay counted against the channel's, so that a file of many ends is bounded as a
+// whole; a file past its inflation bound is refused for it at once.
+std::optional<int64_t> TSemPDF::seccionEntera(int64_t desplazamiento)
 {
+    if (++m_seccionesProbadas > kMaxSeccionesRef)
+        error(QStringLiteral("Demasiadas tablas de referencias encadenadas."));
     std::unique_ptr<TTablaRefCru> tabla = std::exchange(m_tabla, std::make_unique<TTablaRefCru>());
     std::unique_ptr<TTrailer> trailer = std::move(m_trailer);
     const int64_t entradas = m_entradasLeidas, memoria = m_memoria, descomprimidos = m_descomprimidos,
                   limite = m_limiteMemoria;
     const bool noEnlazadas = std::exchange(m_noEnlazadas, true);
-    bool entera = true;
+    std::optional<int64_t> fin;
     try {
         m_lex->reiniciar(desplazamiento);
         leer();
         leerSeccion();
-    } catch (const VvError &) {
-        entera = false;
+        fin = m_lex->posicion();
+    } catch (const VvError &e) {
+        if (defectoDe(e) == DefectoPDF::Inflado)
+            throw;
     }
     m_tabla = std::move(tabla);
     m_trailer = std::move(trailer);
-    m_entradasLeidas = entradas;
     m_memoria = memoria;
-    m_descomprimidos = descomprimidos;
     m_limiteMemoria = limite;
     m_noEnlazadas = noEnlazadas;
-    return entera;
+    if (fin) {
+        // The section is read again as the document's: counted then.
+        m_entradasLeidas = entradas;
+        m_descomprimidos = descomprimidos;
+    }
+    return fin;
 }
 
-// The document's real end, decided once for every reader of the file: the last "startxref",
-// number and "%%EOF" whose number names a cross-reference section that is read whole, its
-// trailer too. Text that only looks like an end (the end of a PDF held in a stream, "%%EOF" in a
-// page's text) names no such section, and is passed over. After that end nothing may start a
-// further object, section or trailer: that is an update whose save was cut short, whatever
-// stands before it (comments, bytes a download appended). Other bytes there (white space, zero
-// bytes, an end-of-file character, a web page, the end of a chunked download) are none of the
-// document. Gives the offset of the section the reading starts from.
+// The document's real end, decided once for every reader of the file. It is the last
+// "startxref", number and "%%EOF" whose number names a cross-reference section that is read
+// whole, its trailer too, taken where it first stands after that section: text that only looks
+// like an end (the end of a PDF held in a stream, "%%EOF" in a page's text, an end naming a
+// section that stands in an update's string or stream, or in a copy of the first revision it
+// holds) is passed over. What follows that end is read as PDF (LectorDeCola): an update that
+// runs to the file's end is one whose save was cut short, whatever stands before it; one that
+// ends in an end naming no section is damaged; anything else (white space, zero bytes, an
+// end-of-file character, a web page, the end of a chunked download) is none of the document.
+// Gives the offset of the section the reading starts from.
 int64_t TSemPDF::leerFinal()
 {
     static const QByteArray kClave("startxref");
-    constexpr int64_t kBloque = int64_t(1) << 16;
     const int64_t longitud = m_lex->longitud();
-    std::map<int64_t, bool> enteras;
-    int64_t ultima = -1;
-    bool hayEOF = false;
-    for (int64_t hasta = longitud; hasta > 0 && m_final < 0;) {
-        // The block runs a little past `hasta`, so that a keyword across two blocks is found.
-        const int64_t desde = std::max<int64_t>(0, hasta - kBloque);
-        const QByteArray b = m_lex->bloque(desde, hasta - desde + kClave.size() - 1);
-        hayEOF = hayEOF || b.contains("%%EOF");
-        for (qsizetype i = b.lastIndexOf(kClave, hasta - desde - 1); i >= 0;
-             i = i > 0 ? b.lastIndexOf(kClave, i - 1) : -1) {
-            const auto fin = finalEn(*m_lex, desde + i);
-            if (!fin)
-                continue;
-            if (ultima < 0)
-                ultima = fin->first;
-            auto [it, nueva] = enteras.try_emplace(fin->first, false);
-            if (nueva)
-                it->second = seccionEntera(fin->first);
-            if (it->second) {
-                m_final = fin->second;
-                ultima = fin->first;
-                break;
-            }
-        }
-        hasta = desde;
-    }
-    if (m_final < 0) {
-        if (ultima >= 0) {
+    const QByteArray todo = m_lex->bloque(0, longitud);
+    std::vector<FinalTextual> finales;
+    for (qsizetype i = todo.indexOf(kClave); i >= 0; i = todo.indexOf(kClave, i + 1))
+        if (auto f = finalEn(todo, i))
+            finales.push_back(*f);
+
+    std::map<int64_t, std::optional<int64_t>> enteras;
+    auto entera = [&](int64_t s) -> const std::optional<int64_t> & {
+        auto [it, nueva] = enteras.try_emplace(s);
+        if (nueva)
+            it->second = seccionEntera(s);
+        return it->second;
+    };
+    const FinalTextual *elegido = nullptr;
+    for (auto it = finales.rbegin(); it != finales.rend() && !elegido; ++it)
+        if (entera(it->numero))
+            elegido = &*it;
+    if (!elegido) {
+        if (!finales.empty()) {
             // The end names no readable section: read it, to say what is wrong there.
             m_tabla = std::make_unique<TTablaRefCru>();
-            m_lex->reiniciar(ultima);
+            m_lex->reiniciar(finales.back().numero);
             leer();
             m_noEnlazadas = true;
             leerSeccion();
         }
-        if (!hayEOF)
+        if (!todo.contains("%%EOF"))
             fallo(DefectoPDF::Cortado, QStringLiteral("El fichero está cortado: no termina en \"%%EOF\"."));
         m_lex->reiniciar(0);
         error(QStringLiteral("Deberia estar el desplazamiento a la tabla de referencia final."));
     }
-    BuscadorDeComienzo resto;
-    for (int64_t d = m_final; d < longitud; d += kBloque)
-        resto.anadir(m_lex->bloque(d, kBloque));
-    if (resto.empiezaOtraParte())
+    const int64_t trasSeccion = *enteras[elegido->numero];
+    for (const FinalTextual &f : finales) {
+        if (f.numero == elegido->numero && f.pos + kClave.size() + 1 >= trasSeccion) {
+            elegido = &f;
+            break;
+        }
+    }
+    m_final = elegido->fin;
+    switch (LectorDeCola(todo, m_final).leer()) {
+    case Cola::Nada:
+        break;
+    case Cola::Cortada:
         fallo(DefectoPDF::Cortado,
               QStringLiteral("El fichero está cortado: tras su final empieza una actualización que no termina."));
-    return ultima;
+    case Cola::Terminada:
+        fallo(QStringLiteral("Tras el final del documento hay una actualización cuyo final no nombra su tabla de "
+                             "referencias."));
+    }
+    return elegido->numero;
 }
 
 void TSemPDF::leerTablaRef()
@@ -374,8 +751,10 @@ void TSemPDF::leerSubsecciones()
                 error(seEsperaba("tipo de referencia a objeto"));
             const char tipo = m_actual.texto.at(0);
             // A free entry never enters the table, so its generation is not looked at (cleaning
-            // tools write the head entry as 0000000000 65536 f).
-            if (tipo != 'f') {
+            // tools write the head entry as 0000000000 65536 f). An entry in use at offset 0,
+            // where the header stands, names no object: it is read as free, as readers do
+            // (pdfunite writes the objects it left out so).
+            if (tipo != 'f' && desplazamiento != 0) {
                 if (generacion < 0 || generacion > kMaxGeneracion)
                     error(QStringLiteral("Numero de generacion fuera de rango."));
                 cargar(kCosteEntrada);
@@ -553,7 +932,9 @@ std::unique_ptr<TDiccionario> TSemPDF::leerFlujoRef()
             const uint64_t c2 = campo(w[1]);
             const uint64_t c3 = campo(w[2]);
             const int numero = static_cast<int>(primero + i);
-            if (tipo == 1) {
+            if (tipo == 1 && c2 == 0) {
+                // In use at offset 0: free, as in a table.
+            } else if (tipo == 1) {
                 if (c3 > static_cast<uint64_t>(kMaxGeneracion))
                     error(QStringLiteral("Numero de generacion fuera de rango."));
                 const int64_t desp = static_cast<int64_t>(std::min<uint64_t>(c2, static_cast<uint64_t>(m_lex->longitud())));

@@ -7,6 +7,7 @@
 #include "annex/pdf/tablarefcru.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -36,7 +37,7 @@ private:
 
     void leerCabezaYTablas();
     int64_t leerFinal();
-    bool seccionEntera(int64_t desplazamiento);
+    std::optional<int64_t> seccionEntera(int64_t desplazamiento);
     void leerSeccion();
     void leerTablaRef();
     void leerSubsecciones();
@@ -63,6 +64,8 @@ private:
     bool m_noEnlazadas = false;
     TToken m_actual;
     int64_t m_entradasLeidas = 0;
+    // Sections tried as the one an end names, over the whole file.
+    int m_seccionesProbadas = 0;
     std::set<int64_t> m_seccionesLeidas;
     // Estimated bytes held by what was read so far, and the most this file may take.
     int64_t m_memoria = 0;

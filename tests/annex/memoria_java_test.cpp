@@ -180,10 +180,12 @@ QList<Informe> informes()
         // stands inside the update (a PDF held in a stream, "%%EOF" in a page's text).
         {"comentario_cortada_40.pdf", DefectoPDF::Cortado},
         {"comentario_cortada_200.pdf", DefectoPDF::Cortado},
-        {"comentario_cortada_528.pdf", DefectoPDF::Cortado},
         {"html_cortada_40.pdf", DefectoPDF::Cortado},
         {"html_cortada_200.pdf", DefectoPDF::Cortado},
-        {"html_cortada_528.pdf", DefectoPDF::Cortado},
+        // At 528 bytes the update is whole, but its offsets and its end miss the bytes before it
+        // by their length: a final update whose own end is wrong is damaged, not cut short.
+        {"comentario_cortada_528.pdf", DefectoPDF::Malmes},
+        {"html_cortada_528.pdf", DefectoPDF::Malmes},
         {"pdf_incrustado_cortado.pdf", DefectoPDF::Cortado},
         {"eof_en_texto_cortado.pdf", DefectoPDF::Cortado},
         {"linealizado_cortado.pdf", DefectoPDF::Cortado},
@@ -203,6 +205,34 @@ QList<Informe> informes()
         {"prev_propio.pdf", DefectoPDF::Malmes},
         {"startxref_erroneo.pdf", DefectoPDF::Malmes},
         {"hijo_inexistente.pdf", DefectoPDF::Malmes},
+        // An end that stands inside a cut update (its /Info string, a page's text, a copy of the
+        // first revision it holds) names the first revision's section, and is no end.
+        {"fin_en_info_cortado.pdf", DefectoPDF::Cortado},
+        {"fin_en_contenido_cortado.pdf", DefectoPDF::Cortado},
+        {"copia_incrustada_cortada.pdf", DefectoPDF::Cortado},
+        // A cut update's first object glued to the byte before it.
+        {"pegada_1a_cortada.pdf", DefectoPDF::Cortado},
+        {"pegada_ff_cortada.pdf", DefectoPDF::Cortado},
+        {"pegada_bom_cortada.pdf", DefectoPDF::Cortado},
+        {"pegada_palabra_cortada.pdf", DefectoPDF::Cortado},
+        // A comment runs to its line's end: what it holds starts nothing, what follows it does.
+        {"comentario_tras_final.pdf", acepta},
+        {"comentario_trailer_cortado.pdf", DefectoPDF::Cortado},
+        {"comentario_cabecera_cortada.pdf", DefectoPDF::Cortado},
+        {"trailer_tras_final_cortado.pdf", DefectoPDF::Cortado},
+        // A table entry in use at offset 0 (pdfunite writes them) is a free one.
+        {"desplazamiento_cero.pdf", acepta},
+        // A last update that ends, but whose end names no section or is no end, and a second
+        // document after the first, are damaged, not cut short; a web page that mentions an
+        // object and a trailer is none of the document.
+        {"actualizacion_startxref_erroneo.pdf", DefectoPDF::Malmes},
+        {"actualizacion_startxref_palabra.pdf", DefectoPDF::Malmes},
+        {"flujo_ref_startxref_palabra.pdf", DefectoPDF::Malmes},
+        {"dos_pdf_unidos.pdf", DefectoPDF::Malmes},
+        {"html_objeto_trailer_tras_final.pdf", acepta},
+        // The inflation bound is the file's, over all its streams and all its ends.
+        {"inflado_dos_40mb.pdf", DefectoPDF::Inflado},
+        {"doscientos_finales.pdf", DefectoPDF::Inflado},
     };
     for (const auto &f : ficheros)
         todos.append({f.fichero, deRegresion(f.fichero), f.defecto});

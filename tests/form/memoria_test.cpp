@@ -260,7 +260,7 @@ TEST_F(AdjuntarMemoriaTest, RefusesBeforeRunningTheTool)
         {usuario.filePath(QStringLiteral("no_hi_es.pdf")),
          utf8("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters "
            "especials ni accents.")},
-        {elegido(QStringLiteral("gran.pdf"), kTamanoMaximoMemoria + 1), utf8("El fitxer adjuntat és més gran de 15 Mb.")},
+        {elegido(QStringLiteral("gran.pdf"), kTamanoMaximoMemoria + 1), utf8("El fitxer adjuntat és més gran de 15 MB.")},
         {usuario.filePath(QStringLiteral("ja.pdf")), utf8("El fitxer ja existeix a la carpeta de l'aplicació.")},
         // Refused at once: opening it to measure it would wait for a writer for good.
         {tub.ruta(), textoFicheroNoNormal(tub.ruta())},

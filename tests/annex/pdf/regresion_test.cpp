@@ -139,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Zero bytes after the end, and the bytes "/Encrypt" in a page's content,
                       // say nothing of the file: it is refused for what it lacks.
                       Caso{"ceros_tras_final.pdf", kSinRaiz}, Caso{"cifrado_en_contenido.pdf", kSinRaiz},
-                      Caso{"tabla_que_miente.pdf", "@Numero de objeto fuera de rango."}),
+                      Caso{"tabla_que_miente.pdf", "@Numero de objeto fuera de rango."},
+                      // An entry in use at offset 0, as pdfunite writes them, is a free one.
+                      Caso{"desplazamiento_cero.pdf", ""},
+                      // Two hundred ends, each naming a stream that inflates to 60 MB: the bound
+                      // is the file's, so the answer comes within the processor time bound.
+                      Caso{"doscientos_finales.pdf", "El flujo descomprimido supera el tamaño permitido."}),
     [](const auto &info) {
         std::string n = info.param.fichero;
         n = n.substr(0, n.find('.'));

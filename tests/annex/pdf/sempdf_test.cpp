@@ -383,6 +383,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Solapamiento{"Comments", "%", "\nnull\nendobj\n", false}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
+// The bytes after a document's end are read once, whatever they hold: words that start an update,
+// each followed by a string holding all the later ones, are none, and are answered within seconds.
+TEST(TSemPDFLimitsTest, ReadsTheBytesAfterTheEndOnce)
+{
+    const QByteArray doc = conObjeto("(4)");
+    for (const QByteArray &palabra : {QByteArray("xref "), QByteArray("trailer "), QByteArray("1 "), QByteArray("1 0 ")}) {
+        SCOPED_TRACE(palabra.constData());
+        const vvtest::RelojProcesador reloj;
+        const QByteArray cola = (palabra + "(").repeated(50000) + QByteArray(50000, ')');
+        EXPECT_EQ(leer(doc + cola)->finalDocumento(), doc.lastIndexOf("%%EOF") + 5);
+        // Read once, a few milliseconds; looked at again from each start, seconds.
+        EXPECT_LT(reloj.ms(), 3000);
+    }
+}
+
 TEST(TSemPDFLimitsTest, FailsCleanlyOnEveryTruncationOfARealFile)
 {
     const QByteArray entero = fixture("formulari.pdf");
@@ -483,6 +498,26 @@ TEST(TSemPDFFlujosTest, ReadsACrossReferenceStreamAndWritesAClassicTrailer)
     EXPECT_FALSE(escrito.contains("/XRef"));
     auto releido = leer(escrito);
     EXPECT_EQ(releido->paginas()->numero("Count"), 1);
+}
+
+// A row in use at offset 0, where the header stands, names no object: free, as in a table.
+TEST(TSemPDFFlujosTest, ReadsARowInUseAtOffsetZeroAsAFreeOne)
+{
+    QByteArray out("%PDF-1.5\n");
+    auto fila = [](qsizetype d) {
+        return '\x01' + QByteArray::fromHex(QByteArray::number(d, 16).rightJustified(8, '0')) + QByteArray(2, '\0');
+    };
+    QByteArray filas("\x00\x00\x00\x00\x00\xff\xff", 7);
+    for (qsizetype i = 0; i < kBase.size(); ++i) {
+        filas += fila(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + kBase[i] + "\nendobj\n";
+    }
+    filas += fila(0) + fila(out.size());
+    out += "5 0 obj\n" + flujo("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode", zlib(filas))
+           + "\nendobj\nstartxref\n" + QByteArray::number(out.size()) + "\n%%EOF\n";
+    auto doc = leer(out);
+    EXPECT_EQ(doc->paginas()->numero("Count"), 1);
+    EXPECT_EQ(doc->tabla().cuenta(), 5) << "head, three objects and the emptied stream";
 }
 
 TEST(TSemPDFFlujosTest, TakesObjectsOutOfAnObjectStream)

@@ -316,6 +316,112 @@ def ends():
     return shapes
 
 
+def update_with_startxref(first, before=b"", word=b"startxref", offset=None):
+    """A whole update of `first` whose own end is written with `word` in place of "startxref" and
+    names `offset` (its own section when None)."""
+    whole = update(first, before)
+    i = whole.rindex(b"startxref")
+    own = int(whole[i + 9:].split()[0])
+    return whole[:i] + word + b"\n%d\n%%%%EOF\n" % (own if offset is None else offset)
+
+
+def inflated_twice(megabytes):
+    """One page whose objects sit in two object streams, each inflating to that many megabytes."""
+    out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
+    off = {}
+
+    def obj(n, body):
+        off[n] = len(out)
+        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
+
+    def padded(inside):
+        header, bodies = b"", b""
+        for n, body in inside:
+            header += b"%d %d " % (n, len(bodies))
+            bodies += body + b"\n"
+        z = zlib.compressobj(9)
+        data = z.compress(header + bodies)
+        chunk = b" " * (1 << 20)
+        for _ in range(megabytes):
+            data += z.compress(chunk)
+        data += z.flush()
+        return b"<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n" % (
+            len(inside), len(header), len(data)) + data + b"\nendstream"
+
+    obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    obj(5, content(TEXTS[0]))
+    obj(6, padded([(3, text_page(2, 5, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"))]))
+    obj(7, padded([(4, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]))
+    rows = b"\x00" + (0).to_bytes(4, "big") + (65535).to_bytes(2, "big")
+    for n in range(1, 8):
+        if n in off:
+            rows += b"\x01" + off[n].to_bytes(4, "big") + (0).to_bytes(2, "big")
+        else:
+            rows += b"\x02" + (6 if n == 3 else 7).to_bytes(4, "big") + (0).to_bytes(2, "big")
+    rows += b"\x01" + len(out).to_bytes(4, "big") + (0).to_bytes(2, "big")
+    data = zlib.compress(rows)
+    xref = len(out)
+    out.extend(b"8 0 obj\n<< /Type /XRef /Size 9 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length %d >>\n"
+               b"stream\n" % len(data) + data + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % xref)
+    return bytes(out)
+
+
+def many_ends(count, megabytes):
+    """After a whole report, `count` ends, each naming a cross-reference stream of its own that
+    inflates to that many megabytes of rows and holds more rows than any file may."""
+    out = bytearray(base())
+    data = zlib.compress(bytes(megabytes << 20), 9)
+    for k in range(count):
+        at = len(out)
+        out.extend(b"%d 0 obj\n<< /Type /XRef /Size 8388607 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode "
+                   b"/Length %d >>\nstream\n" % (20 + k, len(data)) + data
+                   + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % at)
+    return bytes(out)
+
+
+def later_shapes():
+    """Shapes met after the first table: ends that stand inside a cut update, updates glued to
+    the byte before them, comments after the end, a table entry at offset 0, a final update whose
+    own end is wrong, two documents joined, web pages that mention objects and trailers, and the
+    inflation and work bounds taken over the whole file."""
+    first = base()
+    s0 = int(first[first.rindex(b"startxref") + 10:].split()[0])
+    end = b"startxref\n%d\n%%%%EOF" % s0
+    shapes = {}
+    # An end naming the first revision's real section, inside the update: in its /Info string, in
+    # a page's text, and as the end of an uncompressed copy of the first revision it holds.
+    info = update(first, extra=b"<< /Title (" + end + b") /Producer (Editor) >>")
+    shapes["fin_en_info_cortado.pdf"] = first + info[:info.index(end) + len(end)]
+    text = update(first, page_text=end)
+    shapes["fin_en_contenido_cortado.pdf"] = first + text[:text.index(end) + len(end)]
+    copy = update(first, extra=stream(b"/Type /EmbeddedFile", first))
+    shapes["copia_incrustada_cortada.pdf"] = first + copy[:copy.index(first) + len(first.rstrip())]
+    # An update cut 40 bytes in, its first object glued to the byte before it.
+    for name, lead in (("1a", b"\x1a"), ("ff", b"\xff"), ("bom", b"\xef\xbb\xbf"),
+                       ("palabra", b"<html><body><p>Desc\xe0rrega completa")):
+        shapes["pegada_%s_cortada.pdf" % name] = first + update(first, lead)[:len(lead) + 40]
+    # Comments run to their line's end.
+    shapes["comentario_tras_final.pdf"] = first + b"%comentari 4 0 obj\n"
+    shapes["comentario_trailer_cortado.pdf"] = first + b"trailer %%x\n<< /Size 10 /Root 1 0 R /Prev %d" % s0
+    shapes["comentario_cabecera_cortada.pdf"] = first + b"4 0 %x\nobj\n<< /Length 90 >>\nstream\nBT /F1"
+    shapes["trailer_tras_final_cortado.pdf"] = first + b"trailer\n<< /Size 10 /Root 1 0 R /Prev %d" % s0
+    # pdfunite writes objects it left out as in use at offset 0.
+    shapes["desplazamiento_cero.pdf"] = first.replace(b"trailer\n", b"10 1\n0000000000 00000 n \ntrailer\n", 1)
+    # A whole final update whose own end is wrong, or written inside a longer word.
+    shapes["actualizacion_startxref_erroneo.pdf"] = first + update_with_startxref(first, offset=s0 + 3)
+    shapes["actualizacion_startxref_palabra.pdf"] = first + update_with_startxref(first, word=b"Xstartxref")
+    # A cross-reference stream's document whose only end is written inside a longer word.
+    shapes["flujo_ref_startxref_palabra.pdf"] = xref_stream_doc().replace(b"\nstartxref", b"\nXstartxref")
+    shapes["dos_pdf_unidos.pdf"] = first + inherited()
+    page = (b"<!DOCTYPE html>\n<html><body><p>Un PDF comen\xe7a amb 1 0 obj i acaba amb el trailer << "
+            b"i startxref.</p>\n<pre>1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj</pre></body></html>\n")
+    shapes["html_objeto_trailer_tras_final.pdf"] = first + page
+    shapes["inflado_dos_40mb.pdf"] = inflated_twice(40)
+    shapes["doscientos_finales.pdf"] = many_ends(200, 60)
+    return shapes
+
+
 def broken(first_text=TEXTS[0]):
     """The base (with this text on its first page) without its catalog named in the trailer: no
     reader can take it."""
@@ -401,6 +507,8 @@ def main():
     write("tabla_que_miente.pdf", lying_table())
     if not small:
         for name, data in ends().items():
+            write(name, data)
+        for name, data in later_shapes().items():
             write(name, data)
     if not small:
         write("diez_millones_vectores.pdf", arrays(10_000_000))
