@@ -147,17 +147,25 @@ TEST_P(MuerteGuardarTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoLis
     const auto guardar = duracion([&] { vv::FicheroDatos::saveEncryptedDocument(documentos[0], argumentos[1]); });
     vv::shell::TUPanel panel(&ventanas);
 
-    std::uniform_int_distribution<qint64> pausa(0, 3 * guardar.count());
+    // The pauses reach up to three saves as measured here; a new process saves slower than this
+    // warm one (more so on a loaded machine), so each kill that found no save through widens
+    // them, until kills fall between saves too. A batch makes its share of the kills, and goes
+    // on (up to four times as many) only until both versions have been seen.
+    qint64 tope = 3 * guardar.count();
     int vistas[2] = {0, 0};
     int conTemporal = 0;
     int tiene = 0; // the version the file holds
-    for (int i = 0; i < kMuertes / kTandasGuardar; ++i) {
+    const int kPorTanda = kMuertes / kTandasGuardar;
+    for (int i = 0; i < kPorTanda || ((vistas[0] == 0 || vistas[1] == 0) && i < 4 * kPorTanda); ++i) {
         ASSERT_NO_FATAL_FAILURE(matarDurante(argumentos + QStringList{QString::number(1 - tiene)},
-                                             std::chrono::microseconds(pausa(azar))));
+                                             std::chrono::microseconds(std::uniform_int_distribution<qint64>(0, tope)(azar))));
         const QByteArray ahora = vv::TCrypto().decryptFile(fichero(QStringLiteral("gran")));
         ASSERT_TRUE(ahora == versiones[0] || ahora == versiones[1]) << "kill " << i << ": a damaged document";
+        const int antes = tiene;
         tiene = ahora == versiones[1];
         ++vistas[tiene];
+        if (tiene == antes)
+            tope = std::min<qint64>(tope * 6 / 5, 50 * guardar.count());
         conTemporal += !temporales(docs()).isEmpty();
         panel.RefrescarLista();
         ASSERT_EQ(panel.nombres(), QStringList{QStringLiteral("gran")}) << "kill " << i;
