@@ -9,6 +9,8 @@
 // file by itself, and every string that names a shell command of files is a finding, unless it
 // has one of the shapes listed below as touching no file by path, each with its reason. A new
 // kind of call is then caught until someone says why it is harmless.
+#include "tests/common/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -707,6 +709,6 @@ const CasoEscaneo kCasosEscaneo[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formas, EscaneoTest, ::testing::ValuesIn(kCasosEscaneo),
-                         [](const auto &info) { return "caso" + std::to_string(info.index); });
+                         [](const auto &info) { return vvtest::nombreCaso(info.index, info.param.codigo); });
 
 } // namespace vvtest_unsolocamino

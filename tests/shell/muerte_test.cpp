@@ -185,7 +185,8 @@ TEST_P(MuerteGuardarTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoLis
     EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral(".vvtmp-notes"))), QByteArray("user's file"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tandas, MuerteGuardarTest, ::testing::Range(0, kTandasGuardar));
+INSTANTIATE_TEST_SUITE_P(Tandas, MuerteGuardarTest, ::testing::Range(0, kTandasGuardar),
+                         [](const auto &info) { return "Tanda" + std::to_string(info.param + 1); });
 
 // Another program starting while this one saves leaves the save's temporary file alone: every
 // save goes through.
