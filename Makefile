@@ -8,7 +8,7 @@ JOBS  ?= $(shell nproc)
 # configure anew and recompile every object.
 LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps configure build run test bench sanitize clean
+.PHONY: deps configure build run test bench sanitize fuzz-smoke clean
 
 deps:
 	./scripts/install-deps.sh
@@ -45,8 +45,14 @@ sanitize: deps
 	cmake --build $(SANBUILD) -j $(JOBS) --target sanitize_all
 	cd $(SANBUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1800
 
+# Every fuzz target built with clang from the libraries' own targets (build-fuzz-smoke/, at -O0: it only
+# has to build and run) and run for FUZZ_SECONDS each over its seeds (fuzz/smoke.sh).
+FUZZ_SECONDS ?= 4
+fuzz-smoke: deps
+	FUZZ_JOBS=$(JOBS) ./fuzz/smoke.sh $(FUZZ_SECONDS)
+
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) build-fuzz build-fuzz-smoke

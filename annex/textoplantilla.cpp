@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ranges>
 
 namespace vv::annex {
 
@@ -43,9 +42,10 @@ QByteArray plegado(const QByteArray &t)
 qsizetype indiceSinCaso(const QByteArray &t, const QByteArray &b, qsizetype desde)
 {
     const char primero = b.front();
-    const bool sinCaso = std::ranges::none_of(std::views::iota(0, 256), [&](int c) {
-        return c != static_cast<unsigned char>(primero) && plegar(char(c)) == primero;
-    });
+    // A plain loop: the fuzz build's clang does not take this standard library's ranges.
+    bool sinCaso = true;
+    for (int c = 0; c < 256 && sinCaso; ++c)
+        sinCaso = c == static_cast<unsigned char>(primero) || plegar(char(c)) != primero;
     const char *datos = t.constData();
     const qsizetype ultimo = t.size() - b.size();
     for (qsizetype p = desde; p <= ultimo; ++p) {

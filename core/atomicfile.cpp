@@ -461,10 +461,14 @@ QByteArray readWholeFile(const QString &path, qint64 limite)
     return leerTodo(fd.fd(), path, limite);
 }
 
+ScopedFileRemover::ScopedFileRemover(QString path) : m_path(std::move(path)), m_cual(identidadDe(m_path)) {}
+
 ScopedFileRemover::~ScopedFileRemover()
 {
-    if (!m_path.isEmpty())
-        QFile::remove(m_path);
+    if (m_path.isEmpty() || !m_cual)
+        return;
+    const QFileInfo fi(m_path);
+    Carpeta::abrir(fi.path(), Enlaces::Seguir).borrarSiEs(fi.fileName(), *m_cual);
 }
 
 } // namespace vv

@@ -196,10 +196,13 @@ void abrirFicheroNormal(QFile &archivo);
 // than `limite` bytes (when not negative) is refused, before it is read, with FicheroDesmesurado.
 QByteArray readWholeFile(const QString &path, qint64 limite = -1);
 
-// Removes a file when it goes out of scope (also on an exception), unless released.
+// Removes, when it goes out of scope (also on an exception) and unless released, the file that
+// has the name `path` when it is made: by its identity, through the module, so that whatever
+// another program puts at the name since stays. Made where nothing has the name, it removes
+// nothing.
 class ScopedFileRemover {
 public:
-    explicit ScopedFileRemover(QString path) : m_path(std::move(path)) {}
+    explicit ScopedFileRemover(QString path);
     ~ScopedFileRemover();
     ScopedFileRemover(const ScopedFileRemover &) = delete;
     ScopedFileRemover &operator=(const ScopedFileRemover &) = delete;
@@ -208,6 +211,7 @@ public:
 
 private:
     QString m_path;
+    std::optional<Identidad> m_cual;
 };
 
 } // namespace vv

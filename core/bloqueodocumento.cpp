@@ -129,10 +129,14 @@ Toma tomarFichero(const QString &ruta, Descriptor &fd, bool ventana)
 
 FicheroBloqueo::~FicheroBloqueo()
 {
-    // Removed before the lock goes, and only while it is still this file.
-    const QByteArray nombre = QFile::encodeName(ruta);
-    if (esElNombrado(fd.fd(), AT_FDCWD, nombre))
-        ::unlink(nombre.constData());
+    // Removed before the lock goes, and only while it is still this file: by its identity, in
+    // one step of the module, so that a file another program puts at the name meanwhile stays.
+    struct stat st {};
+    if (!fd.valido() || ::fstat(fd.fd(), &st) != 0)
+        return;
+    const QFileInfo fi(ruta);
+    const Carpeta carpeta = Carpeta::abrir(fi.path(), Enlaces::Seguir);
+    carpeta.borrarSiEs(fi.fileName(), Identidad{quint64(st.st_dev), quint64(st.st_ino), 0, 0});
 }
 
 QString rutaBloqueo(const QString &rutaDocumento)

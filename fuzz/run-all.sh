@@ -12,42 +12,18 @@ secs=${1:?seconds}
 logs=${2:?log folder}
 shift 2
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+. "$here/limites.sh"
 mkdir -p "$logs"
 logs=$(cd "$logs" && pwd)
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DVV_FUZZ=ON -DCMAKE_BUILD_TYPE=Fuzz \
-        -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-fi
-cmake --build "$build" -j3 --target fuzz_all
+FUZZ_BUILD_DIR=$build "$here/build.sh" fuzz_all
 
-# name  max_len  rss_limit_mb  timeout_s
-# The time-outs are wall-clock: at nice 19 on a loaded machine an input that takes 50 ms of CPU
-# was seen to wait over a minute (inside the sanitizer's allocator), so they are set far above
-# any input's own time; a real hang still ends the run.
-limits() {
-    case $1 in
-    documento)           echo 65536 1536 300 ;;
-    ajustes)             echo 16384 1024 300 ;;
-    listas)              echo 65536 1024 300 ;;
-    lista_seleccion)     echo 65536 1024 300 ;;
-    paquete)             echo 65536 1536 300 ;;
-    respuesta_conversor) echo 16384 1024 300 ;;
-    respuesta_servidor)  echo 4096 512 300 ;;
-    importes_fechas)     echo 256 512 300 ;;
-    *) echo "unknown target $1" >&2; exit 2 ;;
-    esac
-}
-
-# A small quarantine and no returning of memory to the system: less allocator work per input.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1}
-
-targets=${*:-"documento ajustes listas lista_seleccion paquete respuesta_conversor respuesta_servidor importes_fechas"}
+# The PDF reader's own run (fuzz/run.sh) seeds it with generated shapes as well.
+targets=${*:-$(all_targets | grep -v '^pdf_reader$')}
 for t in $targets; do
     set -- $(limits "$t")
     mkdir -p "$logs/corpus/$t" "$logs/artifacts/$t"
-    QT_QPA_PLATFORM=offscreen nice -n 19 "$build/fuzz/${t}_fuzz" "$logs/corpus/$t" "$root/tests/fuzz/$t" \
+    QT_QPA_PLATFORM=offscreen nice -n 19 "$build/fuzz/${t}_fuzz" "$logs/corpus/$t" "$(seeds "$t")" \
         -max_total_time="$secs" -max_len="$1" -rss_limit_mb="$2" -malloc_limit_mb="$2" -timeout="$3" \
         -artifact_prefix="$logs/artifacts/$t/" -print_final_stats=1 \
         > "$logs/$t.log" 2>&1 &

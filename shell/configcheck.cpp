@@ -48,11 +48,12 @@ void ComprobarConfiguracion()
 {
     const QString carpeta = programFolder();
     const QString check = QDir(carpeta).filePath(QStringLiteral("check.xml"));
-    ScopedFileRemover quitarCheck(check);
     // The plain settings stay beside the checker only while it runs.
     readSettings(); // a damaged file stops the check before anything is written
     PlainSettingsCopy conf;
     writeFileAtomically(check, checkxml::documentoComprobacion().toBytes());
+    // The file just written goes when the check ends, and only that one.
+    ScopedFileRemover quitarCheck(check);
     EjecutarYEsperar(programPath(QStringLiteral("CheckConfig")), {QStringLiteral("check.xml")}, carpeta, 1);
 }
 

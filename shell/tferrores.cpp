@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTableWidget>
@@ -112,14 +114,25 @@ public:
     bool imprimir(const QString &htmlFile) override
     {
         const QString pdf = qEnvironmentVariable("VEVERIVOV_PRINT_PDF");
-        QPrinter printer(QPrinter::HighResolution);
         if (!pdf.isEmpty()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-        } else if (QPrinterInfo::defaultPrinter().isNull()) {
+            // Printed in memory and put in place as every file of ours is: a link or anything
+            // else at that name is replaced, never written through.
+            QBuffer salida;
+            salida.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter escritor(&salida);
+                QTextDocument doc;
+                doc.setHtml(QString::fromLatin1(readWholeFile(htmlFile)));
+                doc.print(&escritor);
+            }
+            writeFileAtomically(pdf, salida.data());
+            return true;
+        }
+        if (QPrinterInfo::defaultPrinter().isNull()) {
             // No printer set up: hand the page to the desktop, as the system's fallback does.
             return QDesktopServices::openUrl(QUrl::fromLocalFile(htmlFile));
         }
+        QPrinter printer(QPrinter::HighResolution);
         QTextDocument doc;
         doc.setHtml(QString::fromLatin1(readWholeFile(htmlFile)));
         doc.print(&printer);

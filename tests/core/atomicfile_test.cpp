@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,23 @@ TEST(AtomicFileTest, TheRemoverDeletesOnScopeExitUnlessReleased)
     }
     EXPECT_FALSE(QFile::exists(folder.file("t1")));
     EXPECT_TRUE(QFile::exists(folder.file("t2")));
+}
+
+// The remover takes the file that has the name when it is made: one another program puts at the
+// name since (a new file renamed over it) stays, and made where nothing is, it removes nothing.
+TEST(AtomicFileTest, TheRemoverLeavesAFileAnotherProgramPutAtTheName)
+{
+    vvtest::TempProgramFolder folder;
+    folder.write("t1", "ours");
+    {
+        vv::ScopedFileRemover a(folder.file("t1"));
+        vv::ScopedFileRemover b(folder.file("t2"));
+        folder.write("otro", "another program's");
+        ASSERT_EQ(std::rename(QFile::encodeName(folder.file("otro")).constData(), QFile::encodeName(folder.file("t1")).constData()), 0);
+        folder.write("t2", "another program's");
+    }
+    EXPECT_EQ(folder.read("t1"), QByteArray("another program's"));
+    EXPECT_EQ(folder.read("t2"), QByteArray("another program's"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/bloqueodocumento.h"
 
 #include "core/atomicfile.h"
+#include "core/carpeta.h"
 #include "core/fileutil.h"
 #include "core/vverror.h"
 #include "tests/common/canonada.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -115,6 +117,27 @@ TEST_F(BloqueoDocumentoTest, TheProgramsOwnHoldersShareTheLockAndTheLastOneRelea
     EXPECT_FALSE(QFileInfo::exists(vv::rutaBloqueo(doc())));
     vvtest::OtroPrograma otro(doc());
     EXPECT_TRUE(otro.ok());
+}
+
+// Letting go removes the lock file by its identity in one step: a file another program puts at
+// the name just as it is removed (after any check of the name) stays.
+TEST_F(BloqueoDocumentoTest, LettingGoLeavesAFilePutAtTheNameAsItIsRemoved)
+{
+    const QString lock = vv::rutaBloqueo(doc());
+    const QString nombre = QFileInfo(lock).fileName();
+    auto bloqueo = std::make_unique<vv::BloqueoDocumento>(doc(), QStringLiteral("Doc"));
+    ASSERT_TRUE(bloqueo->tomado());
+    int puestos = 0;
+    vv::GanchoCarpeta previo = vv::setGanchoCarpeta([&](const vv::Carpeta &c, const QString &n, vv::OperacionCarpeta op) {
+        if (op != vv::OperacionCarpeta::Borrar || n != nombre || puestos++)
+            return;
+        folder.write(QStringLiteral("Sol·licituds/otro.tmp"), "another program's");
+        ASSERT_EQ(::renameat(c.fd(), "otro.tmp", c.fd(), QFile::encodeName(n).constData()), 0);
+    });
+    bloqueo.reset();
+    vv::setGanchoCarpeta(std::move(previo));
+    EXPECT_EQ(puestos, 1) << "the lock file was not removed through the module";
+    EXPECT_EQ(folder.read(QStringLiteral("Sol·licituds/") + nombre), QByteArray("another program's"));
 }
 
 // The file at the lock's name may no longer be the one this program locked: removed by hand, then

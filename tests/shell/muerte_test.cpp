@@ -5,6 +5,7 @@
 // or holds since is left as it is.
 #include "shell/documentos_fixture.h"
 
+#include "common/hijo.h"
 #include "common/otroprograma.h"
 #include "core/atomicfile.h"
 #include "core/ini.h"
@@ -95,7 +96,7 @@ protected:
         QProcess copia;
         copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
                     argumentos + QStringList{QString::number(int(momento))} + (modo.isEmpty() ? QStringList() : QStringList{modo}));
-        ASSERT_TRUE(copia.waitForFinished(120000));
+        ASSERT_TRUE(vvtest::terminaSinColgarse(copia));
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     }
     // As the start does; answers what it would tell.
@@ -128,7 +129,13 @@ protected:
     QTemporaryDir fuera; // the plain versions, outside the program folder
 };
 
-TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemporary)
+// The kills of a document's save, in batches that run side by side: each batch is bounded by
+// the kills it makes, whatever the machine's load, and the hundred of them together still meet
+// every moment of a save.
+constexpr int kTandasGuardar = 4;
+class MuerteGuardarTest : public MuerteTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MuerteGuardarTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemporary)
 {
     const vv::XmlDocument documentos[2] = {vvtest::documentoGrande(0), vvtest::documentoGrande(1)};
     const QByteArray versiones[2] = {documentos[0].toBytes(), documentos[1].toBytes()};
@@ -140,17 +147,25 @@ TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemp
     const auto guardar = duracion([&] { vv::FicheroDatos::saveEncryptedDocument(documentos[0], argumentos[1]); });
     vv::shell::TUPanel panel(&ventanas);
 
-    std::uniform_int_distribution<qint64> pausa(0, 3 * guardar.count());
+    // The pauses reach up to three saves as measured here; a new process saves slower than this
+    // warm one (more so on a loaded machine), so each kill that found no save through widens
+    // them, until kills fall between saves too. A batch makes its share of the kills, and goes
+    // on (up to four times as many) only until both versions have been seen.
+    qint64 tope = 3 * guardar.count();
     int vistas[2] = {0, 0};
     int conTemporal = 0;
     int tiene = 0; // the version the file holds
-    for (int i = 0; i < kMuertes; ++i) {
+    const int kPorTanda = kMuertes / kTandasGuardar;
+    for (int i = 0; i < kPorTanda || ((vistas[0] == 0 || vistas[1] == 0) && i < 4 * kPorTanda); ++i) {
         ASSERT_NO_FATAL_FAILURE(matarDurante(argumentos + QStringList{QString::number(1 - tiene)},
-                                             std::chrono::microseconds(pausa(azar))));
+                                             std::chrono::microseconds(std::uniform_int_distribution<qint64>(0, tope)(azar))));
         const QByteArray ahora = vv::TCrypto().decryptFile(fichero(QStringLiteral("gran")));
         ASSERT_TRUE(ahora == versiones[0] || ahora == versiones[1]) << "kill " << i << ": a damaged document";
+        const int antes = tiene;
         tiene = ahora == versiones[1];
         ++vistas[tiene];
+        if (tiene == antes)
+            tope = std::min<qint64>(tope * 6 / 5, 50 * guardar.count());
         conTemporal += !temporales(docs()).isEmpty();
         panel.RefrescarLista();
         ASSERT_EQ(panel.nombres(), QStringList{QStringLiteral("gran")}) << "kill " << i;
@@ -169,6 +184,9 @@ TEST_F(MuerteTest, AKilledDocumentSaveLeavesTheOldOrTheNewVersionAndNoListedTemp
     EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral("gran.qvd.part"))), QByteArray("user's file"));
     EXPECT_EQ(read(QDir(docs()).filePath(QStringLiteral(".vvtmp-notes"))), QByteArray("user's file"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Tandas, MuerteGuardarTest, ::testing::Range(0, kTandasGuardar),
+                         [](const auto &info) { return "Tanda" + std::to_string(info.param + 1); });
 
 // Another program starting while this one saves leaves the save's temporary file alone: every
 // save goes through.
@@ -412,7 +430,7 @@ TEST_F(MuerteTest, AStartDuringACopyLeavesTheOtherProgramsTemporariesAlone)
         EXPECT_FALSE(temporales(docs()).isEmpty());
 
         copia.closeWriteChannel();
-        ASSERT_TRUE(copia.waitForFinished(120000));
+        ASSERT_TRUE(vvtest::terminaSinColgarse(copia));
         EXPECT_EQ(copia.exitCode(), 0) << copia.readAllStandardError().toStdString();
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), renombra ? QStringLiteral("vell") : QStringLiteral("nou"));
         EXPECT_EQ(temporales(docs()), QStringList());
@@ -685,7 +703,7 @@ TEST_F(MuerteTest, AStartRemovesTheEmptyFolderAKilledNovaLeftAndNothingElse)
     const auto matarNova = [&](const QString &n) {
         QProcess nova;
         nova.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), {QStringLiteral("nueva"), home.path(), n});
-        ASSERT_TRUE(nova.waitForFinished(120000));
+        ASSERT_TRUE(vvtest::terminaSinColgarse(nova));
         ASSERT_EQ(nova.exitStatus(), QProcess::CrashExit) << nova.readAllStandardError().toStdString();
         ASSERT_TRUE(QFileInfo(carpeta(n)).isDir());
         ASSERT_FALSE(hayEntrada(fichero(n)));
@@ -848,5 +866,35 @@ TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
     EXPECT_EQ(read(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))), QByteArray("nou"));
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral(".vv*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
+
+} // namespace
+
+namespace {
+
+// The wait for a helper: one that ends is waited for however slow the machine; one that hangs or
+// loops is killed within seconds of processor time, not minutes of clock.
+struct CasoVigia {
+    const char *nombre;
+    const char *orden;
+    bool termina;
+};
+
+class VigiaHijoTest : public ::testing::TestWithParam<CasoVigia> {};
+
+TEST_P(VigiaHijoTest, AHelperThatHangsOrLoopsIsKilledAndOneThatEndsIsWaitedFor)
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(GetParam().orden)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    EXPECT_EQ(bool(vvtest::terminaSinColgarse(p, std::chrono::seconds(1), std::chrono::seconds(2))), GetParam().termina);
+    EXPECT_EQ(p.state(), QProcess::NotRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VigiaHijoTest,
+                         ::testing::Values(CasoVigia{"Termina", "exit 0", true},
+                                           CasoVigia{"TrabajaYTermina", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done", true},
+                                           CasoVigia{"EsperaSinFin", "exec sleep 600", false},
+                                           CasoVigia{"GiraSinFin", "while :; do :; done", false}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
 } // namespace

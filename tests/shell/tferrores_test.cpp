@@ -2,7 +2,10 @@
 
 #include "principal_fakes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -243,6 +246,43 @@ TEST_F(TFErroresTest, DoubleClickOnAnEmptyListDoesNothing)
 {
     principal.FErrores().gridDblClick();
     EXPECT_TRUE(reg.llamadas.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The page printed into a PDF named from outside: a link put at that name is replaced by the
+// PDF, and the file it points to is left as it was.
+TEST(ImpresionPdfTest, APrintIntoAPdfNameReplacesALinkThereAndLeavesItsTargetAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pagina = dir.filePath(QStringLiteral("errores.html"));
+    const QString delUsuario = dir.filePath(QStringLiteral("notes.txt"));
+    const QString pdf = dir.filePath(QStringLiteral("errores.pdf"));
+    {
+        QFile f(pagina);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<table><tr><td>[Error] uno</td></tr></table>");
+        QFile u(delUsuario);
+        ASSERT_TRUE(u.open(QIODevice::WriteOnly));
+        u.write("user's file");
+    }
+    ASSERT_TRUE(QFile::link(delUsuario, pdf));
+    qputenv("VEVERIVOV_PRINT_PDF", QFile::encodeName(pdf));
+    vv::shell::HtmlPrinter *antes = vv::shell::setHtmlPrinter(nullptr);
+    const bool impreso = vv::shell::htmlPrinter().imprimir(pagina);
+    vv::shell::setHtmlPrinter(antes);
+    qunsetenv("VEVERIVOV_PRINT_PDF");
+    EXPECT_TRUE(impreso);
+    QFile u(delUsuario);
+    ASSERT_TRUE(u.open(QIODevice::ReadOnly));
+    EXPECT_EQ(u.readAll(), QByteArray("user's file"));
+    EXPECT_FALSE(QFileInfo(pdf).isSymLink());
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(p.readAll().startsWith("%PDF"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "principal_fakes.h"
 #include "shell/startup.h"
 
+#include "common/hijo.h"
 #include "common/fakeregistryreader.h"
 #include "core/codelists.h"
 #include "core/fileutil.h"
@@ -211,7 +212,7 @@ TEST_F(TFPrincipalTest, StartUpPutsBackADocumentAKilledCopySetAsideAndRemovesIts
                     {folder.file(QStringLiteral("fora/X.QVD")), folder.file(QStringLiteral("fora/X")),
                      folder.file(docs + QLatin1String(nom) + QStringLiteral(".qvd")), folder.file(docs + QLatin1String(nom)),
                      QString::number(int(momento))});
-        ASSERT_TRUE(copia.waitForFinished(120000));
+        ASSERT_TRUE(vvtest::terminaSinColgarse(copia));
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     }
     QDir dir(folder.file(docs));
@@ -261,7 +262,7 @@ TEST_F(TFPrincipalTest, StartUpTellsWhatItSetAsideFirstAndRemovesAKilledNewDocum
           QStringList{QStringLiteral("nueva"), folder.path(), QStringLiteral("Nova")}}) {
         QProcess copia;
         copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"), argumentos);
-        ASSERT_TRUE(copia.waitForFinished(120000));
+        ASSERT_TRUE(vvtest::terminaSinColgarse(copia));
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     }
     folder.write(docs + QStringLiteral("X/nota.txt"), "user's note");

@@ -137,7 +137,7 @@ TEST_F(DialogoTest, SortirCancelsAndClosesAboutThreeQuartersOfASecondLater)
     vvtest::GanchosRed largo(60000);
     qint64 cancelado = 0;
     QElapsedTimer t;
-    const qint64 total = ejecutar([&](TFSocket &s) {
+    ejecutar([&](TFSocket &s) {
         QTimer::singleShot(300, &s, [&] {
             EXPECT_TRUE(s.EnCurso());
             cancelado = 300;
@@ -148,9 +148,8 @@ TEST_F(DialogoTest, SortirCancelsAndClosesAboutThreeQuartersOfASecondLater)
     });
     const qint64 despues = t.elapsed();
     EXPECT_EQ(cancelado, 300);
-    // Closed by the cancel's delay, long before the time-out would have ended it.
+    // Closed by the cancel's delay, not by the time-out: one would have named itself as the cause.
     EXPECT_GE(despues, 700);
-    EXPECT_LT(total, 30000);
     EXPECT_EQ(peticion.CodigoError, QStringLiteral("0"));
     EXPECT_EQ(peticion.MensajeError, TFSocket::TraducirError(QStringLiteral("0")));
     EXPECT_FALSE(peticion.Respuesta.has_value());
