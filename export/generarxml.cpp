@@ -570,7 +570,7 @@ void escribirParticipante(DadesNode &e, const RegistroEmpresa &r, const QStringL
     set("xarxanatura", c("fsol34"));
 
     const QString capital = QStringLiteral("GridCapital_par");
-    escribirAccionistas(e, noDeclarados.contains(capital) ? Filas() : r.tabla(capital));
+    escribirAccionistas(e, noDeclarados.contains(capital) ? Filas{QStringList()} : r.tabla(capital));
 
     const Persona rep{c("fitxemprepresentant"), c("fitxemprepresentantnom"),
                       c("fitxemprepresentantcognom1"), c("fitxemprepresentantcognom2"),

@@ -133,7 +133,7 @@ QString respuestaXml(const PreguntaRige &p, Respuesta r)
 
 struct Resultado {
     QStringList validacion;
-    QString anexo;
+    QString anexo, borrador; // the final annex and the draft
     QString exportacion;
 };
 
@@ -152,9 +152,11 @@ protected:
         Resultado out;
         ValidadorSolicitud(f).ValidarSolicitud();
         out.validacion = errores.mensajes;
-        const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, false, QString());
-        for (int i = 0; i < paquete->numDocumentos(); ++i)
-            out.anexo += QString::fromLatin1(paquete->documento(i)->texto());
+        for (const bool borrador : {false, true}) {
+            const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, borrador, QString());
+            for (int i = 0; i < paquete->numDocumentos(); ++i)
+                (borrador ? out.borrador : out.anexo) += QString::fromLatin1(paquete->documento(i)->texto());
+        }
         out.exportacion = QString::fromUtf8(exportacion::ConstruirDades(exportacion::FuenteFormulario(f)));
         return out;
     }
@@ -279,31 +281,35 @@ TEST_F(RespuestasQueRigen, RowsStandOnlyBesideYesInTheValidationTheAnnexAndTheEx
                 });
                 EXPECT_EQ(!nombradas.isEmpty(), hayDatos && !declara && p.preguntada)
                     << res.validacion.join('\n').toStdString();
-                for (const ControlDeEleccion &c : k.controles) {
-                    SCOPED_TRACE(c.nombre.toStdString());
-                    if (esRegistros(p, c.nombre))
-                        continue;
-                    if (c.tipo == vv::Kind::Grid && !declara) {
-                        // Its rows and its stored totals print nowhere; the budget's summaries
-                        // count its amounts apart.
-                        EXPECT_FALSE(res.anexo.contains(marca(c.nombre))) << alrededor(res.anexo, marca(c.nombre));
-                        EXPECT_FALSE(res.exportacion.contains(marca(c.nombre)));
-                    } else if (c.tipo == vv::Kind::Grid) {
-                        EXPECT_EQ(impresa(res.anexo, p, c.nombre), conDatos && declara)
-                            << alrededor(res.anexo, marca(c.nombre)) << alrededor(res.anexo, kImporte);
-                        EXPECT_EQ(res.exportacion.contains(marca(c.nombre)),
-                                  conDatos && declara && exportada(p, c.nombre));
-                    } else if (c.tipo != vv::Kind::Check && !esTotal(p, c.nombre) && !declara) {
-                        // A field the answer excludes is neither printed nor exported.
-                        EXPECT_FALSE(res.anexo.contains(marca(c.nombre)));
-                        EXPECT_FALSE(res.exportacion.contains(marca(c.nombre)));
-                    } else if (esTotal(p, c.nombre) && !declara) {
-                        EXPECT_FALSE(res.anexo.contains(kImporte)) << alrededor(res.anexo, kImporte);
+                // The draft reads the table as the final annex does.
+                for (const auto &[cual, anexo] : {std::pair{"final", res.anexo}, std::pair{"draft", res.borrador}}) {
+                    SCOPED_TRACE(cual);
+                    for (const ControlDeEleccion &c : k.controles) {
+                        SCOPED_TRACE(c.nombre.toStdString());
+                        if (esRegistros(p, c.nombre))
+                            continue;
+                        if (c.tipo == vv::Kind::Grid && !declara) {
+                            // Its rows and its stored totals print nowhere; the budget's summaries
+                            // count its amounts apart.
+                            EXPECT_FALSE(anexo.contains(marca(c.nombre))) << alrededor(anexo, marca(c.nombre));
+                            EXPECT_FALSE(res.exportacion.contains(marca(c.nombre)));
+                        } else if (c.tipo == vv::Kind::Grid) {
+                            EXPECT_EQ(impresa(anexo, p, c.nombre), conDatos && declara)
+                                << alrededor(anexo, marca(c.nombre)) << alrededor(anexo, kImporte);
+                            EXPECT_EQ(res.exportacion.contains(marca(c.nombre)),
+                                      conDatos && declara && exportada(p, c.nombre));
+                        } else if (c.tipo != vv::Kind::Check && !esTotal(p, c.nombre) && !declara) {
+                            // A field the answer excludes is neither printed nor exported.
+                            EXPECT_FALSE(anexo.contains(marca(c.nombre)));
+                            EXPECT_FALSE(res.exportacion.contains(marca(c.nombre)));
+                        } else if (esTotal(p, c.nombre) && !declara) {
+                            EXPECT_FALSE(anexo.contains(kImporte)) << alrededor(anexo, kImporte);
+                        }
                     }
+                    // The boxes' page prints beside "Sí" only.
+                    for (const QString &f : campos)
+                        EXPECT_EQ(anexo.contains(marca(f)), conDatos && declara) << f.toStdString();
                 }
-                // The boxes' page prints beside "Sí" only.
-                for (const QString &f : campos)
-                    EXPECT_EQ(res.anexo.contains(marca(f)), conDatos && declara) << f.toStdString();
             }
         }
         if (p.empresas) {
@@ -314,6 +320,7 @@ TEST_F(RespuestasQueRigen, RowsStandOnlyBesideYesInTheValidationTheAnnexAndTheEx
                 EXPECT_EQ(res.validacion.join('\n').contains(utf8("hi ha 1 empresa participant")), individual)
                     << res.validacion.join('\n').toStdString();
                 EXPECT_EQ(res.anexo.contains(kNif), !individual);
+                EXPECT_EQ(res.borrador.contains(kNif), !individual);
                 EXPECT_EQ(res.exportacion.contains(kNif), !individual);
             }
         }
