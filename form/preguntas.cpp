@@ -434,7 +434,11 @@ QString MensajeFilasExcluidas(const FilasExcluidas &f)
     QStringList partes;
     bool plural = false;
     if (!grids.isEmpty()) {
-        const bool variosQuadres = grids.size() > 1 && !p.quadres.isEmpty();
+        // The applicant's rows are named by every grid the question governs.
+        int gridsDeFilas = 0;
+        for (const GridRegido &g : p.grids)
+            gridsDeFilas += g.registros ? 0 : 1;
+        const bool variosQuadres = gridsDeFilas > 1 && !p.quadres.isEmpty() && f.empresa == 0;
         QString quadre = variosQuadres ? p.quadres : p.quadre;
         if (quadre.contains(QLatin1String("%1")))
             quadre = quadre.arg(deQuien(f));
