@@ -402,6 +402,9 @@ std::unique_ptr<form::TFPIC> unaEmpresa(FormHostPrueba &host, bool cadaGrid = fa
                 }
                 if (d.name == "fitxempsoltip")
                     v = "1";
+                // The work centre's fields are filled: the centre has its own legal personality.
+                if (d.group == "Fpers_juridica")
+                    v = d.name == "fitxemppj2" ? "S" : "N";
                 if (d.name == "fitxempnom")
                     v = QStringLiteral("EMPRESA %1 S.L.").arg(k);
                 if (d.name == "indrecerca" && cadaGrid)
