@@ -177,7 +177,6 @@ protected:
         const bool empresa = p.titular == Titular::Empresa;
         const bool respondeEmpresa = p.responde == Titular::Empresa;
         QString camposSol, tablasSol, camposEmp, tablasEmp;
-        (respondeEmpresa ? camposEmp : camposSol) += respuestaXml(p, r);
         // Every other question that governs the same controls stands at "Sí".
         for (const PreguntaRige &q : PreguntasQueRigen())
             if (&q != &p && q.titular == p.titular)
@@ -211,6 +210,8 @@ protected:
                 }
             }
         }
+        // The answer stored after what it governs: loading it finds the data already there.
+        (respondeEmpresa ? camposEmp : camposSol) += respuestaXml(p, r);
         // The project type governs the companies themselves: they are its rows.
         const QString anexos = p.empresas && !conDatos ? QString() : QStringLiteral("<anexos><anexo><id>1</id><datos_anexo><campos>%1%2%3</campos>"
                                               "<tablas>%4</tablas></datos_anexo></anexo></anexos>")
