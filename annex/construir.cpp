@@ -418,7 +418,8 @@ void Relleno::componentes()
             QList<QByteArray *> paginas = {&p.pag1, &p.pag24};
             if (m_sol4_2)
                 paginas << &p.medidasSol;
-            const QStringList lineas = lineasMemo(c.texto, form::applicationForm().find(c.nombre));
+            const QString texto = m_noDeclarados.contains(c.nombre) ? QString() : c.texto;
+            const QStringList lineas = lineasMemo(texto, form::applicationForm().find(c.nombre));
             for (QByteArray *pg : paginas)
                 if (!ExtraerParrafo(m, *pg).isEmpty())
                     RellenarLineasLista(lineas, m, *pg);

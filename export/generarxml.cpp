@@ -350,7 +350,12 @@ form::ValorRespuesta respuestasSolicitante(const ExportSource &f)
 
 void escribirSolicitante(DadesNode &e, const ExportSource &f)
 {
-    const auto t = [&](const char *name) { return f.text(QLatin1String(name)); };
+    // What the applicant's answers exclude is stated as nothing, as the annex prints nothing of it.
+    const QStringList noDeclarados = form::NoDeclaradosSolicitante(respuestasSolicitante(f));
+    const auto t = [&](const char *name) {
+        const QString n = QLatin1String(name);
+        return noDeclarados.contains(n) ? QString() : f.text(n);
+    };
     const auto ticked = [&](const char *name) { return tick(f.checked(QLatin1String(name))); };
     const auto set = [&](const char *leaf, const QString &value) { e.setLeaf(QLatin1String(leaf), value); };
     const bool centro = f.checked(QStringLiteral("pj2"));
@@ -403,7 +408,9 @@ void escribirSolicitante(DadesNode &e, const ExportSource &f)
                              "resolexempcio", "normcontaminacio", "xarxanatura"})
         set(leaf, kGuion);
 
-    escribirAccionistas(e, filasGrid(f.grid(QStringLiteral("GridCapital"))));
+    const QString capital = QStringLiteral("GridCapital");
+    // Excluded, it is stated as an empty grid is: its one blank row.
+    escribirAccionistas(e, noDeclarados.contains(capital) ? Filas{QStringList()} : filasGrid(f.grid(capital)));
 
     const Persona rep{t("dadesreplegal"), t("dadesreplegalnom"), t("dadesreplegalcognom1"),
                       t("dadesreplegalcognom2"), t("soldni"), t("dadescorreoreplegal")};
@@ -500,7 +507,10 @@ QString midaParticipante(const QString &stored)
 
 void escribirParticipante(DadesNode &e, const RegistroEmpresa &r, const QStringList &noDeclarados)
 {
-    const auto c = [&](const char *name) { return r.campo(QLatin1String(name)); };
+    const auto c = [&](const char *name) {
+        const QString n = QLatin1String(name);
+        return noDeclarados.contains(n) ? QString() : r.campo(n);
+    };
     const auto set = [&](const char *leaf, const QString &value) { e.setLeaf(QLatin1String(leaf), value); };
     const bool centro = c("fitxemppj2") == kS;
 
@@ -559,7 +569,8 @@ void escribirParticipante(DadesNode &e, const RegistroEmpresa &r, const QStringL
     set("normcontaminacio", c("fsol29"));
     set("xarxanatura", c("fsol34"));
 
-    escribirAccionistas(e, r.tabla(QStringLiteral("GridCapital_par")));
+    const QString capital = QStringLiteral("GridCapital_par");
+    escribirAccionistas(e, noDeclarados.contains(capital) ? Filas{QStringList()} : r.tabla(capital));
 
     const Persona rep{c("fitxemprepresentant"), c("fitxemprepresentantnom"),
                       c("fitxemprepresentantcognom1"), c("fitxemprepresentantcognom2"),

@@ -551,7 +551,17 @@ void HabilitarCamposTipo(TFPIC &form)
             e->setText(texto(reg, origen));
 }
 
-void DeshabilitarCamposTipo(TFPIC &form) { DeshabilitarCamposTipo(form.registry(), CamposTipoSolicitante()); }
+// An opening applies the rules to what the document stores and empties nothing: what the answers
+// exclude stays for the validation to name.
+ValoresTipo valoresAlAplicar(const TFPIC &form)
+{
+    return form.FAbriendoSolicitud ? ValoresTipo::Conservar : ValoresTipo::Vaciar;
+}
+
+void DeshabilitarCamposTipo(TFPIC &form)
+{
+    DeshabilitarCamposTipo(form.registry(), CamposTipoSolicitante(), valoresAlAplicar(form));
+}
 
 void AplicarTipoSolicitante(TFPIC &form)
 {
@@ -563,7 +573,11 @@ void AplicarTipoSolicitante(TFPIC &form)
     else
         DeshabilitarCamposTipo(form);
 
-    auto vaciar = [](GridData &g) { vaciarPorDefecto(g); };
+    const bool conservar = valoresAlAplicar(form) == ValoresTipo::Conservar;
+    auto vaciar = [conservar](GridData &g) {
+        if (!conservar)
+            vaciarPorDefecto(g);
+    };
     auto habilitar = [&](const char *nombre, bool on) {
         if (QWidget *w = reg.widget(QLatin1String(nombre)))
             w->setEnabled(on);
@@ -599,7 +613,8 @@ void AplicarTipoSolicitante(TFPIC &form)
         if (iae) {
             aspecto(iae, false, kGris);
             iae->SetObligado(false);
-            iae->clear();
+            if (!conservar)
+                iae->clear();
         }
         habilitar("BitBtniae", false);
         grupoEp(false);

@@ -24,19 +24,19 @@ const ParDeclaracion kPares[4] = {
     {"sol1", "sol2", "pagina6", 36,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses, això pot "
      "afectar a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_5", "C_152", nullptr, false},
+     "C_152", nullptr, false},
     {"sol3", "sol4", "pagina7_minimis", 90,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades en concepte de minimis, això pot afectar "
      "a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_6", nullptr, nullptr, false},
+     nullptr, nullptr, false},
     {"sol3_1", "sol4_1", "pagina7b_minimis", 91,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades en concepte de minimis en el sector "
      "pesquer, això pot afectar a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_7", "C_153", nullptr, false},
+     "C_153", nullptr, false},
     {"sol3_2", "sol4_2", "AdvTabSheet6", 79,
      "Ha modificat la declaració dels mitjans adoptats per prevenir i detectar casos d'assetjament sexual i "
      "d'assetjament per raó de sexe, això pot afectar a les dades descrites al full adjunt, desitja continuar?",
-     nullptr, nullptr, "mesures", true},
+     nullptr, "mesures", true},
 };
 
 const QColor kColorObligado(254, 244, 205);
@@ -119,7 +119,16 @@ void cerrarBajoNo(const ComponentRegistry &r, const char *grid, const char *barr
             w->setEnabled(false);
 }
 
-const std::pair<const char *, const char *> kGridsGestio[] = {{"ddg", "M_ddg"}, {"dpcp", "M_dpcp"}};
+// The applicant's management grids as the management question governs them, each with its
+// tool bar ("M_" and the grid's name).
+std::vector<std::pair<QByteArray, QByteArray>> gridsGestio()
+{
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    if (const PreguntaRige *p = PreguntaPorClave(QStringLiteral("gestio")))
+        for (const GridRegido &g : p->grids)
+            out.emplace_back(g.nombre.toLatin1(), QByteArrayLiteral("M_") + g.nombre.toLatin1());
+    return out;
+}
 
 } // namespace
 
@@ -127,7 +136,9 @@ void HabilitarGridsGestio(const ComponentRegistry &r, AreaParticipantes area)
 {
     const bool abierta = area == AreaParticipantes::Abierta;
     const bool sin = SinDespesesGestio(r);
-    for (const auto &[grid, barra] : kGridsGestio) {
+    for (const auto &[g, b] : gridsGestio()) {
+        const char *grid = g.constData();
+        const char *barra = b.constData();
         if (sin && abierta) {
             for (const char *n : {grid, barra})
                 if (QWidget *w = r.widget(utf8(n)))
@@ -180,6 +191,10 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
     if (!si->isChecked()) {
         if (RetiradaMuda())
             return;
+        if (Abriendo()) {
+            MostrarPagina(pagina, false);
+            return;
+        }
         // The page shows exactly while "yes" stands; a "No" ticked with the page hidden still
         // finds rows it excludes where a document made elsewhere or a page the form never shows
         // left them.
@@ -211,11 +226,9 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
         MostrarPagina(pagina, false);
         if (par.bandera)
             ponerTexto(r, par.bandera, QString());
-        if (par.grid)
-            VaciarGridDeclaracion(utf8(par.grid));
         if (regida)
             for (const GridRegido &g : regida->grids)
-                if (g.nombre != QLatin1String(par.grid) && !GridVacio(r.gridData(g.nombre)))
+                if (r.gridData(g.nombre))
                     VaciarGridDeclaracion(g.nombre);
         if (grupo) {
             grupo->SetObligado(false);
@@ -263,6 +276,8 @@ bool DeclaracionesPIC::AyudaPermitida(const ParDeclaracion &, const TCheckBoxEx 
     return !m_form.FAbriendoSolicitud;
 }
 
+bool DeclaracionesPIC::Abriendo() const { return m_form.FAbriendoSolicitud; }
+
 void DeclaracionesPIC::VaciarGridDeclaracion(const QString &grid)
 {
     m_form.partes().filasGrid().VaciarGrid(grid);
@@ -281,7 +296,7 @@ void DeclaracionesPIC::mesura1Click(TCheckBoxEx *box)
     const bool on = box->isChecked();
     memo->setEnabled(on);
     fc->SetObligado(on);
-    if (!on)
+    if (!on && !m_form.FAbriendoSolicitud)
         fc->setFieldText(QString());
     fc->setColor(on ? kColorObligado : kColorApagado);
 }
@@ -345,6 +360,9 @@ void DeclaracionesPIC::sieranetClick(TCheckBoxEx *box)
         HabilitarGridsGestio(r, m_form.ProyectoColaborativo() ? AreaParticipantes::Abierta
                                                               : AreaParticipantes::Cerrada);
     });
+    // An opening asks nothing: rows under "No" are left for the validation to name.
+    if (m_form.FAbriendoSolicitud)
+        return;
     auto *no = r.get<TCheckBoxEx>(QStringLiteral("noeranet"));
     // "Sí" unticked by ticking "No": a refusal gives "Sí" back; after no answer it gives none.
     if (box == si && !si->isChecked() && no && no->isChecked() && no->hasFocus())

@@ -20,14 +20,14 @@ namespace vv::form {
 
 class TFPIC;
 
-// One yes/no declaration: the page shown while "yes" is checked and what its withdrawal empties.
+// One yes/no declaration: the page shown while "yes" is checked. What its withdrawal empties
+// is what the table of governing questions (form/preguntas.h) holds for the "yes" box.
 struct ParDeclaracion {
     const char *no;
     const char *si;
     const char *pagina;
     int ayuda;            // help number of "yes"
     const char *pregunta; // asked before the page is withdrawn
-    const char *grid;     // emptied on withdrawal; nullptr: the group `grupo` instead
     const char *bandera;  // hidden stored flag, "1" while shown; nullptr for none
     const char *grupo;    // the measures' group unchecked on withdrawal (with no grid)
     bool grupoObligado;   // that group is required while "yes" is checked
@@ -46,6 +46,9 @@ public:
     virtual bool RetiradaMuda() const { return false; }
     // A withdrawal clears without asking (the company pages being cleared).
     virtual bool Limpiando() const { return false; }
+    // A document is being opened: the pages follow the stored answers, nothing is asked or
+    // emptied; what the answers exclude is left for the validation to name.
+    virtual bool Abriendo() const { return false; }
     // The help of the "yes" box may open now (the page being hidden still).
     virtual bool AyudaPermitida(const ParDeclaracion &par, const TCheckBoxEx &si) const = 0;
     // Empties a declaration grid with its totals and fits its rows.
@@ -97,6 +100,7 @@ public:
     // PaginasDeclaracion
     const ComponentRegistry &Registro() const override;
     bool AyudaPermitida(const ParDeclaracion &par, const TCheckBoxEx &si) const override;
+    bool Abriendo() const override;
     void VaciarGridDeclaracion(const QString &grid) override;
 
 protected:

@@ -36,21 +36,21 @@ const ParDeclaracion kParesEmpresa[4] = {
     {"fsol1", "fsol2", "AdvTabSheet3", 36,
      "Ha modificat la declaració d'ajudes rebudes i/o sol·licitades pel mateix projecte, això pot afectar a "
      "les dades descrites al full adjunt, desitja continuar?",
-     "mem2_7", nullptr, nullptr, false},
+     nullptr, nullptr, false},
     {"fsol3", "fsol4", "AdvTabSheet5", 90,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades en concepte de minimis, això pot afectar "
      "a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_8", nullptr, nullptr, false},
+     nullptr, nullptr, false},
     {"fsol3_1", "fsol4_1", "AdvTabSheet11", 91,
      "Ha modificat la declaració de les ajudes rebudes/sol·licitades en concepte de minimis en el sector "
      "pesquer, això pot afectar a les dades descrites al full adjunt, desitja continuar?",
-     "mem2_9", nullptr, nullptr, false},
+     nullptr, nullptr, false},
     // The company validation asks for a measure while "yes" is checked; the group itself stays
     // optional.
     {"fsol3_2", "fsol4_2", "AdvTabSheet8", 79,
      "Ha modificat la declaració dels mitjans adoptats per prevenir i detectar casos d'assetjament sexual i "
      "d'assetjament per raó de sexe, això pot afectar a les dades descrites al full adjunt, desitja continuar?",
-     nullptr, nullptr, "fmesures", false},
+     nullptr, "fmesures", false},
 };
 
 const QString kPreguntaTipo = QString::fromUtf8(
@@ -395,7 +395,8 @@ void ReglasEmpresa::HabilitarCapital(bool habilitado)
          {"btnCapitalAfegir_par", "btnCapitalEliminar_par", "btnCapitalEditar_par", "GridCapital_par", "BitBtn3"})
         if (QWidget *w = Registro().widget(utf8(nombre)))
             w->setEnabled(habilitado);
-    if (!habilitado)
+    // A company shown as stored keeps its rows: what its type excludes is the validation's to name.
+    if (!habilitado && !m_mostrando)
         VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
 }
 
@@ -431,11 +432,13 @@ void ReglasEmpresa::AplicarTipoEmpresa(bool alMostrar)
         for (const char *b : {"BitBtn3", "btnCapitalAfegir_par", "btnCapitalEliminar_par", "btnCapitalEditar_par",
                               "GridCapital_par"})
             habilitar(b, false);
-        VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
+        if (!m_mostrando)
+            VaciarGridEmpresa(QStringLiteral("GridCapital_par"));
         if (iae) {
             aspectoEmpresa(iae, false, kGrisEmpresa);
             iae->SetObligado(false);
-            iae->clear();
+            if (!m_mostrando)
+                iae->clear();
         }
         habilitar("BitBtnfitxempiae", false);
         habilitar("fep1", true);

@@ -279,26 +279,16 @@ void ValidadorSolicitud::fechasActividades()
 
 void ValidadorSolicitud::declaraciones()
 {
-    struct Declaracion {
-        const char *casilla;
-        const char *grid;
-        const char *quadre;
-    };
-    static const Declaracion kDeclaraciones[] = {
-        {"sol2", "mem2_5",
-         "Full adjunt de la declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses"},
-        {"sol4", "mem2_6",
-         "Full adjunt de la declaració de les ajudes rebudes/sol·licitades en concepte de minimis"},
-        {"sol4_1", "mem2_7",
-         "Full adjunt de la declaració de les ajudes rebudes/sol·licitades en concepte de minimis en el "
-         "sector pesquer"},
-    };
-    for (const Declaracion &d : kDeclaraciones) {
-        const GridData *g = m_form.registry().gridData(QLatin1String(d.grid));
-        if (marcado(d.casilla) && g && g->RowCount() > 1 && g->cell(1, 1).isEmpty())
-            error(utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre ")
-                      + entreComillas(utf8(d.quadre)),
-                  d.grid);
+    // The applicant's declaration sheets, each with its first grid, as the table of governing
+    // questions holds them.
+    for (const PreguntaRige &p : PreguntasQueRigen()) {
+        if (p.titular != Titular::Solicitante || p.full.isEmpty() || p.grids.empty())
+            continue;
+        const QString grid = p.grids.front().nombre;
+        const GridData *g = m_form.registry().gridData(grid);
+        if (marcado(p.si.toLatin1().constData()) && g && g->RowCount() > 1 && g->cell(1, 1).isEmpty())
+            error(utf8("Ha d'introduir almenys un ajut rebut/sol·licitat dins del quadre ") + p.full,
+                  grid.toLatin1().constData());
     }
 }
 

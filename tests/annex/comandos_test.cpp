@@ -622,6 +622,10 @@ QList<TextoPdf> textosPdf(const QString &pdf)
         if (const auto m = pagina.match(l); m.hasMatch())
             n = m.captured(1).toInt();
         else if (const auto t = texto.match(l); t.hasMatch()) {
+            // The draft's watermark is drawn across the page, over whatever table lies there: no
+            // figure nor caption of the pages stands that tall.
+            if (t.captured(4).toInt() > 60)
+                continue;
             QString x = t.captured(6);
             x.remove(etiquetas);
             x.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'");

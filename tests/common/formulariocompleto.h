@@ -40,6 +40,9 @@ inline void completarSolicitud(vv::form::TFPIC &form)
         form.registry().get<TCheckBoxEx>(QLatin1String(si))->setChecked(true);
     for (int i = 1; i <= 10; ++i)
         form.registry().get<TCheckBoxEx>(QStringLiteral("mesura%1").arg(i))->setChecked(true);
+    // The work centre, filled above, has its own legal personality: its fields stand beside "Sí".
+    form.registry().get<TCheckBoxEx>(QStringLiteral("pj1"))->setChecked(false);
+    form.registry().get<TCheckBoxEx>(QStringLiteral("pj2"))->setChecked(true);
     GridData &capital = *form.registry().gridData(QStringLiteral("GridCapital"));
     capital.setRowCells(1, {QStringLiteral("Soci"), QStringLiteral("10"), QStringLiteral("1.000,00"),
                             QStringLiteral("100")});

@@ -69,7 +69,8 @@ TEST(FuenteFormularioTest, ExportsTheFormsControlsGridsAndRecords)
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[0]/midaempresa"), QStringLiteral("OI"));
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[0]/altresajutssol"), QStringLiteral("S"));
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[0]/altresajuts/altreajut/codiexpaj"), QStringLiteral("EXP-F"));
-    EXPECT_EQ(valor(doc, "projecte/empreses/empresa[0]/distribcapital/accionista/dcnom"), QStringLiteral("Soci"));
+    // An "organisme intermedi" states no shareholders, whatever its grid holds.
+    EXPECT_EQ(valor(doc, "projecte/empreses/empresa[0]/distribcapital/accionista/dcnom"), QStringLiteral("-"));
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[0]/fases/fase/pressupost/catcon/detallscostos/detallcost/detallnom"),
               QStringLiteral("Persona"));
     EXPECT_EQ(valor(doc, "projecte/empreses/empresa[1]/midaempresa"), QStringLiteral("ME"));

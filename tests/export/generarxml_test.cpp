@@ -581,7 +581,8 @@ TEST(GenerarXMLParticipantesTest, RecordsInOrderPagSkippedWorkCentreFields)
     EXPECT_EQ(valor(doc, rutaEmpresa(2, "adrecaproj")), QStringLiteral("fitxempdirecc.2"));
     EXPECT_EQ(valor(doc, rutaEmpresa(2, "activitat")), QStringLiteral("fitxempact1.2"));
     EXPECT_EQ(valor(doc, rutaEmpresa(2, "contactes/contacte/tipuscont")), u8("Contacte tècnic i administratiu"));
-    EXPECT_EQ(valor(doc, rutaEmpresa(1, "distribcapital/accionista/dcnom")), QStringLiteral("Soci 1"));
+    // The first is an "organisme intermedi": its stored shareholders are no answer of its type.
+    EXPECT_EQ(valor(doc, rutaEmpresa(1, "distribcapital/accionista/dcnom")), QStringLiteral("-"));
     EXPECT_EQ(valor(doc, rutaEmpresa(2, "distribcapital/accionista/dcnom")), QStringLiteral("Soci 2"));
     for (int e = 1; e <= 2; ++e) {
         EXPECT_EQ(valor(doc, rutaEmpresa(e, "seguretatsalut")), QStringLiteral("-"));

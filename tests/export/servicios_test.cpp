@@ -290,7 +290,8 @@ TEST(ServiciosFormTest, CompanyPagesStoreTheRecordTheExportReads)
     EXPECT_EQ(valor(doc, e + "pressupost"), "9.000,00");
     EXPECT_EQ(valor(doc, e + "animlucre"), "S");
     EXPECT_EQ(hijos(doc, e + "distribcapital").size(), 1);
-    EXPECT_EQ(valor(doc, e + "distribcapital/accionista/dcnom"), "Soci");
+    // An "organisme intermedi" states no shareholders, whatever its grid holds.
+    EXPECT_EQ(valor(doc, e + "distribcapital/accionista/dcnom"), "-");
     EXPECT_EQ(valor(doc, e + "fases/fase/pressupost/catcon/costsubvenprevist"), "100,00");
     EXPECT_EQ(valor(doc, e + "fases/fase/pressupost/catcon/detallscostos/detallcost/detallnom"), "Persona");
 }

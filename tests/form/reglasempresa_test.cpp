@@ -716,12 +716,14 @@ TEST_P(ReglasTipoTest, TypeAndLegalFormDecideTheFields)
     for (const char *n : {"GridCapital_par", "btnCapitalAfegir_par", "btnCapitalEliminar_par", "btnCapitalEditar_par",
                           "BitBtn3"})
         EXPECT_EQ(w(n)->isEnabled(), c.capital) << n;
-    EXPECT_EQ(GridVacio(&grid("GridCapital_par")), !c.capital);
+    // Shown as stored, the company keeps what its type excludes (the validation names it); the
+    // user's own click applies the rules and empties it.
+    EXPECT_EQ(GridVacio(&grid("GridCapital_par")), !c.capital && c.clic);
     auto *iae = w<TPBEditEx>("fitxempiae");
     EXPECT_EQ(iae->Obligado(), c.iaeObligado);
     EXPECT_FALSE(iae->isEnabled()); // filled by its picker
     EXPECT_EQ(w("BitBtnfitxempiae")->isEnabled(), c.iaeBoton);
-    EXPECT_EQ(iae->text().isEmpty(), c.iaeVacio);
+    EXPECT_EQ(iae->text().isEmpty(), c.iaeVacio && c.clic);
     EXPECT_EQ(caja("fep1")->isEnabled(), c.fepHabilitado);
     EXPECT_EQ(reg().group(QStringLiteral("fep"))->Obligado(), c.fepObligado);
     for (const char *n : {"fitxempdadesnom_2", "fitxempdadessigla_1", "fitxempdadesdirecc_2", "fitxempdadescp_1",
