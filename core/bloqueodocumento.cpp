@@ -134,9 +134,14 @@ FicheroBloqueo::~FicheroBloqueo()
     struct stat st {};
     if (!fd.valido() || ::fstat(fd.fd(), &st) != 0)
         return;
-    const QFileInfo fi(ruta);
-    const Carpeta carpeta = Carpeta::abrir(fi.path(), Enlaces::Seguir);
-    carpeta.borrarSiEs(fi.fileName(), Identidad{quint64(st.st_dev), quint64(st.st_ino), 0, 0});
+    // A destructor must not throw: a lock file that cannot be removed (its folder gone, a full
+    // disk for the aside name) is left, as a killed program leaves it, and the lock still goes.
+    try {
+        const QFileInfo fi(ruta);
+        const Carpeta carpeta = Carpeta::abrir(fi.path(), Enlaces::Seguir);
+        carpeta.borrarSiEs(fi.fileName(), Identidad{quint64(st.st_dev), quint64(st.st_ino), 0, 0});
+    } catch (...) {
+    }
 }
 
 QString rutaBloqueo(const QString &rutaDocumento)
