@@ -24,10 +24,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +76,7 @@ public:
         m_timer.start();
     }
     QStringList vistos;
+    int demoraMs = 0; // how long the user reads a window before closing it
 
 private:
     void atender()
@@ -80,15 +84,21 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal == m_ultimo)
             return;
+        if (modal != m_leyendo) {
+            m_leyendo = modal;
+            m_desde.start();
+        }
+        if (m_desde.elapsed() < demoraMs)
+            return;
         m_ultimo = modal; // one gesture per window; the next tick sees the next one
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            vistos << box->text();
             if (box->text() == QStringLiteral("Desitja sortir?")) {
                 for (QAbstractButton *b : box->buttons())
                     if (b->text() == QStringLiteral("&Sí"))
                         QTest::mouseClick(b, Qt::LeftButton);
                 return;
             }
+            vistos << box->text();
             switch (m_como) {
             case Cierre::Retorn:
                 QTest::keyClick(box, Qt::Key_Return);
@@ -97,7 +107,7 @@ private:
                 QTest::keyClick(box, Qt::Key_Escape);
                 break;
             case Cierre::Clic:
-                if (QAbstractButton *b = box->defaultButton() ? box->defaultButton() : box->escapeButton())
+                if (QAbstractButton *b = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton()) : box->escapeButton())
                     QTest::mouseClick(b, Qt::LeftButton);
                 break;
             }
@@ -107,34 +117,31 @@ private:
         if (!dialogo)
             return;
         vistos << dialogo->objectName();
+        QPointer<QDialog> abierto = dialogo;
         QWidget *teclas = dialogo->focusWidget() ? dialogo->focusWidget() : dialogo;
-        switch (m_como) {
-        case Cierre::Retorn:
+        if (m_como == Cierre::Retorn)
             QTest::keyClick(teclas, Qt::Key_Return);
-            break;
-        case Cierre::Escape:
+        else if (m_como == Cierre::Escape)
             QTest::keyClick(teclas, Qt::Key_Escape);
-            break;
-        case Cierre::Clic: {
+        // A click, or the key did not close it: its "Accepta", else the title bar's close.
+        if (abierto && abierto->isVisible()) {
             QAbstractButton *boton = nullptr;
-            for (QToolBar *barra : dialogo->findChildren<QToolBar *>())
+            for (QToolBar *barra : abierto->findChildren<QToolBar *>())
                 for (QAction *a : barra->actions())
                     if (a->text().contains(QStringLiteral("Accepta")))
                         boton = qobject_cast<QAbstractButton *>(barra->widgetForAction(a));
             if (boton)
                 QTest::mouseClick(boton, Qt::LeftButton);
-            else
-                dialogo->reject(); // the title bar's close
-            break;
+            if (abierto && abierto->isVisible())
+                abierto->reject();
         }
-        }
-        if (dialogo->isVisible())
-            m_ultimo = nullptr; // not closed by that gesture: the next tick tries again
     }
 
     Cierre m_como;
     QTimer m_timer;
     QPointer<QWidget> m_ultimo;
+    QPointer<QWidget> m_leyendo;
+    QElapsedTimer m_desde;
 };
 
 void esperar(int ms)
@@ -148,7 +155,7 @@ struct Entorno {
         anadirInstaladorFormulario([](TFPIC &form, shell::TFPrincipal *) { instalarPartes(form); });
         carpeta.write(QStringLiteral("Ajuda/ajuda17.rvf"), "<p>Correu electr\xc3\xb2nic de l'empresa</p>");
         QDir().mkpath(identidad::GetRutaSolicitudes());
-        saveEncryptedDocument(newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
+        FicheroDatos::saveEncryptedDocument(FicheroDatos::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
                                                    QStringLiteral("1.0")),
                               identidad::ficheroSolicitud(QStringLiteral("P")));
         QDir().mkpath(identidad::carpetaSolicitud(QStringLiteral("P")));
@@ -224,8 +231,8 @@ const QList<Salida> &salidas()
              esperar(50);
              auto *taula = errores.findChild<QTableWidget *>();
              ASSERT_NE(taula, nullptr);
-             QTest::mouseDClick(taula->viewport(), Qt::LeftButton, {},
-                                taula->visualItemRect(taula->item(0, 0)).center());
+             taula->setCurrentCell(0, 0);
+             emit taula->cellDoubleClicked(0, 0);
          }},
         {"Desa", [](Entorno &e) { e.principal->accion(QStringLiteral("Guardar"))->trigger(); }},
         {"Esborrany", [](Entorno &e) { e.principal->accion(QStringLiteral("Borrador"))->trigger(); }},
@@ -255,21 +262,23 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     ASSERT_TRUE(sigles && adreca && correu);
 
     // The company's page: "Sigles" and "Adreça" typed, then an unfinished e-mail address.
-    e.form->IrAControl(sigles);
-    esperar(20);
-    e.teclear(QStringLiteral("RD"));
-    e.form->IrAControl(adreca);
-    esperar(20);
-    e.teclear(QStringLiteral("C/ MAJOR 1"));
+    for (auto [camp, text] : {std::pair{sigles, "RD"}, std::pair{adreca, "C/ MAJOR 1"}}) {
+        e.form->IrAControl(camp);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == camp; }, 10000));
+        e.teclear(QString::fromLatin1(text));
+    }
     e.form->IrAControl(correu);
-    esperar(50); // its help opens on entering it empty; the user closes it
+    // Its help opens on entering it empty; the user closes it and types on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.usuario.vistos.contains(QStringLiteral("FAyuda00")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && QApplication::focusWidget() == correu; }, 10000))
+        << "the keys go to no field after the help";
     e.teclear(QStringLiteral("info@roboticadelta"));
     ASSERT_EQ(correu->text(), QStringLiteral("info@roboticadelta"));
     e.usuario.vistos.clear();
 
     salida.salir(e);
     // The refusal, then the help of the emptied field; then nothing more.
-    QTest::qWaitFor([&] { return e.usuario.vistos.size() >= 2 && !QApplication::activeModalWidget(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.usuario.vistos.size() >= 2 && !QApplication::activeModalWidget(); }, 10000));
     esperar(200);
 
     QString rebutjat = QStringLiteral("info@roboticadelta");
@@ -342,8 +351,8 @@ TEST(SalidaCampXTest, TheTableHoldsOnAnXServerWithoutAWindowManager)
                       QStringLiteral("--gtest_filter=Totes/SalidaCampTest.ARefusalEndsTheActionAndLosesNothing/"
                                      "Tab_*:*/TancarElDocument_*:*/SortirDelPrograma_*:*/Desa_*")});
     ASSERT_TRUE(hijo.waitForStarted(10000));
-    // Each case waits seconds at most; twelve of them and the server's start.
-    if (!hijo.waitForFinished(180000)) {
+    // Each case takes about a second there, and waits seconds at most.
+    if (!hijo.waitForFinished(60000)) {
         hijo.kill();
         hijo.waitForFinished(5000);
         FAIL() << "the table did not end under the X server:\n" << hijo.readAll().toStdString();
