@@ -175,6 +175,7 @@ struct Entorno {
                 delete s;
         principal.reset();
         quitarInstaladoresFormulario();
+        setPrompter(anterior);
     }
     template <class T = QWidget>
     T *control(const char *nombre) const
@@ -328,6 +329,26 @@ INSTANTIATE_TEST_SUITE_P(Totes, SalidaCampTest, ::testing::ValuesIn(casos()),
 } // namespace
 
 namespace {
+
+// The company actions' keys, pressed on the company's page in a control that does not take them
+// for itself (a list to choose from), neither validate, store nor delete a participant: the
+// error list does not open under the user typing there.
+TEST(TeclesEmpresaTest, TheCompanyKeysDoNothingOutsideTheParticipantsPage)
+{
+    Entorno e(Cierre::Escape);
+    ASSERT_NE(e.form, nullptr);
+    auto *tipus = e.control<QWidget>("dadesmida");
+    ASSERT_NE(tipus, nullptr);
+    e.form->IrAControl(tipus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tipus; }, 10000));
+    e.usuario.vistos.clear();
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_D, Qt::Key_N, Qt::Key_S})
+        QTest::keyClick(tipus, k, Qt::ControlModifier);
+    esperar(100);
+    EXPECT_TRUE(e.usuario.vistos.isEmpty()) << e.usuario.vistos.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(e.principal->FErrores().isVisible());
+    EXPECT_FALSE(e.principal->FErrores().tieneErrores());
+}
 
 // On an X server without a window manager activation counts: a modal window that closes gives
 // it to no window unless the program gives it back, and the keys typed next would reach no field.
