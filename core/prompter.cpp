@@ -15,6 +15,12 @@ public:
         std::fprintf(stderr, "%s [No]\n", qPrintable(text));
         return false;
     }
+    PromptAnswer ask(const QString &text, PromptIcon, const QString &) override
+    {
+        // Nobody to answer: withdrawing loses nothing.
+        std::fprintf(stderr, "%s [Cancel]\n", qPrintable(text));
+        return PromptAnswer::Cancel;
+    }
 };
 
 Prompter *&installed()

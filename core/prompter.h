@@ -7,6 +7,8 @@
 namespace vv {
 
 enum class PromptIcon { Information, Warning, Error };
+// The answer to a question that may be withdrawn.
+enum class PromptAnswer { Yes, No, Cancel };
 
 class Prompter {
 public:
@@ -17,6 +19,11 @@ public:
     // A Yes/No question ("&Sí", "No"); true for Yes. The information icon unless told otherwise.
     virtual bool confirm(const QString &text, PromptIcon icon = PromptIcon::Information,
                          const QString &caption = {}) = 0;
+
+    // A Yes/No/Cancel question ("&Sí", "No", "Cancel·la"). Escape and closing the box cancel:
+    // only the No button answers No, so a key pressed by habit never discards anything.
+    virtual PromptAnswer ask(const QString &text, PromptIcon icon = PromptIcon::Information,
+                             const QString &caption = {}) = 0;
 
     void info(const QString &text) { message(text, PromptIcon::Information); }
     void warning(const QString &text) { message(text, PromptIcon::Warning); }

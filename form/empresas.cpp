@@ -1,5 +1,7 @@
 #include "form/empresas.h"
 
+#include "core/widgets/focuscontroller.h"
+
 #include "core/griddata.h"
 #include "core/prompter.h"
 #include "core/solicitud.h"
@@ -140,6 +142,13 @@ void EmpresasPIC::CargarListaEmpresas()
 void EmpresasPIC::empresasppClick()
 {
     GridData &l = lista();
+    // A click on the list leaves the field being edited: a refusal there ends the switch, and
+    // the company shown stays selected.
+    if (FocusController *fc = FocusController::forWidget(&m_form); fc && !fc->flush()) {
+        if (m_mostrada.fila > 0 && m_mostrada.fila < l.RowCount() && l.Row() != m_mostrada.fila)
+            l.setRow(m_mostrada.fila, false);
+        return;
+    }
     const int fila = l.Row();
     m_mostrada.fila = fila;
     TFrame_empresas *paginas = m_form.Frame_empresas1();
@@ -387,9 +396,9 @@ void EmpresasPIC::GuardarExecute(bool conEmisor)
     if (!pagina5Visible())
         return;
     XmlElement *a = anexos();
-    if (!a)
+    // A field's refusal ends the store: the company is stored once the field is mended.
+    if (!a || !m_form.PuedeContinuar())
         return;
-    m_form.PuedeContinuar();
     XmlElement *destino = m_mostrada.anexo.isEmpty() ? nullptr : buscarAnexo(*a, m_mostrada.anexo);
     if (!destino)
         destino = &nuevoAnexo(*a, lista().RowCount() - 1);
@@ -457,7 +466,8 @@ void EmpresasPIC::ValidarExecute()
         return;
     TFrame_empresas *paginas = m_form.Frame_empresas1();
     FormHost *errores = m_form.formHost();
-    m_form.PuedeContinuar();
+    if (!m_form.PuedeContinuar())
+        return;
     if (errores)
         errores->LimpiarErrores();
     auto error = [&](const QString &mensaje, const char *control) {
@@ -548,6 +558,16 @@ void instalarEmpresas(TFPIC &form)
         lista->setClickHandler([e] { ejecutarProtegido([e] { e->empresasppClick(); }); });
     // The participants page, whenever it comes to the front; it opens anyway.
     QWidget *pagina5 = form.registry().widget(QStringLiteral("pagina5"));
+    // The company actions' keys (Ctrl+A, Ctrl+N, Ctrl+D, Ctrl+S) act where their buttons are:
+    // pressed on another page, in a control that does not take them for itself (a check box,
+    // a list), they would validate, store or delete the company shown and open the error list
+    // under the user's pointer.
+    if (pagina5)
+        for (const char *nombre : {"Nova", "Validar", "Guardar", "Eliminar"})
+            if (QAction *a = form.registry().action(QLatin1String(nombre)); a && !a->shortcut().isEmpty()) {
+                form.removeAction(a);
+                pagina5->addAction(a);
+            }
     if (QTabWidget *paginas = form.AdvPageControl1(); paginas && pagina5)
         conectarProtegido(paginas, &QTabWidget::currentChanged, e, [e, paginas, pagina5](int) {
             if (paginas->currentWidget() == pagina5)

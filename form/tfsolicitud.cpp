@@ -476,11 +476,14 @@ bool TFSolicitud::FormClose()
         } else if (isMinimized()) {
             showMaximized();
         }
-        // Leaving the field runs its pending check.
-        const bool focoLibre = MoverFocoAPaginaPrincipal();
-        if (!SinCambios()) {
-            if (prompter().confirm(QStringLiteral("Desitja guardar les dades de ") + m_nombreSolicitud
+        // Leaving the field runs its pending check. A refusal ends the close: the user is in
+        // the middle of mending the field, and keys meant for it must not answer a question.
+        if (!MoverFocoAPaginaPrincipal()) {
+            cerrar = false;
+        } else if (!SinCambios()) {
+            switch (prompter().ask(QStringLiteral("Desitja guardar les dades de ") + m_nombreSolicitud
                                    + QStringLiteral("?"))) {
+            case PromptAnswer::Yes: {
                 // A save that fails keeps the window, and the exit, so nothing is lost.
                 bool guardado = false;
                 ejecutarProtegido([&] {
@@ -488,11 +491,13 @@ bool TFSolicitud::FormClose()
                     guardado = true;
                 });
                 cerrar = guardado;
-            } else if (!focoLibre) {
-                // A field that kept the focus with text in it holds the window open; any other
-                // field that kept it closes like every other answer No.
-                auto *edit = qobject_cast<TPBEditEx *>(ControlConFoco());
-                cerrar = !(edit && !edit->text().isEmpty());
+                break;
+            }
+            case PromptAnswer::No:
+                break;
+            case PromptAnswer::Cancel:
+                cerrar = false;
+                break;
             }
         }
     }

@@ -148,8 +148,10 @@ public:
     virtual void FormShow();
     // Lets the main window recompute "Editar" for this document. Runs when activated.
     virtual void FormActivate();
-    // The close question; answers whether the window closes. Sets or clears the main
-    // window's CierreCancelado and hides a visible error list.
+    // The close question; answers whether the window closes. A field whose check refuses its
+    // text keeps the window open without a question; so does the question withdrawn (Escape,
+    // the box closed): only its No discards. Sets or clears the main window's CierreCancelado
+    // and hides a visible error list.
     virtual bool FormClose();
 
     // The caption for the current kind and name.

@@ -114,11 +114,22 @@ void Acciones::actualizarHabilitadas()
         a->setEnabled(activa && activa->TieneCodigo());
 }
 
-DocumentWindow *Acciones::documentoListo()
+QString textoAccionDetenida(const QString &sinHacer)
+{
+    return sinHacer
+        + utf8(": el camp on és el cursor no admetia el valor escrit. Corregeixi'l i torni-ho a provar.");
+}
+
+DocumentWindow *Acciones::documentoListo(const QString &sinHacer)
 {
     DocumentWindow *doc = m_principal.activa();
-    if (!doc || !doc->PuedeContinuar())
+    if (!doc)
         return nullptr;
+    if (!doc->PuedeContinuar()) {
+        if (!sinHacer.isEmpty())
+            prompter().info(textoAccionDetenida(sinHacer));
+        return nullptr;
+    }
     return doc;
 }
 
@@ -139,7 +150,7 @@ void Acciones::PanelExecute() { m_principal.servicios().abrirPanel(&m_principal)
 
 void Acciones::GuardarExecute()
 {
-    if (DocumentWindow *doc = documentoListo())
+    if (DocumentWindow *doc = documentoListo(utf8("No s'han desat les dades")))
         doc->GuardarSolicitud();
 }
 
@@ -158,7 +169,7 @@ void Acciones::EditPasteExecute() { editar("paste"); }
 
 void Acciones::BorradorExecute()
 {
-    if (DocumentWindow *doc = documentoListo())
+    if (DocumentWindow *doc = documentoListo(utf8("No s'ha generat l'esborrany")))
         doc->GenerarPDF(true, nullptr);
 }
 
@@ -173,7 +184,7 @@ void Acciones::ValidarExecute()
 
 void Acciones::ImprimirExecute()
 {
-    DocumentWindow *doc = documentoListo();
+    DocumentWindow *doc = documentoListo(utf8("No s'ha generat l'annex"));
     if (!doc || validarDocumento(*doc))
         return;
     m_principal.servicios().avisoImprimir(&m_principal);

@@ -36,6 +36,9 @@ struct AccionDef {
 
 // Every action of the main window, in the order of its menus.
 const QList<AccionDef> &tablaAcciones();
+// What the user is told when a field's refused text stopped a document action: what was not
+// done (`sinHacer`), and why.
+QString textoAccionDetenida(const QString &sinHacer);
 // The menu titles and the tool bars, in their order on the window.
 const QList<const char *> &menusPrincipales();
 const QList<const char *> &barrasPrincipales();
@@ -79,7 +82,10 @@ public:
 
 private:
     // The active document when one is open and its pending field check lets the action go on.
-    DocumentWindow *documentoListo();
+    // When the check refuses the field's text and `sinHacer` is given ("No s'han desat les
+    // dades"), the user is told that and why, after the refusal: the action does not wait for
+    // the field to be mended.
+    DocumentWindow *documentoListo(const QString &sinHacer = {});
     void editar(const char *slot);
 
     TFPrincipal &m_principal;

@@ -441,7 +441,19 @@ void TFPrincipal::agregar(DocumentWindow *ventana)
 {
     QMdiSubWindow *s = m_mdi->addSubWindow(ventana);
     s->setAttribute(Qt::WA_DeleteOnClose);
-    s->show();
+    // A document fills the work area unless the user last chose a window of its own size; one
+    // of its own size never starts larger than the area.
+    if (m_documentosMaximizados) {
+        s->showMaximized();
+    } else {
+        s->resize(s->sizeHint().boundedTo(m_mdi->viewport()->size()));
+        s->show();
+    }
+    connect(s, &QMdiSubWindow::windowStateChanged, this,
+            protegido([this](Qt::WindowStates, Qt::WindowStates ahora) {
+                if (!m_destruyendo && !(ahora & Qt::WindowMinimized))
+                    m_documentosMaximizados = ahora.testFlag(Qt::WindowMaximized);
+            }));
     m_mdi->setActiveSubWindow(s);
     actualizarAcciones();
 }
@@ -456,7 +468,12 @@ void TFPrincipal::CerrarSolicitudes()
             continue;
         // Each closes as the active one, so its close handler finds its own fields.
         m_mdi->setActiveSubWindow(s);
-        s->close();
+        // A window that stays open ends the exit: the windows after it are not asked, and a
+        // later one closing must not let the exit go on over it.
+        if (!s->close()) {
+            m_cierreCancelado = true;
+            break;
+        }
     }
     actualizarAcciones();
 }

@@ -95,6 +95,8 @@ private:
     bool m_mostrada = false;
     bool m_catalan = false;
     bool m_cierreCancelado = false;
+    // Whether a document opens maximised: the state the user last gave a document window.
+    bool m_documentosMaximizados = true;
     bool m_destruyendo = false;
     QMdiArea *m_mdi;
     std::unique_ptr<TDockHandler> m_dock;

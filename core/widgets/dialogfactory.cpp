@@ -24,16 +24,32 @@ QString elegido(QFileDialog &dialogo, const QString &dir)
 
 } // namespace
 
+namespace {
+// The window the last modal gave its activation back to.
+QPointer<QWidget> &ultimaDevuelta()
+{
+    static QPointer<QWidget> ventana;
+    return ventana;
+}
+} // namespace
+
 DevolverActivacion::DevolverActivacion(const QWidget *modal)
 {
     QWidget *padre = modal ? modal->parentWidget() : nullptr;
-    m_ventana = padre ? padre->window() : QApplication::activeWindow();
+    QWidget *ventana = padre ? padre->window() : QApplication::activeWindow();
+    // Opened as another modal closes (a field's help right after its refusal), the activation
+    // given back to the window under them has not arrived yet: that window is the one to return
+    // to, not the modal just closed nor no window at all.
+    if (!ventana || ventana == modal || !ventana->isVisible())
+        ventana = ultimaDevuelta();
+    m_ventana = ventana;
 }
 
 DevolverActivacion::~DevolverActivacion()
 {
     if (m_ventana && m_ventana->isVisible() && QApplication::activeWindow() != m_ventana)
         m_ventana->activateWindow();
+    ultimaDevuelta() = m_ventana;
 }
 
 int QtDialogFactory::exec(QDialog &dialog)

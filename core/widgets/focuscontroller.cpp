@@ -98,25 +98,27 @@ void FocusController::post()
         Qt::QueuedConnection);
 }
 
-void FocusController::flush()
+bool FocusController::flush()
 {
-    process();
+    return process();
 }
 
-void FocusController::process()
+bool FocusController::process()
 {
     if (m_busy || !m_scope)
-        return;
+        return true;
+    bool ninguna = true;
     // An enter handler may move the focus again; follow it a few times at most.
     for (int round = 0; round < 8; ++round) {
         QWidget *now = focusedInScope();
         if (!now || now == m_current)
-            return;
+            return ninguna;
         QScopedValueRollback<bool> busy(m_busy, true);
         QPointer<QWidget> from = m_current;
         bool accepted = true;
         if (from)
             accepted = exitWidget(from);
+        ninguna = ninguna && accepted;
         // A refused exit keeps the focus where it was: the widget it was going to is not
         // entered, and the field is entered again.
         QWidget *target = accepted ? focusedInScope() : keepAfterRefusal(from);
@@ -124,6 +126,7 @@ void FocusController::process()
         if (target)
             enterWidget(target);
     }
+    return ninguna;
 }
 
 bool FocusController::exitWidget(QWidget *w)
@@ -178,7 +181,10 @@ void FocusController::enterWidget(QWidget *w)
 
 bool FocusController::leaveCurrentField()
 {
-    process();
+    // A pending change refused is a refusal of this leave too: the emptied field it left
+    // behind would pass its check.
+    if (!process())
+        return false;
     if (m_busy)
         return true;
     QPointer<QWidget> cur = m_current;

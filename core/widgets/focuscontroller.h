@@ -29,8 +29,10 @@ public:
     // The widget that logically holds the focus inside the scope (entered and not exited).
     QWidget *current() const { return m_current; }
 
-    // Handles a pending focus change now instead of from the event loop.
-    void flush();
+    // Handles a pending focus change now instead of from the event loop. Answers false when
+    // the exit of the field being left refused its text (the field kept the focus): the caller
+    // that acts on the focus change (a click on a list) then acts no further.
+    bool flush();
     // Leaves the current field: handles what is pending, then runs the current control's exit.
     // Answers false when an exit check refused the text and took the focus back, true otherwise
     // (the focus is then cleared from the field). Works without an active window.
@@ -58,7 +60,8 @@ private:
     void post();
     // Follows the focus of the scope's native window, which Qt reports even while inactive.
     void followWindow();
-    void process();
+    // Answers false when an exit was refused.
+    bool process();
     bool inScope(const QWidget *w) const;
     QWidget *focusedInScope() const;
     bool exitWidget(QWidget *w);

@@ -65,4 +65,25 @@ bool MessageBoxPrompter::confirm(const QString &text, PromptIcon icon, const QSt
     return box.exec() == QMessageBox::Yes;
 }
 
+PromptAnswer MessageBoxPrompter::ask(const QString &text, PromptIcon icon, const QString &caption)
+{
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? confirmCaption() : caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentFor(m_parent));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("Cancel·la"));
+    box.setDefaultButton(QMessageBox::Yes);
+    // Escape and the title bar's close both press the escape button.
+    box.setEscapeButton(QMessageBox::Cancel);
+    DevolverActivacion activacion(&box);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    default:
+        return PromptAnswer::Cancel;
+    }
+}
+
 } // namespace vv

@@ -13,6 +13,7 @@ public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     void message(const QString &text, PromptIcon icon, const QString &caption) override;
     bool confirm(const QString &text, PromptIcon icon, const QString &caption) override;
+    PromptAnswer ask(const QString &text, PromptIcon icon, const QString &caption) override;
 
     // The caption of a box with that icon when none is given ("Informació", "Avís", "Error").
     static QString defaultCaption(PromptIcon icon);

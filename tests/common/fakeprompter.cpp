@@ -24,9 +24,25 @@ bool FakePrompter::confirm(const QString &text, vv::PromptIcon icon, const QStri
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;
     }
-    const bool yes = answers_.front();
+    const vv::PromptAnswer a = answers_.front();
     answers_.pop_front();
-    return yes;
+    if (a == vv::PromptAnswer::Cancel)
+        ADD_FAILURE() << "a withdrawal queued for a Yes/No question: " << text.toStdString();
+    return a == vv::PromptAnswer::Yes;
+}
+
+vv::PromptAnswer FakePrompter::ask(const QString &text, vv::PromptIcon icon, const QString &caption)
+{
+    records_.append({PromptRecord::Ask, text, icon, caption});
+    if (alMostrar_)
+        alMostrar_(text);
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return vv::PromptAnswer::Cancel;
+    }
+    const vv::PromptAnswer a = answers_.front();
+    answers_.pop_front();
+    return a;
 }
 
 QStringList FakePrompter::texts() const

@@ -13,7 +13,7 @@
 namespace vvtest {
 
 struct PromptRecord {
-    enum Kind { Message, Confirm } kind;
+    enum Kind { Message, Confirm, Ask } kind;
     QString text;
     vv::PromptIcon icon;
     QString caption;
@@ -25,8 +25,13 @@ public:
     ~FakePrompter() override;       // restores the previous prompter
     void message(const QString &text, vv::PromptIcon icon, const QString &caption) override;
     bool confirm(const QString &text, vv::PromptIcon icon, const QString &caption) override;
+    vv::PromptAnswer ask(const QString &text, vv::PromptIcon icon, const QString &caption) override;
 
-    void answer(bool yes) { answers_.push_back(yes); }      // queue the answer of the next confirm()
+    // Queue the answer of the next question (confirm() or ask()).
+    void answer(bool yes) { answers_.push_back(yes ? vv::PromptAnswer::Yes : vv::PromptAnswer::No); }
+    // Queue a withdrawal (Escape, or the box closed) for the next ask(); a confirm() given one
+    // fails the test, since its box has no such answer.
+    void cancel() { answers_.push_back(vv::PromptAnswer::Cancel); }
     const QList<PromptRecord> &records() const { return records_; }
     QStringList texts() const;                               // every text shown, in order
     QString lastText() const { return records_.isEmpty() ? QString() : records_.last().text; }
@@ -39,7 +44,7 @@ public:
 private:
     vv::Prompter *previous_ = nullptr;
     QList<PromptRecord> records_;
-    std::deque<bool> answers_;
+    std::deque<vv::PromptAnswer> answers_;
     std::function<void(const QString &)> alMostrar_;
 };
 

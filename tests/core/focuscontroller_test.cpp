@@ -274,6 +274,25 @@ TEST_F(FocusFixture, LeavingTheCurrentFieldRunsTheCheckAtOnce)
     EXPECT_EQ(exits[&a], 1);
 }
 
+// A click on another control whose exit is still pending when an action leaves the field: the
+// refusal stops the action too, though the emptied field it leaves would pass.
+TEST_F(FocusFixture, APendingExitRefusedRefusesTheLeave)
+{
+    a.exitCheck = [](QString &t) { return t == "bad" ? QStringLiteral("Malament") : QString(); };
+    showActive();
+    a.setText("bad");
+    b.setFocus(Qt::OtherFocusReason); // not handled yet
+    EXPECT_FALSE(controller->leaveCurrentField());
+    EXPECT_EQ(prompts.texts(), QStringList{"Malament"});
+    EXPECT_EQ(controller->current(), &a);
+    EXPECT_TRUE(a.hasFocus());
+    EXPECT_EQ(enters[&b], 0);
+
+    b.setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(controller->flush()) << "the emptied field passes";
+    EXPECT_EQ(controller->current(), &b);
+}
+
 TEST_F(FocusFixture, PendingChangeIsHandledByLeaveWithoutTheEventLoop)
 {
     showActive();

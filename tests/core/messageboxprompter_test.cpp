@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vv;
@@ -20,6 +22,30 @@ struct SeenBox {
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
+
+// Does `act` on the next message box, once it is shown.
+void actOnNextBox(std::function<void(QMessageBox *)> act, SeenBox *seen)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen->caption = box->windowTitle();
+            seen->text = box->text();
+            for (QAbstractButton *b : box->buttons())
+                seen->buttons << b->text();
+            act(box);
+        } else if (clock->elapsed() < 60000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+    });
+    timer->start();
+}
 
 // Answers the next message box by pressing the button with the given text.
 void answerNextBox(const QString &press, SeenBox *seen)
@@ -95,6 +121,38 @@ TEST(MessageBoxPrompterTest, ConfirmAnswersTheButtonPressed)
     answerNextBox("(none: Escape)", &seen);
     EXPECT_FALSE(p.confirm("Desitja sortir?", PromptIcon::Information, "Sortir"));
     EXPECT_EQ(seen.caption, "Sortir");
+}
+
+// Only the No button discards: Escape, or closing the box, withdraws the question.
+TEST(MessageBoxPrompterTest, AskCancelsOnEscapeAndOnClosingTheBox)
+{
+    const auto press = [](const char *text) {
+        return [t = QString::fromUtf8(text)](QMessageBox *box) {
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == t)
+                    b->click();
+        };
+    };
+    struct Row {
+        const char *how;
+        std::function<void(QMessageBox *)> act;
+        PromptAnswer answer;
+    };
+    const Row rows[] = {
+        {"Si", press("&Sí"), PromptAnswer::Yes},
+        {"No", press("No"), PromptAnswer::No},
+        {"CancelButton", press("Cancel·la"), PromptAnswer::Cancel},
+        {"Escape", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, PromptAnswer::Cancel},
+        {"CloseBox", [](QMessageBox *box) { box->close(); }, PromptAnswer::Cancel},
+    };
+    for (const Row &r : rows) {
+        MessageBoxPrompter p;
+        SeenBox seen;
+        actOnNextBox(r.act, &seen);
+        EXPECT_EQ(p.ask("Desitja guardar les dades de P?", PromptIcon::Information, {}), r.answer) << r.how;
+        EXPECT_EQ(seen.text, "Desitja guardar les dades de P?");
+        EXPECT_EQ(seen.buttons.size(), 3) << r.how;
+    }
 }
 
 TEST(DialogFactoryTest, ScriptedFakeAnswersWithoutShowing)

@@ -547,7 +547,7 @@ TEST_F(TFSolicitudTest, HasACodeExactlyWhenTheFirstCodeFieldHoldsText)
 struct CasTancament {
     const char *nom;
     bool canviar;             // edit a field after opening
-    int resposta;             // -1: no question expected; 0 No; 1 Yes
+    int resposta;             // -1: no question expected; 0 No; 1 Yes; 2 withdrawn (Escape, box closed)
     const char *focoRetenido; // field that keeps the focus, with its text
     const char *textFoco;
     bool tanca;
@@ -571,7 +571,9 @@ TEST_P(TancamentTest, AsksOnlyWhenChangedAndDecidesTheExit)
         if (auto *e = qobject_cast<TPBEditEx *>(v.focoRetenido.data()))
             e->setText(QString::fromLatin1(c.textFoco));
     }
-    if (c.resposta >= 0)
+    if (c.resposta == 2)
+        prompter.cancel();
+    else if (c.resposta >= 0)
         prompter.answer(c.resposta == 1);
     host.cierreCancelado = !c.tanca; // the value left by an earlier window
     host.erroresVisibles = true;
@@ -592,13 +594,16 @@ TEST_P(TancamentTest, AsksOnlyWhenChangedAndDecidesTheExit)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, TancamentTest,
+    // A field that kept the focus (its check refused the text) ends the close before any
+    // question, whatever it holds: its keys are the user's next ones.
     ::testing::Values(CasTancament{"Unchanged", false, -1, nullptr, nullptr, true, false},
                       CasTancament{"ChangedYes", true, 1, nullptr, nullptr, true, true},
                       CasTancament{"ChangedNo", true, 0, nullptr, nullptr, true, false},
-                      CasTancament{"NoWhileAFilledFieldKeepsTheFocus", true, 0, "solnom", "x", false, false},
-                      CasTancament{"NoWhileAnEmptiedFieldKeepsTheFocus", true, 0, "solnom", "", true, false},
-                      CasTancament{"NoWhileAMemoKeepsTheFocus", true, 0, "projdesc", nullptr, true, false},
-                      CasTancament{"YesWhileAFieldKeepsTheFocus", true, 1, "solnom", "x", true, true}),
+                      CasTancament{"ChangedWithdrawn", true, 2, nullptr, nullptr, false, false},
+                      CasTancament{"AFilledFieldKeepsTheFocus", true, -1, "solnom", "x", false, false},
+                      CasTancament{"AnEmptiedFieldKeepsTheFocus", true, -1, "solnom", "", false, false},
+                      CasTancament{"AMemoKeepsTheFocus", true, -1, "projdesc", nullptr, false, false},
+                      CasTancament{"UnchangedButAFieldKeepsTheFocus", false, -1, "solnom", "", false, false}),
     [](const ::testing::TestParamInfo<CasTancament> &i) { return std::string(i.param.nom); });
 
 TEST_F(TFSolicitudTest, ACloseRefusedByTheWindowKeepsItOpen)
@@ -608,15 +613,13 @@ TEST_F(TFSolicitudTest, ACloseRefusedByTheWindowKeepsItOpen)
     v.AbrirSolicitud(QStringLiteral("obert"));
     v.show();
     v.control<TPBEditEx>(QStringLiteral("proptitol"))->setText(QStringLiteral("nou"));
-    v.focoRetenido = v.control<TPBEditEx>(QStringLiteral("solnom"));
-    v.control<TPBEditEx>(QStringLiteral("solnom"))->setText(QStringLiteral("x"));
-    prompter.answer(false);
+    prompter.cancel();
     EXPECT_FALSE(v.close());
     EXPECT_TRUE(v.isVisible());
     EXPECT_TRUE(host.cierreCancelado);
 }
 
-TEST_F(TFSolicitudTest, ClosingRunsThePendingCheckOfTheFieldBeingLeft)
+TEST_F(TFSolicitudTest, ARefusalOfTheFieldBeingLeftEndsTheClose)
 {
     escribirDocumento(QStringLiteral("focus"));
     VentanaPrueba v(&host);
@@ -630,13 +633,15 @@ TEST_F(TFSolicitudTest, ClosingRunsThePendingCheckOfTheFieldBeingLeft)
     v.IrAControl(camp);
     FocusController::forWidget(&v)->flush();
     camp->setText(QStringLiteral("abc"));
-    prompter.answer(false);
 
-    // The refused text is emptied, so the answer No closes the window.
-    EXPECT_TRUE(v.FormClose());
-    EXPECT_EQ(prompter.texts(), (QStringList{"Valor incorrecte.", "Desitja guardar les dades de focus?"}));
+    // The refused text is emptied; the window stays, the field keeps the focus and no question
+    // takes the keys typed next.
+    EXPECT_FALSE(v.FormClose());
+    EXPECT_EQ(prompter.texts(), QStringList{"Valor incorrecte."});
     EXPECT_EQ(camp->text(), QString());
-    EXPECT_FALSE(host.cierreCancelado);
+    EXPECT_EQ(FocusController::forWidget(&v)->current(), camp);
+    EXPECT_TRUE(host.cierreCancelado);
+    EXPECT_EQ(v.control<TPBEditEx>(QStringLiteral("proptitol"))->text(), QStringLiteral("nou"));
 }
 
 namespace {

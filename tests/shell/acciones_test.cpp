@@ -143,16 +143,27 @@ TEST_F(AccionesTest, DocumentActionsDoNothingWithoutADocument)
     EXPECT_TRUE(prompter.records().isEmpty());
 }
 
+// The refusal stops the action; the actions whose result the user waits for (a saved file, a
+// drawn annex) say that nothing was done, and why.
 TEST_F(AccionesTest, AFieldThatKeepsTheFocusStopsEveryDocumentAction)
 {
     FakeDocument *d = abrir(QStringLiteral("D"));
     d->puede = false;
-    for (const char *n : {"Guardar", "Borrador", "Validar", "Imprimir", "Action1", "Enviar"}) {
+    const std::pair<const char *, const char *> casos[] = {
+        {"Guardar", "No s'han desat les dades"}, {"Borrador", "No s'ha generat l'esborrany"},
+        {"Imprimir", "No s'ha generat l'annex"},  {"Validar", nullptr},
+        {"Action1", nullptr},                     {"Enviar", nullptr}};
+    for (const auto &[n, dicho] : casos) {
         reg.llamadas.clear();
+        prompter.clear();
         disparar(n);
         EXPECT_EQ(reg.llamadas, QStringList{QStringLiteral("D:puede")}) << n;
+        if (dicho)
+            EXPECT_EQ(prompter.texts(), QStringList{vv::shell::textoAccionDetenida(QString::fromUtf8(dicho))}) << n;
+        else
+            EXPECT_TRUE(prompter.records().isEmpty()) << n;
     }
-    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_TRUE(vv::shell::textoAccionDetenida(QStringLiteral("X")).startsWith(QStringLiteral("X: el camp ")));
 }
 
 TEST_F(AccionesTest, SaveAndDraftWorkOnTheActiveDocument)

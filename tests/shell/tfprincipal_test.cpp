@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -114,22 +115,28 @@ TEST_F(SalidaTest, AnsweringYesClosesEachDocumentOnceInOrder)
     EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("A:cerrar"), QStringLiteral("B:cerrar")}));
 }
 
-TEST_F(SalidaTest, TheLastDocumentClosedDecidesWhetherTheExitGoesOn)
+// A window that stays open (its field refused the text, or its question was withdrawn) ends
+// the exit there: the windows after it are not asked, and none is destroyed unasked.
+TEST_F(SalidaTest, AWindowThatStaysOpenEndsTheExit)
 {
+    auto *c = new FakeDocument(QStringLiteral("C"), reg, &principal);
+    principal.agregar(c);
+    reg.llamadas.clear();
     b->rechazaCierre = true;
     prompter.answer(true);
     EXPECT_FALSE(principal.close());
     EXPECT_FALSE(principal.CierreCancelado());
-    ASSERT_EQ(principal.ventanas().size(), 1);
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("A:cerrar"), QStringLiteral("B:cerrar")}));
+    ASSERT_EQ(principal.ventanas().size(), 2);
     EXPECT_EQ(principal.ventanas().first(), b);
+    EXPECT_EQ(principal.ventanas().last(), c);
 
-    // A refusal followed by a later window that closes lets the exit go on.
+    // Mended, the next exit goes on.
     reg.llamadas.clear();
-    auto *c = new FakeDocument(QStringLiteral("C"), reg, &principal);
-    principal.agregar(c);
+    b->rechazaCierre = false;
     prompter.answer(true);
     EXPECT_TRUE(principal.close());
-    EXPECT_EQ(reg.llamadas.last(), QStringLiteral("C:cerrar"));
+    EXPECT_EQ(reg.llamadas, (QStringList{QStringLiteral("B:cerrar"), QStringLiteral("C:cerrar")}));
 }
 
 TEST_F(SalidaTest, ADocumentLeftOpenAtTheEndIsDestroyedWhileTheWindowIsWhole)
@@ -343,6 +350,40 @@ TEST_F(TFPrincipalTest, ADamagedSettingsFileIsShownOnceAtStartNamingIt)
             errores << r.text;
     EXPECT_EQ(errores, QStringList{vv::textoFicheroMalmes(conf)});
     EXPECT_EQ(folder.read(QStringLiteral("conf.bd")), antes);
+}
+
+} // namespace
+
+namespace {
+
+// A document fills the work area when it opens; once the user gives a document window a size of
+// its own, the next one opens so, never larger than the area; maximised again, they fill it.
+TEST_F(TFPrincipalTest, DocumentsOpenFillingTheWorkAreaUnlessTheUserChoseOtherwise)
+{
+    vv::shell::TFPrincipal principal(services, route);
+    principal.resize(1280, 800);
+    principal.show();
+    QApplication::processEvents();
+    auto subventana = [&](vv::shell::DocumentWindow *d) { return qobject_cast<QMdiSubWindow *>(d->parentWidget()); };
+    auto abrir = [&](const char *nombre) {
+        auto *d = new FakeDocument(QString::fromLatin1(nombre), reg, &principal);
+        principal.agregar(d);
+        QApplication::processEvents();
+        return subventana(d);
+    };
+    QMdiSubWindow *a = abrir("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isMaximized());
+    EXPECT_EQ(a->size(), principal.mdiArea()->viewport()->size());
+
+    a->showNormal();
+    QMdiSubWindow *b = abrir("B");
+    EXPECT_FALSE(b->isMaximized());
+    EXPECT_LE(b->width(), principal.mdiArea()->viewport()->width());
+    EXPECT_LE(b->height(), principal.mdiArea()->viewport()->height());
+
+    b->showMaximized();
+    EXPECT_TRUE(abrir("C")->isMaximized());
 }
 
 } // namespace
