@@ -129,9 +129,16 @@ QString plantillaCabecera(const char *t)
 void copiarEntradas(const CarpetaEjecucion &carpeta, bool borrador)
 {
     carpeta.copiarArchivosJava();
-    // Named to the runtime only when it leads to something (opcionesHerramienta).
-    if (carpeta.hayEnJava(kArchivoClases))
-        carpeta.copiarDeJava(kArchivoClases);
+    // Named to the runtime only when it leads to something (opcionesHerramienta). It only makes
+    // the start sooner: where there is no room for its copy, the tools go without it.
+    if (carpeta.hayEnJava(kArchivoClases)) {
+        try {
+            carpeta.copiarDeJava(kArchivoClases);
+        } catch (const ErrorCarpetaEjecucion &e) {
+            if (e.errnum() != ENOSPC && e.errnum() != EDQUOT)
+                throw;
+        }
+    }
     QStringList plantillas;
     for (const char *t : kPlantillasCabecera)
         plantillas << plantillaCabecera(t);
@@ -447,8 +454,12 @@ std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java
     auto h = std::make_unique<HerramientasPreparadas>();
     h->java = java;
     h->parametros = ParametrosDe(carpetaJava, salida, borrador);
-    h->carpeta = std::make_unique<CarpetaEjecucion>(h->parametros.carpetaJava);
-    copiarEntradas(*h->carpeta, borrador);
+    try {
+        h->carpeta = std::make_unique<CarpetaEjecucion>(h->parametros.carpetaJava);
+        copiarEntradas(*h->carpeta, borrador);
+    } catch (const ErrorCarpetaEjecucion &e) {
+        throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + e.detail(), e.detail());
+    }
     h->enCarpeta = ParametrosEn(h->parametros, h->carpeta->ruta());
     const CarpetaEjecucion &c = *h->carpeta;
     h->conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, h->enCarpeta, c));
@@ -521,7 +532,7 @@ public:
             aviso = ResultadoComApp(respuesta);
         } catch (const VvError &e) {
             // Its answer takes far less than this: with less room, it could not write even that.
-            m_disco.comprobar(e.text(), m_c.ruta(m_comunicacion), kHolguraRespuesta);
+            m_disco.comprobar(e.text(), m_c.rutaTrabajo() + QLatin1Char('/') + m_comunicacion, kHolguraRespuesta);
             if (e.text().trimmed().isEmpty())
                 throw sinRespuesta(HerramientaJava::PdfConv, salida, m_c);
             throw;
@@ -536,7 +547,7 @@ public:
     {
         const int salida = correr(fusion, HerramientaJava::PdfMerge);
         if (const QString error = textoDeError(m_t, m_fusionado + QStringLiteral(".txt")); !error.isEmpty()) {
-            m_disco.comprobar(error, m_r.fusionado);
+            m_disco.comprobar(error, visible(m_fusionado));
             throw VvError(error);
         }
         if (!esFichero(m_fusionado)) {
@@ -544,7 +555,7 @@ public:
             QStringList pdfs;
             for (const QString &pagina : m_paginas)
                 pdfs << m_c.ruta(pagina + QStringLiteral(".pdf"));
-            m_disco.comprobar({}, m_r.fusionado, tamanoTotal(pdfs));
+            m_disco.comprobar({}, visible(m_fusionado), tamanoTotal(pdfs));
             if (salida != 0)
                 throw sinRespuesta(HerramientaJava::PdfMerge, salida, m_c);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines unides."));
@@ -564,12 +575,12 @@ public:
         if (const QString error = textoDeError(m_t, m_nombreSalida + QStringLiteral(".txt")); !error.isEmpty()) {
             if (error.contains(QLatin1String("El proceso no tiene acceso")))
                 sinAcceso(salida, causaCarpetaSalida(salida));
-            m_disco.comprobar(error, salida);
+            m_disco.comprobar(error, visible(m_nombreSalida));
             throw VvError(error);
         }
         if (!esFichero(m_nombreSalida)) {
             // Not even its reason written: it needed room for the stamped pages.
-            m_disco.comprobar({}, m_r.salida, QFileInfo(m_r.fusionado).size());
+            m_disco.comprobar({}, visible(m_nombreSalida), QFileInfo(m_r.fusionado).size());
             if (codigo != 0)
                 throw sinRespuesta(HerramientaJava::PostProcesoCabsPies, codigo, m_c);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
@@ -596,7 +607,7 @@ public:
                 documento.generar(salida);
             } catch (const VvError &e) {
                 if (m_disco.lleno(e.text(), salida))
-                    throw m_disco.error({}, salida);
+                    throw m_disco.error({}, visible(m_nombreSalida));
                 throw;
             }
         }
@@ -629,6 +640,9 @@ public:
     }
 
 private:
+    // A file of the run's folder as messages name it: in the work folder the user knows.
+    QString visible(const QString &nombre) const { return m_c.rutaTrabajo() + QLatin1Char('/') + nombre; }
+
     bool esFichero(const QString &nombre) const
     {
         const auto e = m_t.entrada(nombre);
@@ -644,8 +658,9 @@ private:
         } catch (const VvError &e) {
             if (e.detail().isEmpty())
                 throw;
-            throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + e.detail(),
-                          e.detail());
+            // The run's own folder is told as the work folder it is in.
+            const QString causa = QString(e.detail()).replace(m_c.ruta(), m_c.rutaTrabajo());
+            throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + causa, causa);
         }
     }
 

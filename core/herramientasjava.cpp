@@ -99,6 +99,13 @@ CarpetaEjecucion::CarpetaEjecucion(const QString &carpetaJava)
     while (j.size() > 1 && j.endsWith(QLatin1Char('/')))
         j.chop(1);
     m_java = Carpeta::abrir(j, Enlaces::NoSeguir);
+    if (!m_java.abierta() && m_java.error() == ENOENT) {
+        // Without it the tools are missing and say so when run; their work folder is made all
+        // the same, in the program folder.
+        const QFileInfo fi(j);
+        Carpeta::abrir(fi.path(), Enlaces::Seguir).crearCarpeta(fi.fileName(), 0700);
+        m_java = Carpeta::abrir(j, Enlaces::NoSeguir);
+    }
     if (!m_java.abierta())
         carpetaNoUtil(j, m_java.error());
     const QString temporales = QStringLiteral("temporals");
@@ -127,6 +134,9 @@ CarpetaEjecucion::CarpetaEjecucion(const QString &carpetaJava)
         }
         errnum = hecha.abierta() ? ENOENT : hecha.error();
     }
+    if (errnum == ENOSPC || errnum == EDQUOT || errnum == EACCES || errnum == EROFS)
+        throw ErrorCarpetaEjecucion(causaFallo(errnum, m_temporales.ruta(QStringLiteral("x")), OperacionFichero::Escribir),
+                                    errnum);
     carpetaNoUtil(m_temporales.ruta(), errnum ? errnum : EEXIST);
 }
 
@@ -158,9 +168,14 @@ void CarpetaEjecucion::copiarDeJava(const QString &nombre, qint64 limite, QByteA
         throw errorFichero(origen, errno, OperacionFichero::Leer);
     if (st.st_size > limite)
         throw FicheroDesmesurado(textoFicheroMalmes(origen), textoFicheroMalmes(origen));
+    // Told as a file of the work folder: the run's own folder is nothing the user knows.
+    const auto noEscrita = [&](int errnum) {
+        m_carpeta.borrar(nombre);
+        return ErrorCarpetaEjecucion(causaFallo(errnum, m_temporales.ruta(nombre), OperacionFichero::Escribir), errnum);
+    };
     Descriptor copia = m_carpeta.crear(nombre, 0600);
     if (!copia.valido())
-        throw errorFichero(this->ruta(nombre), errno, OperacionFichero::Escribir);
+        throw noEscrita(errno);
     QByteArray leido;
     CopiaDescriptor c;
     if (contenido) {
@@ -177,14 +192,18 @@ void CarpetaEjecucion::copiarDeJava(const QString &nombre, qint64 limite, QByteA
         // It may grow while copied: what goes past the limit is not taken.
         c = copiarDescriptor(a.fd.fd(), copia.fd(), limite);
     }
-    if (c.errorLectura)
+    if (c.errorLectura) {
+        m_carpeta.borrar(nombre);
         throw errorFichero(origen, c.errorLectura, OperacionFichero::Leer);
+    }
     if (c.errorEscritura)
-        throw errorFichero(this->ruta(nombre), c.errorEscritura, OperacionFichero::Escribir);
-    if (c.bytes > limite)
+        throw noEscrita(c.errorEscritura);
+    if (c.bytes > limite) {
+        m_carpeta.borrar(nombre);
         throw FicheroDesmesurado(textoFicheroMalmes(origen), textoFicheroMalmes(origen));
+    }
     if (const int cerrado = copia.cerrar())
-        throw errorFichero(this->ruta(nombre), cerrado, OperacionFichero::Escribir);
+        throw noEscrita(cerrado);
     if (contenido)
         *contenido = std::move(leido);
 }

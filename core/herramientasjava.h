@@ -2,6 +2,7 @@
 // What every start of a Java tool shares: the runtime's options that keep it from files outside
 // the program's reach, and the check of the files it will read before it starts.
 #include "core/carpeta.h"
+#include "core/vverror.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,18 @@ QString textoPlantillaMalmesa(const QString &ruta);
 // takes every name there that ends in ".jar" or ".JAR", whatever it is.
 void comprobarArchivosJava(const QString &carpetaJava);
 
+// A run's folder that could not be made or filled for want of room or of rights: its text is the
+// cause alone, naming the work folder (never a run's own folder, which the user does not know),
+// and `errnum()` the system's error.
+class ErrorCarpetaEjecucion : public VvError {
+public:
+    ErrorCarpetaEjecucion(const QString &causa, int errnum) : VvError(causa, causa), m_errnum(errnum) {}
+    int errnum() const { return m_errnum; }
+
+private:
+    int m_errnum;
+};
+
 // The names the program gives the folders of its tool runs, in "<Java folder>/temporals".
 inline const QLatin1String kPrefijoEjecucion(".vvjava-");
 
@@ -60,10 +73,13 @@ public:
     QString ruta(const QString &nombre) const { return m_carpeta.ruta(nombre); }
     // The path, in the Java folder, of its file `nombre`: the name the user knows it by.
     QString rutaJava(const QString &nombre) const { return m_java.ruta(nombre); }
+    // The work folder the run's folder is in, as messages name it.
+    const QString &rutaTrabajo() const { return m_temporales.ruta(); }
 
     // Copies the file `nombre` of the Java folder here, as it is when checked: a plain file (a
     // link judged by what it leads to), opened without waiting, of at most `limite` bytes. Throws
-    // as comprobarLecturaHerramienta, naming the file of the Java folder; its contents when
+    // as comprobarLecturaHerramienta, naming the file of the Java folder, or ErrorCarpetaEjecucion
+    // when the copy cannot be written (nothing is left of it then); its contents when
     // `contenido` is given (a small file, read whole).
     void copiarDeJava(const QString &nombre, qint64 limite = kLimiteFicheroHerramienta,
                       QByteArray *contenido = nullptr) const;

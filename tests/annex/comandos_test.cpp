@@ -1392,13 +1392,15 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
 {
     if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
-    // An output the stamper cannot replace: a folder stands where the PDF should be written.
-    QDir().mkpath(pdf("Prova.pdf") + ".part");
+    // An output that cannot be replaced: a folder stands where the PDF should be.
+    QDir().mkpath(pdf("Prova.pdf") + "/dins");
     anexo.GenerarPDFDefinitivo(*form);
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_EQ(prompter.texts().first(),
-              error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat."));
-    EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(prompter.texts().first().startsWith(
+        error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat.")))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf("Prova.pdf") + "/dins").isDir());
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
     EXPECT_TRUE(abridor.abiertos.isEmpty());
 }
 

@@ -258,7 +258,8 @@ TEST(Pipeline, ToolsStartedAheadAreLetGoInTurnOrStoppedUntouched)
                   (QSet<QString>{"parar pdfConv", "parar PdfMerge", "parar PostProcesoCabsPies"}));
         EXPECT_EQ(s.mid(9), enOrden);
         ASSERT_EQ(r.runner.requests().size(), 3);
-        EXPECT_TRUE(r.runner.requests().at(2).arguments.contains(r.c.pdf("N.pdf")));
+        // The stamper writes N.pdf in the run's folder.
+        EXPECT_TRUE(r.runner.requests().at(2).arguments.contains(r.runner.requests().at(2).workingFolder + "/N.pdf"));
         EXPECT_TRUE(QFileInfo::exists(r.c.pdf("N.pdf")));
     }
     {
@@ -362,7 +363,7 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
 
 // The merger's refusal reaches the user with its own cause, and the header/footer pass, which
 // would only find no pages, is stopped untouched; a merger that leaves neither pages nor a cause
-// is a failure all the same.
+// is a failure all the same, which names the tool and its file.
 TEST(Pipeline, MergerFailureGivesItsOwnCause)
 {
     struct Caso { const char *nombre; QByteArray errorFile; QString texto; };
@@ -370,7 +371,10 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
     const QList<Caso> casos = {
         {"refused", "No es pot llegir la part 1 de l'annex: l'arbre de p\xe0gines es cont\xe9 a si mateix.",
          QString::fromUtf8("No es pot llegir la part 1 de l'annex: l'arbre de pàgines es conté a si mateix.")},
-        {"no merged file, no error file", {}, QString::fromUtf8("No s'ha pogut generar el fitxer de pàgines unides.")},
+        {"no merged file, no error file", {},
+         QString::fromUtf8("La unió de les pàgines de l'annex no s'ha pogut fer: l'eina Java del fitxer '") + c.en("java/PaginaZEVEZ.jar")
+             + QString::fromUtf8("' ha acabat amb un error (codi 1) sense dir-ne la causa. Pot ser que el fitxer estigui "
+                                 "malmès: torneu a instal·lar el programa.")},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nombre);
