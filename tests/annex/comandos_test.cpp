@@ -1477,7 +1477,9 @@ TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWit
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Carpetes, ComandosDiscoPleReal, ::testing::Values("PDF", "java/temporals"),
+// The work folder is never reached through a link (a full disk under it is ComandosDiscoPle's,
+// with the whole program folder on it).
+INSTANTIATE_TEST_SUITE_P(Carpetes, ComandosDiscoPleReal, ::testing::Values("PDF"),
                          [](const ::testing::TestParamInfo<const char *> &i) {
                              return vvtest::nombreCaso(i.index, QString::fromLatin1(i.param).section('/', -1));
                          });

@@ -348,6 +348,39 @@ TEST(HerramientaSinRespuesta, IsNamedWithItsFileInCatalan)
     }
 }
 
+// A Java folder or work folder that is a link (to a folder of the user's) is not worked in: the
+// run is refused with a sentence that names it, before any tool starts, and nothing is written
+// where the link leads.
+TEST(CarpetaEnlazada, OfTheToolsIsRefusedNamingItAndNothingIsWrittenThere)
+{
+    for (const char *enlazada : {"java/temporals", "java"}) {
+        SCOPED_TRACE(enlazada);
+        CarpetaJava c;
+        QTemporaryDir usuari;
+        const QString ruta = c.en(enlazada);
+        if (QByteArray(enlazada) == "java") {
+            // The user's folder holds what the program's would.
+            for (const QString &f : QDir(c.en("java")).entryList(QDir::Files))
+                QFile::copy(c.en("java/" + f), usuari.filePath(f));
+            QDir().mkpath(usuari.filePath("temporals"));
+        }
+        const QStringList antes = QDir(usuari.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_TRUE(QDir(ruta).removeRecursively());
+        ASSERT_TRUE(QFile::link(usuari.path(), ruta));
+        vvtest::FakeProcessRunner runner;
+        guion(runner);
+        const auto p = paquete();
+        EXPECT_EQ(vvtest::textoDelFallo([&] { borrador(c, *p); }),
+                  QString::fromUtf8("La carpeta '") + ruta
+                      + QString::fromUtf8("' de les eines Java és un enllaç o no és una carpeta: el programa no hi treballa. "
+                                          "Torneu a instal·lar el programa."));
+        EXPECT_TRUE(runner.requests().isEmpty());
+        EXPECT_EQ(QDir(usuari.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+        EXPECT_EQ(QDir(usuari.filePath("temporals")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
 // The start removes what killed runs left, their own folders whole, and nothing else: not a
 // user's file named like a former work file, not what a linked Java folder, work folder, PDF
 // folder or run folder leads to, and not the folder of a run still going.
