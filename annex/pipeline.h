@@ -19,9 +19,10 @@ namespace vv::annex {
 
 enum class HerramientaJava { PdfConv, PdfMerge, PostProcesoCabsPies };
 
-// What the command lines carry besides the tool: the Java folder without its final separator,
-// the heap option, the base name, the merged file, the output, the fonts folder, and whether
-// the run is a draft (no control code).
+// What the command lines carry besides the tool: the folder the tools run in without its final
+// separator (the Java folder as given; the run's own folder once made, ParametrosEn), the heap
+// option, the base name, the merged file, the output, the fonts folder, and whether the run is a
+// draft (no control code).
 struct ParametrosJava {
     QString carpetaJava;
     QString memoria;      // "-Xmx384M"
@@ -79,7 +80,9 @@ public:
 ParametrosJava ParametrosDe(const QString &carpetaJava, const QString &salida, bool borrador);
 
 // Starts the three tools of generarPDF(java, carpetaJava, salida, …, textoCodigo) ahead, where
-// `borrador` says whether textoCodigo will be empty.
+// `borrador` says whether textoCodigo will be empty: makes the run's own folder, copies into it
+// what the tools read as it is checked, and starts them there. Throws VvError, naming the file
+// or folder, for what cannot serve.
 std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java, const QString &carpetaJava,
                                                              const QString &salida, bool borrador);
 
