@@ -31,10 +31,11 @@ namespace vv::annex {
 
 namespace {
 
+// Archives only: a folder of classes on the path would run whatever class file stood there.
 const QString kPdfConvCp = QStringLiteral(
-    ".:pdfConv.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:jdom.jar:xercesImpl.jar:xml-apis.jar:"
+    "pdfConv.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:jdom.jar:xercesImpl.jar:xml-apis.jar:"
     "saxpath.jar:jaxen-core.jar:jaxen-jdom.jar");
-const QString kPaginaCp = QStringLiteral(".:PaginaZEVEZ.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar");
+const QString kPaginaCp = QStringLiteral("PaginaZEVEZ.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar");
 
 // A tool that runs longer than this is taken for hung and stopped.
 constexpr int kLimiteHerramientaMs = 10 * 60 * 1000;
@@ -57,31 +58,17 @@ bool borrarEn(const Carpeta &carpeta, const QString &nombre)
     return !carpeta.abierta() || carpeta.borrar(nombre);
 }
 
-// Deletes the registered work files when the run ends, in registration order, each by its name
-// inside the folder the run opened (which outlives this).
-class FicherosTrabajo {
-public:
-    ~FicherosTrabajo()
-    {
-        for (const auto &[carpeta, nombre] : m_ficheros)
-            borrarEn(*carpeta, nombre);
-    }
-    void registrar(const Carpeta &carpeta, const QString &nombre) { m_ficheros.append({&carpeta, nombre}); }
-
-private:
-    QList<std::pair<const Carpeta *, QString>> m_ficheros;
-};
-
 // The work files hold the document's data in plain: readable by their owner only.
 void escribir(const QString &ruta, const QByteArray &bytes)
 {
     writeOwnerOnlyFile(ruta, bytes);
 }
 
-std::optional<XmlDocument> CargarComApp(const QString &ruta)
+// The converter's answer, read back from the run's folder.
+std::optional<XmlDocument> CargarComApp(const Carpeta &carpeta, const QString &nombre)
 {
     try {
-        return LeerComApp(LeerFichero(ruta));
+        return LeerComApp(carpeta.leer(nombre, kLimiteFicheroHerramienta));
     } catch (const VvError &) {
         return std::nullopt;
     }
@@ -94,56 +81,81 @@ std::optional<XmlDocument> CargarComApp(const QString &ruta)
 // The runtime's legacy locale data loads in half the time of the default, and iText only
 // formats with it a date that it throws away. The converter's XML and layout classes of the
 // runtime come from the archive the build lays beside the tools, when it is there (named
-// relative to the working folder, the Java folder, so no path needs quoting); the two PDF
+// relative to the working folder, the run's folder, so no path needs quoting); the two PDF
 // tools load little beyond the runtime's default archive and start sooner with that smaller
 // one. The converter holds one page at a time: a small young generation reuses its memory
 // instead of touching fresh pages (the PDF tools hold the whole document and keep the
 // default).
-QString opcionesHerramienta(HerramientaJava herramienta, const QString &carpetaJava)
+const QString kArchivoClases = QStringLiteral("herramientas.jsa");
+
+QString opcionesHerramienta(HerramientaJava herramienta, const CarpetaEjecucion &carpeta)
 {
     QString o = QStringLiteral("-XX:TieredStopAtLevel=1 -XX:CompileThresholdScaling=3 -XX:+UseSerialGC "
                                "-Djava.awt.headless=true -Djava.locale.providers=COMPAT");
     if (herramienta == HerramientaJava::PdfConv) {
         o += QStringLiteral(" -Xmn16m");
-        if (QFileInfo::exists(carpetaJava + QStringLiteral("/herramientas.jsa")))
-            o += QStringLiteral(" -XX:SharedArchiveFile=herramientas.jsa");
+        if (carpeta.carpeta().entrada(kArchivoClases))
+            o += QStringLiteral(" -XX:SharedArchiveFile=") + kArchivoClases;
     }
     return o;
 }
 
-ProcessRequest peticion(const QString &java, HerramientaJava herramienta, const ParametrosJava &p)
+// A tool's start in the run's folder, entered through the folder the run opened.
+ProcessRequest peticion(const QString &java, HerramientaJava herramienta, const ParametrosJava &p,
+                        const CarpetaEjecucion &carpeta)
 {
     ProcessRequest r;
     r.program = java;
     r.arguments = argumentosJava(herramienta, p);
-    r.workingFolder = p.carpetaJava;
+    r.workingFolder = carpeta.ruta();
+    r.carpetaTrabajoFd = carpeta.carpeta().fd();
     r.hidden = true;
     r.timeoutMs = kLimiteHerramientaMs;
-    r.environment << entornoJava(opcionesHerramienta(herramienta, p.carpetaJava));
+    r.environment << entornoJava(opcionesHerramienta(herramienta, carpeta));
     return r;
 }
 
-// The header and footer templates the program fills for the stamper, in the Java folder.
+// The header and footer templates the program fills for the stamper.
 const char *const kPlantillasCabecera[] = {"ini", "par", "imp"};
 
-QString plantillaCabecera(const QString &carpetaJava, const char *t)
+QString plantillaCabecera(const char *t)
 {
-    return carpetaJava + QStringLiteral("/xml_p_%1_codigo.xtf").arg(QLatin1String(t));
+    return QStringLiteral("xml_p_%1_codigo.xtf").arg(QLatin1String(t));
 }
 
-// The files the tools read that no run writes, checked before any of them starts: their
-// archives, the class data archive, the header and footer templates (the draft's too).
-void comprobarEntradas(const ParametrosJava &p)
+// The files the tools read that no run writes, copied into the run's folder as they are checked,
+// before any tool starts: their archives, the class data archive, the header and footer
+// templates (the draft's too), each with the marks it must carry. The tools read those copies.
+void copiarEntradas(const CarpetaEjecucion &carpeta, bool borrador)
 {
-    comprobarArchivosJava(p.carpetaJava);
-    // Named to the runtime only when it leads to something (opcionesHerramienta).
-    const QString clases = p.carpetaJava + QStringLiteral("/herramientas.jsa");
-    if (QFileInfo::exists(clases))
-        comprobarLecturaHerramienta(clases);
+    carpeta.copiarArchivosJava();
+    // Named to the runtime only when it leads to something (opcionesHerramienta). It only makes
+    // the start sooner: where there is no room for its copy, the tools go without it.
+    if (carpeta.hayEnJava(kArchivoClases)) {
+        try {
+            carpeta.copiarDeJava(kArchivoClases);
+        } catch (const ErrorCarpetaEjecucion &e) {
+            if (e.errnum() != ENOSPC && e.errnum() != EDQUOT)
+                throw;
+        }
+    }
+    QStringList plantillas;
     for (const char *t : kPlantillasCabecera)
-        comprobarPlantillaCabecera(plantillaCabecera(p.carpetaJava, t));
-    if (p.borrador)
-        comprobarPlantillaCabecera(p.carpetaJava + QStringLiteral("/xml_borrador.xtf"));
+        plantillas << plantillaCabecera(t);
+    if (borrador)
+        plantillas << QStringLiteral("xml_borrador.xtf");
+    for (const QString &plantilla : plantillas) {
+        const QString ruta = carpeta.rutaJava(plantilla);
+        QByteArray texto;
+        try {
+            carpeta.copiarDeJava(plantilla, kLimitePlantillaCabecera, &texto);
+        } catch (const FicheroDesmesurado &) {
+            throw VvError(textoPlantillaMalmesa(ruta), textoPlantillaMalmesa(ruta));
+        }
+        for (const MarcaPlantilla &m : marcasPlantillas())
+            if (m.plantilla == plantilla && !texto.contains(m.marca))
+                throw VvError(textoPlantillaSinMarca(ruta, m.que), textoPlantillaSinMarca(ruta, m.que));
+    }
 }
 
 // What each tool does, for the text of one stopped at its limit.
@@ -160,11 +172,29 @@ QString queHace(HerramientaJava herramienta)
     return {};
 }
 
-// Lets a tool go and waits for it; one stopped at its limit is said to be so.
-void correr(ProgramaPreparado &herramienta, HerramientaJava cual)
+// The archive that holds each tool's code, in the Java folder.
+QString archivoDe(HerramientaJava herramienta)
+{
+    return herramienta == HerramientaJava::PdfConv ? QStringLiteral("pdfConv.jar") : QStringLiteral("PaginaZEVEZ.jar");
+}
+
+// A tool that ended without its answer or its reason: which one, and its file, for the user
+// (the runtime's own words, if any, are in English on the terminal only).
+VvError sinRespuesta(HerramientaJava herramienta, int salida, const CarpetaEjecucion &carpeta)
+{
+    const QString fichero = carpeta.rutaJava(archivoDe(herramienta));
+    const QString como = salida == 0 ? QString::fromUtf8("ha acabat sense donar cap resposta")
+                                     : QString::fromUtf8("ha acabat amb un error (codi %1) sense dir-ne la causa").arg(salida);
+    return VvError(queHace(herramienta) + QString::fromUtf8(" no s'ha pogut fer: l'eina Java del fitxer '") + fichero
+                   + QStringLiteral("' ") + como
+                   + QString::fromUtf8(". Pot ser que el fitxer estigui malmès: torneu a instal·lar el programa."));
+}
+
+// Lets a tool go and waits for it; one stopped at its limit is said to be so. Its exit code.
+int correr(ProgramaPreparado &herramienta, HerramientaJava cual)
 {
     try {
-        herramienta.continuar();
+        return herramienta.continuar();
     } catch (const TiempoAgotado &e) {
         throw VvError(queHace(cual) + QStringLiteral(" no ha acabat en ") + duracionEnPalabras(e.limiteMs())
                           + QStringLiteral(" i s'ha aturat."),
@@ -276,13 +306,6 @@ qint64 tamanoTotal(const QStringList &ficheros)
     return total;
 }
 
-// Work files a base name leaves in the work folder.
-QRegularExpression trabajoDe(const QString &base, bool patron = false)
-{
-    return QRegularExpression(QLatin1Char('^') + (patron ? base : QRegularExpression::escape(base))
-                              + QStringLiteral("(temp[0-9]+\\.(xml|pdf)|tempTotal\\.pdf(\\.txt)?|comunicacion\\.xml)(\\.part)?$"));
-}
-
 } // namespace
 
 std::optional<XmlDocument> LeerComApp(const QByteArray &texto)
@@ -318,13 +341,11 @@ QStringList argumentosJava(HerramientaJava herramienta, const ParametrosJava &p)
     switch (herramienta) {
     case HerramientaJava::PdfConv:
         return {p.memoria, QStringLiteral("-cp"), kPdfConvCp + QLatin1Char(':') + comodin,
-                QStringLiteral("pdfConv"),
-                p.carpetaJava + QStringLiteral("/temporals/") + p.base + QStringLiteral("comunicacion.xml"),
+                QStringLiteral("pdfConv"), p.carpetaJava + QLatin1Char('/') + p.base + QStringLiteral("comunicacion.xml"),
                 p.fuentes};
     case HerramientaJava::PdfMerge:
         return {p.memoria, QStringLiteral("-cp"), kPaginaCp + QLatin1Char(':') + comodin,
-                QStringLiteral("zenda/conversores/paginacionpdf/PdfMerge"),
-                p.carpetaJava + QStringLiteral("/temporals"), p.fusionado};
+                QStringLiteral("zenda/conversores/paginacionpdf/PdfMerge"), p.carpetaJava, p.fusionado};
     case HerramientaJava::PostProcesoCabsPies:
         return {p.memoria, QStringLiteral("-cp"), kPaginaCp + QLatin1Char(':') + comodin,
                 QStringLiteral("zenda/conversores/paginacionpdf/PostProcesoCabsPies"),
@@ -369,23 +390,30 @@ void ReemplazarEnFichero(const QString &origen, const QString &destino, const QS
     escribir(destino, salida);
 }
 
-void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpetaPdf)
+void LimpiarTrabajoInterrumpido(const QString &carpetaJava)
 {
-    const QString J = sinSeparadorFinal(carpetaJava);
-    const Carpeta java = Carpeta::abrir(J, Enlaces::Seguir);
-    const Carpeta temporales = Carpeta::abrir(J + QStringLiteral("/temporals"), Enlaces::Seguir);
-    const Carpeta pdf = Carpeta::abrir(sinSeparadorFinal(carpetaPdf), Enlaces::Seguir);
-    const QRegularExpression trabajo = trabajoDe(QStringLiteral(".*"), true);
-    if (temporales.abierta())
-        for (const QString &f : temporales.nombres().value_or(QStringList()))
-            if (trabajo.match(f).hasMatch())
-                temporales.borrar(f);
-    for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-        borrarEn(java, QLatin1String(t));
-    if (pdf.abierta())
-        for (const QString &f : pdf.nombres().value_or(QStringList()))
-            if (f.endsWith(QLatin1String(".pdf.part")))
-                pdf.borrar(f);
+    LimpiarEjecucionesInterrumpidas(carpetaJava);
+}
+
+const QList<MarcaPlantilla> &marcasPlantillas()
+{
+    static const QList<MarcaPlantilla> k = [] {
+        QList<MarcaPlantilla> r;
+        for (const char *t : kPlantillasCabecera) {
+            r.append({plantillaCabecera(t), "#codigoZEVEZ#", QString::fromUtf8("el lloc del codi de control (#codigoZEVEZ#)"), false});
+            r.append({plantillaCabecera(t), "{page}", QString::fromUtf8("la numeració de les pàgines ({page})"), false});
+        }
+        r.append({QStringLiteral("xml_borrador.xtf"), "mark=ESBORRANY",
+                  QString::fromUtf8("la marca d'esborrany (mark=ESBORRANY)"), true});
+        return r;
+    }();
+    return k;
+}
+
+QString textoPlantillaSinMarca(const QString &ruta, const QString &que)
+{
+    return QString::fromUtf8("La plantilla de capçaleres i peus de pàgina '") + ruta
+        + QString::fromUtf8("' està malmesa: li falta ") + que + QLatin1Char('.');
 }
 
 HerramientasPreparadas::~HerramientasPreparadas() = default;
@@ -404,11 +432,20 @@ ParametrosJava ParametrosDe(const QString &carpetaJava, const QString &salidaDad
     p.carpetaJava = sinSeparadorFinal(carpetaJava);
     p.memoria = opcionMemoria(MemoriaFisicaKB());
     p.base = punto < 0 ? nombreSalida : nombreSalida.left(punto);
-    p.fusionado = p.carpetaJava + QStringLiteral("/temporals/") + p.base + QStringLiteral("tempTotal.pdf");
+    p.fusionado = p.carpetaJava + QLatin1Char('/') + p.base + QStringLiteral("tempTotal.pdf");
     p.salida = salida;
     p.fuentes = DirectorioFuentes();
     p.borrador = borrador;
     return p;
+}
+
+ParametrosJava ParametrosEn(const ParametrosJava &p, const QString &carpeta)
+{
+    ParametrosJava r = p;
+    r.carpetaJava = carpeta;
+    r.fusionado = carpeta + QLatin1Char('/') + p.base + QStringLiteral("tempTotal.pdf");
+    r.salida = carpeta + QLatin1Char('/') + QFileInfo(p.salida).fileName();
+    return r;
 }
 
 std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java, const QString &carpetaJava,
@@ -417,10 +454,17 @@ std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java
     auto h = std::make_unique<HerramientasPreparadas>();
     h->java = java;
     h->parametros = ParametrosDe(carpetaJava, salida, borrador);
-    comprobarEntradas(h->parametros);
-    h->conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, h->parametros));
-    h->merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, h->parametros));
-    h->post = processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, h->parametros));
+    try {
+        h->carpeta = std::make_unique<CarpetaEjecucion>(h->parametros.carpetaJava);
+        copiarEntradas(*h->carpeta, borrador);
+    } catch (const ErrorCarpetaEjecucion &e) {
+        throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + e.detail(), e.detail());
+    }
+    h->enCarpeta = ParametrosEn(h->parametros, h->carpeta->ruta());
+    const CarpetaEjecucion &c = *h->carpeta;
+    h->conv = processRunner().preparar(peticion(java, HerramientaJava::PdfConv, h->enCarpeta, c));
+    h->merge = processRunner().preparar(peticion(java, HerramientaJava::PdfMerge, h->enCarpeta, c));
+    h->post = processRunner().preparar(peticion(java, HerramientaJava::PostProcesoCabsPies, h->enCarpeta, c));
     return h;
 }
 
@@ -436,61 +480,31 @@ using namespace vv::annex;
 
 namespace {
 
-// One run of generarPDF, in its steps. Its work files are named and registered before the first
-// tool runs and removed when the run ends, whatever the way.
+// One run of generarPDF, in its steps, in the run's own folder: the tools read and write only
+// there, and the output is put in its place beside the user's files at the end.
 class CorridaPDF {
 public:
-    CorridaPDF(const TXMLTFORMS &paquete, const ParametrosJava &p)
-        : m_paquete(paquete), m_p(p), m_temporales(p.carpetaJava + QStringLiteral("/temporals/")),
-          m_comunicacion(m_temporales + p.base + QStringLiteral("comunicacion.xml")),
-          m_errorFusion(p.fusionado + QStringLiteral(".txt")),
-          m_disco(p.salida), m_cJava(Carpeta::abrir(p.carpetaJava, Enlaces::Seguir)),
-          m_cTemporales(Carpeta::abrir(p.carpetaJava + QStringLiteral("/temporals"), Enlaces::Seguir)),
-          m_cPdf(Carpeta::abrir(QFileInfo(p.salida).path(), Enlaces::Seguir)),
-          m_nombreSalida(QFileInfo(p.salida).fileName())
+    CorridaPDF(const TXMLTFORMS &paquete, const HerramientasPreparadas &h)
+        : m_paquete(paquete), m_c(*h.carpeta), m_t(m_c.carpeta()), m_p(h.parametros), m_r(h.enCarpeta),
+          m_comunicacion(m_p.base + QStringLiteral("comunicacion.xml")),
+          m_fusionado(QFileInfo(m_r.fusionado).fileName()), m_disco(m_p.salida),
+          m_cPdf(Carpeta::abrir(QFileInfo(m_p.salida).path(), Enlaces::Seguir)),
+          m_nombreSalida(QFileInfo(m_p.salida).fileName())
     {
         for (int i = 0; i < m_paquete.numDocumentos(); ++i) {
             const QString nn = i < 10 ? QStringLiteral("0") + QString::number(i) : QString::number(i);
-            m_nombresPaginas << p.base + QStringLiteral("temp") + nn;
-            m_paginas << m_temporales + m_nombresPaginas.last();
+            m_paginas << m_p.base + QStringLiteral("temp") + nn;
         }
     }
 
-    // Leftovers of an earlier run of this base name are never merged into this one, and the
-    // output goes first: a run that makes none can never show an older PDF.
+    // The output goes first: a run that makes none can never show an older PDF. A folder that
+    // takes no file is said before any tool works for it.
     void prepararTrabajo()
     {
-        const QRegularExpression viejo = trabajoDe(m_p.base);
-        if (m_cTemporales.abierta())
-            for (const QString &f : m_cTemporales.nombres().value_or(QStringList()))
-                if (viejo.match(f).hasMatch())
-                    m_cTemporales.borrar(f);
-
-        const QString comunicacion = QFileInfo(m_comunicacion).fileName();
-        const QString fusionado = QFileInfo(m_p.fusionado).fileName();
-        for (const QString &pagina : m_nombresPaginas)
-            for (const char *ext : {".xml", ".pdf", ".pdf.part"})
-                m_trabajo.registrar(m_cTemporales, pagina + QLatin1String(ext));
-        for (const QString &f : {comunicacion, comunicacion + QStringLiteral(".part"), fusionado,
-                                 fusionado + QStringLiteral(".part"), fusionado + QStringLiteral(".txt")})
-            m_trabajo.registrar(m_cTemporales, f);
-        for (const char *t : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-            m_trabajo.registrar(m_cJava, QLatin1String(t));
-        m_trabajo.registrar(m_cPdf, m_nombreSalida + QStringLiteral(".part"));
-
-        // The tools create what they write new; whatever stands at those names (a link, which
-        // would have them write where it leads, a pipe, a file an earlier run left) goes first.
-        for (const QString &pagina : m_nombresPaginas)
-            liberar(m_cTemporales, pagina + QStringLiteral(".pdf.part"));
-        for (const QString &f : {comunicacion + QStringLiteral(".part"), fusionado + QStringLiteral(".part"),
-                                 fusionado + QStringLiteral(".txt")})
-            liberar(m_cTemporales, f);
-        // Beside the output, what cannot be removed is left to the stamper, which makes its files
-        // new as well and refuses with the text that names the output.
-        for (const QString &f : {m_nombreSalida + QStringLiteral(".part"), m_nombreSalida + QStringLiteral(".txt")})
-            borrarEn(m_cPdf, f);
         if (!borrarEn(m_cPdf, m_nombreSalida))
             sinAcceso(m_p.salida, causaFallo(errno, m_p.salida, OperacionFichero::Escribir));
+        if (const QString causa = causaCarpetaSalida(m_p.salida); !causa.isEmpty())
+            sinAcceso(m_p.salida, causa);
     }
 
     // The pages and the exchange file that lists them; the converter makes a PDF of each page
@@ -504,17 +518,23 @@ public:
                             QByteArray(R"(<?xml version="1.0" encoding="windows-1252"?>)") + "\r\n"
                                 + m_paquete.xmlDocumento(i));
             comApp.child(QStringLiteral("workPaths")).child(QStringLiteral("inFiles"))
-                .appendChild(QStringLiteral("inFile")).setText(m_paginas[i] + QStringLiteral(".xml"));
+                .appendChild(QStringLiteral("inFile")).setText(m_c.ruta(m_paginas[i] + QStringLiteral(".xml")));
         }
         escribirTrabajo(m_comunicacion, comando.toBytes());
 
-        correr(conversor, HerramientaJava::PdfConv);
+        const int salida = correr(conversor, HerramientaJava::PdfConv);
+        const std::optional<XmlDocument> respuesta = CargarComApp(m_t, m_comunicacion);
+        const bool contesto = respuesta && respuesta->root() && respuesta->root()->find(QStringLiteral("response"));
+        if (!contesto && salida != 0)
+            throw sinRespuesta(HerramientaJava::PdfConv, salida, m_c);
         std::optional<QString> aviso;
         try {
-            aviso = ResultadoComApp(CargarComApp(m_comunicacion));
+            aviso = ResultadoComApp(respuesta);
         } catch (const VvError &e) {
             // Its answer takes far less than this: with less room, it could not write even that.
-            m_disco.comprobar(e.text(), m_comunicacion, kHolguraRespuesta);
+            m_disco.comprobar(e.text(), m_c.rutaTrabajo() + QLatin1Char('/') + m_comunicacion, kHolguraRespuesta);
+            if (e.text().trimmed().isEmpty())
+                throw sinRespuesta(HerramientaJava::PdfConv, salida, m_c);
             throw;
         }
         if (aviso)
@@ -525,57 +545,52 @@ public:
     // the header/footer pass would only find no pages.
     void unirPaginas(ProgramaPreparado &fusion)
     {
-        // The pages the converter made, which the merger reads; one it did not make is not read.
-        for (const QString &pagina : m_paginas)
-            if (hayEntrada(pagina + QStringLiteral(".pdf")))
-                comprobarLecturaHerramienta(pagina + QStringLiteral(".pdf"));
-        correr(fusion, HerramientaJava::PdfMerge);
-        if (const QString error = textoDeError(m_cTemporales, QFileInfo(m_errorFusion).fileName()); !error.isEmpty()) {
-            m_disco.comprobar(error, m_p.fusionado);
+        const int salida = correr(fusion, HerramientaJava::PdfMerge);
+        if (const QString error = textoDeError(m_t, m_fusionado + QStringLiteral(".txt")); !error.isEmpty()) {
+            m_disco.comprobar(error, visible(m_fusionado));
             throw VvError(error);
         }
-        if (!QFileInfo(m_p.fusionado).isFile()) {
+        if (!esFichero(m_fusionado)) {
             // Not even its reason written: it needed room for the pages.
             QStringList pdfs;
             for (const QString &pagina : m_paginas)
-                pdfs << pagina + QStringLiteral(".pdf");
-            m_disco.comprobar({}, m_p.fusionado, tamanoTotal(pdfs));
+                pdfs << m_c.ruta(pagina + QStringLiteral(".pdf"));
+            m_disco.comprobar({}, visible(m_fusionado), tamanoTotal(pdfs));
+            if (salida != 0)
+                throw sinRespuesta(HerramientaJava::PdfMerge, salida, m_c);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer de pàgines unides."));
         }
     }
 
-    // The header and footer templates get the control code, and the last pass stamps them on
-    // the joined pages into the output.
+    // The header and footer templates (the copies checked) get the control code, and the last
+    // pass stamps them on the joined pages into the run's output.
     void estamparCabecerasYPies(ProgramaPreparado &estampado, const QString &textoCodigo)
     {
-        const QString &J = m_p.carpetaJava;
         for (const char *t : kPlantillasCabecera)
-            ReemplazarEnFichero(plantillaCabecera(J, t), J + QStringLiteral("/%1_t.xtf").arg(QLatin1String(t)),
+            ReemplazarEnFichero(m_c.ruta(plantillaCabecera(t)), m_c.ruta(QStringLiteral("%1_t.xtf").arg(QLatin1String(t))),
                                 QStringLiteral("#codigoZEVEZ#"), textoCodigo);
 
-        comprobarLecturaHerramienta(m_p.fusionado);
-        correr(estampado, HerramientaJava::PostProcesoCabsPies);
+        const int codigo = correr(estampado, HerramientaJava::PostProcesoCabsPies);
         const QString &salida = m_p.salida;
-        if (const QString error = textoDeError(m_cPdf, m_nombreSalida + QStringLiteral(".txt")); !error.isEmpty()) {
+        if (const QString error = textoDeError(m_t, m_nombreSalida + QStringLiteral(".txt")); !error.isEmpty()) {
             if (error.contains(QLatin1String("El proceso no tiene acceso")))
                 sinAcceso(salida, causaCarpetaSalida(salida));
-            m_disco.comprobar(error, salida);
+            m_disco.comprobar(error, visible(m_nombreSalida));
             throw VvError(error);
         }
-        if (!QFileInfo(salida).isFile()) {
-            // Not even its reason written: the output's folder refuses writing, or it needed
-            // room for the stamped pages.
-            if (const QString causa = causaCarpetaSalida(salida); !causa.isEmpty())
-                sinAcceso(salida, causa);
-            m_disco.comprobar({}, salida, QFileInfo(m_p.fusionado).size());
+        if (!esFichero(m_nombreSalida)) {
+            // Not even its reason written: it needed room for the stamped pages.
+            m_disco.comprobar({}, visible(m_nombreSalida), QFileInfo(m_r.fusionado).size());
+            if (codigo != 0)
+                throw sinRespuesta(HerramientaJava::PostProcesoCabsPies, codigo, m_c);
             throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
         }
     }
 
-    // The package's PDF attachments, appended to the output.
+    // The package's PDF attachments, appended to the run's output.
     void adjuntarAnexosPdf()
     {
-        const QString &salida = m_p.salida;
+        const QString &salida = m_r.salida;
         for (int i = 0; i < m_paquete.numAnexos(); ++i) {
             const QString nombre = m_paquete.anexo(i)->nombre();
             if (!nombre.contains(QLatin1String(".pdf")) && !nombre.contains(QLatin1String(".PDF")))
@@ -591,54 +606,73 @@ public:
             try {
                 documento.generar(salida);
             } catch (const VvError &e) {
-                // The PDF without its report is no annex: none is left.
-                if (m_disco.lleno(e.text(), salida)) {
-                    borrarEn(m_cPdf, m_nombreSalida);
-                    throw m_disco.error({}, salida);
-                }
+                if (m_disco.lleno(e.text(), salida))
+                    throw m_disco.error({}, visible(m_nombreSalida));
                 throw;
             }
         }
     }
 
-private:
-    // Removes whatever has the name `nombre` in `carpeta` (a link itself, never what it leads
-    // to); refuses, naming it, what cannot be removed.
-    static void liberar(const Carpeta &carpeta, const QString &nombre)
+    // The output, read back from the run's folder, takes its place beside the user's files in one
+    // step: a new file of ours there, on disk, renamed over the name.
+    void publicar()
     {
-        if (borrarEn(carpeta, nombre))
-            return;
-        const int errnum = errno;
-        const QString ruta = carpeta.ruta(nombre);
-        throw ambCausa(QString::fromUtf8("El nom '") + ruta
-                           + QString::fromUtf8("', on s'ha d'escriure un fitxer de l'annex, està ocupat i no s'ha pogut alliberar."),
-                       causaFallo(errnum, ruta, OperacionFichero::Escribir));
+        const QString &salida = m_p.salida;
+        try {
+            if (!m_cPdf.abierta())
+                throw VvError(causaFallo(m_cPdf.error(), salida, OperacionFichero::Escribir));
+            const Descriptor hecho = m_t.abrirLectura(m_nombreSalida);
+            TemporaryFile nuevo = m_cPdf.temporal(m_nombreSalida, {});
+            const CopiaDescriptor c = copiarDescriptor(hecho.fd(), nuevo.fd());
+            if (c.errorLectura)
+                throw errorFichero(m_r.salida, c.errorLectura, OperacionFichero::Leer);
+            if (c.errorEscritura || ::fsync(nuevo.fd()) != 0) {
+                const int errnum = c.errorEscritura ? c.errorEscritura : errno;
+                throw VvError(causaFallo(errnum, salida, OperacionFichero::Escribir),
+                              causaFallo(errnum, salida, OperacionFichero::Escribir));
+            }
+            nuevo.putInPlace(salida);
+        } catch (const VvError &e) {
+            if (m_disco.lleno(e.text(), salida, QFileInfo(m_r.salida).size()))
+                throw m_disco.error(e.text(), salida);
+            sinAcceso(salida, e.detail().isEmpty() ? e.text() : e.detail());
+        }
+    }
+
+private:
+    // A file of the run's folder as messages name it: in the work folder the user knows.
+    QString visible(const QString &nombre) const { return m_c.rutaTrabajo() + QLatin1Char('/') + nombre; }
+
+    bool esFichero(const QString &nombre) const
+    {
+        const auto e = m_t.entrada(nombre);
+        return e && e->tipo == TipoEntrada::Fichero;
     }
 
     // A work file that cannot be written fails with its cause alone (its folder, a full disk):
     // the user never reads a work file's name.
-    static void escribirTrabajo(const QString &ruta, const QByteArray &bytes)
+    void escribirTrabajo(const QString &nombre, const QByteArray &bytes) const
     {
         try {
-            escribir(ruta, bytes);
+            escribir(m_c.ruta(nombre), bytes);
         } catch (const VvError &e) {
             if (e.detail().isEmpty())
                 throw;
-            throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + e.detail(),
-                          e.detail());
+            // The run's own folder is told as the work folder it is in.
+            const QString causa = QString(e.detail()).replace(m_c.ruta(), m_c.rutaTrabajo());
+            throw VvError(QStringLiteral("No s'han pogut escriure els fitxers de treball de l'annex.\n") + causa, causa);
         }
     }
 
     const TXMLTFORMS &m_paquete;
-    const ParametrosJava &m_p;
-    const QString m_temporales, m_comunicacion, m_errorFusion;
+    const CarpetaEjecucion &m_c;
+    const Carpeta &m_t; // the run's folder, opened once
+    const ParametrosJava &m_p, &m_r;
+    const QString m_comunicacion, m_fusionado;
     const DiscoPle m_disco;
-    // The folders the run works in, opened once: every delete is by name inside them.
-    const Carpeta m_cJava, m_cTemporales, m_cPdf;
+    const Carpeta m_cPdf;
     const QString m_nombreSalida;
-    QStringList m_paginas;        // each page's work files without their ending
-    QStringList m_nombresPaginas; // the same, names in the work folder
-    FicherosTrabajo m_trabajo;
+    QStringList m_paginas; // each page's work files without their ending, names in the run's folder
 };
 
 } // namespace
@@ -657,13 +691,14 @@ void TXMLTFORMS::generarPDF(const QString &java, const QString &carpetaJava, con
         if (!preparadas || !preparadas->sirvenPara(java, p))
             preparadas = PrepararHerramientas(java, carpetaJava, salidaDada, p.borrador);
 
-        CorridaPDF corrida(*this, p);
+        CorridaPDF corrida(*this, *preparadas);
         corrida.prepararTrabajo();
         corrida.convertirPaginas(*preparadas->conv);
         corrida.unirPaginas(*preparadas->merge);
         corrida.estamparCabecerasYPies(*preparadas->post, textoCodigo);
         if (adjuntarPdf)
             corrida.adjuntarAnexosPdf();
+        corrida.publicar();
     } catch (const VvError &e) {
         throw VvError(e.text());
     } catch (const std::exception &e) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace vv {
+class CarpetaEjecucion;
 class ProgramaPreparado;
 }
 
@@ -18,9 +19,10 @@ namespace vv::annex {
 
 enum class HerramientaJava { PdfConv, PdfMerge, PostProcesoCabsPies };
 
-// What the command lines carry besides the tool: the Java folder without its final separator,
-// the heap option, the base name, the merged file, the output, the fonts folder, and whether
-// the run is a draft (no control code).
+// What the command lines carry besides the tool: the folder the tools run in without its final
+// separator (the Java folder as given; the run's own folder once made, ParametrosEn), the heap
+// option, the base name, the merged file, the output, the fonts folder, and whether the run is a
+// draft (no control code).
 struct ParametrosJava {
     QString carpetaJava;
     QString memoria;      // "-Xmx384M"
@@ -33,10 +35,27 @@ struct ParametrosJava {
     bool operator==(const ParametrosJava &) const = default;
 };
 
-// The argument list of a tool's run: the heap option, the class path (the tool's entries in
-// their order, joined with ":", and the Java folder's wildcard in place of the extension
-// folder option), the main class and its arguments, empty ones kept.
+// The argument list of a tool's run in the folder p.carpetaJava, which holds the tools and is
+// their work folder: the heap option, the class path (the tool's archives in their order,
+// joined with ":", and the folder's wildcard in place of the extension folder option; never a
+// folder of classes), the main class and its arguments, empty ones kept.
 QStringList argumentosJava(HerramientaJava herramienta, const ParametrosJava &p);
+
+// The same values for a run in the folder `carpeta`: its work files, its merged file and its
+// output (of the same name as p.salida) all in there.
+ParametrosJava ParametrosEn(const ParametrosJava &p, const QString &carpeta);
+
+// The templates a run copies from the Java folder and the marks each must carry: a template
+// without one is damaged (an empty draft template would make a draft without its mark).
+struct MarcaPlantilla {
+    QString plantilla; // its name in the Java folder
+    QByteArray marca;  // what it must hold
+    QString que;       // what that mark is, in words
+    bool borrador;     // read by the draft only
+};
+const QList<MarcaPlantilla> &marcasPlantillas();
+// "La plantilla de capçaleres i peus de pàgina '<ruta>' està malmesa: li falta <que>."
+QString textoPlantillaSinMarca(const QString &ruta, const QString &que);
 
 // The three tools of a PDF run started ahead of their turn (see ProgramaPreparado): made by
 // PrepararHerramientas from what the run will be given, before the pages are built, so that
@@ -49,6 +68,10 @@ public:
 
     QString java;
     ParametrosJava parametros;
+    // The run's own folder, with the copies the tools read, and the values the tools are given
+    // there. It outlives the tools, which are stopped first.
+    std::unique_ptr<CarpetaEjecucion> carpeta;
+    ParametrosJava enCarpeta;
     std::unique_ptr<ProgramaPreparado> conv, merge, post;
 };
 
@@ -57,7 +80,9 @@ public:
 ParametrosJava ParametrosDe(const QString &carpetaJava, const QString &salida, bool borrador);
 
 // Starts the three tools of generarPDF(java, carpetaJava, salida, …, textoCodigo) ahead, where
-// `borrador` says whether textoCodigo will be empty.
+// `borrador` says whether textoCodigo will be empty: makes the run's own folder, copies into it
+// what the tools read as it is checked, and starts them there. Throws VvError, naming the file
+// or folder, for what cannot serve.
 std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java, const QString &carpetaJava,
                                                              const QString &salida, bool borrador);
 
@@ -79,10 +104,9 @@ std::optional<XmlDocument> LeerComApp(const QByteArray &texto);
 // there is no answer at all).
 std::optional<QString> ResultadoComApp(const std::optional<XmlDocument> &respuesta);
 
-// Removes what a killed PDF run left: the converter's work files in "<java>/temporals", the
-// page templates' copies in "<java>", and unfinished outputs ("*.pdf.part") in the PDF folder.
-// Only those names are touched.
-void LimpiarTrabajoInterrumpido(const QString &carpetaJava, const QString &carpetaPdf);
+// Removes what a killed PDF run or attach check left: its own folders, whole
+// (LimpiarEjecucionesInterrumpidas); nothing behind a link, and no other name.
+void LimpiarTrabajoInterrumpido(const QString &carpetaJava);
 
 // The text shown when the output file cannot be written.
 QString textoSinAcceso(const QString &salida);

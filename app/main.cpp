@@ -57,8 +57,7 @@ int main(int argc, char **argv)
     // The attached project report's second opinion: the in-house PDF library.
     vv::annex::instalarComprobadorPDF();
     // What a killed PDF run left behind goes before anything else runs.
-    vv::annex::LimpiarTrabajoInterrumpido(vv::programPath(QStringLiteral("java")),
-                                          vv::programPath(QStringLiteral("PDF")));
+    vv::annex::LimpiarTrabajoInterrumpido(vv::programPath(QStringLiteral("java")));
     // The draft and the final annex.
     vv::annex::instalarAnexo();
     ExportacionAplicacion exportacion;

@@ -77,7 +77,10 @@ bool arrancar(QProcess &process, const ProcessRequest &request, const QStringLis
 {
     process.setProgram(request.program);
     process.setArguments(request.arguments);
-    if (!request.workingFolder.isEmpty())
+    // A folder given open is entered through its descriptor: whatever took its path since it was
+    // opened is not where the program starts.
+    const int carpeta = request.carpetaTrabajoFd;
+    if (carpeta < 0 && !request.workingFolder.isEmpty())
         process.setWorkingDirectory(request.workingFolder);
     const QStringList entorno = request.environment + entornoExtra;
     if (!entorno.isEmpty()) {
@@ -89,9 +92,11 @@ bool arrancar(QProcess &process, const ProcessRequest &request, const QStringLis
     // A tool never outlives the program: if the program is killed, so is the tool, which could
     // otherwise go on writing into the work folder that the next start cleans.
     const pid_t padre = ::getpid();
-    process.setChildProcessModifier([padre] {
+    process.setChildProcessModifier([padre, carpeta] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != padre)
+            ::_exit(127);
+        if (carpeta >= 0 && ::fchdir(carpeta) != 0)
             ::_exit(127);
     });
     // The tools answer through files; their console output is passed through, not read.

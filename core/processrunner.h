@@ -15,6 +15,8 @@ struct ProcessRequest {
     QString program;               // executable path or name looked up in PATH
     QStringList arguments;         // passed as they are, empty ones included
     QString workingFolder;         // empty: the current folder
+    int carpetaTrabajoFd = -1;     // when not negative, the folder opened there, which the program
+                                   // is started in (workingFolder then only names it)
     bool hidden = true;            // show mode 0 (hidden) or 1 (normal); no effect here
     int timeoutMs = 30 * 60 * 1000; // a generous limit; the program is killed beyond it
     QStringList environment;       // "NAME=value" entries added to the inherited environment

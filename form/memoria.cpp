@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
 
 #include <cerrno>
@@ -207,7 +208,8 @@ QString OpcionMemoria(double memoriaKB)
 QStringList ArgumentosAdjuntador(const QString &carpetaJava, const QString &opcionMemoria, const QString &respuesta,
                                  const QString &elegido, const QString &copia)
 {
-    const QStringList claseRuta = {QStringLiteral("."), QStringLiteral("itextpdf-5.1.3.jar"),
+    // Archives only: a folder of classes on the path would run whatever class file stood there.
+    const QStringList claseRuta = {QStringLiteral("itextpdf-5.1.3.jar"),
                                    QStringLiteral("itext-xtra-5.1.3.jar"), QStringLiteral("Adjuntador2.jar"),
                                    carpetaJava + QStringLiteral("/*")};
     return {opcionMemoria, QStringLiteral("-cp"), claseRuta.join(QDir::listSeparator()),
@@ -320,17 +322,34 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         if (!comprobadorPDF().EsPDFValido(revisado, porque, final))
             return {{}, noValido + MotivoMostrado(porque)};
 
+        // The tool runs in a folder of its own run, with copies of its archives as they were
+        // checked and of the inputs, and writes its answer there.
+        std::unique_ptr<CarpetaEjecucion> ejecucion;
+        try {
+            ejecucion = std::make_unique<CarpetaEjecucion>(programPath(QStringLiteral("java")));
+            ejecucion->copiarArchivosJava();
+            // The runtime's class archive, when the build laid it, is copied as checked too.
+            const QString clases = QLatin1String(kArchivoClasesAdjuntador);
+            if (ejecucion->hayEnJava(clases))
+                ejecucion->copiarDeJava(clases);
+        } catch (const VvError &e) {
+            return {{}, e.text()};
+        }
+        const Carpeta &enEjecucion = ejecucion->carpeta();
+        if (!trabajo.carpeta().copiar(nombre, enEjecucion, nombre, kTamanoMaximoMemoria, 0600))
+            return {{}, noAfegit(errno, ejecucion->ruta(nombre))};
+
         // The tool is given the document alone, up to that end: what a download left after it
         // is none of the document, and the tool does not decide the end again.
         const QString nombreCopia = QStringLiteral("pdf_") + nombre;
         const QString nombreRespuesta = QStringLiteral("tmp_") + nombre;
         const QString nombreMotivo = nombreRespuesta + QStringLiteral(".txt");
-        const QString copia = trabajo.ruta(nombreCopia);
-        const QString respuesta = trabajo.ruta(nombreRespuesta);
-        const QString motivo = trabajo.ruta(nombreMotivo);
+        const QString copia = ejecucion->ruta(nombreCopia);
+        const QString respuesta = ejecucion->ruta(nombreRespuesta);
+        const QString motivo = ejecucion->ruta(nombreMotivo);
         {
             Descriptor origenCopia = trabajo.carpeta().abrirLectura(nombre);
-            Descriptor destinoCopia = trabajo.carpeta().crear(nombreCopia, 0600);
+            Descriptor destinoCopia = enEjecucion.crear(nombreCopia, 0600);
             if (!destinoCopia.valido())
                 return {{}, noAfegit(errno, copia)};
             const CopiaDescriptor c = copiarDescriptor(origenCopia.fd(), destinoCopia.fd());
@@ -345,17 +364,14 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         }
         ProcessRequest peticion;
         peticion.program = java;
-        peticion.workingFolder = programPath(QStringLiteral("java"));
+        peticion.workingFolder = ejecucion->ruta();
+        peticion.carpetaTrabajoFd = enEjecucion.fd();
         peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()), respuesta,
-                                                  revisado, copia);
+                                                  ejecucion->ruta(nombre), copia);
         peticion.timeoutMs = kLimiteAdjuntadorMs;
         peticion.environment << entornoJava(OpcionesAdjuntador(peticion.workingFolder));
-        const QString clases = peticion.workingFolder + QLatin1Char('/') + QLatin1String(kArchivoClasesAdjuntador);
         int salida = 0;
         try {
-            comprobarArchivosJava(peticion.workingFolder);
-            if (QFileInfo::exists(clases))
-                comprobarLecturaHerramienta(clases);
             salida = processRunner().run(peticion);
         } catch (const TiempoAgotado &e) {
             // Stopped: whatever it left is not taken.
@@ -370,7 +386,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         // The stricter answer: the tool may refuse what the library reads. An empty answer (its
         // heap ran out, which depends on the machine) says nothing of the file.
         if (QFileInfo::exists(motivo))
-            return {{}, noValido + MotivoMostrado(primeraLinea(trabajo.carpeta(), nombreMotivo))};
+            return {{}, noValido + MotivoMostrado(primeraLinea(enEjecucion, nombreMotivo))};
     }
 
     return guardarRevisado(trabajo.carpeta(), nombre, carpetaDocumento, plano);

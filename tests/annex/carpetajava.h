@@ -23,7 +23,11 @@ struct CarpetaJava {
     QString pdf(const QString &n) const { return dir.path() + "/PDF/" + n; }
     // A path in the program folder.
     QString en(const QString &relativa) const { return dir.path() + "/" + relativa; }
-    QStringList temporales() const { return QDir(tmp()).entryList(QDir::Files); }
+    // Everything in the work folder, the runs' own (hidden) folders included.
+    QStringList temporales() const
+    {
+        return QDir(tmp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
 };
 
 } // namespace vvtest

@@ -18,6 +18,8 @@
 #include "form/description.h"
 #include "form/partesformulario.h"
 #include "form/tfpic.h"
+#include "form/memoria.h"
+#include "annex/comprobadorpdf.h"
 #include "core/identidad.h"
 
 #include "common/discople.h"
@@ -41,6 +43,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +52,7 @@
 #include <cstring>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 using namespace vv;
 using namespace vv::annex;
@@ -74,7 +78,9 @@ protected:
     QString pdf(const QString &n) const { return carpeta.path() + "/PDF/" + n; }
     QStringList restos() const
     {
-        QStringList r = QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files);
+        // Every run's folder included, which is hidden.
+        QStringList r = QDir(carpeta.path() + "/java/temporals")
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         r += QDir(carpeta.path() + "/Plantillas").entryList({"*.xml"}, QDir::Files);
         r += QDir(carpeta.path() + "/java").entryList({"*_t.xtf"}, QDir::Files);
         r += QDir(carpeta.path() + "/PDF").entryList({"*.part", "*.txt"}, QDir::Files);
@@ -219,8 +225,8 @@ TEST_F(Comandos, DraftAndFinalAnnexWithTheRealTools)
 }
 
 // A link, to a file of the user's outside the program folder or to nowhere, or a pipe where the
-// tools write the draft or one of its pages: the draft comes out whole in its place, and what a
-// link led to stays as it was.
+// tools wrote the draft or one of its pages when the runs shared their work names: the draft
+// comes out whole in its place, and what stands there, and what a link led to, stay as they were.
 TEST_F(Comandos, ALinkOrAPipeWhereTheToolsWriteLeavesItsTargetAloneAndTheDraftRight)
 {
     if (!hayHerramientas())
@@ -248,13 +254,148 @@ TEST_F(Comandos, ALinkOrAPipeWhereTheToolsWriteLeavesItsTargetAloneAndTheDraftRi
             EXPECT_FALSE(QFileInfo::exists(enLoSeco));
             EXPECT_FALSE(QFileInfo(pdf("Esborrany_Prova.pdf")).isSymLink());
             comprobarAnexo(pdf("Esborrany_Prova.pdf"), documentos);
-            EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
-            EXPECT_FALSE(vv::hayEntrada(ruta));
+            EXPECT_TRUE(vv::hayEntrada(ruta));
             if (canonada) {
                 EXPECT_FALSE(canonada->lectorBloqueado());
             }
+            canonada.reset();
+            QFile::remove(ruta);
+            EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
         }
     }
+}
+
+// Runs the tools for real; just before the first of them starts (once the run has checked and
+// copied what they read), does `antes`.
+class RunnerReal : public vv::ProcessRunner {
+public:
+    explicit RunnerReal(std::function<void()> antes) : m_antes(std::move(antes)), m_previo(vv::setProcessRunner(this)) {}
+    ~RunnerReal() override { vv::setProcessRunner(m_previo); }
+    int run(const vv::ProcessRequest &r) override
+    {
+        hacer();
+        return m_real.run(r);
+    }
+    std::unique_ptr<vv::ProgramaPreparado> preparar(const vv::ProcessRequest &r) override
+    {
+        hacer();
+        return m_real.preparar(r);
+    }
+
+private:
+    void hacer()
+    {
+        if (m_antes)
+            std::exchange(m_antes, {})();
+    }
+    std::function<void()> m_antes;
+    vv::QProcessRunner m_real;
+    vv::ProcessRunner *m_previo;
+};
+
+// What the run checked is what the tools read: a pipe put in the place of a tool's archive, its
+// class data archive or a template once they were checked holds nothing, and the draft is made.
+TEST_F(Comandos, APipePutInPlaceOfAToolsFileAfterTheCheckHoldsNothing)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const int documentos = anexo.ConstruirFormularios(*form, true, QString())->numDocumentos();
+    for (const char *nombre : {"pdfConv.jar", "PaginaZEVEZ.jar", "herramientas.jsa", "xml_borrador.xtf", "xml_p_ini_codigo.xtf"}) {
+        SCOPED_TRACE(nombre);
+        const QString ruta = carpeta.path() + "/java/" + nombre;
+        ASSERT_TRUE(QFileInfo::exists(ruta));
+        const QByteArray original = vv::LeerFichero(ruta);
+        std::unique_ptr<vvtest::Canonada> canonada;
+        {
+            RunnerReal runner([&] {
+                QFile::remove(ruta);
+                canonada = std::make_unique<vvtest::Canonada>(ruta);
+            });
+            prompter.clear();
+            anexo.GenerarPDF(*form, true, nullptr);
+        }
+        EXPECT_EQ(prompter.texts(), QStringList());
+        comprobarAnexo(pdf("Esborrany_Prova.pdf"), documentos);
+        ASSERT_TRUE(canonada && canonada->ok());
+        EXPECT_FALSE(canonada->lectorBloqueado());
+        canonada.reset();
+        QFile::remove(ruta);
+        vv::writeFileAtomically(ruta, original);
+    }
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}
+
+// Classes put in the Java folder at the names of the tools' main classes never run, and pipes
+// at those names hold nothing: code comes only from the archives the program ships.
+TEST_F(Comandos, ClassesPutInTheJavaFolderNeverRunAndPipesThereHoldNothing)
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    if (!hayHerramientas() || javac.isEmpty())
+        GTEST_SKIP() << "no Java compiler, runtime, converter tools or poppler";
+    const QString java = QStandardPaths::findExecutable("java");
+    const QString J = carpeta.path() + "/java";
+    QTemporaryDir fuentes;
+    const QString marca = fuentes.filePath("executat");
+    const QByteArray cuerpo = "public static void main(String[] a) throws Exception { java.nio.file.Files.writeString("
+                              "java.nio.file.Path.of(\"" + QFile::encodeName(marca) + "\"), \"ran\"); } }\n";
+    vv::writeFileAtomically(fuentes.filePath("pdfConv.java"), "public class pdfConv { " + cuerpo);
+    vv::writeFileAtomically(fuentes.filePath("Main.java"), "package com.zazire.adjuntador; public class Main { " + cuerpo);
+    ASSERT_EQ(QProcess::execute(javac, {"-d", J, fuentes.filePath("pdfConv.java"), fuentes.filePath("Main.java")}), 0);
+    const QStringList plantadas = {J + "/pdfConv.class", J + "/com/zazire/adjuntador/Main.class"};
+    for (const QString &c : plantadas)
+        ASSERT_TRUE(QFileInfo::exists(c)) << c.toStdString();
+
+    vv::form::ComprobadorPDF *anterior = vv::form::setComprobadorPDF(nullptr);
+    vv::annex::instalarComprobadorPDF();
+    int informe = 0;
+    // The draft, then the report attached from it: both through the real tools.
+    auto ejecutarAmbdues = [&] {
+        prompter.clear();
+        anexo.GenerarPDF(*form, true, nullptr);
+        EXPECT_EQ(prompter.texts(), QStringList());
+        const QString elegido = fuentes.filePath(QStringLiteral("informe%1.pdf").arg(++informe));
+        ASSERT_TRUE(QFile::copy(pdf("Esborrany_Prova.pdf"), elegido));
+        const vv::form::ResultadoAdjuntar r = vv::form::AdjuntarMemoria(elegido, identidad::carpetaSolicitud("Prova"), java);
+        EXPECT_TRUE(r.adjuntado()) << r.mensaje.toStdString();
+    };
+    ejecutarAmbdues();
+    EXPECT_FALSE(QFileInfo::exists(marca));
+
+    std::vector<std::unique_ptr<vvtest::Canonada>> canonadas;
+    for (const QString &c : plantadas) {
+        QFile::remove(c);
+        canonadas.push_back(std::make_unique<vvtest::Canonada>(c));
+        ASSERT_TRUE(canonadas.back()->ok());
+    }
+    ejecutarAmbdues();
+    for (const auto &c : canonadas) {
+        EXPECT_FALSE(c->lectorBloqueado()) << c->ruta().toStdString();
+    }
+    canonadas.clear();
+    for (const QString &c : plantadas)
+        QFile::remove(c);
+    vv::form::setComprobadorPDF(anterior);
+    EXPECT_FALSE(QFileInfo::exists(marca));
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}
+
+// An empty archive of a tool: the runtime finds no main class and says so in English on the
+// terminal only; the box names, in Catalan, the tool that failed and its file.
+TEST_F(Comandos, AnEmptyToolArchiveIsNamedWithItsFileInTheErrorBox)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QString jar = carpeta.path() + "/java/pdfConv.jar";
+    vv::writeFileAtomically(jar, QByteArray());
+    vv::writeFileAtomically(pdf("Esborrany_Prova.pdf"), "%PDF old");
+    anexo.GenerarPDF(*form, true, nullptr);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    const QString texto = prompter.texts().first();
+    EXPECT_TRUE(texto.startsWith(error(QString::fromUtf8("La conversió de les pàgines de l'annex a PDF no s'ha pogut fer: "
+                                                         "l'eina Java del fitxer '") + jar + "' ha acabat amb un error")))
+        << texto.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf("Esborrany_Prova.pdf")));
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 }
 
 // A presented document written by another program: the applicant's fields are mostly absent and
@@ -1255,13 +1396,15 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
 {
     if (!hayHerramientas())
         GTEST_SKIP() << "no Java runtime, converter tools or poppler";
-    // An output the stamper cannot replace: a folder stands where the PDF should be written.
-    QDir().mkpath(pdf("Prova.pdf") + ".part");
+    // An output that cannot be replaced: a folder stands where the PDF should be.
+    QDir().mkpath(pdf("Prova.pdf") + "/dins");
     anexo.GenerarPDFDefinitivo(*form);
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_EQ(prompter.texts().first(),
-              error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat."));
-    EXPECT_TRUE(QDir(carpeta.path() + "/java/temporals").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(prompter.texts().first().startsWith(
+        error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat.")))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf("Prova.pdf") + "/dins").isDir());
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
     EXPECT_TRUE(abridor.abiertos.isEmpty());
 }
 
@@ -1338,7 +1481,9 @@ TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWit
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Carpetes, ComandosDiscoPleReal, ::testing::Values("PDF", "java/temporals"),
+// The work folder is never reached through a link (a full disk under it is ComandosDiscoPle's,
+// with the whole program folder on it).
+INSTANTIATE_TEST_SUITE_P(Carpetes, ComandosDiscoPleReal, ::testing::Values("PDF"),
                          [](const ::testing::TestParamInfo<const char *> &i) {
                              return vvtest::nombreCaso(i.index, QString::fromLatin1(i.param).section('/', -1));
                          });

@@ -94,7 +94,7 @@ fi
 n=$(ls "$FAKE_JAVA_LOG" | grep -c args)
 ls "$FAKE_JAVA_LOG" | grep -c "^ahead\\." > "$FAKE_JAVA_LOG/$n.ahead"
 printf '%s\0' "$@" > "$FAKE_JAVA_LOG/$n.args"
-pwd > "$FAKE_JAVA_LOG/$n.cwd"
+pwd -P > "$FAKE_JAVA_LOG/$n.cwd"
 case "$4" in
   pdfConv) printf '<?xml version="1.0" encoding="UTF-8"?><comApp><response><state>0</state></response></comApp>' > "$5" ;;
   */PdfMerge) printf x > "$6" ;;
@@ -114,9 +114,6 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
     vv::setFontsFolder("/usr/share/fonts/truetype/");
 
     const QString J = c.dir.path() + "/java";
-    const QString cpConv = ".:pdfConv.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:jdom.jar:xercesImpl.jar:"
-                           "xml-apis.jar:saxpath.jar:jaxen-core.jar:jaxen-jdom.jar:" + J + "/*";
-    const QString cpPag = ".:PaginaZEVEZ.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:" + J + "/*";
     struct Caso {
         const char *nombre;
         QString carpeta, salida, codigo, base, primeraPlantilla;
@@ -133,13 +130,18 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
         llenar(p, 1);
         p.generarPDF(java, k.carpeta, k.salida, false, k.codigo);
         const QString heap = opcionMemoria(vv::MemoriaFisicaKB());
-        const QString M = J + "/temporals/" + k.base + "tempTotal.pdf";
+        // The run's own folder, where the tools were started: everything they are given is there.
+        const QString R = QString::fromLocal8Bit(vv::LeerFichero(log.path() + "/runs/" + QString::number(run) + ".cwd").trimmed());
+        EXPECT_EQ(QFileInfo(R).path(), QFileInfo(J + "/temporals").canonicalFilePath());
+        const QString cpConv = "pdfConv.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:jdom.jar:xercesImpl.jar:"
+                               "xml-apis.jar:saxpath.jar:jaxen-core.jar:jaxen-jdom.jar:" + R + "/*";
+        const QString cpPag = "PaginaZEVEZ.jar:XMLConv.jar:iText-2.0.8.jar:ss_css2.jar:" + R + "/*";
+        const QString M = R + "/" + k.base + "tempTotal.pdf";
         const QList<QStringList> esperados = {
-            {heap, "-cp", cpConv, "pdfConv", J + "/temporals/" + k.base + "comunicacion.xml",
-             "/usr/share/fonts/truetype/"},
-            {heap, "-cp", cpPag, "zenda/conversores/paginacionpdf/PdfMerge", J + "/temporals", M},
+            {heap, "-cp", cpConv, "pdfConv", R + "/" + k.base + "comunicacion.xml", "/usr/share/fonts/truetype/"},
+            {heap, "-cp", cpPag, "zenda/conversores/paginacionpdf/PdfMerge", R, M},
             {heap, "-cp", cpPag, "zenda/conversores/paginacionpdf/PostProcesoCabsPies", k.primeraPlantilla,
-             "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1", "0", M, k.salida,
+             "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1", "0", M, R + "/" + QFileInfo(k.salida).fileName(),
              "/usr/share/fonts/truetype/"},
         };
         for (const QStringList &esperado : esperados) {
@@ -151,7 +153,7 @@ TEST(Pipeline, ToolArgumentListsThroughARealProcess)
             for (const QByteArray &a : bytes.split('\0'))
                 args << QString::fromLocal8Bit(a);
             EXPECT_EQ(args, esperado);
-            EXPECT_EQ(vv::LeerFichero(f + ".cwd").trimmed(), QFile::encodeName(J));
+            EXPECT_EQ(vv::LeerFichero(f + ".cwd").trimmed(), QFile::encodeName(R));
             // All three tools of a run were started before the first was told to go.
             EXPECT_EQ(vv::LeerFichero(f + ".ahead").trimmed().toInt(), 3 * (caso + 1));
         }
@@ -172,10 +174,12 @@ TEST(Pipeline, PageFilesCommandAndNumbering)
     llenar(p, 101);
     QStringList vistos;
     QByteArray comando, pagina9;
+    QString R;
     runner.queueExit(0, [&](const vv::ProcessRequest &r) {
-        vistos = c.temporales();
+        R = r.workingFolder;
+        vistos = QDir(R).entryList({"Esborrany_Sol*"}, QDir::Files);
         comando = vv::LeerFichero(r.arguments.at(4));
-        pagina9 = vv::LeerFichero(c.tmp() + "Esborrany_Soltemp09.xml");
+        pagina9 = vv::LeerFichero(R + "/Esborrany_Soltemp09.xml");
         escribirFichero(r.arguments.at(4), kRespuestaOk);
     });
     runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
@@ -192,7 +196,7 @@ TEST(Pipeline, PageFilesCommandAndNumbering)
     EXPECT_TRUE(comando.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     const auto inFiles = doc.root()->child("workPaths").child("inFiles").elements("inFile");
     ASSERT_EQ(inFiles.size(), 101);
-    EXPECT_EQ(inFiles[10]->text(), QDir::cleanPath(c.tmp()) + "/Esborrany_Soltemp10.xml");
+    EXPECT_EQ(inFiles[10]->text(), R + "/Esborrany_Soltemp10.xml");
     EXPECT_TRUE(c.temporales().isEmpty());
 }
 
@@ -254,7 +258,8 @@ TEST(Pipeline, ToolsStartedAheadAreLetGoInTurnOrStoppedUntouched)
                   (QSet<QString>{"parar pdfConv", "parar PdfMerge", "parar PostProcesoCabsPies"}));
         EXPECT_EQ(s.mid(9), enOrden);
         ASSERT_EQ(r.runner.requests().size(), 3);
-        EXPECT_TRUE(r.runner.requests().at(2).arguments.contains(r.c.pdf("N.pdf")));
+        // The stamper writes N.pdf in the run's folder.
+        EXPECT_TRUE(r.runner.requests().at(2).arguments.contains(r.runner.requests().at(2).workingFolder + "/N.pdf"));
         EXPECT_TRUE(QFileInfo::exists(r.c.pdf("N.pdf")));
     }
     {
@@ -298,8 +303,15 @@ TEST(Pipeline, ConverterResponses)
         TXMLTFORMS p;
         llenar(p, 2);
         const bool falla = k.error.size() || QByteArray(k.nombre) == "no response";
+        // An answer without a response is none: the converter is named, with its file.
+        const QString error = QByteArray(k.nombre) == "no response"
+            ? QString::fromUtf8("La conversió de les pàgines de l'annex a PDF no s'ha pogut fer: l'eina Java del fitxer '")
+                  + c.en("java/pdfConv.jar")
+                  + QString::fromUtf8("' ha acabat sense donar cap resposta. Pot ser que el fitxer estigui malmès: torneu a "
+                                      "instal·lar el programa.")
+            : k.error;
         if (falla) {
-            EXPECT_EQ(falloAlGenerar(p, c.J(), c.pdf("N.pdf")), k.error);
+            EXPECT_EQ(falloAlGenerar(p, c.J(), c.pdf("N.pdf")), error);
             EXPECT_EQ(runner.requests().size(), 1);
             EXPECT_FALSE(QFileInfo::exists(c.pdf("N.pdf")));
         } else {
@@ -329,11 +341,13 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
         vvtest::FakeProcessRunner runner;
         runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
         runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
-        runner.queueExit(0, [&](const vv::ProcessRequest &) {
+        // The stamper writes the output, and its error file beside it, in the run's folder.
+        runner.queueExit(0, [&](const vv::ProcessRequest &r) {
+            const QString suya = r.arguments.at(r.arguments.size() - 2);
             if (!k.errorFile.isNull())
-                escribirFichero(salida + ".txt", k.errorFile);
+                escribirFichero(suya + ".txt", k.errorFile);
             if (k.salida)
-                escribirFichero(salida, "%PDF partial");
+                escribirFichero(suya, "%PDF partial");
         });
         TXMLTFORMS p;
         llenar(p, 1);
@@ -349,7 +363,7 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
 
 // The merger's refusal reaches the user with its own cause, and the header/footer pass, which
 // would only find no pages, is stopped untouched; a merger that leaves neither pages nor a cause
-// is a failure all the same.
+// is a failure all the same, which names the tool and its file.
 TEST(Pipeline, MergerFailureGivesItsOwnCause)
 {
     struct Caso { const char *nombre; QByteArray errorFile; QString texto; };
@@ -357,7 +371,10 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
     const QList<Caso> casos = {
         {"refused", "No es pot llegir la part 1 de l'annex: l'arbre de p\xe0gines es cont\xe9 a si mateix.",
          QString::fromUtf8("No es pot llegir la part 1 de l'annex: l'arbre de pàgines es conté a si mateix.")},
-        {"no merged file, no error file", {}, QString::fromUtf8("No s'ha pogut generar el fitxer de pàgines unides.")},
+        {"no merged file, no error file", {},
+         QString::fromUtf8("La unió de les pàgines de l'annex no s'ha pogut fer: l'eina Java del fitxer '") + c.en("java/PaginaZEVEZ.jar")
+             + QString::fromUtf8("' ha acabat amb un error (codi 1) sense dir-ne la causa. Pot ser que el fitxer estigui "
+                                 "malmès: torneu a instal·lar el programa.")},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -418,16 +435,19 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
     }
 }
 
-TEST(Pipeline, StaleWorkFilesOfTheBaseNameAreRemovedFirst)
+// Files at the work names of the base name in the Java folder's work folder (a user's, or an
+// older version's) are neither read nor removed: the run works in a folder of its own.
+TEST(Pipeline, WorkNamesOutsideTheRunsOwnFolderAreLeftAlone)
 {
     CarpetaJava c;
-    for (const char *f : {"Soltemp00.pdf", "Soltemp07.pdf", "Soltemp07.xml", "SoltempTotal.pdf", "SoltempTotal.pdf.txt",
-                          "Solcomunicacion.xml", "Soltemp03.pdf.part", "Altretemp05.pdf", "Sol-notes.txt"})
+    const QStringList ajenos = {"Altretemp05.pdf", "Sol-notes.txt", "Solcomunicacion.xml", "Soltemp00.pdf", "Soltemp03.pdf.part",
+                                "Soltemp07.pdf", "Soltemp07.xml", "SoltempTotal.pdf", "SoltempTotal.pdf.txt"};
+    for (const QString &f : ajenos)
         escribirFichero(c.tmp() + f, "old");
     vvtest::FakeProcessRunner runner;
     QStringList alEmpezar;
     runner.queueExit(0, [&](const vv::ProcessRequest &r) {
-        alEmpezar = c.temporales();
+        alEmpezar = QDir(r.workingFolder).entryList({"Sol*", "Altre*"}, QDir::Files);
         escribirFichero(r.arguments.at(4), kRespuestaOk);
     });
     runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
@@ -436,8 +456,10 @@ TEST(Pipeline, StaleWorkFilesOfTheBaseNameAreRemovedFirst)
     llenar(p, 1);
     p.generarPDF("java", c.J(), c.pdf("Sol.2.pdf"), false, "VEVERIVOV 1");
     alEmpezar.sort();
-    EXPECT_EQ(alEmpezar, QStringList({"Altretemp05.pdf", "Sol-notes.txt", "Solcomunicacion.xml", "Soltemp00.xml"}));
-    EXPECT_EQ(c.temporales(), QStringList({"Altretemp05.pdf", "Sol-notes.txt"}));
+    EXPECT_EQ(alEmpezar, QStringList({"Solcomunicacion.xml", "Soltemp00.xml"}));
+    EXPECT_EQ(c.temporales(), ajenos);
+    for (const QString &f : ajenos)
+        EXPECT_EQ(vv::LeerFichero(c.tmp() + f), "old");
 }
 
 TEST(Pipeline, StartFailureCleansUp)
@@ -465,7 +487,7 @@ TEST(Pipeline, CodeTextReachesTheTemplates)
         runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
         runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
         runner.queueExit(0, [&](const vv::ProcessRequest &r) {
-            ini = vv::LeerFichero(c.J() + "ini_t.xtf");
+            ini = vv::LeerFichero(r.workingFolder + "/ini_t.xtf");
             escribirFichero(r.arguments.at(r.arguments.size() - 2), "%PDF");
         });
         TXMLTFORMS p;
@@ -488,7 +510,9 @@ TEST(Pipeline, ToolKilledMidRunLeavesNoPartialFiles)
     vvtest::FakeProcessRunner runner;
     runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(4), kRespuestaOk); });
     runner.queueExit(0, [](const vv::ProcessRequest &r) { escribirFichero(r.arguments.at(5), "%PDF"); });
-    runner.queueExit(-1, [&](const vv::ProcessRequest &) { escribirFichero(salida + ".part", "%PDF half"); });
+    runner.queueExit(-1, [&](const vv::ProcessRequest &r) {
+        escribirFichero(r.arguments.at(r.arguments.size() - 2) + ".part", "%PDF half");
+    });
     TXMLTFORMS p;
     llenar(p, 2);
     EXPECT_THROW(p.generarPDF("java", c.J(), salida, false, "VEVERIVOV 1"), VvError);

@@ -72,7 +72,7 @@ TEST(ArgumentosAdjuntadorTest, KeepsTheToolsArgumentsInTheirOrder)
     EXPECT_EQ(ArgumentosAdjuntador(QStringLiteral("/p/java"), QStringLiteral("-Xmx384M"), QStringLiteral("/w/tmp_a b.pdf"),
                                    QStringLiteral("/u/a b.pdf"), QStringLiteral("/w/pdf_a b.pdf")),
               (QStringList{QStringLiteral("-Xmx384M"), QStringLiteral("-cp"),
-                           QStringLiteral(".:itextpdf-5.1.3.jar:itext-xtra-5.1.3.jar:Adjuntador2.jar:/p/java/*"),
+                           QStringLiteral("itextpdf-5.1.3.jar:itext-xtra-5.1.3.jar:Adjuntador2.jar:/p/java/*"),
                            QStringLiteral("com/zazire/adjuntador/Main"), QStringLiteral("/w/tmp_a b.pdf"),
                            QStringLiteral("/u/a b.pdf"), QStringLiteral("/w/pdf_a b.pdf")}));
 }
@@ -204,7 +204,9 @@ TEST_P(RespuestaTest, TheLibraryJudgesFirstAndTheToolOnlyWhatItReads)
     ASSERT_EQ(runner.requests().size(), c.bibliotecaLee ? 1 : 0);
     if (c.bibliotecaLee) {
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(runner.requests()[0].arguments.at(4)).path()));
-        EXPECT_EQ(runner.requests()[0].workingFolder, carpeta.path() + QStringLiteral("/java"));
+        // The tool ran in its run's own folder, where its answer was written.
+        EXPECT_EQ(runner.requests()[0].workingFolder, QFileInfo(runner.requests()[0].arguments.at(4)).path());
+        EXPECT_EQ(QFileInfo(runner.requests()[0].workingFolder).path(), carpeta.path() + QStringLiteral("/java/temporals"));
     }
 }
 
