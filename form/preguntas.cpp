@@ -40,9 +40,11 @@ QStringList camposCentro(const char *prefijo)
     return out;
 }
 
+// Each entry names only what it governs; designated initialisers leave the rest empty on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 std::vector<PreguntaRige> construir()
 {
-    const auto sol = Titular::Solicitante;
     const auto emp = Titular::Empresa;
     const QString fullMateixes =
         comillas(utf8("Full adjunt de la declaració de les ajudes rebudes/sol·licitades per a les mateixes despeses"));
@@ -207,6 +209,7 @@ std::vector<PreguntaRige> construir()
                  .campos = {QStringLiteral("fobservacions1")}, .preguntada = false});
     return t;
 }
+#pragma GCC diagnostic pop
 
 QString deQuien(const FilasExcluidas &f)
 {
