@@ -173,7 +173,7 @@ bool declaradoEnMemoria(const QString &texto, const QString &nombre)
         R"((?:QString|QByteArray|QStringList|QList|QVector|QSet|QHash|QMap|QMultiHash|QMultiMap|QVarLengthArray)"
         R"(|std::(?:vector|map|set|unordered_map|unordered_set|deque|list|string|u16string|basic_string)|std::array)"
         R"(|Map|Set|List|HashMap|HashSet|TreeMap|TreeSet|ArrayList|LinkedList|LinkedHashMap|ArrayDeque|Deque|Queue)"
-        R"(|StringBuilder|QWidget|QDialog|QMainWindow|QFrame|QScrollArea))");
+        R"(|StringBuilder|QWidget|QDialog|QMainWindow|QMdiSubWindow|QFrame|QScrollArea))");
     const QRegularExpression re(QStringLiteral(R"(\b%1\b(?:\s*<[^;{}()]*>)?\s*[&*]?\s*(?:const\s+)?%2\s*[;=({,)\[])")
                                     .arg(tipos, QRegularExpression::escape(nombre)));
     return re.match(texto).hasMatch();
