@@ -3,6 +3,7 @@
 #include "core/widgets/guard.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 
@@ -60,7 +61,12 @@ void BarraPestanas::tabLayoutChange()
         this,
         [this] {
             m_pendiente = false;
-            ejecutarProtegido([this] { ordenar(); });
+            ejecutarProtegido([this] {
+                ordenar();
+                // A tab shown, hidden or renamed may need another font.
+                if (m_ancho >= 0)
+                    ajustarLetra(m_ancho);
+            });
         },
         Qt::QueuedConnection);
 }
@@ -99,9 +105,68 @@ void BarraPestanas::ordenar()
     }
 }
 
+void BarraPestanas::changeEvent(QEvent *event)
+{
+    // A font set from outside is the one given: the next fitting starts from it.
+    if (event->type() == QEvent::FontChange && !m_ajustando) {
+        m_puntos = 0;
+        m_reducida = false;
+    }
+    QTabBar::changeEvent(event);
+}
+
+void BarraPestanas::ajustarLetra(int ancho)
+{
+    if (m_ajustando)
+        return;
+    m_ancho = ancho;
+    if (!m_reducida) {
+        m_puntos = font().pointSizeF();
+        m_propia = testAttribute(Qt::WA_SetFont);
+    }
+    if (m_puntos <= 0 || count() == 0)
+        return;
+    // A tab's width past its text (margins, icon, buttons) does not change with the font.
+    const QFontMetricsF actual(font());
+    QList<qreal> textos, resto;
+    for (int i = 0; i < count(); ++i)
+        if (isTabVisible(i)) {
+            textos << actual.horizontalAdvance(tabText(i));
+            resto << tabSizeHint(i).width() - textos.last();
+        }
+    QFont letra = font();
+    int menos = 0;
+    for (; menos < kPuntosMenos; ++menos) {
+        letra.setPointSizeF(m_puntos - menos);
+        const QFontMetricsF fm(letra);
+        qreal total = 0;
+        int k = 0;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) {
+                total += fm.horizontalAdvance(tabText(i)) + resto.at(k);
+                ++k;
+            }
+        if (total <= ancho)
+            break;
+    }
+    letra.setPointSizeF(m_puntos - menos);
+    if (letra == font())
+        return;
+    const QScopedValueRollback<bool> ajustando(m_ajustando, true);
+    m_reducida = menos > 0;
+    // Back at the size given, a bar that followed its page control's font follows it again.
+    setFont(m_reducida || m_propia ? letra : QFont());
+}
+
 ControlPaginas::ControlPaginas(QWidget *parent) : QTabWidget(parent)
 {
     setTabBar(new BarraPestanas(this));
+}
+
+void ControlPaginas::resizeEvent(QResizeEvent *event)
+{
+    static_cast<BarraPestanas *>(tabBar())->ajustarLetra(event->size().width());
+    QTabWidget::resizeEvent(event);
 }
 
 } // namespace vv

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,91 @@ TEST(ControlPaginasTest, ThePageShownIsTheSelectedTabsWhateverTabsAreShownOrHidd
         for (QWidget *w : paginas)
             EXPECT_EQ(w->isVisible(), w == tabs.currentWidget()) << tabs.tabText(tabs.indexOf(w)).toStdString();
     }
+}
+
+namespace {
+
+// Whether every shown tab of `tabs` stands whole inside its bar, with no scroll arrow shown.
+bool todasEnVista(QTabWidget &tabs)
+{
+    QTabBar *bar = tabs.tabBar();
+    for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (b->isVisible())
+            return false;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i) && (bar->tabRect(i).left() < 0 || bar->tabRect(i).right() >= bar->width()))
+            return false;
+    return true;
+}
+
+// The width the shown tabs of `tabs` take side by side at the bar's present font.
+int anchoPestanas(QTabWidget &tabs)
+{
+    int ancho = 0;
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.isTabVisible(i))
+            ancho += tabs.tabBar()->tabRect(i).width();
+    return ancho;
+}
+
+} // namespace
+
+// A bar a little too narrow for its tabs takes a smaller font, as little smaller as lets them all
+// show whole; one too narrow even at its smallest keeps the smallest and its scroll arrows;
+// widened again, or once the tab that overflowed is hidden, it has the font it was given and
+// follows its page control's font as before.
+TEST(ControlPaginasTest, ABarTooNarrowForItsTabsTakesASmallerFontOnlyAsFarAsNeeded)
+{
+    QWidget ventana;
+    QFont dada = ventana.font();
+    dada.setPointSize(10);
+    ventana.setFont(dada);
+    auto *tabs = new ControlPaginas(&ventana);
+    for (const char *t : {"Personal intern", "Pressupost/Desglos. Personal", " Desglos. Contractacio activitats/Consultoria ",
+                          "Desglos. Equipaments ", "Desglos. despeses gestio (personal)"})
+        tabs->addTab(new QWidget, QLatin1String(t));
+    const char *const larga = "Desglos. difusio (personal) / despeses auditoria";
+    tabs->addTab(new QWidget, QLatin1String(larga));
+    mostrar(*tabs, larga, false);
+    ventana.show();
+    const auto amplada = [&](int ancho) {
+        ventana.resize(ancho, 300);
+        tabs->resize(ancho, 300);
+        QCoreApplication::processEvents();
+    };
+    amplada(3000);
+    const int completo = anchoPestanas(*tabs); // the five tabs at the font given
+    ASSERT_TRUE(todasEnVista(*tabs));
+    mostrar(*tabs, larga, true);
+    const int conLarga = anchoPestanas(*tabs); // and with the long one
+    ASSERT_TRUE(todasEnVista(*tabs));
+
+    struct Cas {
+        const char *que;
+        int ancho;      // the page control's width
+        bool sexta;     // the long sixth tab shown
+        int puntos;     // the bar's point size expected
+        bool enVista;   // every tab whole, no arrows
+    };
+    const Cas casos[] = {
+        {"room to spare", completo + 40, false, 10, true},
+        {"just too narrow", completo - 8, false, 9, true},
+        {"far too narrow", completo / 2, false, 10 - BarraPestanas::kPuntosMenos, false},
+        {"widened again", 3000, false, 10, true},
+        {"a long tab shown", conLarga - 8, true, 9, true},
+        {"that tab hidden again", conLarga - 8, false, 10, true},
+    };
+    for (const Cas &c : casos) {
+        mostrar(*tabs, larga, c.sexta);
+        amplada(c.ancho);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tabs->tabBar()->font().pointSize(), c.puntos) << c.que;
+        EXPECT_EQ(todasEnVista(*tabs), c.enVista) << c.que;
+        EXPECT_EQ(vvtest::pestanasFueraDeAlcance(*tabs), QStringList()) << c.que;
+    }
+    // Back at the font given, the bar follows its page control's again.
+    dada.setPointSize(12);
+    ventana.setFont(dada);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->tabBar()->font().pointSize(), 12);
 }
