@@ -455,13 +455,14 @@ void Relleno::empresas(TXMLTFORMS &paquete)
         const XmlElement *datos = hijo(anexo, "datos_anexo");
         // The page prints the totals its rows give where the record lacks or contradicts them,
         // as the company's pages show it; a row that is no amount leaves the record as stored.
+        // What the company's answers exclude prints as nothing, as the export states nothing of it,
+        // and no total of the company counts it.
+        const QStringList noDeclarados = form::NoDeclaradosEmpresa(*anexo, m_respuestas);
         QList<QPair<QString, QString>> campos = registros[size_t(i)].campos;
         try {
-            campos = form::ConTotalesDeSusFilas(registros[size_t(i)]).campos;
+            campos = form::ConTotalesDeSusFilas(registros[size_t(i)], noDeclarados).campos;
         } catch (const VvError &) {
         }
-        // What the company's answers exclude prints as nothing, as the export states nothing of it.
-        const QStringList noDeclarados = form::NoDeclaradosEmpresa(*anexo, m_respuestas);
         for (auto &[n, v] : campos)
             if (noDeclarados.contains(n))
                 v.clear();

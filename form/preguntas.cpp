@@ -496,28 +496,30 @@ QString ControlFilasExcluidas(const FilasExcluidas &f)
     return p.si;
 }
 
-QStringList NoDeclaradosSolicitante(const ValorRespuesta &solicitante)
+QStringList NoDeclarados(Titular titular, const ValorRespuesta &propias, const ValorRespuesta &solicitante)
 {
     QStringList out;
-    for (const PreguntaRige &p : PreguntasQueRigen())
-        if (p.titular == Titular::Solicitante && !Declara(RespuestaDe(p, solicitante))) {
-            for (const GridRegido &g : p.grids)
-                out << g.nombre << g.totales;
-            out << p.campos;
-        }
+    for (const PreguntaRige &p : PreguntasQueRigen()) {
+        if (p.titular != titular)
+            continue;
+        const ValorRespuesta &quien = p.responde == Titular::Solicitante ? solicitante : propias;
+        if (Declara(RespuestaDe(p, quien)))
+            continue;
+        for (const GridRegido &g : p.grids)
+            out << g.nombre << g.totales;
+        out << p.campos;
+    }
     return out;
+}
+
+QStringList NoDeclaradosSolicitante(const ValorRespuesta &solicitante)
+{
+    return NoDeclarados(Titular::Solicitante, solicitante, solicitante);
 }
 
 QStringList NoDeclaradosEmpresa(const XmlElement &anexo, const ValorRespuesta &solicitante)
 {
-    QStringList out;
-    for (const PreguntaRige &p : PreguntasQueRigen())
-        if (p.titular == Titular::Empresa && !Declara(RespuestaEmpresa(p, anexo, solicitante))) {
-            for (const GridRegido &g : p.grids)
-                out << g.nombre << g.totales;
-            out << p.campos;
-        }
-    return out;
+    return NoDeclarados(Titular::Empresa, [&](const QString &n) { return ValorEmpresa(anexo, n); }, solicitante);
 }
 
 } // namespace vv::form

@@ -129,6 +129,9 @@ QString ValorEmpresa(const XmlElement &anexo, const QString &nombre);
 // The answer of a company row read from the company's record and the applicant.
 Respuesta RespuestaEmpresa(const PreguntaRige &p, const XmlElement &anexo, const ValorRespuesta &solicitante);
 
+// The grids, totals and fields of `titular` that the answers leave unstated: `propias` gives the
+// holder's own answers, `solicitante` the applicant's (who answers for some company rows).
+QStringList NoDeclarados(Titular titular, const ValorRespuesta &propias, const ValorRespuesta &solicitante);
 // The applicant's grids, totals and fields that the answers leave unstated.
 QStringList NoDeclaradosSolicitante(const ValorRespuesta &solicitante);
 // The same for one company record.

@@ -6,6 +6,7 @@
 #include "core/vverror.h"
 #include "core/xmltree.h"
 #include "form/dibujogrids.h"
+#include "form/preguntas.h"
 
 #include <QHash>
 #include <QSet>
@@ -251,7 +252,10 @@ void DesglosarParticipante(const std::function<const GridData *(const QString &)
 // of an id wins), a missing one empty.
 class GridsGuardados {
 public:
-    explicit GridsGuardados(const EmpresaGuardada &e) : m_e(e) {}
+    explicit GridsGuardados(const EmpresaGuardada &e, const QStringList &excluidos = {})
+        : m_e(e), m_excluidos(excluidos)
+    {
+    }
     const GridData *operator()(const QString &id)
     {
         std::unique_ptr<GridData> &g = m_grids[id];
@@ -278,7 +282,15 @@ public:
 private:
     const QList<QStringList> *filasDe(const QString &id) const
     {
+        // A table the answers exclude reads as an empty one: its rows count nowhere.
+        static const QList<QStringList> kSinFilas;
         const QList<QStringList> *filas = nullptr;
+        if (m_excluidos.contains(id)) {
+            for (const auto &[tabla, f] : m_e.tablas)
+                if (tabla == id)
+                    return &kSinFilas;
+            return nullptr;
+        }
         for (const auto &[tabla, f] : m_e.tablas)
             if (tabla == id)
                 filas = &f;
@@ -286,6 +298,7 @@ private:
     }
 
     const EmpresaGuardada &m_e;
+    const QStringList m_excluidos;
     std::map<QString, std::unique_ptr<GridData>> m_grids;
 };
 
@@ -371,7 +384,12 @@ void TotalesDeGrids(Titular titular, const std::function<const GridData *(const 
     }
 }
 
-EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
+QStringList ExcluidosEmpresa(const EmpresaGuardada &e, const std::function<QString(const QString &)> &solicitante)
+{
+    return NoDeclarados(Titular::Empresa, [&](const QString &n) { return valorGuardado(e, n); }, solicitante);
+}
+
+EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e, const QStringList &excluidos)
 {
     EmpresaGuardada r = e;
     const auto poner = [&](const QString &campo, const QString &texto) {
@@ -387,7 +405,7 @@ EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e)
         if (!hay)
             r.campos.push_back({campo, t});
     };
-    GridsGuardados grids(e);
+    GridsGuardados grids(e, excluidos);
     // A total whose table the record leaves out has no rows to be set against.
     TotalesDeGrids(
         Titular::Empresa, [&](const QString &id) { return grids.guardada(id) ? grids(id) : nullptr; },
@@ -441,6 +459,20 @@ const std::vector<CategoriaGasto> &CategoriasTipadas()
         {"dad", "dad2", 1, 3, "alt", "alt", true},
         {"dce", "dce2", 1, 4, "colext", "colext", false},
     };
+    return k;
+}
+
+const QStringList &GridsDelPresupuesto()
+{
+    static const QStringList k = [] {
+        QStringList g{QStringLiteral("empresaspp")};
+        for (const CategoriaProyecto &c : kProyecto) {
+            g << txt(c.gridSolicitante);
+            if (c.tablaParticipante)
+                g << txt(c.tablaParticipante);
+        }
+        return g;
+    }();
     return k;
 }
 
@@ -549,6 +581,38 @@ QString NotaActividadesParticipante(const std::function<QString(const QString &)
     return QStringLiteral("El total inclou ") + enumeracion(dichas) + QString::fromUtf8(", sense columna pròpia a la taula.");
 }
 
+QStringList Presupuesto::excluidos(L l) const
+{
+    const auto solicitante = [this](const QString &n) { return m_o.respuesta(L::Formulario, n); };
+    if (l == L::Formulario)
+        return NoDeclaradosSolicitante(solicitante);
+    return NoDeclarados(Titular::Empresa, [this](const QString &n) { return m_o.respuesta(L::Empresa, n); },
+                        solicitante);
+}
+
+const GridData *Presupuesto::gridSumado(L l, const QString &nombre, const QStringList &excl)
+{
+    const GridData *g = m_o.grid(l, nombre);
+    if (!g || !excl.contains(nombre))
+        return g;
+    auto vacio = std::make_shared<GridData>(nombre, g->ColCount());
+    vacio->setRowCount(2);
+    m_vacios.push_back(vacio);
+    return vacio.get();
+}
+
+std::vector<EmpresaGuardada> Presupuesto::empresasSumadas(const QStringList &excl) const
+{
+    if (excl.contains(QLatin1String("empresaspp")))
+        return {};
+    return m_o.empresas();
+}
+
+QString Presupuesto::leerSumado(L l, const QString &c, const QStringList &excl) const
+{
+    return excl.contains(c) ? kCero : leer(l, c);
+}
+
 void Presupuesto::poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos)
 {
     m_o.escribir(l, c, CentimosATexto(centimos));
@@ -590,11 +654,13 @@ QString NotaDeDifusion(const QString &difusionSolicitante)
 
 void Presupuesto::SumarDesglosesSolicitante()
 {
+    m_vacios.clear();
     const L f = L::Formulario;
+    const QStringList excl = excluidos(f);
     Reparto suma;
     for (const CategoriaGasto &c : CategoriasTipadas()) {
         const QString raiz = txt(c.raizSolicitante);
-        const auto r = RepartoRD(m_o.grid(f, txt(c.gridSolicitante)), c.colTipo, c.colImporte);
+        const auto r = RepartoRD(gridSumado(f, txt(c.gridSolicitante), excl), c.colTipo, c.colImporte);
         const Reparto v = r.value_or(Reparto{});
         poner(f, raiz + QLatin1String("recercasol"), v.R);
         poner(f, raiz + QLatin1String("desensol"), v.D);
@@ -621,7 +687,7 @@ void Presupuesto::SumarDesglosesSolicitante()
     };
     qint64 otros = 0;
     for (const Otro &o : kOtros) {
-        const QString t = leer(f, txt(o.fuente));
+        const QString t = leerSumado(f, txt(o.fuente), excl);
         poner(f, txt(o.recerca), kCero);
         poner(f, txt(o.desen), kCero);
         poner(f, txt(o.gen), t);
@@ -639,11 +705,13 @@ void Presupuesto::SumarDesglosesSolicitante()
 
 void Presupuesto::SumarDesglosesParticipante()
 {
+    m_vacios.clear();
     const L e = L::Empresa;
-    DesglosarParticipante([&](const QString &n) -> const GridData * { return m_o.grid(e, n); },
-                          {leer(e, QStringLiteral("Imp7")), leer(e, QStringLiteral("Imp8")),
-                           leer(e, QStringLiteral("indrecerca")),
-                           leer(e, QStringLiteral("inddesen"))},
+    const QStringList excl = excluidos(e);
+    DesglosarParticipante([&](const QString &n) { return gridSumado(e, n, excl); },
+                          {leerSumado(e, QStringLiteral("Imp7"), excl), leerSumado(e, QStringLiteral("Imp8"), excl),
+                           leerSumado(e, QStringLiteral("indrecerca"), excl),
+                           leerSumado(e, QStringLiteral("inddesen"), excl)},
                           [&](const QString &c, const QString &t) { poner(e, c, t); });
     if (GridData *par = m_o.grid(e, QStringLiteral("gridResActPar"))) {
         par->beginUpdate();
@@ -661,11 +729,13 @@ void Presupuesto::SumarDesglosesParticipante()
 
 void Presupuesto::TotalesParticipantes()
 {
+    m_vacios.clear();
     const L f = L::Formulario;
     GridData *dsp = m_o.grid(f, QStringLiteral("dsp"));
     if (!dsp)
         return;
-    const GridData *lista = m_o.grid(f, QStringLiteral("empresaspp"));
+    const QStringList excl = excluidos(f);
+    const GridData *lista = gridSumado(f, QStringLiteral("empresaspp"), excl);
     dsp->beginUpdate();
     struct Fin {
         GridData *g;
@@ -675,18 +745,18 @@ void Presupuesto::TotalesParticipantes()
     dsp->setRowCount(lista ? lista->RowCount() : 2);
     dsp->setCell(0, 1, leer(f, QStringLiteral("solemp")).left(83));
     for (int i = 0; i < 9; ++i)
-        dsp->setCell(i + 1, 1, leer(f, txt(kFilaSolicitante[i])));
+        dsp->setCell(i + 1, 1, leerSumado(f, txt(kFilaSolicitante[i]), excl));
     // Each company takes the row after the previous company's, as in the company list: a
     // "pag" record between two companies takes no row. Counting every record instead would
     // push the companies after it past the grid's last row, out of every total.
     int fila = 1;
-    for (const EmpresaGuardada &guardada : m_o.empresas()) {
+    for (const EmpresaGuardada &guardada : empresasSumadas(excl)) {
         if (guardada.id.contains(QLatin1String("pag")))
             continue;
         ++fila;
         // Its row as its pages would total it: what the record lacks or contradicts comes from
         // its rows and its indirect costs.
-        const EmpresaGuardada e = ConTotalesDeSusFilas(guardada);
+        const EmpresaGuardada e = ConTotalesDeSusFilas(guardada, ExcluidosEmpresa(guardada, respuestas()));
         QSet<QString> puestos;
         for (const auto &[nombre, valor] : e.campos) {
             if (!m_o.componenteEmpresa(nombre))
@@ -714,7 +784,9 @@ void Presupuesto::TotalesParticipantes()
 
 void Presupuesto::CalcularPresupuesto()
 {
+    m_vacios.clear();
     const L f = L::Formulario;
+    const QStringList excl = excluidos(f);
     GridData *proyecto = m_o.grid(f, QStringLiteral("gridResumActivitats"));
     GridData *solicitante = m_o.grid(f, QStringLiteral("gridResActSol"));
     for (GridData *g : {proyecto, solicitante})
@@ -736,11 +808,14 @@ void Presupuesto::CalcularPresupuesto()
     if (SumaCentimos({indSol, auditoria}) > 0 && solicitante)
         AnadirFila(*solicitante, filaSinActividad(indSol, 0, auditoria));
 
-    const std::vector<EmpresaGuardada> empresas = m_o.empresas();
+    const std::vector<EmpresaGuardada> empresas = empresasSumadas(excl);
+    std::vector<QStringList> exclEmpresas;
+    for (const EmpresaGuardada &guardada : empresas)
+        exclEmpresas.push_back(ExcluidosEmpresa(guardada, respuestas()));
     qint64 indPar = 0;
-    for (const EmpresaGuardada &guardada : empresas) {
+    for (size_t k = 0; k < empresas.size(); ++k) {
         // The dissemination and audit totals as the record's rows give them.
-        for (const auto &[nombre, valor] : ConTotalesDeSusFilas(guardada).campos) {
+        for (const auto &[nombre, valor] : ConTotalesDeSusFilas(empresas[k], exclEmpresas[k]).campos) {
             qint64 *destino = nombre == QLatin1String("Imp7")         ? &difusion
                               : nombre == QLatin1String("Imp8")       ? &auditoria
                               : nombre == QLatin1String("indtotal")   ? &indPar
@@ -760,7 +835,7 @@ void Presupuesto::CalcularPresupuesto()
     Sumas s[kCategorias];
     for (int i = 0; i < kCategorias; ++i) {
         const CategoriaProyecto &c = kProyecto[i];
-        const GridData *g = m_o.grid(f, txt(c.gridSolicitante));
+        const GridData *g = gridSumado(f, txt(c.gridSolicitante), excl);
         if (!g)
             continue;
         for (int r = 1; r < g->RowCount(); ++r)
@@ -770,8 +845,10 @@ void Presupuesto::CalcularPresupuesto()
     if (solicitante)
         AnadirFila(*solicitante, filaDirectos(etiqueta, s));
 
-    for (const EmpresaGuardada &e : empresas) {
-        for (const auto &[id, filas] : e.tablas) {
+    for (size_t k = 0; k < empresas.size(); ++k) {
+        for (const auto &[id, filas] : empresas[k].tablas) {
+            if (exclEmpresas[k].contains(id))
+                continue;
             for (int i = 0; i < kCategorias; ++i) {
                 const CategoriaProyecto &c = kProyecto[i];
                 if (!c.tablaParticipante || id != QLatin1String(c.tablaParticipante))

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // Writes only a changed text, so a field's change handler runs once per real change.
     virtual void escribir(Lugar lugar, const QString &campo, const QString &texto) = 0;
     virtual GridData *grid(Lugar lugar, const QString &nombre) const = 0;
+    // An answer to a question of the table of governing questions, on the form (the applicant's)
+    // or on the company page (the shown company's): "S" for a ticked box, a text field's text.
+    virtual QString respuesta(Lugar lugar, const QString &nombre) const = 0;
     // The company page has a component so named.
     virtual bool componenteEmpresa(const QString &nombre) const = 0;
     virtual std::vector<EmpresaGuardada> empresas() const = 0;
@@ -81,14 +85,20 @@ struct CategoriaGasto {
     const char *raizParticipante; // "pers" -> persrecerca ... perstotal
     bool tieneGeneral;            // writes <raiz>gensol := "0,00"
 };
+// Every grid whose rows some sum of the budget counts, the applicant's and the companies', and
+// the companies' list.
+const QStringList &GridsDelPresupuesto();
 // The five typed categories, in the order of the breakdown.
 const std::vector<CategoriaGasto> &CategoriasTipadas();
 
 // A stored company with every total its pages compute from its rows (the totals of the tables it
 // holds, then the breakdown, the dissemination, audit and indirect totals included) set where the
 // record lacks it or holds another amount; what agrees stays as stored. Throws VvError("1001") on a cell
-// that is no amount, as the pages do.
-EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e);
+// that is no amount, as the pages do. The tables named in `excluidos` (what the answers leave
+// unstated, NoDeclaradosEmpresa) count as empty: no total of the company counts their rows.
+EmpresaGuardada ConTotalesDeSusFilas(const EmpresaGuardada &e, const QStringList &excluidos = {});
+// The grids, totals and fields a stored company's answers (and the applicant's) leave unstated.
+QStringList ExcluidosEmpresa(const EmpresaGuardada &e, const std::function<QString(const QString &)> &solicitante);
 
 // The summary grids whose total column counts amounts that no column of theirs prints: the
 // activities' budgets (consultancy; audit and the participants' dissemination in the row of no
@@ -141,6 +151,22 @@ public:
 
 private:
     QString leer(OrigenPresupuesto::Lugar l, const QString &c) const { return m_o.texto(l, c); }
+    // What the table of governing questions leaves unstated on the form or the company page
+    // (grids, their totals, fields): no sum of the budget counts it, whatever it holds.
+    QStringList excluidos(OrigenPresupuesto::Lugar l) const;
+    // A grid as the sums read it: nullptr when missing, an empty one of its shape when excluded.
+    const GridData *gridSumado(OrigenPresupuesto::Lugar l, const QString &nombre, const QStringList &excl);
+    // A total field as the sums read it: "0,00" when excluded.
+    QString leerSumado(OrigenPresupuesto::Lugar l, const QString &c, const QStringList &excl) const;
+    // The applicant's answers, as the table reads them.
+    std::function<QString(const QString &)> respuestas() const
+    {
+        return [this](const QString &n) { return m_o.respuesta(OrigenPresupuesto::Formulario, n); };
+    }
+    // The stored companies the budget counts: none when the answers leave the companies' list
+    // unstated (an individual project).
+    std::vector<EmpresaGuardada> empresasSumadas(const QStringList &excl) const;
+    std::vector<std::shared_ptr<GridData>> m_vacios;
     void poner(OrigenPresupuesto::Lugar l, const QString &c, qint64 centimos);
     void poner(OrigenPresupuesto::Lugar l, const QString &c, const QString &texto) { m_o.escribir(l, c, texto); }
     OrigenPresupuesto &m_o;

@@ -2,10 +2,15 @@
 
 #include "core/widgets/controls.h"
 #include "form/comprobaciones_comun.h"
+#include "form/declaraciones.h"
+#include "form/preguntas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
 
 #include <QLabel>
+#include <QSet>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -48,6 +53,13 @@ QString PresupuestoPIC::texto(Lugar lugar, const QString &campo) const
     auto *w = qobject_cast<QWidget *>(componente(lugar, campo));
     DataControl *dc = w ? DataControl::of(w) : nullptr;
     return dc ? dc->fieldText() : QString();
+}
+
+QString PresupuestoPIC::respuesta(Lugar lugar, const QString &nombre) const
+{
+    if (auto *c = qobject_cast<TCheckBoxEx *>(componente(lugar, nombre)))
+        return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    return texto(lugar, nombre);
 }
 
 void PresupuestoPIC::escribir(Lugar lugar, const QString &campo, const QString &texto)
@@ -101,6 +113,13 @@ void PresupuestoPIC::indrecercasolChange()
     m_presupuesto.CalcularPresupuesto();
 }
 
+void PresupuestoPIC::respuestaChange()
+{
+    m_presupuesto.SumarDesglosesSolicitante();
+    m_presupuesto.TotalesParticipantes();
+    m_presupuesto.CalcularPresupuesto();
+}
+
 void PresupuestoPIC::fintotalChange()
 {
     escribir(Formulario, QStringLiteral("solinvpre"), texto(Formulario, QStringLiteral("fintotal")));
@@ -139,6 +158,26 @@ void enlazarPresupuesto(TFPIC &form, PresupuestoPIC &presupuesto)
     enlazar(kTotcostsub, &PresupuestoPIC::totcostsubChange);
     enlazar(kIndirectos, &PresupuestoPIC::indrecercasolChange);
     enlazar(std::initializer_list<const char *>{"fintotal"}, &PresupuestoPIC::fintotalChange);
+    // The boxes of the applicant's answers that govern grids the budget sums: the sums follow
+    // the answer. The opening runs the whole budget once all is loaded.
+    QSet<QString> casillas;
+    for (const PreguntaRige &q : PreguntasQueRigen()) {
+        if (q.responde != Titular::Solicitante || q.si.isEmpty())
+            continue;
+        const bool suma = std::any_of(q.grids.begin(), q.grids.end(),
+                                      [](const GridRegido &g) { return GridsDelPresupuesto().contains(g.nombre); });
+        if (suma)
+            casillas << q.si << q.no;
+    }
+    casillas.remove(QString());
+    TFPIC *f = &form;
+    for (const QString &n : casillas)
+        if (auto *c = qobject_cast<TCheckBoxEx *>(form.component(n)))
+            // Every change of the box, the "No" confirmation's own included.
+            encadenarClick(c, [f, p](QWidget *) {
+                if (!f->FAbriendoSolicitud)
+                    p->respuestaChange();
+            });
 
     form.partes().instalar<PartePresupuesto>(presupuesto);
 }

@@ -35,8 +35,11 @@ public:
     virtual void totcostsubChange();
     virtual void indrecercasolChange();
     virtual void fintotalChange();
+    // An answer that governs grids the budget sums changed: the whole budget again.
+    virtual void respuestaChange();
 
     QString texto(Lugar lugar, const QString &campo) const override;
+    QString respuesta(Lugar lugar, const QString &nombre) const override;
     void escribir(Lugar lugar, const QString &campo, const QString &texto) override;
     GridData *grid(Lugar lugar, const QString &nombre) const override;
     bool componenteEmpresa(const QString &nombre) const override;

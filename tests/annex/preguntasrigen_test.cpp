@@ -9,6 +9,7 @@
 #include "core/identidad.h"
 #include "core/tcrypto.h"
 #include "core/utf8.h"
+#include "core/widgets/controls.h"
 #include "export/fuenteformulario.h"
 #include "form/description.h"
 #include "form/partesformulario.h"
@@ -367,6 +368,89 @@ TEST_F(RespuestasQueRigen, OpeningAsksNothingAndKeepsWhatTheAnswersExclude)
                                                                 : respuestaXml(p, r)));
         }
     }
+}
+
+// A collaborative application with management rows of its own and a company's, typed "R" and
+// "D" as the budget counts them, beside each answer to the management question: beside "No" and
+// no answer the final annex, the draft and the export read exactly as those of the same document
+// without those rows (no figure printed or counted beside the answer that excludes them); beside
+// "Sí" the rows count.
+TEST_F(RespuestasQueRigen, TheBudgetCountsManagementRowsOnlyBesideYes)
+{
+    const PreguntaRige *gestio = PreguntaPorClave(QStringLiteral("gestio"));
+    const PreguntaRige *fgestio = PreguntaPorClave(QStringLiteral("fgestio"));
+    ASSERT_TRUE(gestio && fgestio);
+    // Each governed grid's row: the type and the amount where the budget reads them.
+    const auto fila = [](const QString &grid) {
+        const bool personal = grid == QLatin1String("dpcp");
+        QStringList f(personal ? 8 : 5, QString());
+        f[0] = QStringLiteral("Gestor ") + grid;
+        f[personal ? 2 : 1] = personal ? QStringLiteral("D") : QStringLiteral("R");
+        f[personal ? 6 : 3] = personal ? QStringLiteral("1.000,00") : QStringLiteral("1.600,00");
+        return tablaXml(grid, {f});
+    };
+    const auto guardar = [&](Respuesta r, bool conFilas) {
+        QString tablasSol = tablaXml(QStringLiteral("dpc"), {{QStringLiteral("Persona"), QStringLiteral("Tècnic"),
+                                                               QStringLiteral("R"), QStringLiteral("1"),
+                                                               QStringLiteral("10"), QStringLiteral("100,00"),
+                                                               QStringLiteral("1.000,00")}});
+        QString tablasEmp;
+        if (conFilas) {
+            for (const GridRegido &g : gestio->grids)
+                tablasSol += fila(g.nombre);
+            for (const GridRegido &g : fgestio->grids)
+                tablasEmp += fila(g.nombre);
+        }
+        const QString anexos =
+            QStringLiteral("<anexos><anexo><id>1</id><datos_anexo><campos>%1%2</campos><tablas>%3</tablas>"
+                           "</datos_anexo></anexo></anexos>")
+                .arg(campoXml(QStringLiteral("fitxemnif"), kNif),
+                     campoXml(QStringLiteral("fitxempnom"), QStringLiteral("EMPRESA U")), tablasEmp);
+        escribirDocumentoPrueba(
+            QStringLiteral("Doc"),
+            QStringLiteral("<campos>%1%2%3</campos><tablas>%4</tablas>%5")
+                .arg(campoXml(QStringLiteral("dadgnemp"), QStringLiteral("1")),
+                     campoXml(QStringLiteral("projtipus"), utf8("Col·laboratius Empresa + Desenvolupador")),
+                     respuestaXml(*gestio, r), tablasSol, anexos));
+    };
+    const auto total = [](TFPIC &f) {
+        return vv::DataControl::of(f.registry().widget(QStringLiteral("fintotal")))->fieldText();
+    };
+    QString totalSi;
+    const auto construir = [&](Respuesta r, bool conFilas) {
+        guardar(r, conFilas);
+        TFPIC f;
+        HostEntradas errores;
+        abrir(f, errores);
+        if (r == Respuesta::Si && conFilas)
+            totalSi = total(f);
+        Resultado out;
+        for (const bool borrador : {false, true}) {
+            const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, borrador, QString());
+            for (int i = 0; i < paquete->numDocumentos(); ++i)
+                (borrador ? out.borrador : out.anexo) += QString::fromLatin1(paquete->documento(i)->texto());
+        }
+        out.exportacion = QString::fromUtf8(exportacion::ConstruirDades(exportacion::FuenteFormulario(f)));
+        return out;
+    };
+    for (const Respuesta r : {Respuesta::Si, Respuesta::No, Respuesta::Blanco}) {
+        SCOPED_TRACE(r == Respuesta::Si ? "Si" : r == Respuesta::No ? "No" : "blank");
+        const Resultado amb = construir(r, true);
+        const Resultado sense = construir(r, false);
+        const bool cuentan = r == Respuesta::Si;
+        EXPECT_EQ(amb.anexo == sense.anexo, !cuentan);
+        EXPECT_EQ(amb.borrador == sense.borrador, !cuentan);
+        EXPECT_EQ(amb.exportacion == sense.exportacion, !cuentan);
+    }
+    // Answering "Sí" on the form to a document stored with no answer counts its rows at once.
+    guardar(Respuesta::Blanco, true);
+    TFPIC f;
+    HostEntradas errores;
+    abrir(f, errores);
+    ASSERT_FALSE(totalSi.isEmpty());
+    EXPECT_NE(total(f), totalSi);
+    f.registry().get<TCheckBoxEx>(gestio->si)->setChecked(true);
+    EXPECT_EQ(total(f), totalSi);
 }
 
 } // namespace

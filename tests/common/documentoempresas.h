@@ -58,12 +58,14 @@ inline QString empresaXml(int id, int filas = 10)
 }
 
 // Writes the document `nombre` (and its folder) with the given stored company records.
-inline void escribirDocumentoEmpresas(const QString &nombre, const QString &anexos)
+// `campos`: more of the applicant's stored fields (answers among them).
+inline void escribirDocumentoEmpresas(const QString &nombre, const QString &anexos, const QString &campos = {})
 {
-    const QString datos = QStringLiteral("<campos>%1%2</campos><tablas/><anexos>%3</anexos>")
+    const QString datos = QStringLiteral("<campos>%1%2%4</campos><tablas/><anexos>%3</anexos>")
                               .arg(campoXml(QStringLiteral("projtipus"),
                                             QString::fromUtf8("Col·laboratius Empresa + Desenvolupador")),
-                                   campoXml(QStringLiteral("solemp"), QStringLiteral("SOL·LICITANT SL")), anexos);
+                                   campoXml(QStringLiteral("solemp"), QStringLiteral("SOL·LICITANT SL")), anexos,
+                                   campos);
     escribirDocumentoPrueba(nombre, datos);
 }
 

@@ -176,7 +176,9 @@ TEST_F(CadenaPresupuestoTest, ARecordWithoutStoredTotalsShowsWhatItsPagesWouldCo
         + vvtest::tablaXml("dmi2", {{"Equip", "", "D (ane)", "1", "1", "300,00"}})
         + vvtest::tablaXml("dad2", {{"Material", "R", "1", "10,00"}})
         + vvtest::tablaXml("dad3", {{"Gestio", "D", "1", "5,00"}}) + utf8("</tablas></datos_anexo></anexo>");
-    vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 3) + anexo);
+    // The project includes management costs: the company's management row counts.
+    vvtest::escribirDocumentoEmpresas(QStringLiteral("Doc"), vvtest::empresaXml(1, 3) + anexo,
+                                      vvtest::campoXml("sieranet", "S") + vvtest::campoXml("noeranet", "N"));
     abrirConPresupuesto();
 
     const GridData &dsp = *form->grid(QStringLiteral("dsp"));

@@ -4,6 +4,7 @@
 #include "form/presupuesto.h"
 
 #include "core/griddata.h"
+#include "core/textutil.h"
 #include "core/vverror.h"
 #include "core/xmltree.h"
 
@@ -34,7 +35,10 @@ public:
                               "Imp8",       "indrecerca", "inddesen"};
     int escrituras = 0;
 
+    // Answers to the table's questions: "S" for a ticked box.
+    QHash<QString, QString> respuestas[2];
     QString texto(Lugar l, const QString &c) const override { return campos[l].value(c); }
+    QString respuesta(Lugar l, const QString &c) const override { return respuestas[l].value(c); }
     void escribir(Lugar l, const QString &c, const QString &t) override
     {
         ++escrituras;
@@ -73,6 +77,8 @@ public:
         for (const char *n : {"Imp5", "Imp7", "Imp8", "Imp_gesper", "indrecercasol", "inddesensol",
                               "indgensol", "indtotalsol"})
             campos[L::Formulario][QString::fromLatin1(n)] = QStringLiteral("0,00");
+        // The project includes management costs: the rows these tests put in its grids count.
+        respuestas[L::Formulario]["sieranet"] = QStringLiteral("S");
     }
     QString f(const char *n) const { return campos[L::Formulario].value(QString::fromLatin1(n)); }
     QString e(const char *n) const { return campos[L::Empresa].value(QString::fromLatin1(n)); }
@@ -325,6 +331,80 @@ TEST(Presupuesto, ProjectBudgetWithItsSummaryGrids)
     // The company page's summary grid stays empty.
     EXPECT_EQ(o.e("total_resActPar"), utf8("0,00"));
 }
+
+// The management rows beside each answer to "El projecte inclou despeses de gestió?": beside "No"
+// and no answer every summary reads as that of the same document without them; beside "Sí" they
+// count. The applicant's grids, the shown company's and the stored companies' alike.
+struct CasoGestio {
+    const char *nombre;
+    const char *casilla; // the box ticked, nullptr for none
+    bool cuentan;
+};
+
+class GestioPresupuesto : public ::testing::TestWithParam<CasoGestio> {};
+
+// Every budget run, in the order the form runs them.
+void calcularTodo(Origen &o)
+{
+    Presupuesto p(o);
+    p.SumarDesglosesParticipante();
+    p.SumarDesglosesSolicitante();
+    p.TotalesParticipantes();
+    p.CalcularPresupuesto();
+}
+
+TEST_P(GestioPresupuesto, TheSummariesCountManagementRowsOnlyBesideSi)
+{
+    const CasoGestio &c = GetParam();
+    Fixture o;
+    o.respuestas[L::Formulario].clear();
+    if (c.casilla)
+        o.respuestas[L::Formulario][QString::fromLatin1(c.casilla)] = QStringLiteral("S");
+    calcularTodo(o);
+
+    // The same document without a management row, its grids' totals at zero.
+    Fixture sin;
+    for (const char *g : {"ddg", "dpcp"})
+        sin.nuevo(L::Formulario, g, sin.grid(L::Formulario, QString::fromLatin1(g))->ColCount());
+    sin.nuevo(L::Empresa, "dad3", 5);
+    sin.setF("Imp5", "0,00");
+    sin.setF("Imp_gesper", "0,00");
+    for (EmpresaGuardada &e : sin.guardadas)
+        e.tablas.removeIf([](const auto &t) { return t.first == QLatin1String("dad3"); });
+    calcularTodo(sin);
+
+    // The summaries the form shows as totals and the annex and the export print.
+    const char *const resumenes[] = {"totcostsub", "a1", "a2", "a5", "fintotal", "finderpertotal", "findertotal",
+                                     "totaltot", "recercatot", "desentot", "gentot", "destot", "despertot",
+                                     "total_resumActivitats", "total_resActSol", "total_dg", "total_dgper",
+                                     "total_dgs", "total_dgpers"};
+    const auto rejilla = [](const Origen &d, L l, const char *g) {
+        QList<QStringList> filas;
+        const GridData *r = d.grid(l, QString::fromLatin1(g));
+        for (int f = 1; f < r->RowCount(); ++f)
+            filas << d.fila(l, g, f);
+        return filas;
+    };
+    if (!c.cuentan) {
+        for (const char *n : resumenes)
+            EXPECT_EQ(o.f(n), sin.f(n)) << n;
+        for (const char *n : {"ea5", "total_resActPar", "gestotal"})
+            EXPECT_EQ(o.e(n), sin.e(n)) << n;
+        for (const char *g : {"gridResumActivitats", "gridResActSol", "dsp"})
+            EXPECT_EQ(rejilla(o, L::Formulario, g), rejilla(sin, L::Formulario, g)) << g;
+        EXPECT_EQ(rejilla(o, L::Empresa, "gridResActPar"), rejilla(sin, L::Empresa, "gridResActPar"));
+        return;
+    }
+    // Beside "Sí" the applicant's 140,00, the shown company's 3,00 and the stored company's 1,00 count.
+    EXPECT_EQ(TextoACentimos(o.f("fintotal")) - TextoACentimos(sin.f("fintotal")), 140'00 + 1'00);
+    EXPECT_EQ(TextoACentimos(o.f("totaltot")) - TextoACentimos(sin.f("totaltot")), 140'00 + 1'00);
+    EXPECT_EQ(TextoACentimos(o.e("ea5")) - TextoACentimos(sin.e("ea5")), 3'00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostes, GestioPresupuesto,
+                         ::testing::Values(CasoGestio{"Si", "sieranet", true}, CasoGestio{"No", "noeranet", false},
+                                           CasoGestio{"Blanc", nullptr, false}),
+                         [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(Presupuesto, NewDocumentIsAllZeros)
 {
