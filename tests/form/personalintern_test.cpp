@@ -96,6 +96,8 @@ TEST_F(PersonalInternTest, TheStaffListIsTheFirstTabOfTheApplicantsBudgetAndTheC
 
 TEST_F(PersonalInternTest, APersonOfTheListIsPickedForManagementCostsThatCountEverywhereAndGoWithThem)
 {
+    // Management costs count where the application says it has them.
+    form->registry().get<TCheckBoxEx>(QStringLiteral("sieranet"))->setChecked(true);
     const QString antes = campo("solinvpre");
     anadirPersona(utf8("Anna Puig"), utf8("Directora"));
     anadirPersona(utf8("Joan Vila"), utf8("Tècnic"));
