@@ -145,8 +145,8 @@ void generar(form::TFPIC &form, bool borrador, TXMLTFORMS *dado)
         for (const QString &p : plantillasComprobadas()) {
             const QString fichero = p + QStringLiteral(".bd");
             if (!QFileInfo::exists(programPath(QStringLiteral("Plantillas/") + fichero))) {
-                prompter().error(textoNoGenerado(QStringLiteral("la plantilla '") + fichero
-                                                 + QStringLiteral("' no existeix.")));
+                prompter().error(textoNoGenerado(QStringLiteral("la plantilla \"") + fichero
+                                                 + QStringLiteral("\" no existeix.")));
                 return;
             }
         }

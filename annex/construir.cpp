@@ -515,7 +515,7 @@ void Relleno::empresas(TXMLTFORMS &paquete)
                 if (tipoElegido(v)) {
                     const std::optional<int> i = TextoAEntero(v);
                     if (!i)
-                        throw VvError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+                        throw VvError(QStringLiteral("\"%1\" is not a valid integer value").arg(v));
                     if (!soltip || *i >= soltip->items.size())
                         throw VvError(QStringLiteral("List index out of bounds (%1)").arg(*i));
                     item = soltip->items[*i];

@@ -185,8 +185,8 @@ VvError sinRespuesta(HerramientaJava herramienta, int salida, const CarpetaEjecu
     const QString fichero = carpeta.rutaJava(archivoDe(herramienta));
     const QString como = salida == 0 ? QString::fromUtf8("ha acabat sense donar cap resposta")
                                      : QString::fromUtf8("ha acabat amb un error (codi %1) sense dir-ne la causa").arg(salida);
-    return VvError(queHace(herramienta) + QString::fromUtf8(" no s'ha pogut fer: l'eina Java del fitxer '") + fichero
-                   + QStringLiteral("' ") + como
+    return VvError(queHace(herramienta) + QString::fromUtf8(" no s'ha pogut fer: l'eina Java del fitxer \"") + fichero
+                   + QStringLiteral("\" ") + como
                    + QString::fromUtf8(". Pot ser que el fitxer estigui malmès: torneu a instal·lar el programa."));
 }
 
@@ -412,8 +412,8 @@ const QList<MarcaPlantilla> &marcasPlantillas()
 
 QString textoPlantillaSinMarca(const QString &ruta, const QString &que)
 {
-    return QString::fromUtf8("La plantilla de capçaleres i peus de pàgina '") + ruta
-        + QString::fromUtf8("' està malmesa: li falta ") + que + QLatin1Char('.');
+    return QString::fromUtf8("La plantilla de capçaleres i peus de pàgina \"") + ruta
+        + QString::fromUtf8("\" està malmesa: li falta ") + que + QLatin1Char('.');
 }
 
 HerramientasPreparadas::~HerramientasPreparadas() = default;
@@ -470,7 +470,7 @@ std::unique_ptr<HerramientasPreparadas> PrepararHerramientas(const QString &java
 
 QString textoSinAcceso(const QString &salida)
 {
-    return QStringLiteral("Comprovi que l'arxiu\r'") + salida + QStringLiteral("'\rno estiga sent utilitzat.");
+    return QStringLiteral("Comprovi que l'arxiu\r\"") + salida + QStringLiteral("\"\rno estiga sent utilitzat.");
 }
 
 } // namespace vv::annex
@@ -583,7 +583,7 @@ public:
             m_disco.comprobar({}, visible(m_nombreSalida), QFileInfo(m_r.fusionado).size());
             if (codigo != 0)
                 throw sinRespuesta(HerramientaJava::PostProcesoCabsPies, codigo, m_c);
-            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF '") + salida + QStringLiteral("'."));
+            throw VvError(QStringLiteral("No s'ha pogut generar el fitxer PDF \"") + salida + QStringLiteral("\"."));
         }
     }
 

@@ -54,7 +54,7 @@ struct MarcaPlantilla {
     bool borrador;     // read by the draft only
 };
 const QList<MarcaPlantilla> &marcasPlantillas();
-// "La plantilla de capçaleres i peus de pàgina '<ruta>' està malmesa: li falta <que>."
+// `La plantilla de capçaleres i peus de pàgina "<ruta>" està malmesa: li falta <que>.`
 QString textoPlantillaSinMarca(const QString &ruta, const QString &que);
 
 // The three tools of a PDF run started ahead of their turn (see ProgramaPreparado): made by

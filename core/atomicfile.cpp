@@ -429,7 +429,7 @@ QString textoTipoNoNormal(TipoNoNormal tipo)
 
 QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo)
 {
-    return QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no és un fitxer normal")
+    return QString::fromUtf8("El fitxer \"") + ruta + QString::fromUtf8("\" no és un fitxer normal")
         + textoTipoNoNormal(tipo) + QString::fromUtf8(" i no es pot llegir.");
 }
 

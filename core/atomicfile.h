@@ -172,7 +172,7 @@ public:
 enum class TipoNoNormal { Canonada, Socol, Dispositiu, Carpeta, Enllac, Altre };
 // Of a file mode as stat() gives it (st_mode), for a mode that is no plain file.
 TipoNoNormal tipoNoNormal(unsigned modo);
-// "El fitxer '<ruta>' no és un fitxer normal (és <what it is>) i no es pot llegir."; what it is
+// `El fitxer "<ruta>" no és un fitxer normal (és <what it is>) i no es pot llegir.`; what it is
 // is a named pipe unless told.
 QString textoFicheroNoNormal(const QString &ruta, TipoNoNormal tipo = TipoNoNormal::Canonada);
 // What it is, as that text puts it: " (és una canonada amb nom)"; empty for Altre.

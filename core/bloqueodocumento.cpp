@@ -164,7 +164,7 @@ QString rutaBloqueo(const QString &rutaDocumento)
 
 QString textoBloqueoNoNormal(const QString &ruta, TipoNoNormal tipo)
 {
-    return QString::fromUtf8("El fitxer de bloqueig '") + ruta + QString::fromUtf8("' no és un fitxer normal")
+    return QString::fromUtf8("El fitxer de bloqueig \"") + ruta + QString::fromUtf8("\" no és un fitxer normal")
         + textoTipoNoNormal(tipo)
         + QString::fromUtf8(". Aquest fitxer indica si un altre programa fa servir la sol·licitud i, mentre no sigui "
                             "un fitxer normal, no s'hi pot fer res; la sol·licitud no s'ha tocat. Esborri aquest "
@@ -185,21 +185,21 @@ QString textoDocumentoEnUso(const QString &nombre, UsoDocumento uso)
         "aquí.",
     };
     static_assert(std::size(kFinales) == std::size_t(UsoDocumento::Desar) + 1);
-    return QString::fromUtf8("La sol·licitud '") + nombre + QString::fromUtf8("' està oberta en un altre programa")
+    return QString::fromUtf8("La sol·licitud \"") + nombre + QString::fromUtf8("\" està oberta en un altre programa")
         + QString::fromUtf8(kFinales[std::size_t(uso)]);
 }
 
 QString textoNombreEnUso(const QString &nombre)
 {
-    return QString::fromUtf8("Un altre programa està fent servir ara el nom '") + nombre
-        + QString::fromUtf8("' (hi crea, copia, importa o reanomena una sol·licitud).");
+    return QString::fromUtf8("Un altre programa està fent servir ara el nom \"") + nombre
+        + QString::fromUtf8("\" (hi crea, copia, importa o reanomena una sol·licitud).");
 }
 
 QString textoDocumentoCambiadoFuera(const QString &nombre)
 {
     return QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha desat la "
-                             "sol·licitud '") + nombre
-        + QString::fromUtf8("' des que es va obrir aquí, i desar-los esborraria el que aquell programa hi va desar. "
+                             "sol·licitud \"") + nombre
+        + QString::fromUtf8("\" des que es va obrir aquí, i desar-los esborraria el que aquell programa hi va desar. "
                             "Per no perdre'ls, copiï'ls en un altre lloc, tanqui aquesta finestra sense desar, torni a "
                             "obrir la sol·licitud i torni a introduir-los.");
 }
@@ -207,8 +207,8 @@ QString textoDocumentoCambiadoFuera(const QString &nombre)
 QString textoDocumentoDesaparecido(const QString &nombre)
 {
     return QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha eliminat la "
-                             "sol·licitud '") + nombre
-        + QString::fromUtf8("' o li ha canviat el nom des que es va obrir aquí. Per no perdre'ls, copiï'ls en un "
+                             "sol·licitud \"") + nombre
+        + QString::fromUtf8("\" o li ha canviat el nom des que es va obrir aquí. Per no perdre'ls, copiï'ls en un "
                             "altre lloc i tanqui aquesta finestra sense desar.");
 }
 

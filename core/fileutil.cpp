@@ -58,36 +58,36 @@ QString causaFallo(int errnum, const QString &ruta, OperacionFichero op)
     switch (errnum) {
     case ENOSPC:
     case EDQUOT:
-        return utf8("El disc on es troba la carpeta '") + carpeta
-            + utf8("' és ple. Alliberi espai al disc i torni-ho a provar.");
+        return utf8("El disc on es troba la carpeta \"") + carpeta
+            + utf8("\" és ple. Alliberi espai al disc i torni-ho a provar.");
     case EROFS:
-        return utf8("La carpeta '") + carpeta + utf8("' és en un disc de només lectura.");
+        return utf8("La carpeta \"") + carpeta + utf8("\" és en un disc de només lectura.");
     case EACCES:
     case EPERM:
         // Creating or replacing a file is refused by its folder (the new content goes in
         // beside it and takes the name).
-        return escribir ? utf8("No té permís per escriure a la carpeta '") + carpeta + QStringLiteral("'.")
-                        : utf8("No té permís per llegir el fitxer '") + ruta + QStringLiteral("'.");
+        return escribir ? utf8("No té permís per escriure a la carpeta \"") + carpeta + QStringLiteral("\".")
+                        : utf8("No té permís per llegir el fitxer \"") + ruta + QStringLiteral("\".");
     case ENOENT:
     case ENOTDIR:
-        return escribir ? utf8("La carpeta '") + carpeta + utf8("' no existeix.")
-                        : utf8("El fitxer '") + ruta + utf8("' no existeix.");
+        return escribir ? utf8("La carpeta \"") + carpeta + utf8("\" no existeix.")
+                        : utf8("El fitxer \"") + ruta + utf8("\" no existeix.");
     case EISDIR:
-        return QStringLiteral("'") + ruta + utf8("' és una carpeta, no un fitxer.");
+        return QStringLiteral("\"") + ruta + utf8("\" és una carpeta, no un fitxer.");
     case EEXIST:
-        return utf8("Ja existeix un fitxer o una carpeta amb el nom '") + ruta + QStringLiteral("'.");
+        return utf8("Ja existeix un fitxer o una carpeta amb el nom \"") + ruta + QStringLiteral("\".");
     case ENAMETOOLONG:
-        return utf8("El nom del fitxer '") + ruta + utf8("' és massa llarg per al sistema.");
+        return utf8("El nom del fitxer \"") + ruta + utf8("\" és massa llarg per al sistema.");
     case EIO:
-        return utf8("El disc ha fallat en llegir o escriure el fitxer '") + ruta + QStringLiteral("'.");
+        return utf8("El disc ha fallat en llegir o escriure el fitxer \"") + ruta + QStringLiteral("\".");
     case EFBIG:
-        return utf8("El fitxer '") + ruta + utf8("' és massa gran per al disc on es troba.");
+        return utf8("El fitxer \"") + ruta + utf8("\" és massa gran per al disc on es troba.");
     case EMFILE:
     case ENFILE:
         return utf8("El sistema té massa fitxers oberts. Tanqui altres programes i torni-ho a provar.");
     case EBUSY:
     case ETXTBSY:
-        return utf8("El fitxer '") + ruta + utf8("' està sent utilitzat per un altre programa.");
+        return utf8("El fitxer \"") + ruta + utf8("\" està sent utilitzat per un altre programa.");
     case 0:
         return {};
     default:
@@ -110,7 +110,7 @@ VvError errorCarpeta(const QString &ruta, int errnum)
 
 QString textoFicheroMalmes(const QString &ruta)
 {
-    return utf8("El fitxer '") + ruta + utf8("' està malmès o no es pot llegir.");
+    return utf8("El fitxer \"") + ruta + utf8("\" està malmès o no es pot llegir.");
 }
 
 QString DirectorioWindows()

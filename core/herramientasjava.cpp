@@ -36,8 +36,8 @@ void comprobarLecturaHerramienta(const QString &ruta, qint64 limite)
 
 QString textoPlantillaMalmesa(const QString &ruta)
 {
-    return QString::fromUtf8("La plantilla de capçaleres i peus de pàgina '") + ruta
-        + QString::fromUtf8("' està malmesa: és molt més gran que cap plantilla.");
+    return QString::fromUtf8("La plantilla de capçaleres i peus de pàgina \"") + ruta
+        + QString::fromUtf8("\" està malmesa: és molt més gran que cap plantilla.");
 }
 
 void comprobarPlantillaCabecera(const QString &ruta)
@@ -71,11 +71,11 @@ bool esArchivoJava(const QString &nombre)
 [[noreturn]] void carpetaNoUtil(const QString &ruta, int errnum)
 {
     const QString texto = errnum == ENOTDIR
-        ? QString::fromUtf8("La carpeta '") + ruta
-              + QString::fromUtf8("' de les eines Java és un enllaç o no és una carpeta: el programa no hi treballa. "
+        ? QString::fromUtf8("La carpeta \"") + ruta
+              + QString::fromUtf8("\" de les eines Java és un enllaç o no és una carpeta: el programa no hi treballa. "
                                   "Torneu a instal·lar el programa.")
-        : QString::fromUtf8("No s'ha pogut preparar la carpeta de treball de les eines Java a '") + ruta
-              + QStringLiteral("'.");
+        : QString::fromUtf8("No s'ha pogut preparar la carpeta de treball de les eines Java a \"") + ruta
+              + QStringLiteral("\".");
     const QString causa = errnum == ENOTDIR ? QString() : causaFallo(errnum, ruta, OperacionFichero::Escribir);
     throw VvError(causa.isEmpty() ? texto : texto + QLatin1Char('\n') + causa, causa);
 }

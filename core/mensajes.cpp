@@ -45,7 +45,7 @@ QString ObtenerMensajeError(const QString &codigo, const QString &idioma)
         return QStringLiteral("Idioma no definido.");
     const auto numero = TextoAEntero(codigo);
     if (!numero)
-        throw VvError(QStringLiteral("'%1' no és un valor enter vàlid.").arg(codigo));
+        throw VvError(QStringLiteral("\"%1\" no és un valor enter vàlid.").arg(codigo));
     const auto &mensajes = mensajesCatalan();
     const auto it = mensajes.find(*numero);
     if (it != mensajes.end())

@@ -40,7 +40,7 @@ QString duracionEnPalabras(int ms)
 }
 
 TiempoAgotado::TiempoAgotado(const QString &programa, int limiteMs)
-    : VvError(QStringLiteral("El programa '") + QFileInfo(programa).fileName() + QStringLiteral("' no ha acabat en ")
+    : VvError(QStringLiteral("El programa \"") + QFileInfo(programa).fileName() + QStringLiteral("\" no ha acabat en ")
                   + duracionEnPalabras(limiteMs) + QStringLiteral(" i s'ha aturat."),
               QString()),
       m_limiteMs(limiteMs)

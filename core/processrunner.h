@@ -46,8 +46,8 @@ QString duracionEnPalabras(int ms);
 
 // What run() throws for a program that went beyond its limit, once it has been stopped: a
 // caller that can go on without the program's work tells it from one that could not start.
-// Its text says that the program ran and was stopped: "El programa '<name>' no ha acabat en
-// <limit> i s'ha aturat.".
+// Its text says that the program ran and was stopped: `El programa "<name>" no ha acabat en
+// <limit> i s'ha aturat.`.
 class TiempoAgotado : public VvError {
 public:
     TiempoAgotado(const QString &programa, int limiteMs);

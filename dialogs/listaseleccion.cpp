@@ -72,7 +72,7 @@ void leerListaSeleccion(const QByteArray &xml, ListaSeleccion &lista)
                     const QString t = textoHijo(*c, "tamanyo").trimmed();
                     col.tamanyo = t.toInt(&ok);
                     if (!ok || col.tamanyo < 0)
-                        throw VvError(QStringLiteral("'%1' no és un valor enter vàlid").arg(t));
+                        throw VvError(QStringLiteral("\"%1\" no és un valor enter vàlid").arg(t));
                 }
                 lista.columnas.append(col);
             }

@@ -650,7 +650,7 @@ QByteArray ConstruirDades(const ExportSource &form)
     if (!participantes.isEmpty()) {
         const std::optional<int> numero = TextoAEntero(participantes);
         if (!numero)
-            throw VvError(QStringLiteral("'%1' is not a valid integer value").arg(participantes));
+            throw VvError(QStringLiteral("\"%1\" is not a valid integer value").arg(participantes));
         // An individual project states no participant, whatever companies a document holds.
         if (*numero > 0 && form::EmpresasDeclaradas(respuestasSolicitante(form)))
             GenerarXMLParticipantes(projecte, form);

@@ -34,8 +34,8 @@ public:
 };
 
 // Builds the export and answers its bytes (UTF-8, the declaration and the root each ended by
-// CR LF, no other whitespace between elements). Throws VvError "'<text>' is not a valid
-// integer value" when `dadgnemp` is neither empty nor a whole number.
+// CR LF, no other whitespace between elements). Throws VvError `"<text>" is not a valid
+// integer value` when `dadgnemp` is neither empty nor a whole number.
 QByteArray ConstruirDades(const ExportSource &form);
 
 // ConstruirDades, then the same bytes left in "xml_envio.xml" in the program folder, written

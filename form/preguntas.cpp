@@ -252,7 +252,7 @@ const std::vector<NoRegido> &ControlesNoRegidos()
                         "required by the legal form itself");
         no("dadesempresa", "the legal form picks which of the two descriptions applies; both are one answer, "
                            "required by the legal form itself");
-        no("dadgnemp", "the number of participants is compared with the companies' list by the page rules");
+        no("dadgnemp", "the number of participants is compared with the list of companies by the page rules");
         no("gridResumActivitats", "computed from the activities on every opening; no one enters it");
         no("gridResActSol", "computed from the activities on every opening; no one enters it");
         no("gridResActPar", "computed from the company's activities; no one enters it");

@@ -388,30 +388,30 @@ bool sigueSiendo(const QString &ruta, const std::optional<Identidad> &id, Compar
 // A killed copy's new folder, without its document and changed since, kept as `nueva`.
 QString textoCarpetaCambiadaApartada(const QString &carpeta, const QString &nueva)
 {
-    return QString::fromUtf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '")
+    return QString::fromUtf8("Una còpia de sol·licitud interrompuda va deixar la carpeta \"")
         + QDir::toNativeSeparators(carpeta)
-        + QString::fromUtf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha esborrat "
-                            "res: la carpeta es conserva amb el nom '")
-        + QDir::toNativeSeparators(nueva) + QStringLiteral("'.");
+        + QString::fromUtf8("\" sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha esborrat "
+                            "res: la carpeta es conserva amb el nom \"")
+        + QDir::toNativeSeparators(nueva) + QStringLiteral("\".");
 }
 
 // What a killed delete moved aside and was not the entry to remove, kept under our name `aparte`
 // as its own name is taken by now.
 QString textoBorradoInterrumpido(const QString &aparte)
 {
-    return QString::fromUtf8("Un esborrat interromput va apartar l'element '") + QDir::toNativeSeparators(aparte)
-        + QString::fromUtf8("', que no era el que s'havia d'esborrar, i no ha pogut tornar al seu nom, que ara té un "
+    return QString::fromUtf8("Un esborrat interromput va apartar l'element \"") + QDir::toNativeSeparators(aparte)
+        + QString::fromUtf8("\", que no era el que s'havia d'esborrar, i no ha pogut tornar al seu nom, que ara té un "
                             "altre fitxer o carpeta. No s'ha esborrat: es conserva amb aquest nom.");
 }
 
 // The document a killed copy or rename set aside, back under a name of its own as `nuevo`.
 QString textoDocumentoApartado(const QString &fichero, const QString &nuevo)
 {
-    return QString::fromUtf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document '")
+    return QString::fromUtf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document \"")
         + QDir::toNativeSeparators(fichero)
-        + QString::fromUtf8("' no ha pogut tornar al seu nom, que ara té un altre fitxer o carpeta. Es conserva sencer "
-                            "amb el nom '")
-        + QDir::toNativeSeparators(nuevo) + QStringLiteral("'.");
+        + QString::fromUtf8("\" no ha pogut tornar al seu nom, que ara té un altre fitxer o carpeta. Es conserva sencer "
+                            "amb el nom \"")
+        + QDir::toNativeSeparators(nuevo) + QStringLiteral("\".");
 }
 
 // A folder aside, locked while this program uses it.
@@ -611,17 +611,17 @@ void conApartado(const Plan &plan, const QString &destinoCarpeta, QString &nombr
 DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto)
 {
     const QString inicio =
-        QString::fromUtf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
+        QString::fromUtf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom \"")
         + QDir::toNativeSeparators(destino);
     if (devuelto.isEmpty())
         return DestinoOcupado(
-            inicio + QString::fromUtf8("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet."),
+            inicio + QString::fromUtf8("\". No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet."),
             destino);
     return DestinoOcupado(inicio
-                              + QString::fromUtf8("', que es conserva, i la còpia no s'ha fet. El document que s'havia "
+                              + QString::fromUtf8("\", que es conserva, i la còpia no s'ha fet. El document que s'havia "
                                                   "de substituir no ha pogut tornar al seu nom: es conserva sencer "
-                                                  "amb el nom '")
-                              + QDir::toNativeSeparators(devuelto) + QStringLiteral("'."),
+                                                  "amb el nom \"")
+                              + QDir::toNativeSeparators(devuelto) + QStringLiteral("\"."),
                           destino, devuelto);
 }
 
@@ -629,13 +629,13 @@ DestinoOcupado destinoOcupado(const QString &destino, const QString &devuelto)
 // name or, when that was taken too, as `devuelto`.
 DestinoOcupado renombreOcupado(const QString &destino, const QString &viejo, const QString &devuelto)
 {
-    const QString inicio = QString::fromUtf8("Mentre es canviava el nom de la sol·licitud '") + viejo
-        + QString::fromUtf8("', s'ha posat un altre fitxer o carpeta amb el nom '") + QDir::toNativeSeparators(destino)
-        + QString::fromUtf8("', que es conserva. La sol·licitud no s'ha reanomenat");
+    const QString inicio = QString::fromUtf8("Mentre es canviava el nom de la sol·licitud \"") + viejo
+        + QString::fromUtf8("\", s'ha posat un altre fitxer o carpeta amb el nom \"") + QDir::toNativeSeparators(destino)
+        + QString::fromUtf8("\", que es conserva. La sol·licitud no s'ha reanomenat");
     if (devuelto.isEmpty())
-        return DestinoOcupado(inicio + QString::fromUtf8(" i conserva el nom '") + viejo + QStringLiteral("'."), destino);
-    return DestinoOcupado(inicio + QString::fromUtf8(" i es conserva sencera amb el nom '")
-                              + QDir::toNativeSeparators(devuelto) + QStringLiteral("'."),
+        return DestinoOcupado(inicio + QString::fromUtf8(" i conserva el nom \"") + viejo + QStringLiteral("\"."), destino);
+    return DestinoOcupado(inicio + QString::fromUtf8(" i es conserva sencera amb el nom \"")
+                              + QDir::toNativeSeparators(devuelto) + QStringLiteral("\"."),
                           destino, devuelto);
 }
 
@@ -643,8 +643,8 @@ DestinoOcupado renombreOcupado(const QString &destino, const QString &viejo, con
 // open. Nothing is copied; asked again, the user sees what is there now.
 VvError ficheroDesaparecido(const QString &ruta)
 {
-    const QString texto = QString::fromUtf8("El fitxer '") + QDir::toNativeSeparators(ruta)
-        + QString::fromUtf8("', que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
+    const QString texto = QString::fromUtf8("El fitxer \"") + QDir::toNativeSeparators(ruta)
+        + QString::fromUtf8("\", que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
                             "la pregunta. No s'hi ha copiat res; torni-ho a provar.");
     return VvError(texto, texto);
 }
@@ -733,9 +733,9 @@ void sustituir(Preparados &preparados, const QString &destinoFichero, const QStr
 // A copy of a folder into itself, or over a folder that holds it, would lose the copy's source.
 QString textoCarpetasUnaDinsLaAltra(const QString &origen, const QString &destino)
 {
-    return QString::fromUtf8("La carpeta '") + QDir::toNativeSeparators(destino)
-        + QString::fromUtf8("' i la carpeta dels documents adjunts '") + QDir::toNativeSeparators(origen)
-        + QString::fromUtf8("' són l'una dins de l'altra: no es pot substituir l'una sense perdre l'altra. "
+    return QString::fromUtf8("La carpeta \"") + QDir::toNativeSeparators(destino)
+        + QString::fromUtf8("\" i la carpeta dels documents adjunts \"") + QDir::toNativeSeparators(origen)
+        + QString::fromUtf8("\" són l'una dins de l'altra: no es pot substituir l'una sense perdre l'altra. "
                             "Triï una altra carpeta.");
 }
 
@@ -787,8 +787,8 @@ QString textoNoCopiados(const QStringList &omitidos, const QString &carpeta)
     QStringList textos, rutas;
     for (const QString &o : omitidos) {
         if (!carpeta.isEmpty() && o == carpeta)
-            textos << QString::fromUtf8("No s'ha copiat la carpeta de documents adjunts '") + QDir::toNativeSeparators(o)
-                    + QString::fromUtf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no és una "
+            textos << QString::fromUtf8("No s'ha copiat la carpeta de documents adjunts \"") + QDir::toNativeSeparators(o)
+                    + QString::fromUtf8("\", perquè en el seu lloc hi ha un enllaç o un altre element que no és una "
                                         "carpeta: la còpia no té documents adjunts.");
         else
             rutas << QDir::toNativeSeparators(o);
@@ -807,8 +807,8 @@ OrigenCambiado::OrigenCambiado(QString ruta)
 
 QString textoOrigenCambiado(const QString &fichero, bool importacion)
 {
-    return QString::fromUtf8("La sol·licitud '") + QDir::toNativeSeparators(fichero)
-        + QString::fromUtf8("' ha canviat mentre es copiava: un altre programa l'ha desada o hi ha copiat o importat "
+    return QString::fromUtf8("La sol·licitud \"") + QDir::toNativeSeparators(fichero)
+        + QString::fromUtf8("\" ha canviat mentre es copiava: un altre programa l'ha desada o hi ha copiat o importat "
                             "una altra sol·licitud al damunt. ")
         + QString::fromUtf8(importacion ? "No se n'ha importat res; torni-ho a provar."
                                         : "No se n'ha copiat res; torni-ho a provar.");

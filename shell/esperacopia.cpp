@@ -41,7 +41,7 @@ EsperaCopia::~EsperaCopia()
 
 QString textoCopiando(const QString &nombre)
 {
-    return utf8("Copiant la sol·licitud '") + nombre + QStringLiteral("'...");
+    return utf8("Copiant la sol·licitud \"") + nombre + QStringLiteral("\"...");
 }
 
 } // namespace vv::shell

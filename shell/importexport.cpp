@@ -69,8 +69,8 @@ std::unique_ptr<BloqueoDocumento> reservarDestino(const QString &fichero, const 
 {
     auto bloqueo = BloqueoDocumento::tomarSiLibre(fichero, nombre);
     if (!bloqueo)
-        prompter().info(utf8("Un altre programa està exportant ara una sol·licitud a '") + QDir::toNativeSeparators(fichero)
-                        + utf8("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
+        prompter().info(utf8("Un altre programa està exportant ara una sol·licitud a \"") + QDir::toNativeSeparators(fichero)
+                        + utf8("\". No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
     return bloqueo;
 }
 
@@ -130,8 +130,8 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
                 // once the name is held; anything changed before is checked again.
                 if (lugarActual(fichero, carpeta) != hay)
                     continue;
-                if (!hay.fichero || prompter().confirm(utf8("Ja hi ha una sol·licitud amb el nom '") + nombre +
-                                                       utf8("'. Desitja sobreescriure-la?")))
+                if (!hay.fichero || prompter().confirm(utf8("Ja hi ha una sol·licitud amb el nom \"") + nombre +
+                                                       utf8("\". Desitja sobreescriure-la?")))
                     return {nombre, std::move(bloqueo), hay};
             }
         } else if (tecleado) {
@@ -150,8 +150,8 @@ Destino nombreDestino(TUPanel &panel, QString nombre)
 
 QString textoOrigenEnUso(const QString &nombre)
 {
-    return utf8("Un altre programa està fent servir ara la sol·licitud '") + nombre
-        + utf8("' i no se n'ha copiat res. Torni-ho a provar quan aquell programa l'hagi tancada.");
+    return utf8("Un altre programa està fent servir ara la sol·licitud \"") + nombre
+        + utf8("\" i no se n'ha copiat res. Torni-ho a provar quan aquell programa l'hagi tancada.");
 }
 
 std::unique_ptr<BloqueoDocumento> reservarOrigen(const QString &nombre)

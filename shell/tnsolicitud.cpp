@@ -79,8 +79,8 @@ namespace {
 QString textoNombrePuestoMientras(const QString &nombre)
 {
     return QString::fromUtf8("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta "
-                             "amb el nom '") + nombre
-        + QString::fromUtf8("'. No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap sol·licitud "
+                             "amb el nom \"") + nombre
+        + QString::fromUtf8("\". No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap sol·licitud "
                             "nova.");
 }
 

@@ -489,8 +489,8 @@ std::unique_ptr<BloqueoDocumento> TUPanel::reservar(const QString &nombre, UsoDo
         // An import would leave that window's next save writing its copy back over the import,
         // pointing at attachments the import removed.
         if (uso == UsoDocumento::Importar) {
-            prompter().info(utf8("La sol·licitud '") + nombre
-                            + utf8("' està oberta en aquest programa i no es pot substituir. Tanqui-la abans "
+            prompter().info(utf8("La sol·licitud \"") + nombre
+                            + utf8("\" està oberta en aquest programa i no es pot substituir. Tanqui-la abans "
                                   "d'importar-ne una altra amb el mateix nom."));
             return nullptr;
         }
@@ -637,16 +637,16 @@ void TUPanel::DuplicarExecute()
                     continue;
                 }
                 RefrescarLista();
-                prompter().info(utf8("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms '")
-                                + ocupado + utf8("' i '") + nuevo
-                                + utf8("', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho a provar."));
+                prompter().info(utf8("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms \"")
+                                + ocupado + utf8("\" i \"") + nuevo
+                                + utf8("\", que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho a provar."));
                 return;
             }
             RefrescarLista();
             if (!ocupado.isEmpty())
-                prompter().info(utf8("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom '")
-                                + ocupado + utf8("', que es conserva. La còpia s'ha desat amb el nom '") + nuevo
-                                + QStringLiteral("'."));
+                prompter().info(utf8("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom \"")
+                                + ocupado + utf8("\", que es conserva. La còpia s'ha desat amb el nom \"") + nuevo
+                                + QStringLiteral("\"."));
             if (!omitidos.isEmpty())
                 prompter().info(textoNoCopiados(omitidos, carpeta));
             return;

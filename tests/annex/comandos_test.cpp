@@ -98,8 +98,8 @@ TEST_F(Comandos, MissingTemplateNamesTheFirstInCheckOrder)
     anexo.GenerarPDFDefinitivo(*form);
     QFile::remove(carpeta.path() + "/Plantillas/VEVERIVOV19_formulariempresa_pag12-14-2.bd");
     anexo.GenerarPDF(*form, true, nullptr);
-    EXPECT_EQ(prompter.texts(), QStringList({error("la plantilla 'VEVERIVOV19_formularimateixes_pag9-15.bd' no existeix."),
-                                             error("la plantilla 'VEVERIVOV19_formulariempresa_pag12-14-2.bd' no existeix.")}));
+    EXPECT_EQ(prompter.texts(), QStringList({error("la plantilla \"VEVERIVOV19_formularimateixes_pag9-15.bd\" no existeix."),
+                                             error("la plantilla \"VEVERIVOV19_formulariempresa_pag12-14-2.bd\" no existeix.")}));
     EXPECT_EQ(prompter.records().first().icon, PromptIcon::Error);
     EXPECT_TRUE(runner.requests().isEmpty());
     EXPECT_TRUE(abridor.abiertos.isEmpty());
@@ -132,7 +132,7 @@ TEST_F(Comandos, AReportThatVanishedIsSaidToBeMissingInCatalan)
     anexo.GenerarPDFDefinitivo(*form);
     EXPECT_EQ(prompter.texts(),
               QStringList{error(QString::fromUtf8("No es pot obrir el fitxer \"") + informe + "\".\n"
-                                + QString::fromUtf8("El fitxer '") + informe + QString::fromUtf8("' no existeix."))});
+                                + QString::fromUtf8("El fitxer \"") + informe + QString::fromUtf8("\" no existeix."))});
     EXPECT_TRUE(runner.requests().isEmpty());
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 }
@@ -392,7 +392,7 @@ TEST_F(Comandos, AnEmptyToolArchiveIsNamedWithItsFileInTheErrorBox)
     ASSERT_EQ(prompter.texts().size(), 1);
     const QString texto = prompter.texts().first();
     EXPECT_TRUE(texto.startsWith(error(QString::fromUtf8("La conversió de les pàgines de l'annex a PDF no s'ha pogut fer: "
-                                                         "l'eina Java del fitxer '") + jar + "' ha acabat amb un error")))
+                                                         "l'eina Java del fitxer \"") + jar + "\" ha acabat amb un error")))
         << texto.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf("Esborrany_Prova.pdf")));
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
@@ -1401,7 +1401,7 @@ TEST_F(Comandos, ReadOnlyOutputWithTheRealTools)
     anexo.GenerarPDFDefinitivo(*form);
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts().first().startsWith(
-        error("Comprovi que l'arxiu\r'" + pdf("Prova.pdf") + "'\rno estiga sent utilitzat.")))
+        error("Comprovi que l'arxiu\r\"" + pdf("Prova.pdf") + "\"\rno estiga sent utilitzat.")))
         << prompter.texts().first().toStdString();
     EXPECT_TRUE(QFileInfo(pdf("Prova.pdf") + "/dins").isDir());
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
@@ -1464,8 +1464,8 @@ TEST_P(ComandosDiscoPleReal, AFullDiskUnderTheToolsOrTheOutputIsSaidInCatalanWit
             ASSERT_EQ(prompter.texts().size(), 1);
             const QString text = prompter.texts().first();
             EXPECT_TRUE(text.startsWith(error(QString()))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QString::fromUtf8("El disc on es troba la carpeta '") + plena
-                                      + QString::fromUtf8("' és ple.")))
+            EXPECT_TRUE(text.contains(QString::fromUtf8("El disc on es troba la carpeta \"") + plena
+                                      + QString::fromUtf8("\" és ple.")))
                 << text.toStdString();
             EXPECT_FALSE(text.contains(palabrasDiscoPle())) << text.toStdString();
             // Nor the name of a work file of the run.
@@ -1564,8 +1564,8 @@ TEST(ComandosDiscoPle, AnAnnexOnAFullDiskSaysSoLeavesNothingAndIsMadeOnceThereIs
         const QString text = prompter.texts().first();
         EXPECT_TRUE(text.startsWith(QString::fromUtf8("Formulari No Generat\rS'ha produït el següent error: No s'han pogut "
                                                       "escriure els fitxers de treball de l'annex.\nEl disc on es troba "
-                                                      "la carpeta '")
-                                    + disco.path() + "/java/temporals' "))
+                                                      "la carpeta \"")
+                                    + disco.path() + "/java/temporals\" "))
             << text.toStdString();
         EXPECT_FALSE(text.contains(QRegularExpression("temp([0-9]+|Total)|comunicacion"))) << text.toStdString();
         EXPECT_FALSE(text.contains("No space left on device")) << text.toStdString();

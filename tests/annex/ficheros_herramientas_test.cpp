@@ -303,7 +303,7 @@ TEST(PlantillaSinMarca, IsRefusedAsDamagedNamingItBeforeAnyToolGoes)
             const QString fallo = vvtest::textoDelFallo(
                 [&] { p->generarPDF("java", c.J(), c.salida(), false, m.borrador ? QString() : QStringLiteral("VEVERIVOV 1")); });
             EXPECT_EQ(fallo, textoPlantillaSinMarca(ruta, falta->que));
-            EXPECT_TRUE(fallo.contains("'" + ruta + "'"));
+            EXPECT_TRUE(fallo.contains("\"" + ruta + "\""));
             EXPECT_FALSE(runner.sucesos().join(' ').contains("continuar")) << runner.sucesos().join(", ").toStdString();
             EXPECT_TRUE(runner.requests().isEmpty());
         }
@@ -342,8 +342,8 @@ TEST(HerramientaSinRespuesta, IsNamedWithItsFileInCatalan)
         runner.queueExit(k.salida);
         const auto p = paquete();
         const QString texto = vvtest::textoDelFallo([&] { borrador(c, *p); });
-        EXPECT_EQ(texto, QString::fromUtf8(que[k.pasosAntes]) + QString::fromUtf8(" no s'ha pogut fer: l'eina Java del fitxer '")
-                             + c.en(QStringLiteral("java/") + k.archivo) + "' " + QString::fromUtf8(k.como)
+        EXPECT_EQ(texto, QString::fromUtf8(que[k.pasosAntes]) + QString::fromUtf8(" no s'ha pogut fer: l'eina Java del fitxer \"")
+                             + c.en(QStringLiteral("java/") + k.archivo) + "\" " + QString::fromUtf8(k.como)
                              + QString::fromUtf8(". Pot ser que el fitxer estigui malmès: torneu a instal·lar el programa."));
     }
 }
@@ -371,8 +371,8 @@ TEST(CarpetaEnlazada, OfTheToolsIsRefusedNamingItAndNothingIsWrittenThere)
         guion(runner);
         const auto p = paquete();
         EXPECT_EQ(vvtest::textoDelFallo([&] { borrador(c, *p); }),
-                  QString::fromUtf8("La carpeta '") + ruta
-                      + QString::fromUtf8("' de les eines Java és un enllaç o no és una carpeta: el programa no hi treballa. "
+                  QString::fromUtf8("La carpeta \"") + ruta
+                      + QString::fromUtf8("\" de les eines Java és un enllaç o no és una carpeta: el programa no hi treballa. "
                                           "Torneu a instal·lar el programa."));
         EXPECT_TRUE(runner.requests().isEmpty());
         EXPECT_EQ(QDir(usuari.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);

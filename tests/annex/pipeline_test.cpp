@@ -305,9 +305,9 @@ TEST(Pipeline, ConverterResponses)
         const bool falla = k.error.size() || QByteArray(k.nombre) == "no response";
         // An answer without a response is none: the converter is named, with its file.
         const QString error = QByteArray(k.nombre) == "no response"
-            ? QString::fromUtf8("La conversió de les pàgines de l'annex a PDF no s'ha pogut fer: l'eina Java del fitxer '")
+            ? QString::fromUtf8("La conversió de les pàgines de l'annex a PDF no s'ha pogut fer: l'eina Java del fitxer \"")
                   + c.en("java/pdfConv.jar")
-                  + QString::fromUtf8("' ha acabat sense donar cap resposta. Pot ser que el fitxer estigui malmès: torneu a "
+                  + QString::fromUtf8("\" ha acabat sense donar cap resposta. Pot ser que el fitxer estigui malmès: torneu a "
                                       "instal·lar el programa.")
             : k.error;
         if (falla) {
@@ -331,9 +331,9 @@ TEST(Pipeline, StamperErrorFileAndMissingOutput)
     const QString salida = c0.pdf("N.pdf");
     const QList<Caso> casos = {
         {"in use", "El proceso no tiene acceso al archivo x", false,
-         "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat."},
+         "Comprovi que l'arxiu\r\"" + salida + "\"\rno estiga sent utilitzat."},
         {"other error", "No s'ha trobat el fitxer de p\xe0gines.", true, QString::fromUtf8("No s'ha trobat el fitxer de pàgines.")},
-        {"no output, no error file", {}, false, "No s'ha pogut generar el fitxer PDF '" + salida + "'."},
+        {"no output, no error file", {}, false, "No s'ha pogut generar el fitxer PDF \"" + salida + "\"."},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -372,8 +372,8 @@ TEST(Pipeline, MergerFailureGivesItsOwnCause)
         {"refused", "No es pot llegir la part 1 de l'annex: l'arbre de p\xe0gines es cont\xe9 a si mateix.",
          QString::fromUtf8("No es pot llegir la part 1 de l'annex: l'arbre de pàgines es conté a si mateix.")},
         {"no merged file, no error file", {},
-         QString::fromUtf8("La unió de les pàgines de l'annex no s'ha pogut fer: l'eina Java del fitxer '") + c.en("java/PaginaZEVEZ.jar")
-             + QString::fromUtf8("' ha acabat amb un error (codi 1) sense dir-ne la causa. Pot ser que el fitxer estigui "
+         QString::fromUtf8("La unió de les pàgines de l'annex no s'ha pogut fer: l'eina Java del fitxer \"") + c.en("java/PaginaZEVEZ.jar")
+             + QString::fromUtf8("\" ha acabat amb un error (codi 1) sense dir-ne la causa. Pot ser que el fitxer estigui "
                                  "malmès: torneu a instal·lar el programa.")},
     };
     for (const Caso &k : casos) {
@@ -405,9 +405,9 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
 {
     CarpetaJava c;
     struct Caso { const char *nombre; bool soloLectura; bool pdfAnterior; const char *causa; };
-    for (const Caso &k : {Caso{"missing folder", false, false, "' no existeix."},
-                          Caso{"read-only folder", true, false, "No té permís per escriure a la carpeta '"},
-                          Caso{"read-only folder with an old annex", true, true, "No té permís per escriure a la carpeta '"}}) {
+    for (const Caso &k : {Caso{"missing folder", false, false, "\" no existeix."},
+                          Caso{"read-only folder", true, false, "No té permís per escriure a la carpeta \""},
+                          Caso{"read-only folder with an old annex", true, true, "No té permís per escriure a la carpeta \""}}) {
         SCOPED_TRACE(k.nombre);
         const QString carpeta = c.dir.path() + "/" + k.nombre;
         const QString salida = carpeta + "/N.pdf";
@@ -427,10 +427,10 @@ TEST(Pipeline, UnwritableOutputFolderGivesTheAccessTextAndTheCause)
         TXMLTFORMS p;
         llenar(p, 1);
         const QString error = falloAlGenerar(p, c.J(), salida);
-        const QString lead = "Comprovi que l'arxiu\r'" + salida + "'\rno estiga sent utilitzat.\n";
+        const QString lead = "Comprovi que l'arxiu\r\"" + salida + "\"\rno estiga sent utilitzat.\n";
         EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
         EXPECT_TRUE(error.mid(lead.size()).contains(QString::fromUtf8(k.causa))) << error.toStdString();
-        EXPECT_TRUE(error.mid(lead.size()).contains("'" + carpeta + "'")) << error.toStdString();
+        EXPECT_TRUE(error.mid(lead.size()).contains("\"" + carpeta + "\"")) << error.toStdString();
         EXPECT_TRUE(c.temporales().isEmpty());
     }
 }

@@ -73,21 +73,21 @@ TEST_P(TextoEnUsoTest, TheRefusalNamesTheActionTried)
 INSTANTIATE_TEST_SUITE_P(
     Accions, TextoEnUsoTest,
     ::testing::Values(
-        TextoEnUso{"Obrir", vv::UsoDocumento::Abrir, "La sol·licitud 'Doc' està oberta en un altre programa. Tanqui-la en aquell "
+        TextoEnUso{"Obrir", vv::UsoDocumento::Abrir, "La sol·licitud \"Doc\" està oberta en un altre programa. Tanqui-la en aquell "
                                             "programa abans d'obrir-la aquí."},
-        TextoEnUso{"Importar", vv::UsoDocumento::Importar, "La sol·licitud 'Doc' està oberta en un altre programa i no es pot "
+        TextoEnUso{"Importar", vv::UsoDocumento::Importar, "La sol·licitud \"Doc\" està oberta en un altre programa i no es pot "
                                                "substituir. Tanqui-la en aquell programa abans d'importar-ne una altra "
                                                "amb el mateix nom."},
-        TextoEnUso{"Eliminar", vv::UsoDocumento::Eliminar, "La sol·licitud 'Doc' està oberta en un altre programa i no es pot "
+        TextoEnUso{"Eliminar", vv::UsoDocumento::Eliminar, "La sol·licitud \"Doc\" està oberta en un altre programa i no es pot "
                                                "eliminar. Tanqui-la en aquell programa abans d'eliminar-la."},
-        TextoEnUso{"Renombrar", vv::UsoDocumento::Renombrar, "La sol·licitud 'Doc' està oberta en un altre programa i no se li pot "
+        TextoEnUso{"Renombrar", vv::UsoDocumento::Renombrar, "La sol·licitud \"Doc\" està oberta en un altre programa i no se li pot "
                                                 "canviar el nom. Tanqui-la en aquell programa abans de canviar-li el nom."},
-        TextoEnUso{"NomNou", vv::UsoDocumento::NombreNuevo, "La sol·licitud 'Doc' està oberta en un altre programa i aquest nom no "
+        TextoEnUso{"NomNou", vv::UsoDocumento::NombreNuevo, "La sol·licitud \"Doc\" està oberta en un altre programa i aquest nom no "
                                                   "es pot donar a cap altra sol·licitud. Triï un altre nom o tanqui-la en "
                                                   "aquell programa."},
-        TextoEnUso{"Editar", vv::UsoDocumento::Editar, "La sol·licitud 'Doc' està oberta en un altre programa i no es pot modificar "
+        TextoEnUso{"Editar", vv::UsoDocumento::Editar, "La sol·licitud \"Doc\" està oberta en un altre programa i no es pot modificar "
                                              "aquí. Tanqui-la en aquell programa i torni a prémer \"Editar\"."},
-        TextoEnUso{"Desar", vv::UsoDocumento::Desar, "La sol·licitud 'Doc' està oberta en un altre programa i els canvis fets en "
+        TextoEnUso{"Desar", vv::UsoDocumento::Desar, "La sol·licitud \"Doc\" està oberta en un altre programa i els canvis fets en "
                                             "aquesta finestra no s'han desat. Tanqui-la en aquell programa i torni a "
                                             "desar-la aquí."}),
     [](const auto &i) { return std::string(i.param.accio); });
@@ -98,7 +98,7 @@ TEST(TextoCambiadoFueraTest, SaysTheChangesWereNotSavedAndHowToKeepThem)
 {
     EXPECT_EQ(vv::textoDocumentoCambiadoFuera(QStringLiteral("Doc")),
               QString::fromUtf8("Els canvis fets en aquesta finestra no s'han desat: un altre programa ha desat la "
-                                "sol·licitud 'Doc' des que es va obrir aquí, i desar-los esborraria el que aquell "
+                                "sol·licitud \"Doc\" des que es va obrir aquí, i desar-los esborraria el que aquell "
                                 "programa hi va desar. Per no perdre'ls, copiï'ls en un altre lloc, tanqui aquesta "
                                 "finestra sense desar, torni a obrir la sol·licitud i torni a introduir-los."));
 }
@@ -302,8 +302,8 @@ TEST_P(BloqueoNoNormalTest, IsRefusedAtOnceSayingWhatStandsThere)
     std::function<bool()> atascado = [] { return false; };
     ASSERT_TRUE(GetParam().poner(lock, viva, atascado));
     // The lock file named first, and that the document was not touched.
-    const QString esperado = QString::fromUtf8("El fitxer de bloqueig '") + lock
-        + QString::fromUtf8("' no és un fitxer normal (") + QString::fromUtf8(GetParam().que)
+    const QString esperado = QString::fromUtf8("El fitxer de bloqueig \"") + lock
+        + QString::fromUtf8("\" no és un fitxer normal (") + QString::fromUtf8(GetParam().que)
         + QString::fromUtf8("). Aquest fitxer indica si un altre programa fa servir la sol·licitud i, mentre no sigui "
                             "un fitxer normal, no s'hi pot fer res; la sol·licitud no s'ha tocat. Esborri aquest "
                             "element i torni-ho a provar.");

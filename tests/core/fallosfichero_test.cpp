@@ -47,7 +47,7 @@ TEST_P(CausaFalloTest, SaysWhatHappenedInCatalanNamingTheFileOrItsFolder)
     const QString ruta = QStringLiteral("/carpeta/Sol·licituds/Doc.qvd");
     const QString causa = vv::causaFallo(c.errnum, ruta, c.op);
     EXPECT_TRUE(causa.contains(QString::fromUtf8(c.conte))) << causa.toStdString();
-    EXPECT_TRUE(causa.contains(c.nombraCarpeta ? QStringLiteral("'/carpeta/Sol·licituds'") : "'" + ruta + "'"))
+    EXPECT_TRUE(causa.contains(c.nombraCarpeta ? QStringLiteral("\"/carpeta/Sol·licituds\"") : "\"" + ruta + "\""))
         << causa.toStdString();
 }
 
@@ -92,14 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, TextoFalloTest,
     ::testing::Values(
         CasoTexto{"OpenMissing", [] { return vv::errorFichero("/a/b.pdf", ENOENT, OperacionFichero::Leer); },
-                  "No es pot obrir el fitxer \"/a/b.pdf\".\nEl fitxer '/a/b.pdf' no existeix."},
+                  "No es pot obrir el fitxer \"/a/b.pdf\".\nEl fitxer \"/a/b.pdf\" no existeix."},
         CasoTexto{"CreateOnAFullDisk", [] { return vv::errorFichero("/a/b.qvd", ENOSPC, OperacionFichero::Escribir); },
-                  "No es pot crear el fitxer \"/a/b.qvd\".\nEl disc on es troba la carpeta '/a' és ple. "
+                  "No es pot crear el fitxer \"/a/b.qvd\".\nEl disc on es troba la carpeta \"/a\" és ple. "
                   "Alliberi espai al disc i torni-ho a provar."},
         CasoTexto{"FolderNotAllowed", [] { return vv::errorCarpeta("/a/Doc", EACCES); },
-                  "No es pot crear la carpeta \"/a/Doc\".\nNo té permís per escriure a la carpeta '/a'."},
+                  "No es pot crear la carpeta \"/a/Doc\".\nNo té permís per escriure a la carpeta \"/a\"."},
         CasoTexto{"FolderTaken", [] { return vv::errorCarpeta("/a/Doc", EEXIST); },
-                  "No es pot crear la carpeta \"/a/Doc\".\nJa existeix un fitxer o una carpeta amb el nom '/a/Doc'."},
+                  "No es pot crear la carpeta \"/a/Doc\".\nJa existeix un fitxer o una carpeta amb el nom \"/a/Doc\"."},
         CasoTexto{"NoCauseGiven", [] { return vv::errorFichero("/a/b.qvd", 0, OperacionFichero::Escribir); },
                   "No es pot crear el fitxer \"/a/b.qvd\"."}),
     [](const auto &info) { return std::string(info.param.nombre); });
@@ -113,7 +113,7 @@ TEST(FallosFicheroTest, AFileThatVanishedIsSaidToBeMissingInCatalan)
         FAIL() << "no error";
     } catch (const VvError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("No es pot obrir el fitxer \"%1\".\n").arg(ruta)
-                                + QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no existeix."));
+                                + QString::fromUtf8("El fitxer \"") + ruta + QString::fromUtf8("\" no existeix."));
         EXPECT_EQ(e.detail(), e.text().section(QLatin1Char('\n'), 1));
     }
 }
@@ -283,7 +283,7 @@ TEST_P(NoNormalTest, IsRefusedAtOnceSayingWhatItIs)
         vv::readWholeFile(ruta, vv::kLimiteDocumento);
         ADD_FAILURE() << "read";
     } catch (const vv::FicheroNoNormal &e) {
-        EXPECT_EQ(e.text(), QString::fromUtf8("El fitxer '") + ruta + QString::fromUtf8("' no és un fitxer normal (")
+        EXPECT_EQ(e.text(), QString::fromUtf8("El fitxer \"") + ruta + QString::fromUtf8("\" no és un fitxer normal (")
                                 + QString::fromUtf8(GetParam().que) + QString::fromUtf8(") i no es pot llegir."));
     } catch (const VvError &e) {
         ADD_FAILURE() << e.text().toStdString();

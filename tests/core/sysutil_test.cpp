@@ -61,7 +61,7 @@ TEST(ProcessRunnerTest, AProgramBeyondTheTimeLimitIsStopped)
     // It ran and was stopped: said so, never that it could not run. Had it run to its end, it would
     // have ended well and raised nothing.
     EXPECT_EQ(vvtest::textoDelFallo([&] { QProcessRunner().run(request); }),
-              QString::fromUtf8("El programa 'sleep' no ha acabat en 1 segon i s'ha aturat."));
+              QString::fromUtf8("El programa \"sleep\" no ha acabat en 1 segon i s'ha aturat."));
     // Told apart from a program that cannot start, so a caller can go on without its work.
     EXPECT_THROW(QProcessRunner().run(request), vv::TiempoAgotado);
     request.program = "no-such-program-here";
@@ -207,10 +207,10 @@ TEST(FileUtilTest, ReadsWholeFilesAndNamesTheOneItCannotRead)
     const QString missing = folder.file("none.txt");
     // The fixed text names the file; the cause in Catalan follows it.
     EXPECT_EQ(vvtest::textoDelFallo([&] { LeerFichero(missing); }),
-              "Error leyendo archivo: " + missing + "\n" + QString::fromUtf8("El fitxer '") + missing
-                  + QString::fromUtf8("' no existeix."));
+              "Error leyendo archivo: " + missing + "\n" + QString::fromUtf8("El fitxer \"") + missing
+                  + QString::fromUtf8("\" no existeix."));
     EXPECT_EQ(vvtest::textoDelFallo([&] { LeerFichero(folder.path()); }),
-              "Error leyendo archivo: " + folder.path() + "\n'" + folder.path() + QString::fromUtf8("' és una carpeta, no un fitxer."));
+              "Error leyendo archivo: " + folder.path() + "\n\"" + folder.path() + QString::fromUtf8("\" és una carpeta, no un fitxer."));
 }
 
 TEST(FileUtilTest, AStoredNameOnlyEverNamesAFileOfItsFolder)

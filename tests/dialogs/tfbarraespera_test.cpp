@@ -156,12 +156,12 @@ TEST(TFBarraEsperaTest, ACopyOfDocumentsShowsTheBarWhileItRuns)
     QWidget duena;
     duena.show();
     {
-        const vv::shell::EsperaCopia espera(&duena, QStringLiteral("Copiant la sol·licitud 'A'..."));
+        const vv::shell::EsperaCopia espera(&duena, QStringLiteral("Copiant la sol·licitud \"A\"..."));
         const auto barras = duena.findChildren<TFBarraEspera *>();
         ASSERT_EQ(barras.size(), 1);
         EXPECT_TRUE(barras.first()->isVisible());
         EXPECT_TRUE(barras.first()->animando());
-        EXPECT_EQ(barras.first()->LabelEspera->text(), QStringLiteral("Copiant la sol·licitud 'A'..."));
+        EXPECT_EQ(barras.first()->LabelEspera->text(), QStringLiteral("Copiant la sol·licitud \"A\"..."));
     }
     EXPECT_TRUE(duena.findChildren<TFBarraEspera *>().isEmpty());
     vv::shell::setCreadorEspera({});

@@ -803,7 +803,7 @@ TEST(GenerarXMLTest, FailuresLeaveNoPartialFile)
                 GenerarXML(f);
                 ADD_FAILURE() << "no failure";
             } catch (const VvError &e) {
-                EXPECT_EQ(e.text(), QStringLiteral("'%1' is not a valid integer value").arg(QLatin1String(malo)));
+                EXPECT_EQ(e.text(), QStringLiteral("\"%1\" is not a valid integer value").arg(QLatin1String(malo)));
             }
             EXPECT_EQ(carpeta.read(QStringLiteral("xml_envio.xml")), QByteArray("anterior"));
         }

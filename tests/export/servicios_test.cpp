@@ -193,8 +193,8 @@ TEST(ServiciosCoreTest, EncryptionDigestsEncodingsFilesAndProcesses)
          QStringLiteral("No es pot obrir el fitxer \"%1\".\n").arg(falta)},
         {"LeerFichero", [&] { return QString::fromLatin1(LeerFichero(pla)); }, "dades"},
         {"LeerFichero missing", [&] { return vvtest::textoDelFallo([&] { LeerFichero(falta); }); },
-         QStringLiteral("Error leyendo archivo: ") + falta + QString::fromUtf8("\nEl fitxer '") + falta
-             + QString::fromUtf8("' no existeix.")},
+         QStringLiteral("Error leyendo archivo: ") + falta + QString::fromUtf8("\nEl fitxer \"") + falta
+             + QString::fromUtf8("\" no existeix.")},
         {"EjecutarYEsperar cannot start", [&] {
              return vvtest::textoDelFallo([&] { EjecutarYEsperar(carpeta.file("no-programa"), {}, carpeta.path()); });
          }, "Error ejecutando comando."},

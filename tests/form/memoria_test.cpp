@@ -286,8 +286,8 @@ TEST_F(AdjuntarMemoriaTest, AnUnreadableReportIsToldAsSuch)
     if (QFile(fichero).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "cannot make a file unreadable here";
     const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), QStringLiteral("java"));
-    EXPECT_EQ(r.mensaje, utf8("No es pot obrir el fitxer \"") + fichero + utf8("\".\nNo té permís per llegir el fitxer '")
-                             + fichero + QStringLiteral("'."));
+    EXPECT_EQ(r.mensaje, utf8("No es pot obrir el fitxer \"") + fichero + utf8("\".\nNo té permís per llegir el fitxer \"")
+                             + fichero + QStringLiteral("\"."));
     EXPECT_TRUE(runner.requests().isEmpty());
 }
 

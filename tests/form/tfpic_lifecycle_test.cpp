@@ -1307,8 +1307,8 @@ TEST_F(TFPICTest, ALockFileThatIsNoPlainFileIsRefusedAtOnceOnOpeningAndDuplicati
     // Named first, the document being fine: not "No s'ha pogut obrir el fitxer. Comprovi que el
     // fitxer existeix...".
     const auto noNormal = [](const vvtest::Canonada &t) {
-        return QString::fromUtf8("El fitxer de bloqueig '") + QFileInfo(t.ruta()).absoluteFilePath()
-            + QString::fromUtf8("' no és un fitxer normal (és una canonada amb nom). Aquest fitxer indica si un altre "
+        return QString::fromUtf8("El fitxer de bloqueig \"") + QFileInfo(t.ruta()).absoluteFilePath()
+            + QString::fromUtf8("\" no és un fitxer normal (és una canonada amb nom). Aquest fitxer indica si un altre "
                                 "programa fa servir la sol·licitud i, mentre no sigui un fitxer normal, no s'hi pot fer res"
                                 "; la sol·licitud no s'ha tocat. Esborri aquest element i torni-ho a provar.");
     };

@@ -98,7 +98,7 @@ TEST_F(ImportTest, AnswerYesReplacesTheFileAndTheWholeFolder)
     elegir({exportado(QStringLiteral("X"))});
     prompts.answer(true);
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ja hi ha una sol·licitud amb el nom \"X\". Desitja sobreescriure-la?")});
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("imp"));
     EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("vell.txt"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(carpeta(QStringLiteral("X"))).filePath(QStringLiteral("annex.txt"))));
@@ -136,8 +136,8 @@ TEST_F(ImportTest, AnswerNoTakesANewNameAndAsksAgainWhenThatOneIsTakenToo)
     prompts.answer(false);
     nombreEnDialogo(QStringLiteral("Z"));
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), (QStringList{utf8("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?"),
-                                            utf8("Ja hi ha una sol·licitud amb el nom 'Y'. Desitja sobreescriure-la?")}));
+    EXPECT_EQ(prompts.texts(), (QStringList{utf8("Ja hi ha una sol·licitud amb el nom \"X\". Desitja sobreescriure-la?"),
+                                            utf8("Ja hi ha una sol·licitud amb el nom \"Y\". Desitja sobreescriure-la?")}));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("x"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Y"))), QStringLiteral("y"));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Z"))), QStringLiteral("imp"));
@@ -245,7 +245,7 @@ TEST_P(ImportIntrusoTest, WhatTakesTheNameDuringTheCopyIsKept)
     p->ImportarExecute();
     vv::shell::setObservadorCopia({});
     EXPECT_TRUE(prompts.lastText().startsWith(utf8("Ha ocorregut un error important els documents.\nMentre es copiava la "
-                                                "sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")))
+                                                "sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom \"")))
         << prompts.lastText().toStdString();
     if (GetParam().marca) {
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QString::fromUtf8(GetParam().marca));
@@ -315,8 +315,8 @@ TEST_F(ImportTest, ALinkInPlaceOfTheAttachmentFolderIsPassedOverSayingSo)
         ASSERT_TRUE(QFile::link(colgado ? temporal.path() + QStringLiteral("/enlloc") : alie, enlace));
         elegir({f});
         p->ImportarExecute();
-        EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts '") + enlace
-                                               + utf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no "
+        EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts \"") + enlace
+                                               + utf8("\", perquè en el seu lloc hi ha un enllaç o un altre element que no "
                                                    "és una carpeta: la còpia no té documents adjunts.")});
         EXPECT_EQ(marcaDe(fichero(n)), QStringLiteral("imp"));
         EXPECT_FALSE(hayEntrada(carpeta(n)));
@@ -331,7 +331,7 @@ TEST_F(ImportTest, ADocumentPutUnderTheNameBeforeItIsHeldIsAskedAbout)
     prompts.answer(false);
     cancelarDialogoNombre();
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ja hi ha una sol·licitud amb el nom 'X'. Desitja sobreescriure-la?")});
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Ja hi ha una sol·licitud amb el nom \"X\". Desitja sobreescriure-la?")});
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("desat"));
     EXPECT_FALSE(hayEntrada(carpeta(QStringLiteral("X"))));
 }
@@ -350,7 +350,7 @@ TEST_F(ImportTest, AFolderOfAnotherProgramsCopyUnderWayIsToldAsSuch)
     cancelarDialogoNombre();
     p->ImportarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{utf8("Un altre programa està fent servir ara el nom 'Copia de Doc1' (hi crea, copia, importa o "
+              QStringList{utf8("Un altre programa està fent servir ara el nom \"Copia de Doc1\" (hi crea, copia, importa o "
                             "reanomena una sol·licitud). La carpeta que hi ha és de l'altre programa. Triï un altre nom, o cancel·li i "
                             "torni a importar-la quan aquell programa acabi.")});
     EXPECT_EQ(arbol(docs()), antes);
@@ -472,7 +472,7 @@ TEST_P(ImportEnUsoTest, ADocumentOpenInAWindowIsNotReplacedWhateverTheAnswers)
     if (otroPrograma)
         EXPECT_EQ(prompts.lastText(), vv::textoDocumentoEnUso(QStringLiteral("Doc"), vv::UsoDocumento::Importar));
     else
-        EXPECT_EQ(prompts.lastText(), utf8("La sol·licitud 'Doc' està oberta en aquest programa i no es pot substituir. "
+        EXPECT_EQ(prompts.lastText(), utf8("La sol·licitud \"Doc\" està oberta en aquest programa i no es pot substituir. "
                                         "Tanqui-la abans d'importar-ne una altra amb el mateix nom."));
     EXPECT_EQ(documentoA(), antes);
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Doc")});
@@ -505,7 +505,7 @@ TEST_F(ImportTest, ANameAnotherProgramIsImportingToIsToldInUseNowNotOpen)
     ASSERT_TRUE(otro.ok());
     elegir({exportado(QStringLiteral("Nou"))});
     p->ImportarExecute();
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara el nom 'Nou' (hi crea, copia, "
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara el nom \"Nou\" (hi crea, copia, "
                                              "importa o reanomena una sol·licitud). La importació s'ha aturat aquí: "
                                              "torni-ho a provar quan aquell programa acabi.")});
     EXPECT_FALSE(hayEntrada(fichero(QStringLiteral("Nou"))));
@@ -806,9 +806,9 @@ TEST_F(ExportTest, AnAttachmentFolderReplacedByALinkIsPassedOverSayingSo)
         elegirDocumento(QStringLiteral("L"));
         carpetaElegida(desti);
         p->ExportarExecute();
-        EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts '")
+        EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts \"")
                                                + carpeta(QStringLiteral("L"))
-                                               + utf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no "
+                                               + utf8("\", perquè en el seu lloc hi ha un enllaç o un altre element que no "
                                                    "és una carpeta: la còpia no té documents adjunts.")});
         EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("L.QVD"))), read(fichero(QStringLiteral("L"))));
         EXPECT_FALSE(hayEntrada(QDir(desti).filePath(QStringLiteral("L"))));
@@ -846,9 +846,9 @@ TEST_P(ExportRetenidoTest, ADestinationAnotherProgramIsExportingToIsLeftAlone)
         dialogs.answerSaveFile(QDir(fuera()).filePath(QStringLiteral("E")));
     }
     p->ExportarExecute();
-    EXPECT_EQ(prompts.lastText(), utf8("Un altre programa està exportant ara una sol·licitud a '")
+    EXPECT_EQ(prompts.lastText(), utf8("Un altre programa està exportant ara una sol·licitud a \"")
                                       + QDir::toNativeSeparators(destino)
-                                      + utf8("'. No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
+                                      + utf8("\". No s'ha exportat res: torni-ho a provar quan aquell programa acabi."));
     EXPECT_EQ(arbol(fuera()), antes);
 }
 
@@ -897,7 +897,7 @@ TEST_P(CopiaOrigenRetenidoTest, TheSourceIsHeldWhileItIsReadAndOneHeldElsewhereI
     ASSERT_TRUE(otro->ok());
     const QStringList docsAntes = arbol(docs()), foraAntes = arbol(fuera());
     copiar();
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara la sol·licitud 'Doc' i no se n'ha "
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara la sol·licitud \"Doc\" i no se n'ha "
                                                 "copiat res. Torni-ho a provar quan aquell programa l'hagi tancada.")});
     EXPECT_EQ(arbol(docs()), docsAntes);
     EXPECT_EQ(arbol(fuera()), foraAntes);
@@ -1023,9 +1023,9 @@ TEST_F(ExportTest, AFolderMadeAtTheDestinationDuringTheCopyIsKept)
     p->ExportarExecute();
     EXPECT_EQ(prompts.texts(),
               QStringList{utf8("Ha ocorregut un error exportant els documents.\nMentre es copiava la sol·licitud, s'ha "
-                            "posat un altre fitxer o carpeta amb el nom '")
+                            "posat un altre fitxer o carpeta amb el nom \"")
                           + QDir::toNativeSeparators(desti)
-                          + utf8("'. No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
+                          + utf8("\". No s'hi ha substituït res: el que hi ha es conserva i la còpia no s'ha fet.")});
     EXPECT_EQ(QDir(desti).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("precious.txt")});
     EXPECT_EQ(read(QDir(desti).filePath(QStringLiteral("precious.txt"))), QByteArray("mine"));
@@ -1090,11 +1090,11 @@ TEST_F(ExportTest, AnOldDocumentKeptUnderANameOfItsOwnIsToldWhereItIs)
         EXPECT_EQ(prompts.lastText(),
                   (importa ? utf8("Ha ocorregut un error important els documents.\n")
                            : utf8("Ha ocorregut un error exportant els documents.\n"))
-                      + utf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom '")
+                      + utf8("Mentre es copiava la sol·licitud, s'ha posat un altre fitxer o carpeta amb el nom \"")
                       + en(QStringLiteral("X") + ext)
-                      + utf8("', que es conserva, i la còpia no s'ha fet. El document que s'havia de substituir no ha "
-                          "pogut tornar al seu nom: es conserva sencer amb el nom '")
-                      + en(QStringLiteral("X (recuperada)") + ext) + QStringLiteral("'."));
+                      + utf8("\", que es conserva, i la còpia no s'ha fet. El document que s'havia de substituir no ha "
+                          "pogut tornar al seu nom: es conserva sencer amb el nom \"")
+                      + en(QStringLiteral("X (recuperada)") + ext) + QStringLiteral("\"."));
         EXPECT_EQ(marcaDe(en(QStringLiteral("X") + ext)), QStringLiteral("altre"));
         EXPECT_EQ(marcaDe(en(QStringLiteral("X (recuperada)") + ext)), QStringLiteral("vell"));
         EXPECT_EQ(read(en(QStringLiteral("X (recuperada)/memoria.pdf"))), QByteArray("pdf vell"));
@@ -1161,8 +1161,8 @@ TEST_F(ExportTest, AFileDeletedWhileTheQuestionIsOpenIsToldGone)
             EXPECT_EQ(pregunta.lastText(),
                       (importa ? utf8("Ha ocorregut un error important els documents.\n")
                                : utf8("Ha ocorregut un error exportant els documents.\n"))
-                          + utf8("El fitxer '") + desti
-                          + utf8("', que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
+                          + utf8("El fitxer \"") + desti
+                          + utf8("\", que havia acceptat substituir, ja no hi és: s'ha esborrat o s'ha mogut mentre es feia "
                               "la pregunta. No s'hi ha copiat res; torni-ho a provar."));
             EXPECT_EQ(arbol(dir), antes);
         }
@@ -1180,8 +1180,8 @@ TEST_F(ExportTest, AReadOnlyTargetReportsTheFailure)
     p->ExportarExecute();
     // The failure, then its cause: the folder refuses writing.
     EXPECT_EQ(prompts.texts(), QStringList{utf8("Ha ocorregut un error exportant els documents.\nNo té permís per escriure a la "
-                                             "carpeta '")
-                                           + QFileInfo(fuera()).absoluteFilePath() + "'."});
+                                             "carpeta \"")
+                                           + QFileInfo(fuera()).absoluteFilePath() + "\"."});
     EXPECT_EQ(QDir(fuera()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -1232,7 +1232,7 @@ TEST_F(ExportTest, AnExportOnAFullDiskSaysSoAndLeavesTheDestinationAsItWas)
 // says the disk is full, and leaves the disk and the panel as they were, until there is room.
 TEST_F(ExportTest, ImportingOrExportingOverADocumentOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
 {
-    const QRegularExpression ple(utf8("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+    const QRegularExpression ple(utf8("\\nEl disc on es troba la carpeta \"(.+)\" és ple\\. Alliberi espai al disc i torni-ho "
                                    "a provar\\.$"));
     const QByteArray informe(300 * 1024, 'r');
     for (const bool importa : {false, true}) {

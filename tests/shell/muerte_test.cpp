@@ -397,10 +397,10 @@ TEST_F(MuerteTest, AnExportFindingAKilledExportsFolderChangedSinceSaysWhereItKee
     panel.ExportarExecute();
     const QString aparte = en(QStringLiteral("X (recuperada)"));
     EXPECT_EQ(prompts.texts(),
-              (QStringList{vv::utf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '") + en(QStringLiteral("X"))
-                               + vv::utf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
-                                          "esborrat res: la carpeta es conserva amb el nom '")
-                               + aparte + QStringLiteral("'."),
+              (QStringList{vv::utf8("Una còpia de sol·licitud interrompuda va deixar la carpeta \"") + en(QStringLiteral("X"))
+                               + vv::utf8("\" sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
+                                          "esborrat res: la carpeta es conserva amb el nom \"")
+                               + aparte + QStringLiteral("\"."),
                            en(QStringLiteral("X.QVD")) + vv::utf8(" ja existeix. Desitja sobreescriure'l?"),
                            vv::utf8("La carpeta ") + en(QStringLiteral("X")) + vv::utf8(" ja existeix. Desitja substituir-la?")}));
     EXPECT_EQ(read(QDir(aparte).filePath(QStringLiteral("nota.txt"))), QByteArray("nota"));
@@ -522,11 +522,11 @@ TEST_F(MuerteTest, AStartKeepsADocumentMadeInTheNamesAKilledCopyFreedAndTheOldOn
         const QString recuperada = QString::fromUtf8(c.recuperada);
         // Said, with both names, before anything more is asked.
         EXPECT_EQ(arrancarOtro(),
-                  QStringList{vv::utf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document '")
+                  QStringList{vv::utf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document \"")
                               + fichero(QStringLiteral("X"))
-                              + vv::utf8("' no ha pogut tornar al seu nom, que ara té un altre fitxer o carpeta. Es "
-                                         "conserva sencer amb el nom '")
-                              + fichero(recuperada) + QStringLiteral("'.")});
+                              + vv::utf8("\" no ha pogut tornar al seu nom, que ara té un altre fitxer o carpeta. Es "
+                                         "conserva sencer amb el nom \"")
+                              + fichero(recuperada) + QStringLiteral("\".")});
         if (c.ficheroNuevo) {
             EXPECT_EQ(marcaDe(fichero(QStringLiteral("X"))), QStringLiteral("nova"));
         }
@@ -665,10 +665,10 @@ TEST_F(MuerteTest, AStartKeepsAKilledCopysFolderChangedInsideSinceAsideSayingWhe
 
             const QString recuperada = QStringLiteral("X (recuperada)");
             EXPECT_EQ(arrancarOtro(),
-                      QStringList{vv::utf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '") + carpeta(QStringLiteral("X"))
-                                  + vv::utf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
-                                         "esborrat res: la carpeta es conserva amb el nom '")
-                                  + carpeta(recuperada) + QStringLiteral("'.")});
+                      QStringList{vv::utf8("Una còpia de sol·licitud interrompuda va deixar la carpeta \"") + carpeta(QStringLiteral("X"))
+                                  + vv::utf8("\" sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
+                                         "esborrat res: la carpeta es conserva amb el nom \"")
+                                  + carpeta(recuperada) + QStringLiteral("\".")});
             EXPECT_EQ(arbol(carpeta(recuperada)), cambiada);
             EXPECT_FALSE(QFile::exists(fichero(recuperada)));
             if (conViejo) {

@@ -280,14 +280,14 @@ TEST_P(NovaOcupadaTest, NeverWritesOverWhatTakesTheNameMeanwhile)
     vv::setGanchoCreacion({});
     if (intruso == IntrusoNova::NomRetingut) {
         EXPECT_EQ(prompts.texts(),
-                  QStringList{utf8("Un altre programa està fent servir ara el nom 'X' (hi crea, copia, importa o "
+                  QStringList{utf8("Un altre programa està fent servir ara el nom \"X\" (hi crea, copia, importa o "
                                 "reanomena una sol·licitud). No s'ha creat res. Triï un altre nom o torni-ho a provar "
                                 "quan aquell programa acabi.")});
         EXPECT_FALSE(hayEntradaEn(fichero(x)));
     } else {
         EXPECT_EQ(prompts.texts(),
                   QStringList{utf8("Mentre es creava la sol·licitud, un altre programa ha posat un fitxer o una carpeta amb "
-                                "el nom 'X'. No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap "
+                                "el nom \"X\". No s'hi ha substituït res: el que hi ha es conserva i no s'ha creat cap "
                                 "sol·licitud nova.")});
         EXPECT_EQ(read(fichero(x)), solo);
     }
@@ -575,7 +575,7 @@ TEST_F(PanelTest, ALargeAttachmentIsDuplicatedInBoundedMemoryWithTheWaitWindowUp
     ASSERT_TRUE(copiado.seek(kTamano - 5));
     EXPECT_EQ(copiado.read(5), QByteArray("final"));
     EXPECT_EQ(espera.creadas, 1);
-    EXPECT_EQ(espera.mensaje, utf8("Copiant la sol·licitud 'Gran'..."));
+    EXPECT_EQ(espera.mensaje, utf8("Copiant la sol·licitud \"Gran\"..."));
     EXPECT_EQ(espera.duena, p.get());
     EXPECT_EQ(vivasDurante, 1) << "the wait window was not up during the copy";
     EXPECT_EQ(espera.vivas, 0);
@@ -621,8 +621,8 @@ TEST_P(PanelDiscoPleTest, DuplicatingOnAFullDiskSaysWhyAndLeavesNoHalfCopy)
         p->DuplicarExecute();
         EXPECT_EQ(prompts.lastText(),
                   utf8("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n")
-                      + utf8("El disc on es troba la carpeta '") + carpeta(copia)
-                      + utf8("' és ple. Alliberi espai al disc i torni-ho a provar."));
+                      + utf8("El disc on es troba la carpeta \"") + carpeta(copia)
+                      + utf8("\" és ple. Alliberi espai al disc i torni-ho a provar."));
         EXPECT_EQ(disco.contingut(), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("Big")});
         EXPECT_EQ(espera.vivas, 0);
@@ -656,8 +656,8 @@ TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
     disco.omplir(0);
     renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
     disco.alliberar();
-    EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("El disc on es troba la carpeta '") + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
-                                              + utf8("' és ple. Alliberi espai al disc i torni-ho a provar.")));
+    EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("El disc on es troba la carpeta \"") + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
+                                              + utf8("\" és ple. Alliberi espai al disc i torni-ho a provar.")));
     EXPECT_EQ(disco.contingut(), antes);
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
     EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
@@ -668,7 +668,7 @@ TEST_F(PanelTest, RenamingOnAFullDiskSaysWhyAndKeepsTheDocument)
 // and leaves the disk and the panel as they were, until there is room and the action goes through.
 TEST_F(PanelTest, DuplicatingOrRenamingOnADiskFullAtAnyStepSaysWhereAndLeavesNothing)
 {
-    const QRegularExpression ple(utf8("\\nEl disc on es troba la carpeta '(.+)' és ple\\. Alliberi espai al disc i torni-ho "
+    const QRegularExpression ple(utf8("\\nEl disc on es troba la carpeta \"(.+)\" és ple\\. Alliberi espai al disc i torni-ho "
                                    "a provar\\.$"));
     for (const bool renombra : {false, true}) {
         SCOPED_TRACE(renombra ? "rename" : "duplicate");
@@ -754,8 +754,8 @@ TEST_F(PanelTest, ARenameThatCannotBeWrittenKeepsTheDocument)
         GTEST_SKIP() << "cannot make a folder read-only here";
     renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
     ro.reset();
-    EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("No té permís per escriure a la carpeta '")
-                                              + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath() + QStringLiteral("'.")));
+    EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("No té permís per escriure a la carpeta \"")
+                                              + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath() + QStringLiteral("\".")));
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("x"));
     EXPECT_TRUE(QFileInfo(carpeta(QStringLiteral("vell"))).isDir());
 }
@@ -825,10 +825,10 @@ TEST_F(PanelTest, ARenameKeepsWhatTakesTheNewNameMeanwhileAndTheDocumentWhole)
         renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
         vv::shell::setObservadorCopia({});
         EXPECT_EQ(prompts.texts(),
-                  QStringList{utf8("Mentre es canviava el nom de la sol·licitud 'vell', s'ha posat un altre fitxer o "
-                                "carpeta amb el nom '")
+                  QStringList{utf8("Mentre es canviava el nom de la sol·licitud \"vell\", s'ha posat un altre fitxer o "
+                                "carpeta amb el nom \"")
                               + fichero(QStringLiteral("nou"))
-                              + utf8("', que es conserva. La sol·licitud no s'ha reanomenat i conserva el nom 'vell'.")});
+                              + utf8("\", que es conserva. La sol·licitud no s'ha reanomenat i conserva el nom \"vell\".")});
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("nou"))), QStringLiteral("b"));
         EXPECT_EQ(marcaDe(fichero(QStringLiteral("vell"))), QStringLiteral("v"));
         EXPECT_EQ(read(QDir(carpeta(QStringLiteral("vell"))).filePath(QStringLiteral("memoria.pdf"))), QByteArray("pdf v"));
@@ -851,9 +851,9 @@ TEST_F(PanelTest, ARenameWhoseFileOrFolderCannotMoveKeepsTheOldDocumentAndSaysWh
                 GTEST_SKIP() << "cannot make a file immutable here";
             renombrar(*p, QStringLiteral("vell"), QStringLiteral("nou"));
         }
-        EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("No té permís per escriure a la carpeta '")
+        EXPECT_EQ(prompts.lastText(), noRenombrat(utf8("No té permís per escriure a la carpeta \"")
                                                   + QFileInfo(fichero(QStringLiteral("nou"))).absolutePath()
-                                                  + QStringLiteral("'.")));
+                                                  + QStringLiteral("\".")));
         EXPECT_EQ(arbol(docs()), antes);
         EXPECT_EQ(p->nombres(), QStringList{QStringLiteral("vell")});
     }
@@ -1216,8 +1216,8 @@ TEST_P(DuplicaIntrusoTest, WhatTakesTheCopysNameDuringTheCopyIsKept)
     ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
     p->DuplicarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{utf8("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom 'Copia de Doc1', "
-                            "que es conserva. La còpia s'ha desat amb el nom 'Copia (2) de Doc1'.")});
+              QStringList{utf8("Mentre es feia la còpia, s'ha posat un altre fitxer o carpeta amb el nom \"Copia de Doc1\", "
+                            "que es conserva. La còpia s'ha desat amb el nom \"Copia (2) de Doc1\".")});
     if (GetParam().fichero) {
         EXPECT_EQ(marcaDe(fichero(primero)), QStringLiteral("b"));
         EXPECT_FALSE(hayEntradaEn(carpeta(primero))) << "the copy's folder went with the copy";
@@ -1251,8 +1251,8 @@ TEST_F(PanelTest, DuplicatingWhoseNextNameIsTakenTooKeepsBothAndSaysSo)
     ASSERT_TRUE(p->seleccionar(QStringLiteral("Doc1")));
     p->DuplicarExecute();
     EXPECT_EQ(prompts.texts(),
-              QStringList{utf8("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms 'Copia de Doc1' "
-                            "i 'Copia (2) de Doc1', que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho "
+              QStringList{utf8("Mentre es feia la còpia, s'han posat altres fitxers o carpetes amb els noms \"Copia de Doc1\" "
+                            "i \"Copia (2) de Doc1\", que es conserven. No s'ha fet cap còpia de la sol·licitud: torni-ho "
                             "a provar.")});
     for (const QString &n : noms) {
         EXPECT_EQ(marcaDe(fichero(n)), QStringLiteral("b"));
@@ -1283,8 +1283,8 @@ TEST_P(EnlacePanelTest, ALinkIsNeverADocumentsFolder)
     p->DuplicarExecute();
     EXPECT_EQ(marcaDe(fichero(QStringLiteral("Copia de D"))), QStringLiteral("d"));
     EXPECT_FALSE(QFileInfo::exists(QDir(carpeta(QStringLiteral("Copia de D"))).filePath(utf8("aliè.txt"))));
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts '") + carpeta(QStringLiteral("D"))
-                                           + utf8("', perquè en el seu lloc hi ha un enllaç o un altre element que no és "
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("No s'ha copiat la carpeta de documents adjunts \"") + carpeta(QStringLiteral("D"))
+                                           + utf8("\", perquè en el seu lloc hi ha un enllaç o un altre element que no és "
                                                "una carpeta: la còpia no té documents adjunts.")});
 
     prompts.clear();
@@ -1315,7 +1315,7 @@ TEST_F(PanelTest, RenamingToANameAnotherProgramHoldsIsRefusedAndKeepsEverything)
     const QStringList antes = arbol(docs());
     auto p = panel();
     renombrar(*p, QStringLiteral("Doc"), QStringLiteral("Nou"));
-    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara el nom 'Nou' (hi crea, copia, "
+    EXPECT_EQ(prompts.texts(), QStringList{utf8("Un altre programa està fent servir ara el nom \"Nou\" (hi crea, copia, "
                                              "importa o reanomena una sol·licitud). No s'ha canviat el nom de cap "
                                              "sol·licitud: triï un altre nom o torni-ho a provar quan aquell programa "
                                              "acabi.")});
@@ -1391,9 +1391,9 @@ TEST_P(PanelReadOnlyTest, AReadOnlyDocumentsFolderReportsTheFailureAndChangesNot
 INSTANTIATE_TEST_SUITE_P(Actions, PanelReadOnlyTest, ::testing::Values(
     SoloLecturaCase{"Nova", ""},
     SoloLecturaCase{"Duplica", "No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.\n"
-                               "No té permís per escriure a la carpeta '%1'."},
+                               "No té permís per escriure a la carpeta \"%1\"."},
     SoloLecturaCase{"Suprimir", "Alguna de les sol·licituds no han estat esborrades. Comprovi que existeix el fitxer o té permisos d'accés."},
-    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents.\nNo té permís per escriure a la carpeta '%1'."}),
+    SoloLecturaCase{"Importar", "Ha ocorregut un error important els documents.\nNo té permís per escriure a la carpeta \"%1\"."}),
     [](const auto &i) { return vvtest::nombreCaso(i.index, i.param.accion); });
 
 } // namespace

@@ -286,10 +286,10 @@ TEST_F(TFPrincipalTest, StartUpTellsWhatItSetAsideFirstAndRemovesAKilledNewDocum
     const QString aparte = folder.file(docs + QStringLiteral("X (recuperada)"));
     ASSERT_EQ(prompter.records().size(), 2); // then the missing list
     EXPECT_EQ(prompter.records().first().text,
-              QString::fromUtf8("Una còpia de sol·licitud interrompuda va deixar la carpeta '") + folder.file(docs + QStringLiteral("X"))
-                  + QString::fromUtf8("' sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
-                                      "esborrat res: la carpeta es conserva amb el nom '")
-                  + aparte + QStringLiteral("'."));
+              QString::fromUtf8("Una còpia de sol·licitud interrompuda va deixar la carpeta \"") + folder.file(docs + QStringLiteral("X"))
+                  + QString::fromUtf8("\" sense el seu document, i després s'hi han afegit o canviat fitxers. No s'hi ha "
+                                      "esborrat res: la carpeta es conserva amb el nom \"")
+                  + aparte + QStringLiteral("\"."));
     EXPECT_EQ(folder.read(docs + QStringLiteral("X (recuperada)/nota.txt")), QByteArray("user's note"));
     EXPECT_EQ(folder.read(docs + QStringLiteral("X.qvd")), QByteArray("old document"));
     EXPECT_EQ(folder.read(docs + QStringLiteral("X/memoria.pdf")), QByteArray("old report"));
