@@ -21,20 +21,8 @@ constexpr qint64 kLimiteFicheroHerramienta = qint64(256) << 20;
 // The largest header and footer template: a few lines of text.
 constexpr qint64 kLimitePlantillaCabecera = qint64(1) << 20;
 
-// Checks, without waiting, that `ruta` is a plain file (a link judged by what it leads to) of at
-// most `limite` bytes, as the program's own reads are, so that a tool never waits on a pipe nor
-// reads a file without end. Throws FicheroNoNormal, the error of a file that cannot be opened,
-// or FicheroDesmesurado (textoFicheroMalmes), each naming the file.
-void comprobarLecturaHerramienta(const QString &ruta, qint64 limite = kLimiteFicheroHerramienta);
-
-// The same for a header and footer template: one far too large is said to be damaged.
-void comprobarPlantillaCabecera(const QString &ruta);
 // The text of a damaged header and footer template; it names the file.
 QString textoPlantillaMalmesa(const QString &ruta);
-
-// Checks every archive the runtime loads from the Java folder: the class path's "<folder>/*"
-// takes every name there that ends in ".jar" or ".JAR", whatever it is.
-void comprobarArchivosJava(const QString &carpetaJava);
 
 // A run's folder that could not be made or filled for want of room or of rights: its text is the
 // cause alone, naming the work folder (never a run's own folder, which the user does not know),
@@ -78,7 +66,8 @@ public:
 
     // Copies the file `nombre` of the Java folder here, as it is when checked: a plain file (a
     // link judged by what it leads to), opened without waiting, of at most `limite` bytes. Throws
-    // as comprobarLecturaHerramienta, naming the file of the Java folder, or ErrorCarpetaEjecucion
+    // FicheroNoNormal, the error of a file that cannot be opened or FicheroDesmesurado
+    // (textoFicheroMalmes), each naming the file of the Java folder, or ErrorCarpetaEjecucion
     // when the copy cannot be written (nothing is left of it then); its contents when
     // `contenido` is given (a small file, read whole).
     void copiarDeJava(const QString &nombre, qint64 limite = kLimiteFicheroHerramienta,
