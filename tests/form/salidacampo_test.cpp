@@ -281,6 +281,9 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     // The refusal, then the help of the emptied field; then nothing more.
     EXPECT_TRUE(QTest::qWaitFor([&] { return e.usuario.vistos.size() >= 2 && !QApplication::activeModalWidget(); }, 10000));
     esperar(200);
+    // On an X server the activation given back arrives as the server's event, later on a busy
+    // machine; a window that never gets it fails here after seconds, as keys to no window.
+    QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 10000);
 
     QString rebutjat = QStringLiteral("info@roboticadelta");
     const QString motiu = correu->checkText(rebutjat);
