@@ -4,19 +4,24 @@
 //
 // The program as the user has it: the main window, the application form with its real parts, the
 // real message boxes and dialogs, closed by a "user" that presses Return or Escape, or clicks.
+#include "common/documentoempresas.h"
 #include "common/fakeprompter.h"
 #include "common/testsupport.h"
 #include "core/identidad.h"
 #include "core/solicitud.h"
 #include "core/tcrypto.h"
+#include "core/xmltree.h"
 #include "core/widgets/controls.h"
 #include "core/widgets/dialogfactory.h"
 #include "core/widgets/focuscontroller.h"
+#include "core/widgets/gridview.h"
 #include "core/widgets/messageboxprompter.h"
 #include "form/crearfpic.h"
 #include "form/formwiring.h"
 #include "form/partesformulario.h"
+#include "form/registrosempresas.h"
 #include "form/tfpic.h"
+#include "form/tframe_empresas.h"
 #include "shell/shellservices.h"
 #include "shell/tferrores.h"
 #include "shell/tfprincipal.h"
@@ -149,16 +154,31 @@ void esperar(int ms)
     QTest::qWait(ms);
 }
 
+// The page a row types on, by its fields: "Sigles", "Adreça" and the e-mail address whose
+// unfinished text is refused. A participant company's page comes with a document of a
+// collaborative project that stores two participant companies, the first one shown.
+struct PaginaSalida {
+    const char *sigles, *adreca, *correu;
+    bool participant;
+};
+const PaginaSalida kPaginaEmpresa{"dadessigla", "dadesdirecc", "dadescorreo", false};
+const PaginaSalida kPaginaParticipant{"fitxempsigla", "fitxempdirecc", "fitxempcorreo", true};
+
 struct Entorno {
-    explicit Entorno(Cierre como) : usuario(como)
+    explicit Entorno(Cierre como, bool participants = false) : usuario(como)
     {
         anadirInstaladorFormulario([](TFPIC &form, shell::TFPrincipal *) { instalarPartes(form); });
         carpeta.write(QStringLiteral("Ajuda/ajuda17.rvf"), "<p>Correu electr\xc3\xb2nic de l'empresa</p>");
-        QDir().mkpath(identidad::GetRutaSolicitudes());
-        FicheroDatos::saveEncryptedDocument(FicheroDatos::newSolicitudDocument(QStringLiteral("DIR19"), QStringLiteral("23/07/2019"),
-                                                   QStringLiteral("1.0")),
-                              identidad::ficheroSolicitud(QStringLiteral("P")));
-        QDir().mkpath(identidad::carpetaSolicitud(QStringLiteral("P")));
+        if (participants) {
+            vvtest::escribirDocumentoEmpresas(QStringLiteral("P"), 2, 1);
+        } else {
+            QDir().mkpath(identidad::GetRutaSolicitudes());
+            FicheroDatos::saveEncryptedDocument(FicheroDatos::newSolicitudDocument(QStringLiteral("DIR19"),
+                                                                                   QStringLiteral("23/07/2019"),
+                                                                                   QStringLiteral("1.0")),
+                                                identidad::ficheroSolicitud(QStringLiteral("P")));
+            QDir().mkpath(identidad::carpetaSolicitud(QStringLiteral("P")));
+        }
         servicios = crearServiciosFormulario();
         principal = std::make_unique<shell::TFPrincipal>(*servicios, enLinea);
         principal->resize(1280, 800);
@@ -177,10 +197,24 @@ struct Entorno {
         quitarInstaladoresFormulario();
         setPrompter(anterior);
     }
+    // A control of the form, or of the participant company's pages.
     template <class T = QWidget>
     T *control(const char *nombre) const
     {
-        return form->registry().get<T>(QString::fromLatin1(nombre));
+        const QString n = QString::fromLatin1(nombre);
+        if (T *c = form->registry().get<T>(n))
+            return c;
+        return form->Frame_empresas1() ? form->Frame_empresas1()->registry().get<T>(n) : nullptr;
+    }
+    GridView *listaEmpresas() const { return control<GridView>("empresaspp"); }
+    // The button of one of the form's actions, on its page's tool bar.
+    QAbstractButton *botoAccio(const char *nombre) const
+    {
+        QAction *a = form->registry().action(QString::fromLatin1(nombre));
+        for (QToolBar *barra : form->findChildren<QToolBar *>())
+            if (a && barra->actions().contains(a))
+                return qobject_cast<QAbstractButton *>(barra->widgetForAction(a));
+        return nullptr;
     }
     // Types into whatever holds the keyboard focus, as a keyboard does.
     void teclear(const QString &texto)
@@ -196,6 +230,17 @@ struct Entorno {
         QTest::mouseClick(w, Qt::LeftButton, {}, en.isNull() ? w->rect().center() : en);
     }
     QByteArray guardado() const { return TCrypto().decryptFile(identidad::ficheroSolicitud(QStringLiteral("P"))); }
+    // The stored participant company `id` of the saved file: its fields by name.
+    QHash<QString, QString> empresaGuardada(const QString &id) const
+    {
+        QHash<QString, QString> campos;
+        const XmlDocument doc = XmlDocument::parse(guardado());
+        XmlElement *anexos = doc.root() ? doc.root()->child(QStringLiteral("datos")).find(QStringLiteral("anexos")) : nullptr;
+        if (const XmlElement *registro = anexos ? buscarAnexo(*anexos, id) : nullptr)
+            for (const auto &[n, v] : camposAnexo(*registro))
+                campos.insert(n, v);
+        return campos;
+    }
 
     vvtest::TempProgramFolder carpeta;
     MessageBoxPrompter cajas;
@@ -210,6 +255,7 @@ struct Entorno {
 struct Salida {
     const char *nombre;
     std::function<void(Entorno &)> salir;
+    PaginaSalida pagina = kPaginaEmpresa;
 };
 
 const QList<Salida> &salidas()
@@ -241,6 +287,31 @@ const QList<Salida> &salidas()
         {"TancarElDocument",
          [](Entorno &e) { qobject_cast<QMdiSubWindow *>(e.form->parentWidget())->close(); }},
         {"SortirDelPrograma", [](Entorno &e) { e.principal->close(); }},
+        // The participants' list: a click on the second company while the first one's page
+        // holds the unfinished address.
+        {"CanviDEmpresa",
+         [](Entorno &e) {
+             GridView *lista = e.listaEmpresas();
+             ASSERT_NE(lista, nullptr);
+             e.clic(lista->viewport(), lista->visualRect(lista->model()->index(1, 1)).center());
+         },
+         kPaginaParticipant},
+        // The company's own actions: its store by its key, its validation by its button.
+        {"DesaEmpresa",
+         [](Entorno &e) {
+             // A key reaches the window that is active: the help closed may give the activation
+             // back only later, and a shortcut of an inactive window never fires.
+             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == e.principal.get(); }, 10000));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+         },
+         kPaginaParticipant},
+        {"ValidaEmpresa",
+         [](Entorno &e) {
+             QAbstractButton *boto = e.botoAccio("Validar");
+             ASSERT_NE(boto, nullptr);
+             e.clic(boto);
+         },
+         kPaginaParticipant},
     };
     return lista;
 }
@@ -255,12 +326,23 @@ class SalidaCampTest : public ::testing::TestWithParam<Cas> {};
 TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
 {
     const Salida &salida = salidas().at(GetParam().salida);
-    Entorno e(GetParam().cierre);
+    const PaginaSalida &pagina = salida.pagina;
+    Entorno e(GetParam().cierre, pagina.participant);
     ASSERT_NE(e.form, nullptr);
-    auto *sigles = e.control<TPBEditEx>("dadessigla");
-    auto *adreca = e.control<TPBEditEx>("dadesdirecc");
-    auto *correu = e.control<TPBEditEx>("dadescorreo");
+    auto *sigles = e.control<TPBEditEx>(pagina.sigles);
+    auto *adreca = e.control<TPBEditEx>(pagina.adreca);
+    auto *correu = e.control<TPBEditEx>(pagina.correu);
     ASSERT_TRUE(sigles && adreca && correu);
+    GridView *lista = pagina.participant ? e.listaEmpresas() : nullptr;
+    auto *nif = pagina.participant ? e.control<TPBEditEx>("fitxemnif") : nullptr;
+    auto *nom = pagina.participant ? e.control<TPBEditEx>("fitxempnom") : nullptr;
+    QString nomMostrat;
+    if (pagina.participant) {
+        ASSERT_TRUE(lista && nif && nom);
+        ASSERT_EQ(lista->grid()->Row(), 1);
+        ASSERT_EQ(nif->text(), QStringLiteral("B00000001"));
+        nomMostrat = nom->text();
+    }
 
     // The company's page: "Sigles" and "Adreça" typed, then an unfinished e-mail address.
     for (auto [camp, text] : {std::pair{sigles, "RD"}, std::pair{adreca, "C/ MAJOR 1"}}) {
@@ -276,6 +358,7 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     e.teclear(QStringLiteral("info@roboticadelta"));
     ASSERT_EQ(correu->text(), QStringLiteral("info@roboticadelta"));
     e.usuario.vistos.clear();
+    const QByteArray abans = e.guardado();
 
     salida.salir(e);
     // The refusal, then the help of the emptied field; then nothing more.
@@ -291,13 +374,21 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     ASSERT_FALSE(e.usuario.vistos.isEmpty()) << "no refusal";
     EXPECT_EQ(e.usuario.vistos.first(), motiu);
     for (const QString &v : e.usuario.vistos)
-        EXPECT_FALSE(v.startsWith(QStringLiteral("Desitja guardar"))) << "a question took the keys meant for the field";
+        EXPECT_FALSE(v.contains(QStringLiteral("Desitja guardar"))) << "a question took the keys meant for the field";
     ASSERT_TRUE(e.form) << "the document was closed";
     EXPECT_TRUE(e.form->isVisible());
     EXPECT_EQ(e.principal->ventanas().size(), 1);
     EXPECT_EQ(sigles->text(), QStringLiteral("RD"));
     EXPECT_EQ(adreca->text(), QStringLiteral("C/ MAJOR 1"));
     EXPECT_EQ(correu->text(), QString());
+    EXPECT_EQ(e.guardado(), abans) << "the action went on and saved";
+    if (pagina.participant) {
+        // The company shown stays the selected one, and nothing of the other one came in.
+        EXPECT_EQ(lista->grid()->Row(), 1);
+        EXPECT_EQ(lista->currentIndex().row(), 0);
+        EXPECT_EQ(nif->text(), QStringLiteral("B00000001"));
+        EXPECT_EQ(nom->text(), nomMostrat);
+    }
 
     // The keys typed next mend the field; the action left does not come back by itself.
     e.teclear(QStringLiteral("info@roboticadelta.cat"));
@@ -306,12 +397,22 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     ASSERT_TRUE(e.form) << "the close went on after the refusal";
     EXPECT_EQ(e.principal->ventanas().size(), 1);
 
-    // Saved now, every edit is in the file.
+    // Saved now, every edit is in the file: a participant company's in its own record.
     e.usuario.vistos.clear();
     e.principal->accion(QStringLiteral("Guardar"))->trigger();
     const QByteArray guardat = e.guardado();
     for (const char *t : {"RD", "C/ MAJOR 1", "info@roboticadelta.cat"})
         EXPECT_TRUE(guardat.contains(t)) << t;
+    if (pagina.participant) {
+        const QHash<QString, QString> primera = e.empresaGuardada(QStringLiteral("1"));
+        EXPECT_EQ(primera.value(QString::fromLatin1(pagina.sigles)), QStringLiteral("RD"));
+        EXPECT_EQ(primera.value(QString::fromLatin1(pagina.adreca)), QStringLiteral("C/ MAJOR 1"));
+        EXPECT_EQ(primera.value(QString::fromLatin1(pagina.correu)), QStringLiteral("info@roboticadelta.cat"));
+        EXPECT_EQ(primera.value(QStringLiteral("fitxemnif")), QStringLiteral("B00000001"));
+        const QHash<QString, QString> segona = e.empresaGuardada(QStringLiteral("2"));
+        EXPECT_EQ(segona.value(QStringLiteral("fitxemnif")), QStringLiteral("B00000002"));
+        EXPECT_TRUE(segona.value(QString::fromLatin1(pagina.correu)).isEmpty());
+    }
 }
 
 std::vector<Cas> casos()
