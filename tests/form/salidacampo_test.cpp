@@ -381,7 +381,11 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     EXPECT_EQ(sigles->text(), QStringLiteral("RD"));
     EXPECT_EQ(adreca->text(), QStringLiteral("C/ MAJOR 1"));
     EXPECT_EQ(correu->text(), QString());
-    EXPECT_EQ(e.guardado(), abans) << "the action went on and saved";
+    EXPECT_TRUE(e.guardado() == abans) << "the action went on and saved";
+    // Nor did it go on to judge the emptied field: no error of the list names it.
+    const shell::ErrorEntries &errors = e.principal->FErrores().entries();
+    for (int i = 0; i < errors.rowCount(); ++i)
+        EXPECT_NE(errors.control(i), QString::fromLatin1(pagina.correu)) << errors.texto(i).toStdString();
     if (pagina.participant) {
         // The company shown stays the selected one, and nothing of the other one came in.
         EXPECT_EQ(lista->grid()->Row(), 1);
