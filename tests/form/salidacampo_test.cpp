@@ -478,7 +478,8 @@ TEST(SalidaCampXTest, TheTableHoldsOnAnXServerWithoutAWindowManager)
     hijo.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
                       QCoreApplication::applicationFilePath(),
                       QStringLiteral("--gtest_filter=Totes/SalidaCampTest.ARefusalEndsTheActionAndLosesNothing/"
-                                     "Tab_*:*/TancarElDocument_*:*/SortirDelPrograma_*:*/Desa_*")});
+                                     "Tab_*:*/TancarElDocument_*:*/SortirDelPrograma_*:*/Desa_*:"
+                                     "*/CanviDEmpresa_*")});
     ASSERT_TRUE(hijo.waitForStarted(10000));
     // Each case takes about a second there, and waits seconds at most.
     if (!hijo.waitForFinished(60000)) {
@@ -489,7 +490,7 @@ TEST(SalidaCampXTest, TheTableHoldsOnAnXServerWithoutAWindowManager)
     const QByteArray salida = hijo.readAll();
     EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains("[  PASSED  ] 12 tests")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 15 tests")) << salida.toStdString();
 }
 
 } // namespace
