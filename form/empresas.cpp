@@ -384,6 +384,10 @@ void EmpresasPIC::NovaExecute()
 {
     if (!pagina5Visible())
         return;
+    // The key or the button leaves no field by itself: the field being edited is left first,
+    // and its refusal ends the new company before the shown one is asked about or replaced.
+    if (!m_form.PuedeContinuar())
+        return;
     GridData &l = lista();
     const int ultima = l.RowCount() - 1;
     // Selecting runs the click only when the selection moves; the click below always runs.

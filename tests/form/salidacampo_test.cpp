@@ -225,6 +225,13 @@ struct Entorno {
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
                                 Qt::NoModifier);
     }
+    // Ctrl and a key, where the keys go. A key reaches the window that is active: the help
+    // closed may give the activation back only later, and an inactive window's shortcut never fires.
+    void drecera(Qt::Key tecla)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == principal.get(); }, 10000));
+        QTest::keyClick(QApplication::focusWidget(), tecla, Qt::ControlModifier);
+    }
     void clic(QWidget *w, QPoint en = {})
     {
         QTest::mouseClick(w, Qt::LeftButton, {}, en.isNull() ? w->rect().center() : en);
@@ -296,15 +303,10 @@ const QList<Salida> &salidas()
              e.clic(lista->viewport(), lista->visualRect(lista->model()->index(1, 1)).center());
          },
          kPaginaParticipant},
-        // The company's own actions: its store by its key, its validation by its button.
-        {"DesaEmpresa",
-         [](Entorno &e) {
-             // A key reaches the window that is active: the help closed may give the activation
-             // back only later, and a shortcut of an inactive window never fires.
-             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == e.principal.get(); }, 10000));
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
-         },
-         kPaginaParticipant},
+        // The company's own actions: a new company and its store by their keys, its validation
+        // by its button.
+        {"NovaEmpresa", [](Entorno &e) { e.drecera(Qt::Key_N); }, kPaginaParticipant},
+        {"DesaEmpresa", [](Entorno &e) { e.drecera(Qt::Key_D); }, kPaginaParticipant},
         {"ValidaEmpresa",
          [](Entorno &e) {
              QAbstractButton *boto = e.botoAccio("Validar");
