@@ -47,7 +47,11 @@ DevolverActivacion::DevolverActivacion(const QWidget *modal)
 
 DevolverActivacion::~DevolverActivacion()
 {
-    if (m_ventana && m_ventana->isVisible() && QApplication::activeWindow() != m_ventana)
+    // Always asked, even when the window looks active already: on an X server that view lags
+    // behind the server's, and a modal closed before its own activation arrived leaves the
+    // window looking active while the server gives the focus to no window. Asked after the
+    // modal was hidden, the server handles it after the modal's own focus changes.
+    if (m_ventana && m_ventana->isVisible())
         m_ventana->activateWindow();
     ultimaDevuelta() = m_ventana;
 }
