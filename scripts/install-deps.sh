@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the application need, if missing.
 set -e
 PKGS="cmake ninja-build g++ pkg-config make
- qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
  libssl-dev zlib1g-dev libjpeg-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
  xvfb xauth x11-apps imagemagick poppler-utils qpdf python3 zbar-tools ccache
  fonts-dejavu-core fonts-liberation2
