@@ -377,11 +377,18 @@ TEST_F(MemoriaJavaTest, EveryReportGetsOneAnswerWhicheverPartChecksIt)
             SCOPED_TRACE(camino == Camino::Biblioteca  ? "the library alone"
                          : camino == Camino::Adelantada ? "the tool started ahead and the library"
                                                         : "the tool and the library");
+            std::unique_ptr<AdjuntadorPreparado> preparado;
+            if (camino == Camino::Adelantada) {
+                preparado = PrepararAdjuntador(javaEstricto());
+                // The user's time in the chooser, in which the tool starts and waits for its turn
+                // (a report the library refuses never reaches it).
+                if (!f.defecto)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
             const QString elegido = elegir(QStringLiteral("informe.pdf"), f.pdf);
             const ResultadoAdjuntar r =
-                camino == Camino::Adelantada
-                    ? AdjuntarMemoria(elegido, documento(), PrepararAdjuntador(javaEstricto()))
-                    : AdjuntarMemoria(elegido, documento(), camino == Camino::Biblioteca ? javaMudo() : javaEstricto());
+                preparado ? AdjuntarMemoria(elegido, documento(), std::move(preparado))
+                          : AdjuntarMemoria(elegido, documento(), camino == Camino::Biblioteca ? javaMudo() : javaEstricto());
             EXPECT_EQ(r.mensaje, esperado);
             QFile guardado(documento() + QStringLiteral("/informe.pdf"));
             if (f.defecto) {

@@ -482,6 +482,7 @@ TEST_F(AdjuntarMemoriaTest, AToolStartedAheadThatEndedBeforeItsTurnAttachesNothi
     const QString fichero = elegido(QStringLiteral("informe.pdf"));
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
+        QDir(documento()).removeRecursively();
         QFile::remove(notas.filePath(QStringLiteral("pid")));
         const QString java = notas.filePath(QStringLiteral("java"));
         QFile::remove(java);
