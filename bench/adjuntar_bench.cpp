@@ -2,10 +2,14 @@
 // Java, and the copy into the document's folder) against `qpdf --check`, on real reports: the
 // PDFs under /usr/share/doc (gzipped ones too), those rewritten by qpdf (object streams,
 // linearised) and by cairo (pdftocairo), manuals joined by pdfunite, and a report written by Qt;
-// VV_BENCH_INFORMES names a folder of further reports. Each report is checked by both in turn,
-// in the same run, best of two each; prints every report's times and ratio, then the median
-// and 90th percentile of the ratios, the library's alone beside them. Without qpdf, Java, the
-// tool or any report it says so and measures nothing.
+// VV_BENCH_INFORMES names a folder of further reports. Each report is checked in turn, in the
+// same run, best of two each, by qpdf and by the check as the user waits for it: the tool
+// started ahead as the button starts it, before the chooser opens, and ready (as it is after
+// any real time in the chooser: kTiempoEnDialogoMs here), timed from the file's choice to the
+// answer. The check with a tool started at its turn (the runtime's start included) and the
+// library alone are timed beside it. Prints every report's times and ratios, then the median and
+// 90th percentile of each ratio. Without qpdf, Java, the tool or any report it says so and
+// measures nothing.
 #include "annex/comprobadorpdf.h"
 #include "core/programfolder.h"
 #include "core/registry.h"
@@ -23,6 +27,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +38,8 @@
 namespace {
 
 constexpr int kVeces = 2;
+// The user's time in the chooser, during which the tool started ahead starts and gets ready.
+constexpr int kTiempoEnDialogoMs = 2000;
 
 // Runs `programa` with `argumentos`, its output thrown away; true when it ended with 0.
 bool ejecutar(const QString &programa, const QStringList &argumentos, int limiteMs = 120000)
@@ -201,43 +208,64 @@ int main(int argc, char **argv)
         std::printf("no reports found on this machine: nothing measured\n");
         return 0;
     }
-    std::printf("%lld reports; best of %d runs each, wall clock\n", static_cast<long long>(lista.size()), kVeces);
-    std::printf("%-46s %9s %9s %9s %9s %7s %7s\n", "report", "bytes", "qpdf ms", "check ms", "lib ms", "check/q",
-                "lib/q");
-    std::vector<double> razones, razonesLibreria, tiemposQpdf, tiemposComprobacion;
-    int n = 0, rechazados = 0;
+    std::printf("%lld reports; best of %d runs each, wall clock; the tool started ahead %d ms before the choice\n",
+                static_cast<long long>(lista.size()), kVeces, kTiempoEnDialogoMs);
+    std::printf("%-40s %9s %8s %8s %8s %7s %7s %7s %7s\n", "report", "bytes", "qpdf ms", "wait ms", "fresh ms",
+                "lib ms", "wait/q", "fresh/q", "lib/q");
+    std::vector<double> razones, razonesFresca, razonesLibreria, tiemposQpdf, tiemposEspera, tiemposFresca;
+    int n = 0, rechazados = 0, distintos = 0;
     for (const QString &informe : lista) {
-        double qpdf = 1e100, comprobacion = 1e100, libreria = 1e100;
-        QString rechazo;
+        double qpdf = 1e100, espera = 1e100, fresca = 1e100, libreria = 1e100;
+        QString rechazo, rechazoFresca;
         for (int i = 0; i < kVeces; ++i) {
             qpdf = std::min(qpdf, tiempoQpdf(informe));
-            const QString documento = programa.filePath(QStringLiteral("Sol·licituds/D%1").arg(n++));
+            // As the user meets it: the tool started as the button is clicked, the file chosen later.
+            std::unique_ptr<vv::form::AdjuntadorPreparado> preparado = vv::form::PrepararAdjuntador(vv::javaExecutable());
+            QThread::msleep(kTiempoEnDialogoMs);
+            QString documento = programa.filePath(QStringLiteral("Sol·licituds/D%1").arg(n++));
             QElapsedTimer t;
             t.start();
-            const vv::form::ResultadoAdjuntar r = vv::form::AdjuntarMemoria(informe, documento, vv::javaExecutable());
-            comprobacion = std::min(comprobacion, t.nsecsElapsed() / 1e6);
+            const vv::form::ResultadoAdjuntar r = vv::form::AdjuntarMemoria(informe, documento, std::move(preparado));
+            espera = std::min(espera, t.nsecsElapsed() / 1e6);
             rechazo = r.mensaje;
+            // The tool started at its turn: the runtime's start is waited for.
+            documento = programa.filePath(QStringLiteral("Sol·licituds/D%1").arg(n++));
+            t.restart();
+            const vv::form::ResultadoAdjuntar f = vv::form::AdjuntarMemoria(informe, documento, vv::javaExecutable());
+            fresca = std::min(fresca, t.nsecsElapsed() / 1e6);
+            rechazoFresca = f.mensaje;
             t.restart();
             (void)vv::annex::DefectoDeLibreria(informe);
             libreria = std::min(libreria, t.nsecsElapsed() / 1e6);
         }
-        razones.push_back(comprobacion / qpdf);
+        razones.push_back(espera / qpdf);
+        razonesFresca.push_back(fresca / qpdf);
         razonesLibreria.push_back(libreria / qpdf);
         tiemposQpdf.push_back(qpdf);
-        tiemposComprobacion.push_back(comprobacion);
-        std::printf("%-46s %9lld %9.0f %9.0f %9.0f %7.2f %7.2f%s\n", qPrintable(QFileInfo(informe).fileName().left(46)),
-                    static_cast<long long>(QFileInfo(informe).size()), qpdf, comprobacion, libreria, comprobacion / qpdf,
-                    libreria / qpdf, rechazo.isEmpty() ? "" : "  (refused)");
+        tiemposEspera.push_back(espera);
+        tiemposFresca.push_back(fresca);
+        std::printf("%-40s %9lld %8.0f %8.0f %8.0f %7.0f %7.2f %7.2f %7.2f%s\n",
+                    qPrintable(QFileInfo(informe).fileName().left(40)), static_cast<long long>(QFileInfo(informe).size()),
+                    qpdf, espera, fresca, libreria, espera / qpdf, fresca / qpdf, libreria / qpdf,
+                    rechazo.isEmpty() ? "" : "  (refused)");
         if (!rechazo.isEmpty()) {
             ++rechazados;
             std::printf("    %s\n", qPrintable(rechazo.simplified()));
         }
+        if (rechazo != rechazoFresca) {
+            ++distintos;
+            std::printf("    started at its turn: %s\n", qPrintable(rechazoFresca.simplified()));
+        }
     }
-    std::printf("whole attach check / qpdf --check: median %.2f, 90th percentile %.2f (%d of %lld refused)\n",
+    std::printf("the user's wait (tool started ahead) / qpdf --check: median %.2f, 90th percentile %.2f (%d of %lld refused)\n",
                 percentil(razones, 0.5), percentil(razones, 0.9), rechazados, static_cast<long long>(lista.size()));
-    std::printf("library alone / qpdf --check:      median %.2f, 90th percentile %.2f\n", percentil(razonesLibreria, 0.5),
-                percentil(razonesLibreria, 0.9));
-    std::printf("median times: whole check %.0f ms, qpdf --check %.0f ms\n", percentil(tiemposComprobacion, 0.5),
-                percentil(tiemposQpdf, 0.5));
+    std::printf("with the runtime's start (tool at its turn) / qpdf:  median %.2f, 90th percentile %.2f\n",
+                percentil(razonesFresca, 0.5), percentil(razonesFresca, 0.9));
+    std::printf("library alone / qpdf --check:                        median %.2f, 90th percentile %.2f\n",
+                percentil(razonesLibreria, 0.5), percentil(razonesLibreria, 0.9));
+    std::printf("median times: the user's wait %.0f ms, with the runtime's start %.0f ms, qpdf --check %.0f ms\n",
+                percentil(tiemposEspera, 0.5), percentil(tiemposFresca, 0.5), percentil(tiemposQpdf, 0.5));
+    if (distintos)
+        std::printf("%d reports answered differently by the tool started ahead and at its turn\n", distintos);
     return 0;
 }

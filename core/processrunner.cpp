@@ -47,6 +47,13 @@ TiempoAgotado::TiempoAgotado(const QString &programa, int limiteMs)
 {
 }
 
+AcaboAntes::AcaboAntes(const QString &programa)
+    : VvError(QStringLiteral("El programa \"") + QFileInfo(programa).fileName()
+                  + QStringLiteral("\" ha acabat abans de rebre la feina."),
+              QString())
+{
+}
+
 ProcessRunner &processRunner()
 {
     return g_runner ? *g_runner : defaultRunner();
@@ -154,6 +161,8 @@ public:
         // Reaps a program that has already ended, so that its state says so.
         if (m_iniciado)
             m_proceso.waitForFinished(0);
+        if (m_iniciado && m_proceso.state() == QProcess::NotRunning && !m_request.repetirSiAcabaAntes)
+            throw AcaboAntes(m_request.program);
         if (!m_iniciado || m_proceso.state() == QProcess::NotRunning)
             return m_runner.run(m_request);
         m_proceso.write("\n");

@@ -20,6 +20,9 @@ struct ProcessRequest {
     bool hidden = true;            // show mode 0 (hidden) or 1 (normal); no effect here
     int timeoutMs = 30 * 60 * 1000; // a generous limit; the program is killed beyond it
     QStringList environment;       // "NAME=value" entries added to the inherited environment
+    bool repetirSiAcabaAntes = true; // preparar(): a program that ended before it was let go is
+                                     // run afresh by continuar(); when false, continuar() throws
+                                     // AcaboAntes instead (what it did then is not its job)
 };
 
 // A program started ahead of its turn, so that its start-up overlaps the caller's work. It
@@ -32,7 +35,8 @@ public:
     virtual ~ProgramaPreparado() = default;
     // Lets the program go and waits for it as ProcessRunner::run does; the limit counts from
     // here. A program that ended before (it could not start, or failed preparing) is run
-    // afresh, so the job is done either way.
+    // afresh, so the job is done either way; but one that started and ended before it was let
+    // go throws AcaboAntes when its request says not to run it afresh.
     virtual int continuar() = 0;
 };
 
@@ -55,6 +59,13 @@ public:
 
 private:
     int m_limiteMs;
+};
+
+// What continuar() throws for a program started ahead that ended before it was let go, when its
+// request says not to run it afresh: it never did its job. Its text names the program.
+class AcaboAntes : public VvError {
+public:
+    explicit AcaboAntes(const QString &programa);
 };
 
 class ProcessRunner {

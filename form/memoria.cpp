@@ -253,7 +253,45 @@ QString AdjuntoAusente(const QString &carpetaDocumento, const QString &ruta)
     return texto;
 }
 
-ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java)
+namespace {
+
+// The inputs and the answer of the tool, under fixed names in its run's folder: a tool started
+// before the file is chosen is given them when it starts.
+const QString kEntradaElegido = QStringLiteral("informe.pdf");
+const QString kEntradaCopia = QStringLiteral("pdf_informe.pdf");
+const QString kRespuesta = QStringLiteral("tmp_informe.pdf");
+const QString kRespuestaMotivo = QStringLiteral("tmp_informe.pdf.txt");
+
+// The tool's run folder, with copies of its archives as they were checked. Throws VvError.
+std::unique_ptr<CarpetaEjecucion> carpetaAdjuntador()
+{
+    auto ejecucion = std::make_unique<CarpetaEjecucion>(programPath(QStringLiteral("java")));
+    ejecucion->copiarArchivosJava();
+    // The runtime's class archive, when the build laid it, is copied as checked too.
+    const QString clases = QLatin1String(kArchivoClasesAdjuntador);
+    if (ejecucion->hayEnJava(clases))
+        ejecucion->copiarDeJava(clases);
+    return ejecucion;
+}
+
+ProcessRequest peticionAdjuntador(const QString &java, const CarpetaEjecucion &ejecucion)
+{
+    ProcessRequest peticion;
+    peticion.program = java;
+    peticion.workingFolder = ejecucion.ruta();
+    peticion.carpetaTrabajoFd = ejecucion.carpeta().fd();
+    peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()),
+                                              ejecucion.ruta(kRespuesta), ejecucion.ruta(kEntradaElegido),
+                                              ejecucion.ruta(kEntradaCopia));
+    peticion.timeoutMs = kLimiteAdjuntadorMs;
+    peticion.environment << entornoJava(OpcionesAdjuntador(peticion.workingFolder));
+    return peticion;
+}
+
+// The check of the chosen file, with the tool started ahead when `preparado` is given (else the
+// tool is started at its turn, once the library has read the file).
+ResultadoAdjuntar adjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java,
+                                  std::unique_ptr<AdjuntadorPreparado> preparado)
 {
     // The document's folder is made when missing, and never reached through a link or outside
     // the documents folder.
@@ -315,7 +353,7 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
     {
         // The library first: it decides where the document ends, once, and refuses what it cannot
         // read (a file cut short, a loop of sections) before the tool would spend its minute on
-        // it. Its refusal, with its reason, is final.
+        // it. Its refusal, with its reason, is final (a tool started ahead is stopped untouched).
         const QString noValido = utf8("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n');
         QString porque;
         qint64 final = -1;
@@ -324,32 +362,27 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
 
         // The tool runs in a folder of its own run, with copies of its archives as they were
         // checked and of the inputs, and writes its answer there.
-        std::unique_ptr<CarpetaEjecucion> ejecucion;
-        try {
-            ejecucion = std::make_unique<CarpetaEjecucion>(programPath(QStringLiteral("java")));
-            ejecucion->copiarArchivosJava();
-            // The runtime's class archive, when the build laid it, is copied as checked too.
-            const QString clases = QLatin1String(kArchivoClasesAdjuntador);
-            if (ejecucion->hayEnJava(clases))
-                ejecucion->copiarDeJava(clases);
-        } catch (const VvError &e) {
-            return {{}, e.text()};
+        std::unique_ptr<CarpetaEjecucion> propia;
+        if (preparado && preparado->error)
+            return {{}, *preparado->error};
+        if (!preparado) {
+            try {
+                propia = carpetaAdjuntador();
+            } catch (const VvError &e) {
+                return {{}, e.text()};
+            }
         }
-        const Carpeta &enEjecucion = ejecucion->carpeta();
-        if (!trabajo.carpeta().copiar(nombre, enEjecucion, nombre, kTamanoMaximoMemoria, 0600))
-            return {{}, noAfegit(errno, ejecucion->ruta(nombre))};
+        const CarpetaEjecucion &ejecucion = preparado ? *preparado->carpeta : *propia;
+        const Carpeta &enEjecucion = ejecucion.carpeta();
+        if (!trabajo.carpeta().copiar(nombre, enEjecucion, kEntradaElegido, kTamanoMaximoMemoria, 0600))
+            return {{}, noAfegit(errno, ejecucion.ruta(kEntradaElegido))};
 
         // The tool is given the document alone, up to that end: what a download left after it
         // is none of the document, and the tool does not decide the end again.
-        const QString nombreCopia = QStringLiteral("pdf_") + nombre;
-        const QString nombreRespuesta = QStringLiteral("tmp_") + nombre;
-        const QString nombreMotivo = nombreRespuesta + QStringLiteral(".txt");
-        const QString copia = ejecucion->ruta(nombreCopia);
-        const QString respuesta = ejecucion->ruta(nombreRespuesta);
-        const QString motivo = ejecucion->ruta(nombreMotivo);
+        const QString copia = ejecucion.ruta(kEntradaCopia);
         {
             Descriptor origenCopia = trabajo.carpeta().abrirLectura(nombre);
-            Descriptor destinoCopia = enEjecucion.crear(nombreCopia, 0600);
+            Descriptor destinoCopia = enEjecucion.crear(kEntradaCopia, 0600);
             if (!destinoCopia.valido())
                 return {{}, noAfegit(errno, copia)};
             const CopiaDescriptor c = copiarDescriptor(origenCopia.fd(), destinoCopia.fd());
@@ -362,17 +395,13 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
             if (const int cerrado = destinoCopia.cerrar())
                 return {{}, noAfegit(cerrado, copia)};
         }
-        ProcessRequest peticion;
-        peticion.program = java;
-        peticion.workingFolder = ejecucion->ruta();
-        peticion.carpetaTrabajoFd = enEjecucion.fd();
-        peticion.arguments = ArgumentosAdjuntador(peticion.workingFolder, OpcionMemoria(MemoriaFisicaKB()), respuesta,
-                                                  ejecucion->ruta(nombre), copia);
-        peticion.timeoutMs = kLimiteAdjuntadorMs;
-        peticion.environment << entornoJava(OpcionesAdjuntador(peticion.workingFolder));
         int salida = 0;
         try {
-            salida = processRunner().run(peticion);
+            salida = preparado ? preparado->herramienta->continuar()
+                               : processRunner().run(peticionAdjuntador(java, ejecucion));
+        } catch (const AcaboAntes &) {
+            // Started ahead, it ended before its turn: whatever it left is no answer about the file.
+            return {{}, textoSinComprobar(utf8(" ha acabat sense donar cap resposta."))};
         } catch (const TiempoAgotado &e) {
             // Stopped: whatever it left is not taken.
             return {{}, textoSinComprobar(QStringLiteral(" no ha acabat en ") + duracionEnPalabras(e.limiteMs())
@@ -380,16 +409,51 @@ ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpeta
         } catch (const VvError &e) {
             return {{}, e.text()};
         }
-        const bool contesto = QFileInfo::exists(respuesta) || QFileInfo::exists(motivo);
+        const bool contesto = QFileInfo::exists(ejecucion.ruta(kRespuesta)) || QFileInfo::exists(ejecucion.ruta(kRespuestaMotivo));
         if (const std::optional<QString> falta = faltaRespuesta(salida, contesto))
             return {{}, *falta};
         // The stricter answer: the tool may refuse what the library reads. An empty answer (its
         // heap ran out, which depends on the machine) says nothing of the file.
-        if (QFileInfo::exists(motivo))
-            return {{}, noValido + MotivoMostrado(primeraLinea(enEjecucion, nombreMotivo))};
+        if (QFileInfo::exists(ejecucion.ruta(kRespuestaMotivo)))
+            return {{}, noValido + MotivoMostrado(primeraLinea(enEjecucion, kRespuestaMotivo))};
     }
+    // The tool started ahead is done with, and its folder goes, before the report is stored.
+    preparado.reset();
 
     return guardarRevisado(trabajo.carpeta(), nombre, carpetaDocumento, plano);
+}
+
+} // namespace
+
+AdjuntadorPreparado::~AdjuntadorPreparado() = default;
+
+std::unique_ptr<AdjuntadorPreparado> PrepararAdjuntador(const QString &java)
+{
+    auto p = std::make_unique<AdjuntadorPreparado>();
+    p->java = java;
+    try {
+        p->carpeta = carpetaAdjuntador();
+    } catch (const VvError &e) {
+        // Told once the library has read the file, as the check tells it.
+        p->error = e.text();
+        return p;
+    }
+    ProcessRequest peticion = peticionAdjuntador(java, *p->carpeta);
+    peticion.repetirSiAcabaAntes = false;
+    p->herramienta = processRunner().preparar(peticion);
+    return p;
+}
+
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java)
+{
+    return adjuntarMemoria(elegido, carpetaDocumento, java, nullptr);
+}
+
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento,
+                                  std::unique_ptr<AdjuntadorPreparado> preparado)
+{
+    const QString java = preparado ? preparado->java : QString();
+    return adjuntarMemoria(elegido, carpetaDocumento, java, std::move(preparado));
 }
 
 } // namespace vv::form

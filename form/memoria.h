@@ -10,6 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
+namespace vv {
+class CarpetaEjecucion;
+class ProgramaPreparado;
+} // namespace vv
+
 namespace vv::form {
 
 // What can be wrong with a report's content (core/defectopdf.h), as the user is told under
@@ -88,6 +96,30 @@ struct ResultadoAdjuntar {
 // library's or else the tool's reason on a second line): the file is then not attached and the folder
 // is as it was.
 ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento, const QString &java);
+
+// The attachment tool started ahead of the user's choice (see ProgramaPreparado), by
+// PrepararAdjuntador, so that the runtime's start is hidden by the time the user takes to choose:
+// in a run folder of its own with its archives copied there as checked, it loads its code and
+// waits for its turn; the inputs are written there under fixed names once the file is chosen.
+// Ending it unused stops the tool, which has touched nothing, and then removes its folder.
+class AdjuntadorPreparado {
+public:
+    ~AdjuntadorPreparado();
+
+    QString java;
+    // The run's folder, or why it could not be made (told where the check would tell it).
+    std::unique_ptr<CarpetaEjecucion> carpeta;
+    std::optional<QString> error;
+    // Declared after the folder: stopped before the folder is removed.
+    std::unique_ptr<ProgramaPreparado> herramienta;
+};
+// Starts the tool ahead with the Java runtime `java` (as AdjuntarMemoria would); never throws.
+std::unique_ptr<AdjuntadorPreparado> PrepararAdjuntador(const QString &java);
+// AdjuntarMemoria with the tool started ahead: let go only once the library has read the file and
+// the inputs are in place (its time limit counts from then); every other way out stops it. A tool
+// that ended before it was let go gave no answer: the report is not attached.
+ResultadoAdjuntar AdjuntarMemoria(const QString &elegido, const QString &carpetaDocumento,
+                                  std::unique_ptr<AdjuntadorPreparado> preparado);
 
 // The attached file of `carpetaDocumento` named `nombre`, or an empty text when the name is
 // empty, no such file is there, or the folder is not the document's own (MotivoCarpetaNoPropia).

@@ -47,6 +47,9 @@ void conectar(TFPIC &form, const char *boton, void (*manejador)(TFPIC &))
 void bt_rutaClick(TFPIC &form)
 {
     QLineEdit *ruta = campo(form, "ruta");
+    // The attachment tool starts before the chooser opens, so that the user's time there hides
+    // the runtime's start; a chooser closed without a choice stops it and removes its folder.
+    std::unique_ptr<AdjuntadorPreparado> adjuntador = PrepararAdjuntador(shell::TFJava::BuscarJava());
     // Both spellings of the ending are offered: the names are matched by case here.
     const QString elegido =
         dialogFactory().openFileName(&form, QString(), ruta->text(), QStringLiteral("Fitxer PDF (*.pdf *.PDF)"));
@@ -55,7 +58,7 @@ void bt_rutaClick(TFPIC &form)
     ResultadoAdjuntar r;
     {
         EsperaFormulario espera(form, QStringLiteral("Adjuntant memoria..."));
-        r = AdjuntarMemoria(elegido, carpeta(form), shell::TFJava::BuscarJava());
+        r = AdjuntarMemoria(elegido, carpeta(form), std::move(adjuntador));
     }
     if (!r.adjuntado()) {
         prompter().info(r.mensaje);

@@ -534,6 +534,18 @@ std::vector<CasoArranque> arranquesJava()
                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
              vv::form::AdjuntarMemoria(c.en("usuari/informe.pdf"), vv::identidad::carpetaSolicitud("Doc"), "java");
          }},
+        {"the attachment tool started ahead", 1,
+         [](vvtest::FakeProcessRunner &runner, const CarpetaJava &c) {
+             runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), "OK\n"); });
+             vv::annex::instalarComprobadorPDF();
+             QDir().mkpath(c.en("usuari"));
+             escribir(c.en("usuari/informe.pdf"),
+                      pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>",
+                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
+             vv::form::AdjuntarMemoria(c.en("usuari/informe.pdf"), vv::identidad::carpetaSolicitud("Doc"),
+                                       vv::form::PrepararAdjuntador("java"));
+         }},
     };
 }
 

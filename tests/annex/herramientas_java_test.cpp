@@ -431,10 +431,12 @@ TEST(HerramientasJava, EachToolStartedAheadTouchesNothingUntilItsTurn)
     t.close();
     const QString segellat = dir.filePath("S.pdf");
 
+    paginaPdf(dir.filePath("pdf_informe.pdf"), "informe");
     struct Caso {
         const char *nombre;
         QStringList args;
         QString salida, texto;
+        bool pdf = true; // the output read as a PDF's text, else its first line
     };
     const QList<Caso> casos = {
         {"converter", {"-cp", ".:pdfConv.jar:" + kJava + "/*", "pdfConv", comando, "/usr/share/fonts/truetype/"},
@@ -446,6 +448,9 @@ TEST(HerramientasJava, EachToolStartedAheadTouchesNothingUntilItsTurn)
                                "", "", "", "", t.fileName(), t.fileName(), t.fileName(), "2.5", "1", "0",
                                dir.filePath("fusionat.pdf"), segellat, "/usr/share/fonts/truetype/"},
          segellat, "cos CAPCALERA"},
+        {"attachment", {"-cp", "Adjuntador2.jar:" + kJava + "/*", "com/zazire/adjuntador/Main", dir.filePath("tmp_informe.pdf"),
+                        dir.filePath("informe.pdf"), dir.filePath("pdf_informe.pdf")},
+         dir.filePath("tmp_informe.pdf"), "OK", false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -471,7 +476,7 @@ TEST(HerramientasJava, EachToolStartedAheadTouchesNothingUntilItsTurn)
             ASSERT_TRUE(p.waitForFinished(60000));
             EXPECT_EQ(p.exitCode(), 0);
             if (torn) {
-                EXPECT_EQ(textoPdf(c.salida), c.texto);
+                EXPECT_EQ(c.pdf ? textoPdf(c.salida) : QString::fromUtf8(vv::LeerFichero(c.salida)).section('\n', 0, 0), c.texto);
             } else {
                 EXPECT_FALSE(QFile::exists(c.salida));
                 EXPECT_EQ(vv::LeerFichero(comando), ordre);

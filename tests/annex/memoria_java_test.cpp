@@ -361,20 +361,34 @@ TEST_F(MemoriaJavaTest, APageTreeThatHoldsItselfIsRefusedWithinSecondsAndSaysWhy
 }
 
 // One answer per report, whichever part checks it: every report of the table is attached once
-// through the tool and the library, and once with a Java whose tool says nothing of the file (an
-// empty answer), so that the library decides alone. Both say the same: accepted and stored as chosen, or refused with the same reason,
-// a Catalan sentence of what is wrong with the file, never what iText, Java or the library said.
+// through the tool and the library, once through the tool started ahead of the choice (as
+// "Buscar arxiu" starts it) and the library, and once with a Java whose tool says nothing of the
+// file (an empty answer), so that the library decides alone. All say the same: accepted and
+// stored as chosen, or refused with the same reason, a Catalan sentence of what is wrong with the
+// file, never what iText, Java or the library said.
 TEST_F(MemoriaJavaTest, EveryReportGetsOneAnswerWhicheverPartChecksIt)
 {
-    const QString mudo = javaMudo();
+    enum class Camino { Herramienta, Adelantada, Biblioteca };
     for (const Informe &f : informes()) {
         SCOPED_TRACE(f.forma);
         const QString esperado =
             f.defecto ? QString::fromUtf8("El fitxer PDF seleccionat no és vàlid\n") + TextoDefecto(*f.defecto) : QString();
-        for (const QString &java : {javaEstricto(), mudo}) {
-            SCOPED_TRACE(java == mudo ? "the library alone" : "the tool and the library");
+        for (const Camino camino : {Camino::Herramienta, Camino::Adelantada, Camino::Biblioteca}) {
+            SCOPED_TRACE(camino == Camino::Biblioteca  ? "the library alone"
+                         : camino == Camino::Adelantada ? "the tool started ahead and the library"
+                                                        : "the tool and the library");
+            std::unique_ptr<AdjuntadorPreparado> preparado;
+            if (camino == Camino::Adelantada) {
+                preparado = PrepararAdjuntador(javaEstricto());
+                // The user's time in the chooser, in which the tool starts and waits for its turn
+                // (a report the library refuses never reaches it).
+                if (!f.defecto)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
             const QString elegido = elegir(QStringLiteral("informe.pdf"), f.pdf);
-            const ResultadoAdjuntar r = AdjuntarMemoria(elegido, documento(), java);
+            const ResultadoAdjuntar r =
+                preparado ? AdjuntarMemoria(elegido, documento(), std::move(preparado))
+                          : AdjuntarMemoria(elegido, documento(), camino == Camino::Biblioteca ? javaMudo() : javaEstricto());
             EXPECT_EQ(r.mensaje, esperado);
             QFile guardado(documento() + QStringLiteral("/informe.pdf"));
             if (f.defecto) {

@@ -173,6 +173,30 @@ TEST(ProcessRunnerTest, AProgramStartedAheadThatEndedEarlyIsRunAfresh)
     EXPECT_EQ(vvtest::textoDelFallo([&] { q->continuar(); }), "Error ejecutando comando.");
 }
 
+// A request may say that a program which ended before its turn is not to be run again (what it
+// did then was not its job): its turn then says so, and nothing runs. One that could not start
+// at all still fails at its turn as a plain run does.
+TEST(ProcessRunnerTest, AProgramStartedAheadThatEndedEarlyIsNotRunAgainWhenItsRequestSaysSo)
+{
+    vvtest::TempProgramFolder folder;
+    QProcessRunner runner;
+    ProcessRequest r = preparable(folder, "0");
+    r.arguments[1].prepend("[ -e started ] || { printf '%s' $$ > early.part; mv early.part early; : > started; exit 0; }; ");
+    r.repetirSiAcabaAntes = false;
+    std::unique_ptr<ProgramaPreparado> p = runner.preparar(r);
+    ASSERT_TRUE(aparece(folder.file("started")));
+    const QByteArray pid = folder.read("early");
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(termina(pid));
+    EXPECT_THROW(p->continuar(), AcaboAntes);
+    EXPECT_FALSE(QFile::exists(folder.file("done")));
+    ProcessRequest nada;
+    nada.program = "/nonexistent/program";
+    nada.repetirSiAcabaAntes = false;
+    std::unique_ptr<ProgramaPreparado> q = runner.preparar(nada);
+    EXPECT_EQ(vvtest::textoDelFallo([&] { q->continuar(); }), "Error ejecutando comando.");
+}
+
 TEST(ProcessRunnerTest, ARunnerThatCannotStartAheadRunsTheRequestAtItsTurn)
 {
     vvtest::FakeProcessRunner fake;

@@ -24,11 +24,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
 #include <optional>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace vv;
 using namespace vv::form;
@@ -388,7 +392,8 @@ TEST_F(AdjuntarMemoriaTest, ACheckThatDidNotRunToItsEndAttachesNothingAndSaysWhi
 }
 
 // The same with real programs in place of the runtime: one that hangs (stopped at a limit made
-// short here), one killed by a signal once it has written an acceptance, one that exits at once.
+// short here), one killed by a signal once it has written an acceptance, one that exits at once;
+// each started at its turn, and started ahead and let go (its limit counts from then).
 TEST(AdjuntadorSinRespuestaTest, ARealToolThatHangsDiesOrSaysNothingAttachesNothing)
 {
     class LimiteCorto : public QProcessRunner {
@@ -398,6 +403,12 @@ TEST(AdjuntadorSinRespuestaTest, ARealToolThatHangsDiesOrSaysNothingAttachesNoth
             ProcessRequest corta = peticion;
             corta.timeoutMs = 300;
             return QProcessRunner::run(corta);
+        }
+        std::unique_ptr<ProgramaPreparado> preparar(const ProcessRequest &peticion) override
+        {
+            ProcessRequest corta = peticion;
+            corta.timeoutMs = 300;
+            return QProcessRunner::preparar(corta);
         }
     } corto;
     ProcessRunner *const anterior = setProcessRunner(&corto);
@@ -418,14 +429,78 @@ TEST(AdjuntadorSinRespuestaTest, ARealToolThatHangsDiesOrSaysNothingAttachesNoth
         {"silent", "exit 0\n", " ha acabat sense donar cap resposta."},
     };
     for (const auto &c : casos) {
+        for (const bool adelantado : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (adelantado ? ", started ahead" : ", started at its turn"));
+            const QString java = herramientas.filePath(QString::fromLatin1(c.nombre));
+            // Started ahead, it waits for its turn as the tool does.
+            escribir(java, "#!/bin/sh\nif [ -n \"$VV_PROGRAMA_PREPARADO\" ]; then read -r turno || exit 9; fi\n" + c.guion);
+            QFile::setPermissions(java, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QString documento = identidad::carpetaSolicitud(QStringLiteral("doc"));
+            const ResultadoAdjuntar r = adelantado ? AdjuntarMemoria(fichero, documento, PrepararAdjuntador(java))
+                                                   : AdjuntarMemoria(fichero, documento, java);
+            EXPECT_EQ(r.mensaje, sinComprobar(c.como));
+            EXPECT_TRUE(ficheros(documento).isEmpty());
+            EXPECT_TRUE(ficheros(carpeta.path() + QStringLiteral("/java/temporals")).isEmpty());
+        }
+    }
+    setProcessRunner(anterior);
+}
+
+// What a program standing in for the runtime noted in the folder `notas`.
+QByteArray nota(const QString &notas, const char *cual)
+{
+    return bytes(notas + QLatin1Char('/') + QLatin1String(cual));
+}
+
+// Whether the process `pid` has ended (gone, or ended and not yet reaped).
+bool acabado(pid_t pid)
+{
+    QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray linea = estado.readAll();
+    const qsizetype cierre = linea.lastIndexOf(')');
+    return cierre >= 0 && linea.mid(cierre + 2, 1) == "Z";
+}
+
+// A tool started ahead that ended before its turn (whatever it left, however it ended) gave no
+// answer about the report: it is not attached, and the user reads that the check gave no answer.
+TEST_F(AdjuntarMemoriaTest, AToolStartedAheadThatEndedBeforeItsTurnAttachesNothing)
+{
+    QProcessRunner real;
+    ProcessRunner *const anterior = setProcessRunner(&real);
+    QTemporaryDir notas;
+    const QByteArray n = QFile::encodeName(notas.path());
+    const struct {
+        const char *nombre;
+        QByteArray guion;
+    } casos[] = {
+        {"an acceptance written, and ended well", "printf 'OK\\npagines=1\\n' > \"$5\"\nexit 0\n"},
+        {"an acceptance written, and killed", "printf 'OK\\npagines=1\\n' > \"$5\"\nkill -KILL $$\n"},
+        {"an error", "exit 1\n"},
+    };
+    const QString fichero = elegido(QStringLiteral("informe.pdf"));
+    for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const QString java = herramientas.filePath(QString::fromLatin1(c.nombre));
-        escribir(java, "#!/bin/sh\n" + c.guion);
+        QDir(documento()).removeRecursively();
+        QFile::remove(notas.filePath(QStringLiteral("pid")));
+        const QString java = notas.filePath(QStringLiteral("java"));
+        QFile::remove(java);
+        escribir(java, "#!/bin/sh\nprintf '%s' $$ > '" + n + "/pid'\n" + c.guion);
         QFile::setPermissions(java, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString documento = identidad::carpetaSolicitud(QStringLiteral("doc"));
-        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento, java);
-        EXPECT_EQ(r.mensaje, sinComprobar(c.como));
-        EXPECT_TRUE(ficheros(documento).isEmpty());
+        std::unique_ptr<AdjuntadorPreparado> preparado = PrepararAdjuntador(java);
+        // Ended while the user was choosing.
+        pid_t pid = 0;
+        for (int i = 0; i < 500 && (pid <= 0 || !acabado(pid)); ++i) {
+            QThread::msleep(10);
+            pid = pid_t(nota(notas.path(), "pid").toLongLong());
+        }
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(acabado(pid));
+        const ResultadoAdjuntar r = AdjuntarMemoria(fichero, documento(), std::move(preparado));
+        EXPECT_EQ(r.mensaje, sinComprobar(" ha acabat sense donar cap resposta."));
+        EXPECT_TRUE(ficheros(documento()).isEmpty());
+        EXPECT_TRUE(ficheros(carpeta.path() + QStringLiteral("/java/temporals")).isEmpty());
     }
     setProcessRunner(anterior);
 }
@@ -749,6 +824,84 @@ TEST_F(BotonesMemoriaTest, TheViewerOpensOnlyAFileOfTheDocumentsFolder)
     bt_visorClick(*form);
     EXPECT_EQ(abiertos, QStringList{carpetaDoc() + QStringLiteral("/fora.pdf")});
     setAbridorMemoria({});
+}
+
+// "Buscar arxiu" with a real program in place of the runtime, made to be started ahead: it notes
+// its process id, its folder and whether it was started ahead, waits for its turn, notes that it
+// was let go, and accepts the report when the inputs it is to examine are there. It is started
+// as the button is clicked (and is up, as after the user's time in the chooser, before the chooser
+// answers); whatever the choice, by the time the button is done it has ended and its folder is
+// gone; it was let go only when the report was checked.
+TEST_F(BotonesMemoriaTest, TheToolStartedBeforeTheChooserIsLetGoOnlyForAReportToCheckAndNeverOutlivesTheClick)
+{
+    QTemporaryDir notas;
+    const QString guion = notas.filePath(QStringLiteral("java"));
+    const QByteArray n = QFile::encodeName(notas.path());
+    escribir(guion, "#!/bin/sh\nprintf '%s' $$ > '" + n + "/pid'\npwd > '" + n + "/carpeta'\n"
+                    "printf '%s' \"$VV_PROGRAMA_PREPARADO\" > '" + n + "/adelantado'\n"
+                    "if [ -n \"$VV_PROGRAMA_PREPARADO\" ]; then read -r turno || exit 9; fi\n"
+                    ": > '" + n + "/turno'\n"
+                    "[ -f \"$7\" ] && [ -f \"$6\" ] && printf 'OK\\npagines=1\\n' > \"$5\"\nexit 0\n");
+    QFile::setPermissions(guion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The runtime found is that program; the chooser answers once it is up.
+    class RunnerGuion : public QProcessRunner {
+    public:
+        QString guion, notas;
+        int run(const ProcessRequest &r) override
+        {
+            ProcessRequest p = r;
+            p.program = guion;
+            return QProcessRunner::run(p);
+        }
+        std::unique_ptr<ProgramaPreparado> preparar(const ProcessRequest &r) override
+        {
+            ProcessRequest p = r;
+            p.program = guion;
+            std::unique_ptr<ProgramaPreparado> h = QProcessRunner::preparar(p);
+            for (int i = 0; i < 500 && nota(notas, "adelantado").isEmpty(); ++i)
+                QThread::msleep(10);
+            return h;
+        }
+    } real;
+    real.guion = guion;
+    real.notas = notas.path();
+    ProcessRunner *const anterior = setProcessRunner(&real);
+    const struct {
+        const char *nombre;
+        std::function<QString()> elegir; // the chooser's answer
+        bool bibliotecaLee;
+        bool adjunta;
+    } casos[] = {
+        {"nothing chosen", [] { return QString(); }, true, false},
+        {"a name that is no PDF's", [&] { return elegido(QStringLiteral("text.Pdf")); }, true, false},
+        {"the library refuses the report", [&] { return elegido(QStringLiteral("xifrat.pdf")); }, false, false},
+        {"a report checked and attached", [&] { return elegido(QStringLiteral("informe.pdf")); }, true, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const char *cual : {"pid", "carpeta", "adelantado", "turno"})
+            QFile::remove(notas.filePath(QLatin1String(cual)));
+        prompter.clear();
+        segunda.valido = c.bibliotecaLee;
+        dialogos.answerOpenFile(c.elegir());
+        bt_rutaClick(*form);
+        EXPECT_EQ(nota(notas.path(), "adelantado"), QByteArray("1"));
+        const pid_t pid = pid_t(nota(notas.path(), "pid").toLongLong());
+        ASSERT_GT(pid, 0);
+        errno = 0;
+        EXPECT_EQ(::kill(pid, 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+        EXPECT_EQ(QFileInfo::exists(notas.filePath(QStringLiteral("turno"))), c.adjunta);
+        const QString suCarpeta = QString::fromLocal8Bit(nota(notas.path(), "carpeta")).trimmed();
+        EXPECT_EQ(QFileInfo(suCarpeta).path(), carpeta.path() + QStringLiteral("/java/temporals"));
+        EXPECT_TRUE(ficheros(carpeta.path() + QStringLiteral("/java/temporals")).isEmpty());
+        EXPECT_EQ(ficheros(carpetaDoc()), c.adjunta ? QStringList{QStringLiteral("informe.pdf")} : QStringList{});
+        if (c.adjunta) {
+            EXPECT_EQ(prompter.lastText(), QStringLiteral("Fitxer adjuntat correctament."));
+        }
+    }
+    EXPECT_TRUE(runner.requests().isEmpty());
+    setProcessRunner(anterior);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.HashSet;
 import java.util.Set;
 
+import zenda.conversores.paginacionpdf.Preparacion;
 import zenda.conversores.paginacionpdf.Salida;
 
 /**
@@ -31,6 +32,12 @@ import zenda.conversores.paginacionpdf.Salida;
  * The program gives the document alone: the chosen file up to the end the in-house PDF library
  * found for it (what a download left after that end is cut off), and only once the library has
  * read it. Where the document ends is not decided here again.
+ *
+ * Started ahead (see Preparacion), before the user has chosen the report, the tool reads a small
+ * report of its own in memory while it waits for its turn, and reads the files its arguments
+ * name (fixed names in its run's folder) only once the turn is given: the program writes them
+ * meanwhile. Its input closed without a turn (the choice cancelled, the program gone), it ends
+ * having touched nothing.
  *
  * Answer: the report is accepted when the answer file is written and not empty; otherwise the
  * answer file + ".txt" holds the reason, one of the sentences below. The user reads that
@@ -71,6 +78,15 @@ public final class Main {
             System.err.println("us: Main <tmp_fitxer> <fitxer triat> <pdf_fitxer>");
             System.exit(2);
         }
+        Preparacion.esperarTurno(new Runnable() {
+            public void run() {
+                try {
+                    provar();
+                } catch (IOException e) {
+                    throw new RuntimeException(e);
+                }
+            }
+        });
         final File resposta = new File(args[0]);
         final File triat = new File(args[1]);
         final File copia = new File(args[2]);
@@ -93,6 +109,30 @@ public final class Main {
                 System.err.println(e);
                 System.exit(1);
             }
+        }
+    }
+
+    /** Reads a one-page report held in memory as the real work reads one, loading its code. */
+    static void provar() throws IOException {
+        final String[] objectes = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"};
+        final StringBuilder pdf = new StringBuilder("%PDF-1.4\n");
+        final int[] posicions = new int[objectes.length];
+        for (int i = 0; i < objectes.length; ++i) {
+            posicions[i] = pdf.length();
+            pdf.append(i + 1).append(" 0 obj\n").append(objectes[i]).append("\nendobj\n");
+        }
+        final int xref = pdf.length();
+        pdf.append("xref\n0 4\n0000000000 65535 f \n");
+        for (int p : posicions) {
+            pdf.append(String.format("%010d 00000 n \n", p));
+        }
+        pdf.append("trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n").append(xref).append("\n%%EOF\n");
+        PdfReader lector = new PdfReader(pdf.toString().getBytes(StandardCharsets.ISO_8859_1));
+        try {
+            comptarPagines(lector.getCatalog().get(PdfName.PAGES), new HashSet<Object>(), new HashSet<Object>(), 0);
+        } finally {
+            lector.close();
         }
     }
 
