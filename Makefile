@@ -30,7 +30,7 @@ test: build
 
 # The suites of core and the PDF library again, with their corpus replays, built apart with the
 # sanitizers and the standard library's assertions (SANITIZE_TESTS=all and SANITIZE_REPLAYS=all
-# for everything). Only leaks inside Qt's and fontconfig's own code are suppressed
+# for everything). Only leaks inside Qt's, fontconfig's and D-Bus's own code are suppressed
 # (.ci/lsan.supp).
 SANBUILD ?= build-sanitize
 SANITIZE_TESTS ?= core_tests;pdf_tests
