@@ -485,6 +485,19 @@ TEST(HerramientaParada, AtItsLimitIsSaidToHaveNotEndedInTime)
     }
 }
 
+// A whole report in the user's folder, which the library reads and lets the tool see, and the
+// tool's acceptance of it; its path.
+QString informeAceptado(vvtest::FakeProcessRunner &runner, const CarpetaJava &c)
+{
+    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), "OK\n"); });
+    vv::annex::instalarComprobadorPDF();
+    QDir().mkpath(c.en("usuari"));
+    escribir(c.en("usuari/informe.pdf"),
+             pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
+    return c.en("usuari/informe.pdf");
+}
+
 // The Java options a request hands the runtime: its arguments before the main class, and
 // those the launcher takes from its environment.
 QStringList opcionesDeJava(const vv::ProcessRequest &r)
@@ -524,26 +537,11 @@ std::vector<CasoArranque> arranquesJava()
          }},
         {"the attachment tool", 1,
          [](vvtest::FakeProcessRunner &runner, const CarpetaJava &c) {
-             runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), "OK\n"); });
-             // A whole report: the library, which reads it first, lets the tool see it.
-             vv::annex::instalarComprobadorPDF();
-             QDir().mkpath(c.en("usuari"));
-             escribir(c.en("usuari/informe.pdf"),
-                      pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>",
-                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
-             vv::form::AdjuntarMemoria(c.en("usuari/informe.pdf"), vv::identidad::carpetaSolicitud("Doc"), "java");
+             vv::form::AdjuntarMemoria(informeAceptado(runner, c), vv::identidad::carpetaSolicitud("Doc"), "java");
          }},
         {"the attachment tool started ahead", 1,
          [](vvtest::FakeProcessRunner &runner, const CarpetaJava &c) {
-             runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(4), "OK\n"); });
-             vv::annex::instalarComprobadorPDF();
-             QDir().mkpath(c.en("usuari"));
-             escribir(c.en("usuari/informe.pdf"),
-                      pdftest::construir({"<< /Type /Catalog /Pages 2 0 R >>",
-                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
-             vv::form::AdjuntarMemoria(c.en("usuari/informe.pdf"), vv::identidad::carpetaSolicitud("Doc"),
+             vv::form::AdjuntarMemoria(informeAceptado(runner, c), vv::identidad::carpetaSolicitud("Doc"),
                                        vv::form::PrepararAdjuntador("java"));
          }},
     };

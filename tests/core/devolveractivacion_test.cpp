@@ -2,6 +2,7 @@
 // program's view of the active window lags behind the X server's: the server gave the focus to
 // the modal and reverted it to no window when the modal closed, before the program heard of
 // either, so the program still takes its own window for the active one.
+#include "common/servidorx.h"
 #include "core/widgets/dialogfactory.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,8 +10,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLibrary>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,35 +82,12 @@ private:
 
 #endif
 
-// Runs this one case again in a child under a virtual X server without a window manager.
-void correrEnServidorX(const char *caso)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-    QProcess hijo;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    hijo.setProcessEnvironment(entorno);
-    hijo.setProcessChannelMode(QProcess::MergedChannels);
-    hijo.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                      QCoreApplication::applicationFilePath(),
-                      QStringLiteral("--gtest_filter=") + QString::fromLatin1(caso)});
-    ASSERT_TRUE(hijo.waitForStarted(10000));
-    if (!hijo.waitForFinished(30000)) {
-        hijo.kill();
-        hijo.waitForFinished(5000);
-        FAIL() << "the case did not end under the X server:\n" << hijo.readAll().toStdString();
-    }
-    const QByteArray salida = hijo.readAll();
-    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
-}
-
 TEST(DialogFactoryXTest, AModalClosedBeforeItsActivationArrivedLeavesTheFocusWithTheWindowUnder)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        correrEnServidorX("DialogFactoryXTest.AModalClosedBeforeItsActivationArrivedLeavesTheFocusWithTheWindowUnder");
+    if (!vvtest::enServidorX()) {
+        vvtest::correrEnServidorX(
+            QStringLiteral("DialogFactoryXTest.AModalClosedBeforeItsActivationArrivedLeavesTheFocusWithTheWindowUnder"),
+            "[  PASSED  ] 1 test", 30000, "the case needs an X server");
         return;
     }
 #ifndef VV_PRUEBA_XCB

@@ -6,6 +6,7 @@
 // real message boxes and dialogs, closed by a "user" that presses Return or Escape, or clicks.
 #include "common/documentoempresas.h"
 #include "common/fakeprompter.h"
+#include "common/servidorx.h"
 #include "common/testsupport.h"
 #include "core/identidad.h"
 #include "core/solicitud.h"
@@ -34,9 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -368,7 +367,8 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     esperar(200);
     // On an X server the activation given back arrives as the server's event, later on a busy
     // machine; a window that never gets it fails here after seconds, as keys to no window.
-    QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 10000))
+        << "no window got the activation back";
 
     QString rebutjat = QStringLiteral("info@roboticadelta");
     const QString motiu = correu->checkText(rebutjat);
@@ -466,33 +466,15 @@ TEST(TeclesEmpresaTest, TheCompanyKeysDoNothingOutsideTheParticipantsPage)
 // suite under a virtual X server, for the ways that end with a modal window closed.
 TEST(SalidaCampXTest, TheTableHoldsOnAnXServerWithoutAWindowManager)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (vvtest::enServidorX())
         GTEST_SKIP() << "already on an X server";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the table ran on the offscreen "
-                        "platform only, where a window's activation never goes missing";
-    QProcess hijo;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    hijo.setProcessEnvironment(entorno);
-    hijo.setProcessChannelMode(QProcess::MergedChannels);
-    hijo.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                      QCoreApplication::applicationFilePath(),
-                      QStringLiteral("--gtest_filter=Totes/SalidaCampTest.ARefusalEndsTheActionAndLosesNothing/"
-                                     "Tab_*:*/TancarElDocument_*:*/SortirDelPrograma_*:*/Desa_*:"
-                                     "*/CanviDEmpresa_*")});
-    ASSERT_TRUE(hijo.waitForStarted(10000));
-    // Each case takes about a second there, and waits seconds at most.
-    if (!hijo.waitForFinished(60000)) {
-        hijo.kill();
-        hijo.waitForFinished(5000);
-        FAIL() << "the table did not end under the X server:\n" << hijo.readAll().toStdString();
-    }
-    const QByteArray salida = hijo.readAll();
-    EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains("[  PASSED  ] 15 tests")) << salida.toStdString();
+    // Each case takes about a second there (a few on a busy machine), and waits seconds at most.
+    vvtest::correrEnServidorX(QStringLiteral("Totes/SalidaCampTest.ARefusalEndsTheActionAndLosesNothing/"
+                                             "Tab_*:*/TancarElDocument_*:*/SortirDelPrograma_*:*/Desa_*:"
+                                             "*/CanviDEmpresa_*"),
+                              "[  PASSED  ] 15 tests", 120000,
+                              "the table ran on the offscreen platform only, where a window's activation "
+                              "never goes missing");
 }
 
 } // namespace
