@@ -30,14 +30,14 @@ namespace {
 QString entreComillas(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 
-// Amount of an optional field: the empty text counts as zero. None for a text that is no
-// amount: the rule reading it leaves it to the field's own check, which names it.
-std::optional<double> importe(const QString &t)
+// Amount of an optional field, in cents: the empty text counts as zero. None for a text that is
+// no amount: the rule reading it leaves it to the field's own check, which names it.
+std::optional<qint64> importe(const QString &t)
 {
     if (t.isEmpty())
-        return 0.0;
+        return 0;
     try {
-        return TextoAImporte(t);
+        return TextoACentimos(t);
     } catch (const VvError &) {
         return std::nullopt;
     }
@@ -121,13 +121,13 @@ void ValidadorSolicitud::ValidarPaginaSolicitud()
 {
     const QString solimport = texto("solimport");
     const QString solinvpre = texto("solinvpre");
-    const std::optional<double> sol = importe(solimport), previst = importe(solinvpre);
+    const std::optional<qint64> sol = importe(solimport), previst = importe(solinvpre);
     if (!solimport.isEmpty() && !solinvpre.isEmpty() && sol && previst && *previst < *sol)
         error(utf8("L'import sol·licitat no pot ser superior al consignat al camp ")
                   + entreComillas(QStringLiteral("cost subvencionable previst")),
               "solimport");
     // A computed total that is no amount is no total of 50.000 € either.
-    if (previst.value_or(0.0) < 50000.0)
+    if (previst.value_or(0) < 5'000'000)
         error(utf8("El cost total subvencionable del projecte ha de ser més gran o igual a 50.000 € per "
                 "poder ser susceptible d'aquests ajuts."),
               "solinvpre");
