@@ -87,7 +87,7 @@ TEST(DialogFactoryXTest, AModalClosedBeforeItsActivationArrivedLeavesTheFocusWit
     if (!vvtest::enServidorX()) {
         vvtest::correrEnServidorX(
             QStringLiteral("DialogFactoryXTest.AModalClosedBeforeItsActivationArrivedLeavesTheFocusWithTheWindowUnder"),
-            "[  PASSED  ] 1 test", 30000, "the case needs an X server");
+            "[  PASSED  ] 1 test", std::chrono::seconds(30), "the case needs an X server");
         return;
     }
 #ifndef VV_PRUEBA_XCB

@@ -472,7 +472,7 @@ TEST(SalidaCampXTest, TheTableHoldsOnAnXServerWithoutAWindowManager)
     vvtest::correrEnServidorX(QStringLiteral("Totes/SalidaCampTest.ARefusalEndsTheActionAndLosesNothing/"
                                              "Tab_*:*/TancarElDocument_*:*/SortirDelPrograma_*:*/Desa_*:"
                                              "*/CanviDEmpresa_*"),
-                              "[  PASSED  ] 15 tests", 120000,
+                              "[  PASSED  ] 15 tests", std::chrono::seconds(120),
                               "the table ran on the offscreen platform only, where a window's activation "
                               "never goes missing");
 }

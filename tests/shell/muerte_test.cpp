@@ -872,12 +872,18 @@ TEST_F(MuerteTest, AStartBetweenMakingAndLockingACopysFoldersLeavesTheCopyWhole)
 namespace {
 
 // The wait for a helper: one that ends is waited for however slow the machine; one that hangs or
-// loops is killed within seconds of processor time, not minutes of clock.
+// loops is killed within seconds of processor time, not minutes of clock. A launcher that waits on
+// the real work (as xvfb-run does) is judged, when asked, by the work of everything below it.
 struct CasoVigia {
     const char *nombre;
     const char *orden;
     bool termina;
+    vvtest::Arbol arbol = vvtest::Arbol::SoloElHijo;
 };
+
+// A launcher idle for seconds while a process below it works in bursts, then ends.
+constexpr const char *kTrabajoDebajo =
+    "(k=0; while [ $k -lt 4 ]; do k=$((k+1)); sleep 0.4; j=0; while [ $j -lt 30000 ]; do j=$((j+1)); done; done); exit 0";
 
 class VigiaHijoTest : public ::testing::TestWithParam<CasoVigia> {};
 
@@ -886,7 +892,8 @@ TEST_P(VigiaHijoTest, AHelperThatHangsOrLoopsIsKilledAndOneThatEndsIsWaitedFor)
     QProcess p;
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(GetParam().orden)});
     ASSERT_TRUE(p.waitForStarted(10000));
-    EXPECT_EQ(bool(vvtest::terminaSinColgarse(p, std::chrono::seconds(1), std::chrono::seconds(2))), GetParam().termina);
+    EXPECT_EQ(bool(vvtest::terminaSinColgarse(p, std::chrono::seconds(1), std::chrono::seconds(2), GetParam().arbol)),
+              GetParam().termina);
     EXPECT_EQ(p.state(), QProcess::NotRunning);
 }
 
@@ -894,7 +901,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, VigiaHijoTest,
                          ::testing::Values(CasoVigia{"Termina", "exit 0", true},
                                            CasoVigia{"TrabajaYTermina", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done", true},
                                            CasoVigia{"EsperaSinFin", "exec sleep 600", false},
-                                           CasoVigia{"GiraSinFin", "while :; do :; done", false}),
+                                           CasoVigia{"GiraSinFin", "while :; do :; done", false},
+                                           CasoVigia{"LanzadorDeUnTrabajoQueTermina", kTrabajoDebajo, true,
+                                                     vvtest::Arbol::ConDescendientes},
+                                           CasoVigia{"LanzadorQueSoloMiraASuHijo", kTrabajoDebajo, false},
+                                           CasoVigia{"LanzadorDeUnTrabajoSinFin", "(while :; do :; done); exit 0", false,
+                                                     vvtest::Arbol::ConDescendientes},
+                                           CasoVigia{"LanzadorDeUnaEsperaSinFin", "(sleep 600); exit 0", false,
+                                                     vvtest::Arbol::ConDescendientes}),
                          [](const auto &info) { return std::string(info.param.nombre); });
 
 } // namespace
