@@ -414,6 +414,16 @@ QString textoDocumentoApartado(const QString &fichero, const QString &nuevo)
         + QDir::toNativeSeparators(nuevo) + QStringLiteral("\".");
 }
 
+// A killed copy's or rename's folder aside, `aparte`, that this start could not settle for
+// `fallo`: the old document stays whole in it until a later try (a start, or the next export there).
+QString textoApartadoPendiente(const QString &aparte, const QString &fallo)
+{
+    return QString::fromUtf8("Una còpia o un canvi de nom de sol·licitud es va interrompre, i el document que "
+                             "substituïa no s'ha pogut tornar a posar al seu lloc. Es conserva sencer a la carpeta \"")
+        + QDir::toNativeSeparators(aparte)
+        + QString::fromUtf8("\", i es tornarà a provar més endavant.\n") + fallo;
+}
+
 // A folder aside, locked while this program uses it.
 class Apartado {
 public:
@@ -445,14 +455,18 @@ public:
     // document's names and is not the copy's is touched or removed: when they were taken
     // meanwhile, the old document takes a name of its own (nombreRecuperado), its file named in
     // `devuelto` (when given). False (and kept) when something could not be put back.
-    // What was set aside under a name of its own is told in `avisos` (when given), one text each.
-    bool resolver(const Plan &p, QString *devuelto = nullptr, QStringList *avisos = nullptr) const
+    // What was set aside under a name of its own is told in `avisos` (when given), one text each;
+    // the failure that stopped it (a full disk, say), in `fallo` (when given).
+    bool resolver(const Plan &p, QString *devuelto = nullptr, QStringList *avisos = nullptr,
+                  QString *fallo = nullptr) const
     {
         QStringList dichos;
         bool hecho = false;
         try {
             hecho = resolverSinFallos(p, devuelto, dichos);
-        } catch (const VvError &) {
+        } catch (const VvError &e) {
+            if (fallo)
+                *fallo = e.text();
         }
         if (avisos)
             *avisos << dichos;
@@ -983,8 +997,10 @@ QStringList recuperarCopiasInterrumpidas(const QString &carpeta)
                 if (!p->origen.isEmpty())
                     origen = BloqueoDocumento::tomarSiLibre(dentro(p->padre, p->origen + identidad::GetExtension()),
                                                             p->origen);
-                if (destino && (p->origen.isEmpty() || origen))
-                    apartado.resolver(*p, nullptr, &avisos);
+                QString fallo;
+                if (destino && (p->origen.isEmpty() || origen) && !apartado.resolver(*p, nullptr, &avisos, &fallo)
+                    && !fallo.isEmpty())
+                    avisos << textoApartadoPendiente(apartado.ruta(), fallo);
             }
         } catch (const VvError &) {
             // Unreadable, or held: left as it is, with the old document in it.

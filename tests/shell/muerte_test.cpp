@@ -820,13 +820,20 @@ TEST_F(MuerteTest, AStartOnAFullDiskLeavesAKilledCopyAsItIsUntilThereIsRoom)
     };
     const QStringList antes = sinTemporales();
 
+    const QStringList apartados =
+        QDir(docs()).entryList({QStringLiteral(".vvant-*")}, QDir::AllEntries | QDir::Hidden);
+    ASSERT_EQ(apartados.size(), 1);
     for (const qint64 lliures : {qint64(0), qint64(4)}) {
         SCOPED_TRACE(lliures);
         disco.omplir(lliures);
-        arrancarOtro();
+        const QStringList avisos = arrancarOtro();
         disco.alliberar();
         EXPECT_EQ(sinTemporales(), antes);
         EXPECT_EQ(nombresEnPanel(), QStringList{QStringLiteral("X")});
+        // The user is told where the old document waits, and why it stays there.
+        ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(avisos[0].contains(QDir(docs()).filePath(apartados[0]))) << avisos[0].toStdString();
+        EXPECT_TRUE(avisos[0].contains(QString::fromUtf8("és ple"))) << avisos[0].toStdString();
     }
 
     arrancarOtro();
