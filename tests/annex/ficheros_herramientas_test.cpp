@@ -75,16 +75,25 @@ void borrador(const CarpetaJava &c, const TXMLTFORMS &p)
     p.generarPDF("java", c.J(), c.salida(), false, QString());
 }
 
+// The first `pasos` tools do their work: the converter answers and makes the page, then the
+// merger joins.
+void pasosHechos(vvtest::FakeProcessRunner &runner, int pasos, std::function<void()> trasConvertir = {})
+{
+    if (pasos > 0)
+        runner.queueExit(0, [trasConvertir](const vv::ProcessRequest &r) {
+            escribir(r.arguments.at(4), kRespuestaOk);
+            escribir(QFileInfo(r.arguments.at(4)).path() + "/Esborrany_Ntemp00.pdf", "%PDF page");
+            if (trasConvertir)
+                trasConvertir();
+        });
+    if (pasos > 1)
+        runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF merged"); });
+}
+
 // The converter answers and makes the page, the merger joins, the stamper writes the output.
 void guion(vvtest::FakeProcessRunner &runner, std::function<void()> trasConvertir = {})
 {
-    runner.queueExit(0, [trasConvertir](const vv::ProcessRequest &r) {
-        escribir(r.arguments.at(4), kRespuestaOk);
-        escribir(QFileInfo(r.arguments.at(4)).path() + "/Esborrany_Ntemp00.pdf", "%PDF page");
-        if (trasConvertir)
-            trasConvertir();
-    });
-    runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF merged"); });
+    pasosHechos(runner, 2, std::move(trasConvertir));
     runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(r.arguments.size() - 2), "%PDF final"); });
 }
 
@@ -332,13 +341,7 @@ TEST(HerramientaSinRespuesta, IsNamedWithItsFileInCatalan)
         SCOPED_TRACE(std::to_string(k.pasosAntes) + " " + std::to_string(k.salida));
         CarpetaJava c;
         vvtest::FakeProcessRunner runner;
-        if (k.pasosAntes > 0)
-            runner.queueExit(0, [](const vv::ProcessRequest &r) {
-                escribir(r.arguments.at(4), kRespuestaOk);
-                escribir(QFileInfo(r.arguments.at(4)).path() + "/Esborrany_Ntemp00.pdf", "%PDF page");
-            });
-        if (k.pasosAntes > 1)
-            runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF merged"); });
+        pasosHechos(runner, k.pasosAntes);
         runner.queueExit(k.salida);
         const auto p = paquete();
         const QString texto = vvtest::textoDelFallo([&] { borrador(c, *p); });
@@ -471,13 +474,7 @@ TEST(HerramientaParada, AtItsLimitIsSaidToHaveNotEndedInTime)
         SCOPED_TRACE(k.pasosAntes);
         CarpetaJava c;
         vvtest::FakeProcessRunner runner;
-        if (k.pasosAntes > 0)
-            runner.queueExit(0, [](const vv::ProcessRequest &r) {
-                escribir(r.arguments.at(4), kRespuestaOk);
-                escribir(QFileInfo(r.arguments.at(4)).path() + "/Esborrany_Ntemp00.pdf", "%PDF page");
-            });
-        if (k.pasosAntes > 1)
-            runner.queueExit(0, [](const vv::ProcessRequest &r) { escribir(r.arguments.at(5), "%PDF merged"); });
+        pasosHechos(runner, k.pasosAntes);
         runner.queueTimeout();
         const auto p = paquete();
         EXPECT_EQ(vvtest::textoDelFallo([&] { borrador(c, *p); }), QString::fromUtf8(k.texto));

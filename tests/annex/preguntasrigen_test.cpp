@@ -140,6 +140,17 @@ struct Resultado {
 
 class RespuestasQueRigen : public FixturaAnexo {
 protected:
+    // The final annex, the draft and the export of the form `f`, into `out`.
+    void anexoYExportacion(TFPIC &f, Resultado &out)
+    {
+        for (const bool borrador : {false, true}) {
+            const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, borrador, QString());
+            for (int i = 0; i < paquete->numDocumentos(); ++i)
+                (borrador ? out.borrador : out.anexo) += QString::fromLatin1(paquete->documento(i)->texto());
+        }
+        out.exportacion = QString::fromUtf8(exportacion::ConstruirDades(exportacion::FuenteFormulario(f)));
+    }
+
     // The question answered `r`, the controls `casos` (and with boxes, the fields of the
     // questions those boxes answer) holding data when `conDatos`.
     Resultado probar(const PreguntaRige &p, const std::vector<ControlDeEleccion> &casos, Respuesta r,
@@ -153,12 +164,7 @@ protected:
         Resultado out;
         ValidadorSolicitud(f).ValidarSolicitud();
         out.validacion = errores.mensajes;
-        for (const bool borrador : {false, true}) {
-            const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, borrador, QString());
-            for (int i = 0; i < paquete->numDocumentos(); ++i)
-                (borrador ? out.borrador : out.anexo) += QString::fromLatin1(paquete->documento(i)->texto());
-        }
-        out.exportacion = QString::fromUtf8(exportacion::ConstruirDades(exportacion::FuenteFormulario(f)));
+        anexoYExportacion(f, out);
         return out;
     }
 
@@ -425,12 +431,7 @@ TEST_F(RespuestasQueRigen, TheBudgetCountsManagementRowsOnlyBesideYes)
         if (r == Respuesta::Si && conFilas)
             totalSi = total(f);
         Resultado out;
-        for (const bool borrador : {false, true}) {
-            const auto paquete = anexo.ConstruirFormulariosSinCodigo(f, borrador, QString());
-            for (int i = 0; i < paquete->numDocumentos(); ++i)
-                (borrador ? out.borrador : out.anexo) += QString::fromLatin1(paquete->documento(i)->texto());
-        }
-        out.exportacion = QString::fromUtf8(exportacion::ConstruirDades(exportacion::FuenteFormulario(f)));
+        anexoYExportacion(f, out);
         return out;
     };
     for (const Respuesta r : {Respuesta::Si, Respuesta::No, Respuesta::Blanco}) {

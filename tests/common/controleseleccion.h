@@ -48,7 +48,9 @@ inline bool sigueUnaEleccion(const vv::ControlDesc &d, bool tabVisible)
     return contenido && (!tabVisible || (!d.visible && d.kind != vv::Kind::Check));
 }
 
-inline std::vector<ControlDeEleccion> controlesQueSiguenUnaEleccion()
+// The grid and data controls of both owners that `tomar(control, tabVisible)` takes.
+template <typename F>
+std::vector<ControlDeEleccion> controlesDeAmbosTitulares(F &&tomar)
 {
     std::vector<ControlDeEleccion> out;
     const std::pair<const vv::OwnerDesc *, vv::form::Titular> duenos[] = {
@@ -56,24 +58,21 @@ inline std::vector<ControlDeEleccion> controlesQueSiguenUnaEleccion()
         {&vv::form::companyPages(), vv::form::Titular::Empresa}};
     for (const auto &[o, titular] : duenos)
         recorrerDescripcion(*o, [&, titular = titular](const vv::ControlDesc &d, const QString &tab, bool tabVisible) {
-            if (sigueUnaEleccion(d, tabVisible))
+            if (tomar(d, tabVisible))
                 out.push_back({titular, d.name, d.kind, tab});
         });
     return out;
 }
 
+inline std::vector<ControlDeEleccion> controlesQueSiguenUnaEleccion()
+{
+    return controlesDeAmbosTitulares(sigueUnaEleccion);
+}
+
 // Every grid and data control of both owners, the cases a test of the table takes.
 inline std::vector<ControlDeEleccion> controlesDeLaDescripcion()
 {
-    std::vector<ControlDeEleccion> out;
-    const std::pair<const vv::OwnerDesc *, vv::form::Titular> duenos[] = {
-        {&vv::form::applicationForm(), vv::form::Titular::Solicitante},
-        {&vv::form::companyPages(), vv::form::Titular::Empresa}};
-    for (const auto &[o, titular] : duenos)
-        recorrerDescripcion(*o, [&, titular = titular](const vv::ControlDesc &d, const QString &tab, bool) {
-            out.push_back({titular, d.name, d.kind, tab});
-        });
-    return out;
+    return controlesDeAmbosTitulares([](const vv::ControlDesc &, bool) { return true; });
 }
 
 } // namespace vvtest

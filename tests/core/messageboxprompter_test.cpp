@@ -23,7 +23,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-// Does `act` on the next message box, once it is shown.
+// Does `act` on the next message box, once it is shown, after noting what it shows.
 void actOnNextBox(std::function<void(QMessageBox *)> act, SeenBox *seen)
 {
     auto *timer = new QTimer;
@@ -34,6 +34,7 @@ void actOnNextBox(std::function<void(QMessageBox *)> act, SeenBox *seen)
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             seen->caption = box->windowTitle();
             seen->text = box->text();
+            seen->icon = box->icon();
             for (QAbstractButton *b : box->buttons())
                 seen->buttons << b->text();
             act(box);
@@ -47,36 +48,22 @@ void actOnNextBox(std::function<void(QMessageBox *)> act, SeenBox *seen)
     timer->start();
 }
 
-// Answers the next message box by pressing the button with the given text.
+// Answers the next message box by pressing the button with the given text (rejecting the box
+// when it has none).
 void answerNextBox(const QString &press, SeenBox *seen)
 {
-    auto *timer = new QTimer;
-    auto *clock = new QElapsedTimer;
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            seen->caption = box->windowTitle();
-            seen->text = box->text();
-            seen->icon = box->icon();
+    actOnNextBox(
+        [press](QMessageBox *box) {
             QAbstractButton *target = nullptr;
-            for (QAbstractButton *b : box->buttons()) {
-                seen->buttons << b->text();
+            for (QAbstractButton *b : box->buttons())
                 if (b->text() == press)
                     target = b;
-            }
             if (target)
                 target->click();
             else
                 box->reject();
-        } else if (clock->elapsed() < 60000) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-    });
-    timer->start();
+        },
+        seen);
 }
 
 TEST(MessageBoxPrompterTest, MessageShowsCatalanCaptionAndAcceptButton)

@@ -52,7 +52,20 @@ QStringList nuestros(const QString &dir)
     return out;
 }
 
-class BorradoInterrumpidoTest : public vvtest::DocumentosTest {};
+class BorradoInterrumpidoTest : public vvtest::DocumentosTest {
+protected:
+    // A copy of `origen` and its folder over "X", killed with its new folder in place and the old
+    // document aside.
+    void copiaMatadaConLaCarpetaPuesta(const QString &origen, const QString &carpetaOrigen) const
+    {
+        QProcess copia;
+        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
+                    {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
+                     QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
+        ASSERT_TRUE(copia.waitForFinished(30000)); // a copy of a few files: seconds
+        ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+    }
+};
 
 // A copy over "X" killed with its new folder in place and the old document aside; the start that
 // removes that folder is killed at each of its deletes in turn. The next start finishes the job:
@@ -72,12 +85,7 @@ TEST_F(BorradoInterrumpidoTest, AStartKilledWhileItRemovesAKilledCopysFolderIsFi
         ASSERT_TRUE(QDir(docs()).removeRecursively());
         crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
         const QStringList vell = arbol(docs());
-        QProcess copia;
-        copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
-                    {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
-                     QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
-        ASSERT_TRUE(copia.waitForFinished(30000)); // a copy of a few files: seconds
-        ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(copiaMatadaConLaCarpetaPuesta(origen, carpetaOrigen));
         try {
             const MatarEnBorrado matar(muerte);
             vv::shell::recuperarCopiasInterrumpidas(docs());
@@ -104,12 +112,7 @@ TEST_F(BorradoInterrumpidoTest, AFilePutInACopysFolderAsTheStartRemovesItStays)
     write(QDir(carpetaOrigen).filePath(QStringLiteral("annex.txt")), "nou");
     crear(QStringLiteral("X"), {}, QStringLiteral("vell"));
     const QStringList vell = arbol(carpeta(QStringLiteral("X")));
-    QProcess copia;
-    copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
-                {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
-                 QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
-    ASSERT_TRUE(copia.waitForFinished(30000)); // a copy of a few files: seconds
-    ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(copiaMatadaConLaCarpetaPuesta(origen, carpetaOrigen));
     const QString usuari = fuera.filePath(QStringLiteral("usuari.txt"));
     write(usuari, "de l'usuari");
     bool posat = false;

@@ -10,6 +10,7 @@
 # copied elsewhere), while one of the runtime's classes alone is valid wherever the tools are.
 # A failure leaves no archive, and the tool runs without one.
 set -u
+. "$(dirname "$0")/../cds-volcado.sh"
 java=$1 tools=$2 archive=$3
 work=$(mktemp -d) || exit 0
 trap 'rm -rf "$work"' EXIT
@@ -54,12 +55,6 @@ done
 [ -s "$work/r1" ] && [ -s "$work/r2" ] && [ -s "$work/r3.txt" ] \
     || { echo "adjuntador-cds.sh: the sample run failed; no archive" >&2; exit 0; }
 
-home=$(dirname "$(dirname "$(readlink -f "$(command -v "$java")")")")
-{
-    cat "$home/lib/classlist" 2>/dev/null
-    cat "$work/1.classlist" "$work/2.classlist" "$work/3.classlist"
-} | grep -v -E '^(@lambda-proxy |@lambda-form-invoker )?(com/lowagie/|org/bouncycastle/|com/zazire/|zenda/)' \
-    | grep -v '^#' | awk '!seen[$0]++' >"$work/all.classlist"
-"$java" -Xshare:dump -XX:SharedClassListFile="$work/all.classlist" -XX:SharedArchiveFile="$archive" \
-    >"$work/dump.log" 2>&1 || { rm -f "$archive"; echo "adjuntador-cds.sh: dump failed; no archive" >&2; }
+volcar_cds "$java" "$work" "$archive" adjuntador-cds.sh 'com/zazire/|zenda/' \
+    "$work/1.classlist" "$work/2.classlist" "$work/3.classlist"
 exit 0

@@ -8,6 +8,7 @@
 # the archive holds only the runtime's classes and is valid wherever it is copied. A failure leaves
 # no archive and the tools run without one.
 set -u
+. "$(dirname "$0")/../cds-volcado.sh"
 java=$1 tools=$2 sample=$3 archive=$4
 work=$(mktemp -d) || exit 0
 trap 'rm -rf "$work"' EXIT
@@ -34,12 +35,6 @@ cd "$work" || exit 0
 [ -s "$work/S.pdf" ] || { echo "herramientas-cds.sh: the sample run failed; no archive" >&2; exit 0; }
 
 # The runtime's default list first, then what the tools add, without their own classes.
-home=$(dirname "$(dirname "$(readlink -f "$(command -v "$java")")")")
-{
-    cat "$home/lib/classlist" 2>/dev/null
-    cat "$(list conv)" "$(list merge)" "$(list post)"
-} | grep -v -E '^(@lambda-proxy |@lambda-form-invoker )?(com/lowagie/|org/bouncycastle/|pdfConv|TformRenderer|Fonts|zenda/)' \
-    | grep -v '^#' | awk '!seen[$0]++' >"$work/all.classlist"
-"$java" -Xshare:dump -XX:SharedClassListFile="$work/all.classlist" -XX:SharedArchiveFile="$archive" \
-    >"$work/dump.log" 2>&1 || { rm -f "$archive"; echo "herramientas-cds.sh: dump failed; no archive" >&2; }
+volcar_cds "$java" "$work" "$archive" herramientas-cds.sh 'pdfConv|TformRenderer|Fonts|zenda/' \
+    "$(list conv)" "$(list merge)" "$(list post)"
 exit 0

@@ -66,12 +66,7 @@ def hybrid():
     """A classic table that leaves the pages and the font free and a cross-reference stream,
     named by /XRefStm, that finds them in an object stream."""
     out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
-    off = {}
-
-    def obj(n, body):
-        off[n] = len(out)
-        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
-
+    off, obj = numbered_objects(out)
     obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
     obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
     # 3, 4 pages and 5 font in object stream 8; 6, 7 contents
@@ -222,10 +217,50 @@ def xref_stream_doc():
     classic = base()
     out = bytearray(classic[:classic.index(b"xref\n")].replace(b"%PDF-1.4", b"%PDF-1.5", 1))
     offsets = [int(l.split()[0]) for l in classic[classic.index(b"xref\n"):classic.index(b"trailer")].split(b"\n")[3:] if l.strip()]
-    n = len(offsets) + 1
+    return with_xref_stream(out, {n + 1: o for n, o in enumerate(offsets)})
+
+
+def numbered_objects(out):
+    """The offsets of the objects written into `out` by number, and what writes one there."""
+    off = {}
+
+    def obj(n, body):
+        off[n] = len(out)
+        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
+
+    return off, obj
+
+
+def padded_object_stream(inside, megabytes):
+    """An object stream holding `inside` (pairs of a number and a body), padded with blanks so
+    that it inflates to about that many megabytes."""
+    header, bodies = b"", b""
+    for n, body in inside:
+        header += b"%d %d " % (n, len(bodies))
+        bodies += body + b"\n"
+    z = zlib.compressobj(9)
+    data = z.compress(header + bodies)
+    chunk = b" " * (1 << 20)
+    for _ in range(megabytes):
+        data += z.compress(chunk)
+    data += z.flush()
+    return b"<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n" % (
+        len(inside), len(header), len(data)) + data + b"\nendstream"
+
+
+def with_xref_stream(out, off, held=None):
+    """`out` ended by a cross-reference stream, the object after all the others, that finds the
+    objects at the offsets `off` and those `held` (number: (object stream, index)) in object
+    streams."""
+    held = held or {}
+    n = max(list(off) + list(held)) + 1
     rows = b"\x00" + (0).to_bytes(4, "big") + (65535).to_bytes(2, "big")
-    for o in offsets + [len(out)]:
-        rows += b"\x01" + o.to_bytes(4, "big") + (0).to_bytes(2, "big")
+    for k in range(1, n):
+        if k in off:
+            rows += b"\x01" + off[k].to_bytes(4, "big") + (0).to_bytes(2, "big")
+        else:
+            rows += b"\x02" + held[k][0].to_bytes(4, "big") + held[k][1].to_bytes(2, "big")
+    rows += b"\x01" + len(out).to_bytes(4, "big") + (0).to_bytes(2, "big")
     data = zlib.compress(rows)
     xref = len(out)
     out.extend(b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length %d >>\n"
@@ -237,12 +272,7 @@ def inflated(megabytes):
     """Two pages whose page objects sit in an object stream padded with blanks, so that it
     inflates to about that many megabytes."""
     out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
-    off = {}
-
-    def obj(n, body):
-        off[n] = len(out)
-        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
-
+    off, obj = numbered_objects(out)
     obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
     obj(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
     inside = [(3, text_page(2, 6, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>")),
@@ -250,30 +280,8 @@ def inflated(megabytes):
               (5, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]
     obj(6, content(TEXTS[0]))
     obj(7, content(TEXTS[1]))
-    header, bodies = b"", b""
-    for n, body in inside:
-        header += b"%d %d " % (n, len(bodies))
-        bodies += body + b"\n"
-    z = zlib.compressobj(9)
-    data = z.compress(header + bodies)
-    chunk = b" " * (1 << 20)
-    for _ in range(megabytes):
-        data += z.compress(chunk)
-    data += z.flush()
-    obj(8, b"<< /Type /ObjStm /N 3 /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
-        % (len(header), len(data)) + data + b"\nendstream")
-    rows = b"\x00" + (0).to_bytes(4, "big") + (65535).to_bytes(2, "big")
-    for n in range(1, 9):
-        if n in off:
-            rows += b"\x01" + off[n].to_bytes(4, "big") + (0).to_bytes(2, "big")
-        else:
-            rows += b"\x02" + (8).to_bytes(4, "big") + (n - 3).to_bytes(2, "big")
-    rows += b"\x01" + len(out).to_bytes(4, "big") + (0).to_bytes(2, "big")
-    data = zlib.compress(rows)
-    xref = len(out)
-    out.extend(b"9 0 obj\n<< /Type /XRef /Size 10 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length %d >>\n"
-               b"stream\n" % len(data) + data + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % xref)
-    return bytes(out)
+    obj(8, padded_object_stream(inside, megabytes))
+    return with_xref_stream(out, off, {n: (8, i) for i, (n, _) in enumerate(inside)})
 
 
 def with_startxref(doc, offset):
@@ -328,43 +336,14 @@ def update_with_startxref(first, before=b"", word=b"startxref", offset=None):
 def inflated_twice(megabytes):
     """One page whose objects sit in two object streams, each inflating to that many megabytes."""
     out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
-    off = {}
-
-    def obj(n, body):
-        off[n] = len(out)
-        out.extend(b"%d 0 obj\n" % n + body + b"\nendobj\n")
-
-    def padded(inside):
-        header, bodies = b"", b""
-        for n, body in inside:
-            header += b"%d %d " % (n, len(bodies))
-            bodies += body + b"\n"
-        z = zlib.compressobj(9)
-        data = z.compress(header + bodies)
-        chunk = b" " * (1 << 20)
-        for _ in range(megabytes):
-            data += z.compress(chunk)
-        data += z.flush()
-        return b"<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n" % (
-            len(inside), len(header), len(data)) + data + b"\nendstream"
-
+    off, obj = numbered_objects(out)
     obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
     obj(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
     obj(5, content(TEXTS[0]))
-    obj(6, padded([(3, text_page(2, 5, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"))]))
-    obj(7, padded([(4, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")]))
-    rows = b"\x00" + (0).to_bytes(4, "big") + (65535).to_bytes(2, "big")
-    for n in range(1, 8):
-        if n in off:
-            rows += b"\x01" + off[n].to_bytes(4, "big") + (0).to_bytes(2, "big")
-        else:
-            rows += b"\x02" + (6 if n == 3 else 7).to_bytes(4, "big") + (0).to_bytes(2, "big")
-    rows += b"\x01" + len(out).to_bytes(4, "big") + (0).to_bytes(2, "big")
-    data = zlib.compress(rows)
-    xref = len(out)
-    out.extend(b"8 0 obj\n<< /Type /XRef /Size 9 /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /Length %d >>\n"
-               b"stream\n" % len(data) + data + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % xref)
-    return bytes(out)
+    obj(6, padded_object_stream(
+        [(3, text_page(2, 5, b" /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"))], megabytes))
+    obj(7, padded_object_stream([(4, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")], megabytes))
+    return with_xref_stream(out, off, {3: (6, 0), 4: (7, 0)})
 
 
 def many_ends(count, megabytes):
