@@ -3,6 +3,7 @@
 // kept as "(recuperada)" with a false word of changes; a killed discard of an old-version
 // document leaves nothing behind.
 #include "shell/documentos_fixture.h"
+#include "common/hijo.h"
 
 #include "core/carpeta.h"
 #include "core/utf8.h"
@@ -62,7 +63,7 @@ protected:
         copia.start(QStringLiteral(VV_BUILD_DIR "/bin/copia_pasos"),
                     {origen, carpetaOrigen, fichero(QStringLiteral("X")), carpeta(QStringLiteral("X")),
                      QString::number(int(vv::shell::PasoCopia::CarpetaPuesta))});
-        ASSERT_TRUE(copia.waitForFinished(30000)); // a copy of a few files: seconds
+        ASSERT_TRUE(vvtest::terminaSinColgarse(copia)); // a copy of a few files: seconds of work
         ASSERT_EQ(copia.exitStatus(), QProcess::CrashExit) << copia.readAllStandardError().toStdString();
     }
 };
