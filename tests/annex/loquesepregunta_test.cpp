@@ -338,3 +338,34 @@ TEST_F(LoQueSePregunta, TheGridsOfAQuestionLeftBlankPrintNothingAsAfterNo)
         {"an empty grid that no answer governs", "Desglossament d'altres despeses del projecte Sense dades.", true},
     });
 }
+
+// The form asks an "organisme intermedi" for no capital distribution (it empties and closes the
+// grid): whatever its record holds, the annex prints no such table for it, caption and "Sense
+// dades." alike, while a party of another type with an empty grid still says it is empty.
+TEST_F(LoQueSePregunta, AnOrganismeIntermediPrintsNoCapitalDistribution)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QString accionistes = tablaXml("GridCapital", {{"Accionista U", "10", "100.000,00", "100"}});
+    const auto empresa = [](const char *tipo, bool conFilas) {
+        return Empresa{QString(),
+                       conFilas ? tablaXml("GridCapital_par", {{"Soci de l'organisme", "3", "30.000,00", "100", ""}}) : QString(),
+                       tipo};
+    };
+    struct Caso {
+        const char *nombre, *mida;
+        QList<Empresa> empresas;
+    };
+    // the organisme applicant with rows beside a company of another type without, and the reverse
+    for (const Caso &c : {Caso{"OrgSol", "4", {empresa("1", false)}}, Caso{"OrgEmp", "1", {empresa("4", true)}}}) {
+        SCOPED_TRACE(c.nombre);
+        escribir(c.nombre, campos({{"dadesmida", c.mida}, {"pj1", "S"}}),
+                 QLatin1String(c.mida) == QLatin1String("4") ? accionistes : QString(), c.empresas);
+        const QStringList paginas = anexoDe(c.nombre);
+        const QString todo = paginas.join(' ');
+        // only the other party's, empty
+        EXPECT_EQ(todo.count(utf8("Distribució de capital")), 1) << todo.toStdString();
+        EXPECT_EQ(todo.count(utf8("Distribució de capital Sense dades.")), 1) << todo.toStdString();
+        EXPECT_FALSE(todo.contains("Accionista U") || todo.contains("Soci de l'organisme")) << todo.toStdString();
+    }
+}
