@@ -299,6 +299,7 @@ void Relleno::sombrearPag24()
     if (mida && mida->indice == 4) {
         sombrear(estilo, p.pag24, {"#dadesiae#", "#GridCapital_1#", "#GridCapital_2#", "#GridCapital_3#",
                                    "#GridCapital_4#"});
+        CallarTablaVacia(p.pag24, "#GridCapital_1#");
         quitarPregunta("#ep1#");
     } else if (mida && mida->indice >= 0) {
         quitarPregunta("#pj1#");
@@ -486,10 +487,11 @@ void Relleno::empresas(TXMLTFORMS &paquete)
                 sombrear(estilo, pagina, {"#fitxempdadesnom_2#", "#fitxempdadessigla_1#", "#fitxempdadesdirecc_2#",
                                           "#fitxempdadescp_1#", "#fitxempdadesmunici_1#", "#fitxempdadescomarca_1#",
                                           "#fitxempdadescnae_1#", "#fitxempdadesact1_1#", "#fitxempdadestel1_1#"});
-            else if (n == QLatin1String("fitxempsoltip") && v == QLatin1String("4"))
+            else if (n == QLatin1String("fitxempsoltip") && v == QLatin1String("4")) {
                 sombrear(estilo, pagina, {"#fitxempiae#", "#GridCapital_par_1#", "#GridCapital_par_2#",
                                           "#GridCapital_par_3#", "#GridCapital_par_4#"});
-            else if (n == QLatin1String("fitxempsoltip") && tipoElegido(v)) {
+                CallarTablaVacia(pagina, "#GridCapital_par_1#");
+            } else if (n == QLatin1String("fitxempsoltip") && tipoElegido(v)) {
                 // The pages ask a company of another type nothing about profit nor legal
                 // personality: they grey both questions. Blank boxes would read as answers left out.
                 QuitarFila(pagina, "#fep1#");

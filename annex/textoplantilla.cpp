@@ -336,6 +336,23 @@ void QuitarFila(QByteArray &pagina, const QByteArray &marca)
     pagina.remove(s, e + 5 - s);
 }
 
+void CallarTablaVacia(QByteArray &pagina, const QByteArray &marca)
+{
+    const qsizetype p = pagina.indexOf(marca);
+    if (p < 0)
+        return;
+    const qsizetype s = pagina.lastIndexOf("<table", p);
+    if (s < 0)
+        return;
+    const qsizetype e = pagina.indexOf("<empty", s);
+    if (e < 0 || e > p)
+        return;
+    const qsizetype f = pagina.indexOf("</empty>", e);
+    if (f < 0 || f > p)
+        return;
+    pagina.replace(e, f + 8 - e, "<empty/>");
+}
+
 void ColorCheck(QByteArray &estilo, const QString &nombre, const QString &color)
 {
     const QByteArray n = cp1252::encode(nombre);

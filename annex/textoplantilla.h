@@ -57,6 +57,9 @@ void SombrearCelda(QByteArray &estilo, const QByteArray &pagina, const QByteArra
 // Removes the table row ("<tr" through "</tr>") that holds the placeholder: a question the form
 // does not ask prints nothing. A page without it is left unchanged.
 void QuitarFila(QByteArray &pagina, const QByteArray &marca);
+// Makes the table that holds the placeholder print nothing while it holds no value, caption
+// included, instead of its note: a grid the form does not ask. A page without it is left unchanged.
+void CallarTablaVacia(QByteArray &pagina, const QByteArray &marca);
 // Recolours the printed check box rule written exactly ".check<name>{background-color:#FFFFFF;width:6em;}".
 void ColorCheck(QByteArray &estilo, const QString &nombre, const QString &color);
 

@@ -314,3 +314,58 @@ TEST_F(LoQueSePregunta, TheGridsANoClosesPrintNothingWhileEmptyAndEachCompanysAu
         {"and in no box that repeats it", "Auditoria (€)", false},
     });
 }
+
+// A question left blank states none of the grids it governs, as "No" does not: their rows stay
+// out, and so do their captions and the note of an empty table, while a grid no answer governs
+// still says it is empty.
+TEST_F(LoQueSePregunta, TheGridsOfAQuestionLeftBlankPrintNothingAsAfterNo)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    escribir("EnBlanc",
+             campos({{"sieranet", "N"}, {"noeranet", "N"}, {"prop1", "N"}, {"prop2", "N"}, {"sol1", "S"}, {"sol2", "N"}}),
+             tablaXml("act", {{"1", utf8("Disseny del prototip"), "01/01/2020", "31/12/2020", "12", "", ""}})
+                 + tablaXml("ppp", {{"Prototip", "01/2021", "45.000,00", "12.000,00"}})
+                 + tablaXml("ddg", {{utf8("Coordinació"), "GE", "1", "900,00", "1.089,00"}})
+                 + tablaXml("dpcp", {{"Joan Vila", utf8("Tècnic"), "GE", "1", "50", "30,00", "1.500,00"}}),
+             QString(), QString());
+    comprobar(anexoDe("EnBlanc"), {
+        {"the questions, unanswered", "El projecte inclou despeses de gestió? Sí No", true},
+        {"the prototypes' rows", "Prototip 01/2021", false},
+        {"the prototypes' empty table", "plantes pilot? Sense dades.", false},
+        {"the management grids", "Desglossament de les despeses derivades de la gestió del projecte", false},
+        {"", "Despeses derivades de la gestió del projecte (Personal)", false},
+        {"an empty grid that no answer governs", "Desglossament d'altres despeses del projecte Sense dades.", true},
+    });
+}
+
+// The form asks an "organisme intermedi" for no capital distribution (it empties and closes the
+// grid): whatever its record holds, the annex prints no such table for it, caption and "Sense
+// dades." alike, while a party of another type with an empty grid still says it is empty.
+TEST_F(LoQueSePregunta, AnOrganismeIntermediPrintsNoCapitalDistribution)
+{
+    if (!hayHerramientas())
+        GTEST_SKIP() << "no Java runtime, converter tools or poppler";
+    const QString accionistes = tablaXml("GridCapital", {{"Accionista U", "10", "100.000,00", "100"}});
+    const auto empresa = [](const char *tipo, bool conFilas) {
+        return Empresa{QString(),
+                       conFilas ? tablaXml("GridCapital_par", {{"Soci de l'organisme", "3", "30.000,00", "100", ""}}) : QString(),
+                       tipo};
+    };
+    struct Caso {
+        const char *nombre, *mida;
+        QList<Empresa> empresas;
+    };
+    // the organisme applicant with rows beside a company of another type without, and the reverse
+    for (const Caso &c : {Caso{"OrgSol", "4", {empresa("1", false)}}, Caso{"OrgEmp", "1", {empresa("4", true)}}}) {
+        SCOPED_TRACE(c.nombre);
+        escribir(c.nombre, campos({{"dadesmida", c.mida}, {"pj1", "S"}}),
+                 QLatin1String(c.mida) == QLatin1String("4") ? accionistes : QString(), c.empresas);
+        const QStringList paginas = anexoDe(c.nombre);
+        const QString todo = paginas.join(' ');
+        // only the other party's, empty
+        EXPECT_EQ(todo.count(utf8("Distribució de capital")), 1) << todo.toStdString();
+        EXPECT_EQ(todo.count(utf8("Distribució de capital Sense dades.")), 1) << todo.toStdString();
+        EXPECT_FALSE(todo.contains("Accionista U") || todo.contains("Soci de l'organisme")) << todo.toStdString();
+    }
+}

@@ -395,16 +395,16 @@ TEST(Plantillas, TablesCarryTheMarkupOfWhatTheyHold)
     }
     // (its caption, or its heading where the heading before names another table)
     static const QRegularExpression enDiv(QStringLiteral(
-        "<div no=\"#(\\w+)#\"><(?:p class=\"rotul\"|h2 class=\"apartat\")><span>([^<]*)</span></(?:p|h2)>\\s*<table[\\s\\S]*?#%1_1#"));
+        "<div yes=\"#(\\w+)#\"><(?:p class=\"rotul\"|h2 class=\"apartat\")><span>([^<]*)</span></(?:p|h2)>\\s*<table(?:(?!<div)[\\s\\S])*?#%1_1#"));
     const QString t = vv::cp1252::decode(p24);
     auto div = [&](const QString &grid) {
         const QRegularExpression re(enDiv.pattern().arg(grid));
         const auto m = re.match(t);
         return m.hasMatch() ? m.captured(1) + "|" + m.captured(2) : QString();
     };
-    EXPECT_EQ(div("mem2_5_1"), QString::fromUtf8("sol1|Ajuts per a les mateixes despeses (annex)"));
-    EXPECT_TRUE(t.contains(QStringLiteral("<div no=\"#prop2#\"><table")));
-    EXPECT_LT(t.indexOf(QStringLiteral("<div no=\"#prop2#\">")), t.indexOf(QStringLiteral("#ppp_1#")));
+    EXPECT_EQ(div("mem2_5_1"), QString::fromUtf8("sol2|Ajuts per a les mateixes despeses (annex)"));
+    EXPECT_TRUE(t.contains(QStringLiteral("<div yes=\"#prop1#\"><table")));
+    EXPECT_LT(t.indexOf(QStringLiteral("<div yes=\"#prop1#\">")), t.indexOf(QStringLiteral("#ppp_1#")));
     // de minimis and fishing de minimis; the company's also its same-costs summary
     const QByteArray declarados = "<th class=\"tot\">Totals declarats al full adjunt (\x80)</th><td class=\"impv\">";
     EXPECT_EQ(p24.count(declarados), 2);

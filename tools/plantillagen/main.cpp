@@ -82,10 +82,11 @@ const QList<RejillaCampos> &rejillas()
 const QStringList kSoloTotales = {"mem2_6", "mem2_7", "mem2_8", "mem2_9"};
 const QString kTotalesDeclarados = QString::fromUtf8("Totals declarats al full adjunt (€)");
 
-// Grids that the form disables while their question is answered "No": the check box of that
-// answer. The converter leaves such a grid out, caption and all, while it holds no rows.
+// Grids whose rows stand only under a "Sí" to their question: the check box of that answer. The
+// converter leaves such a grid out, caption and all, while it holds no rows and the question was
+// answered "No" or left blank.
 const QHash<QString, QString> kGridsDeRespuesta = {
-    {"ppp", "prop2"}, {"mem2_5_1", "sol1"}, {"ddg", "noeranet"}, {"dpcp", "noeranet"}};
+    {"ppp", "prop1"}, {"mem2_5_1", "sol2"}, {"ddg", "sieranet"}, {"dpcp", "sieranet"}};
 
 // Grids that share the form's drawing of amount columns but hold text there (the roles).
 const QStringList kSinImportes = {"rolActivitat", "rolActivitatGes"};
@@ -337,9 +338,9 @@ public:
                 if (grids(d.name)) {
                     cerrar();
                     const QString html = rotuloGrid(d.label) + grid(d);
-                    // a grid its question's "No" disables goes with its caption
+                    // a grid its question does not open goes with its caption
                     contenido(kGridsDeRespuesta.contains(d.name)
-                                  ? QStringLiteral("<div no=\"#%1#\">").arg(kGridsDeRespuesta.value(d.name)) + html
+                                  ? QStringLiteral("<div yes=\"#%1#\">").arg(kGridsDeRespuesta.value(d.name)) + html
                                         + QStringLiteral("</div>\r\n")
                                   : html);
                     m_apartadoConGrid = true;
