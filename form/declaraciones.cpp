@@ -184,7 +184,7 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
 {
     const ComponentRegistry &r = Registro();
     auto *si = r.get<TCheckBoxEx>(utf8(par.si));
-    if (!si)
+    if (!si || m_devolviendo)
         return;
     const QString pagina = utf8(par.pagina);
     auto *grupo = par.grupo ? qobject_cast<TGrupoEx *>(r.find(utf8(par.grupo))) : nullptr;
@@ -217,6 +217,8 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
         }
         if (!Limpiando() && !prompter().confirm(utf8(par.pregunta))) {
             // The answer goes back to what it was: "yes" while its page showed, none otherwise.
+            // The pages stand as before the click, so the company is not marked changed.
+            const QScopedValueRollback<bool> devolviendo(m_devolviendo, true);
             if (mostrada)
                 si->setChecked(true);
             else
@@ -235,13 +237,18 @@ void PaginasDeclaracion::ParClick(const ParDeclaracion &par)
             grupo->clear();
         }
     } else {
-        if (par.ayuda && !PaginaVisible(pagina) && AyudaPermitida(par, *si))
+        // A "yes" whose page already shows changes nothing: the click on "No" that a refused
+        // withdrawal gave "yes" back to ends here.
+        const bool yaMostrada = PaginaVisible(pagina);
+        if (par.ayuda && !yaMostrada && AyudaPermitida(par, *si))
             MostrarAyuda(par.ayuda);
         MostrarPagina(pagina, true);
         if (par.bandera)
             ponerTexto(r, par.bandera, QStringLiteral("1"));
         if (grupo && par.grupoObligado)
             grupo->SetObligado(true);
+        if (yaMostrada)
+            return;
     }
     MarcarCambio();
 }

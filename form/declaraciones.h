@@ -64,6 +64,10 @@ public:
     // The handler of both boxes of a pair: shows, hides and empties the pair's page, asking
     // before a withdrawal empties anything.
     void ParClick(const ParDeclaracion &par);
+
+private:
+    // The answer a refused withdrawal gives back is no change of the pages.
+    bool m_devolviendo = false;
 };
 
 // "No" to "El projecte inclou despeses de gestió?" (`noeranet`) stands.

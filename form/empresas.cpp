@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include "form/accionesgrid.h"
+#include "form/preguntas.h"
 #include "form/presupuestoform.h"
 #include "form/description.h"
 #include "form/reglasempresa.h"
@@ -307,6 +308,33 @@ bool EmpresasPIC::PaginasComoCargadas() const
     return registro && resumenPaginasEn(*m_form.Frame_empresas1(), *registro) == m_cargada.resumen;
 }
 
+// A box given back to what the record holds (a refused question ticks it back) leaves the pages
+// as they were loaded or last stored: the company is again what its record says.
+bool EmpresasPIC::SinCambioSiComoCargadas()
+{
+    XmlElement *a = anexos();
+    if (!a || m_mostrada.anexo.isEmpty() || m_cargada.anexo != m_mostrada.anexo)
+        return false;
+    const XmlElement *registro = buscarAnexo(*a, m_mostrada.anexo);
+    if (!registro)
+        return false;
+    // The validation mark as the record holds it; kept withdrawn when anything else changed.
+    const QString marca = textoPagina("validada");
+    ponerPagina("validada", ValorEmpresa(*registro, QStringLiteral("validada")));
+    if (!PaginasComoCargadas()) {
+        ponerPagina("validada", marca);
+        return false;
+    }
+    m_mostrada.cambiada = false;
+    bool ok = false;
+    const int fila = m_mostrada.anexo.toInt(&ok);
+    const QList<FilaEmpresa> filas = filasEmpresas(*a);
+    GridData &l = lista();
+    if (ok && fila >= 1 && fila <= filas.size() && fila < l.RowCount() - 1)
+        l.setCell(2, fila, filas.at(fila - 1).estado);
+    return true;
+}
+
 void EmpresasPIC::vaciarPaginas()
 {
     TFrame_empresas *paginas = m_form.Frame_empresas1();
@@ -359,9 +387,11 @@ void EmpresasPIC::GuardarEmpresaEn(XmlElement &anexo)
     m_cargada = {idDe(anexo), resumenAnexo(anexo)};
 }
 
-void EmpresasPIC::CambioEmpresa(QWidget *)
+void EmpresasPIC::CambioEmpresa(QWidget *origen)
 {
     if (m_cargando)
+        return;
+    if (qobject_cast<TCheckBoxEx *>(origen) && SinCambioSiComoCargadas())
         return;
     m_mostrada.cambiada = true;
     GridData &l = lista();

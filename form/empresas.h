@@ -57,6 +57,9 @@ private:
     // Every field and grid of the pages as a new company gets them: emptied (each grid its
     // header and one blank row), the totals "0,00". Marks no change.
     void vaciarPaginas();
+    // The pages hold again what the record's loading or last store put there: the company
+    // takes its record's validation back and counts as unchanged. False otherwise.
+    bool SinCambioSiComoCargadas();
     void mostrarPaginasOpcionales(bool declaracion, bool minimis, bool pesca, bool assetjament);
 
     TFPIC &m_form;

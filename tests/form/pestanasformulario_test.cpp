@@ -199,12 +199,21 @@ TEST(PestanasFormularioTest, AtTheSmallestScreenEveryTabOfAnOpenedDocumentShowsW
                 if (c->isTabVisible(i))
                     EXPECT_EQ(faltaEnPestana(*c->tabBar(), i), QString())
                         << estado << ", " << c->objectName().toStdString() << ", \"" << c->tabText(i).toStdString() << "\"";
+            // With VV_FORM_SHOTS set, the main window after a click on each tab of this bar.
             if (!fotos.isEmpty()) {
                 QDir().mkpath(fotos);
-                principal->grab().save(fotos + QStringLiteral("/pestanas_%1_%2_%3.png")
-                                                   .arg(QLatin1String(estado))
-                                                   .arg(controles.indexOf(c))
-                                                   .arg(c->objectName()));
+                for (int i = 0; i < c->count(); ++i) {
+                    if (!c->isTabVisible(i))
+                        continue;
+                    QTest::mouseClick(c->tabBar(), Qt::LeftButton, {}, c->tabBar()->tabRect(i).center());
+                    QTest::qWait(20);
+                    EXPECT_EQ(c->currentIndex(), i) << c->objectName().toStdString() << ", " << c->tabText(i).toStdString();
+                    principal->grab().save(fotos + QStringLiteral("/pestanas_%1_%2_%3_%4.png")
+                                                       .arg(QLatin1String(estado))
+                                                       .arg(controles.indexOf(c))
+                                                       .arg(c->objectName())
+                                                       .arg(i, 2, 10, QLatin1Char('0')));
+                }
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "form/ayudasgrid.h"
 #include "form/empresas.h"
 #include "form/filasgrid.h"
+#include "form/preguntas.h"
 #include "form/registrosempresas.h"
 #include "form/tfpic.h"
 #include "form/tframe_empresas.h"
@@ -432,6 +433,85 @@ INSTANTIATE_TEST_SUITE_P(
                 "i d'assetjament per raó de sexe, això pot afectar a les dades descrites al full adjunt, desitja "
                 "continuar?"}),
     [](const ::testing::TestParamInfo<CasoPar> &i) { return vvtest::nombreCaso(i.index, i.param.si); });
+
+// A company record that holds a declaration's rows beside "Sí" or beside no answer (a record
+// made elsewhere): the user's "No" asks, and a refusal leaves the answer, the rows, the page, the
+// company's validation and its record as they were, so that nothing is asked on leaving it; only
+// "Sí" to the question empties them.
+class RespuestaEmpresaTest : public ReglasEmpresaTest, public ::testing::WithParamInterface<ParDeclaracion> {};
+
+TEST_P(RespuestaEmpresaTest, ARefusedNoLeavesTheCompanyAsItWas)
+{
+    const ParDeclaracion &par = GetParam();
+    const PreguntaRige *regida = PreguntaPorSi(QLatin1String(par.si));
+    ASSERT_NE(regida, nullptr) << par.si;
+    for (const bool antesSi : {false, true}) {
+        SCOPED_TRACE(antesSi ? "stored Sí" : "stored without an answer");
+        Empresa e = empresa("1");
+        for (const GridRegido &g : regida->grids)
+            e.tablas.append({g.nombre, g.nombre == QLatin1String("mem2_7") ? kMismos : kMinimis});
+        if (par.grupo)
+            e.campos.append({QStringLiteral("fmesura3"), QStringLiteral("S")});
+        if (antesSi)
+            e.campos.append({QLatin1String(par.si), QStringLiteral("S")});
+        ASSERT_FALSE(e.tablas.isEmpty() && e.campos.isEmpty()) << par.si << " governs nothing to hold";
+        abrir({e});
+        mostrar();
+        TCheckBoxEx *si = caja(par.si);
+        TCheckBoxEx *no = caja(par.no);
+        ASSERT_TRUE(si && no);
+        ASSERT_EQ(si->isChecked(), antesSi);
+        ASSERT_FALSE(no->isChecked());
+        const bool pagina = paginaVisible(par.pagina);
+        const QString abans = registro("1")->toXml();
+        const auto filesHi = [&] {
+            for (const GridRegido &g : regida->grids)
+                if (GridVacio(&grid(g.nombre.toLatin1().constData())))
+                    return false;
+            return !par.grupo || caja("fmesura3")->isChecked();
+        };
+        ASSERT_TRUE(filesHi());
+        const auto marcarNo = [&] {
+            if (!no->isHidden())
+                clic(no);
+            else
+                no->setChecked(true); // a hidden, disabled box changes only from code
+        };
+
+        prompts.answer(false);
+        marcarNo();
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(prompts.lastText(), utf8(par.pregunta));
+        EXPECT_EQ(si->isChecked(), antesSi);
+        EXPECT_FALSE(no->isChecked());
+        EXPECT_EQ(paginaVisible(par.pagina), pagina);
+        EXPECT_TRUE(filesHi());
+        EXPECT_EQ(estado(1), QStringLiteral("validada"));
+        seleccionar(2); // leaving the company asks nothing: it did not change
+        EXPECT_EQ(prompts.records().size(), 1) << prompts.lastText().toStdString();
+        seleccionar(1);
+        EXPECT_EQ(registro("1")->toXml(), abans);
+        EXPECT_EQ(estado(1), QStringLiteral("validada"));
+
+        prompts.clear();
+        prompts.answer(true);
+        marcarNo();
+        EXPECT_EQ(prompts.records().size(), 1);
+        EXPECT_TRUE(no->isChecked());
+        EXPECT_FALSE(si->isChecked());
+        EXPECT_FALSE(paginaVisible(par.pagina));
+        for (const GridRegido &g : regida->grids)
+            EXPECT_TRUE(GridVacio(&grid(g.nombre.toLatin1().constData()))) << g.nombre.toStdString();
+        if (par.grupo)
+            EXPECT_FALSE(caja("fmesura3")->isChecked());
+        EXPECT_EQ(estado(1), QStringLiteral("No validada"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quatre, RespuestaEmpresaTest, ::testing::ValuesIn(ParesDeclaracionEmpresa()),
+                         [](const ::testing::TestParamInfo<ParDeclaracion> &i) {
+                             return vvtest::nombreCaso(i.index, QLatin1String(i.param.si));
+                         });
 
 TEST_F(ReglasEmpresaTest, LoadingAndClearingNeverAskNorEmptyAGrid)
 {

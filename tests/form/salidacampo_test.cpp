@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -68,6 +69,25 @@ const char *nombreCierre(Cierre c)
     return "";
 }
 
+// With VV_FORM_SHOTS set, the screen as the user sees it when a modal window opens (the window
+// over the main window), under that folder, named by the case and the window's order.
+void fotoDeModalSalida(QWidget *modal)
+{
+    const QString dir = qEnvironmentVariable("VV_FORM_SHOTS");
+    if (dir.isEmpty())
+        return;
+    static int orden = 0;
+    QDir().mkpath(dir);
+    QString caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    caso.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QScreen *pantalla = modal->screen() ? modal->screen() : QGuiApplication::primaryScreen();
+    QTest::qWait(50); // drawn before the picture
+    pantalla->grabWindow(0).save(dir + QStringLiteral("/modal_%1_%2_%3.png")
+                                           .arg(caso)
+                                           .arg(++orden, 3, 10, QLatin1Char('0'))
+                                           .arg(modal->objectName().isEmpty() ? QStringLiteral("caixa") : modal->objectName()));
+}
+
 // The user in front of the boxes: closes each modal window as it opens, the way given. The exit
 // question is answered "Sí" (the user meant to leave); any other question by the same key or
 // click as the rest, as a user pressing Escape by habit would.
@@ -95,6 +115,7 @@ private:
         if (m_desde.elapsed() < demoraMs)
             return;
         m_ultimo = modal; // one gesture per window; the next tick sees the next one
+        fotoDeModalSalida(modal);
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             if (box->text() == QStringLiteral("Desitja sortir?")) {
                 for (QAbstractButton *b : box->buttons())
@@ -369,6 +390,7 @@ TEST_P(SalidaCampTest, ARefusalEndsTheActionAndLosesNothing)
     // machine; a window that never gets it fails here after seconds, as keys to no window.
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 10000))
         << "no window got the activation back";
+    fotoDeModalSalida(e.principal.get()); // the screen the user is left with
 
     QString rebutjat = QStringLiteral("info@roboticadelta");
     const QString motiu = correu->checkText(rebutjat);
@@ -458,6 +480,42 @@ TEST(TeclesEmpresaTest, TheCompanyKeysDoNothingOutsideTheParticipantsPage)
     EXPECT_TRUE(e.usuario.vistos.isEmpty()) << e.usuario.vistos.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(e.principal->FErrores().isVisible());
     EXPECT_FALSE(e.principal->FErrores().tieneErrores());
+}
+
+// The keys typed right after a box closed are the field's like any others: an unfinished address
+// typed after the help, then again after each refusal and the help that follows it, is refused
+// each time the field is left, and never reaches the saved file.
+TEST(SalidaCampRepetidaTest, AnInvalidTextTypedAfterARefusalIsRefusedAgain)
+{
+    for (Cierre como : {Cierre::Retorn, Cierre::Escape, Cierre::Clic}) {
+        SCOPED_TRACE(nombreCierre(como));
+        Entorno e(como);
+        ASSERT_NE(e.form, nullptr);
+        auto *correu = e.control<TPBEditEx>(kPaginaEmpresa.correu);
+        ASSERT_NE(correu, nullptr);
+        e.form->IrAControl(correu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.usuario.vistos.contains(QStringLiteral("FAyuda00")); }, 10000));
+        QString rebutjat = QStringLiteral("info@roboticadelta");
+        const QString motiu = correu->checkText(rebutjat);
+        ASSERT_FALSE(motiu.isEmpty());
+        for (int vegada = 0; vegada < 3; ++vegada) {
+            SCOPED_TRACE(vegada);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && QApplication::focusWidget() == correu; }, 10000))
+                << "the keys go to no field after the box";
+            e.usuario.vistos.clear();
+            e.teclear(QStringLiteral("info@roboticadelta"));
+            ASSERT_EQ(correu->text(), QStringLiteral("info@roboticadelta"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !e.usuario.vistos.isEmpty(); }, 10000));
+            ASSERT_FALSE(e.usuario.vistos.isEmpty()) << "no refusal";
+            EXPECT_EQ(e.usuario.vistos.first(), motiu);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return e.usuario.vistos.size() >= 2 && !QApplication::activeModalWidget(); }, 10000));
+            EXPECT_EQ(correu->text(), QString());
+        }
+        e.principal->accion(QStringLiteral("Guardar"))->trigger();
+        esperar(100);
+        EXPECT_FALSE(e.guardado().contains("roboticadelta"));
+    }
 }
 
 // On an X server without a window manager activation counts: a modal window that closes gives
