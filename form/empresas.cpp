@@ -228,12 +228,7 @@ void EmpresasPIC::PreguntarGuardarEmpresa()
         } else {
             // The edit withdrew the validation in the list at once; dropped, the company is
             // again what its record says.
-            bool ok = false;
-            const int fila = m_mostrada.anexo.toInt(&ok);
-            const QList<FilaEmpresa> filas = filasEmpresas(*a);
-            GridData &l = lista();
-            if (ok && fila >= 1 && fila <= filas.size() && fila < l.RowCount() - 1)
-                l.setCell(2, fila, filas.at(fila - 1).estado);
+            EstadoDelRegistroEnLista(*a);
         }
         return;
     }
@@ -326,13 +321,19 @@ bool EmpresasPIC::SinCambioSiComoCargadas()
         return false;
     }
     m_mostrada.cambiada = false;
+    EstadoDelRegistroEnLista(*a);
+    return true;
+}
+
+// The list's state of the company shown, as its record holds it.
+void EmpresasPIC::EstadoDelRegistroEnLista(const XmlElement &anexos)
+{
     bool ok = false;
     const int fila = m_mostrada.anexo.toInt(&ok);
-    const QList<FilaEmpresa> filas = filasEmpresas(*a);
+    const QList<FilaEmpresa> filas = filasEmpresas(anexos);
     GridData &l = lista();
     if (ok && fila >= 1 && fila <= filas.size() && fila < l.RowCount() - 1)
         l.setCell(2, fila, filas.at(fila - 1).estado);
-    return true;
 }
 
 void EmpresasPIC::vaciarPaginas()

@@ -60,6 +60,7 @@ private:
     // The pages hold again what the record's loading or last store put there: the company
     // takes its record's validation back and counts as unchanged. False otherwise.
     bool SinCambioSiComoCargadas();
+    void EstadoDelRegistroEnLista(const XmlElement &anexos);
     void mostrarPaginasOpcionales(bool declaracion, bool minimis, bool pesca, bool assetjament);
 
     TFPIC &m_form;
